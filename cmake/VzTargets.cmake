@@ -1,0 +1,33 @@
+# Shared settings of the project's own targets. Third-party headers stay warning-free
+# through pkg-config's -isystem; -Werror applies to our code only.
+add_library(vz_options INTERFACE)
+target_include_directories(vz_options INTERFACE "${CMAKE_SOURCE_DIR}")
+target_compile_options(vz_options INTERFACE -Wall -Wextra
+    "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+if(VZ_WERROR)
+    target_compile_options(vz_options INTERFACE -Werror)
+endif()
+if(VZ_SANITIZE)
+    target_compile_options(vz_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(VZ_FUZZ)
+    target_compile_options(vz_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+        -fno-omit-frame-pointer)
+    target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# vz_layer_library(name DIR dir LIBS ...): a static library of every .cpp below dir
+# (an interface library while the layer has no sources yet).
+function(vz_layer_library name)
+    cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_link_libraries(${name} PUBLIC vz_options ${ARG_LIBS})
+    else()
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE vz_options ${ARG_LIBS})
+    endif()
+endfunction()

@@ -1,0 +1,108 @@
+#include "engine/core/DynamicJson.h"
+
+#include "engine/core/Error.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vudizi::json {
+
+namespace {
+
+using ojson = nlohmann::ordered_json;
+
+Dynamic numberOf(const ojson& j) {
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<uint64_t>();
+            if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int32_t>(u);
+            return static_cast<double>(u);
+        }
+        const auto i = j.get<int64_t>();
+        if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
+            return static_cast<int32_t>(i);
+        return static_cast<double>(i);
+    }
+    return j.get<double>();
+}
+
+ojson toJsonAt(const Dynamic& v, int depthLeft) {
+    if (depthLeft < 0) throw Error("JSON value nests too deeply to write");
+    switch (v.type()) {
+    case Dynamic::Type::Null: return nullptr;
+    case Dynamic::Type::Bool: return v.asBool();
+    case Dynamic::Type::Int: return v.asInt();
+    case Dynamic::Type::Float: {
+        const double d = v.asFloat();
+        if (!std::isfinite(d)) return nullptr;
+        return d;
+    }
+    case Dynamic::Type::String: return v.asString();
+    case Dynamic::Type::Array: {
+        ojson out = ojson::array();
+        for (const Dynamic& item : *v.getArray()) out.push_back(toJsonAt(item, depthLeft - 1));
+        return out;
+    }
+    case Dynamic::Type::Record: {
+        ojson out = ojson::object();
+        for (const auto& [key, item] : v.getRecord()->entries()) out[key] = toJsonAt(item, depthLeft - 1);
+        return out;
+    }
+    case Dynamic::Type::Object:
+    case Dynamic::Type::Function: return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Dynamic fromJson(const ojson& j) {
+    switch (j.type()) {
+    case ojson::value_t::null:
+    case ojson::value_t::discarded: return {};
+    case ojson::value_t::boolean: return j.get<bool>();
+    case ojson::value_t::number_integer:
+    case ojson::value_t::number_unsigned:
+    case ojson::value_t::number_float: return numberOf(j);
+    case ojson::value_t::string: return j.get_ref<const std::string&>();
+    case ojson::value_t::array: {
+        DynamicArray items;
+        items.reserve(j.size());
+        for (const auto& item : j) items.push_back(fromJson(item));
+        return Dynamic::array(std::move(items));
+    }
+    case ojson::value_t::object: {
+        Dynamic rec = Dynamic::record();
+        for (const auto& [key, item] : j.items()) rec.getRecord()->set(key, fromJson(item));
+        return rec;
+    }
+    case ojson::value_t::binary: return {};
+    }
+    return {};
+}
+
+ojson toJson(const Dynamic& value, int maxDepth) { return toJsonAt(value, maxDepth); }
+
+Dynamic parse(std::string_view text, std::string_view sourceId, Limits limits) {
+    const std::string id(sourceId);
+    if (text.size() > limits.maxBytes) throw Error(id + ": JSON text is too large");
+    bool tooDeep = false;
+    const ojson::parser_callback_t guard = [&](int depth, ojson::parse_event_t, ojson&) {
+        if (depth > limits.maxDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    try {
+        ojson doc = ojson::parse(text.begin(), text.end(), guard, true, false);
+        if (tooDeep) throw Error(id + ": JSON text nests too deeply");
+        return fromJson(doc);
+    } catch (const ojson::exception& e) {
+        if (tooDeep) throw Error(id + ": JSON text nests too deeply");
+        throw Error(id + ": " + e.what());
+    }
+}
+
+std::string stringify(const Dynamic& value, int indent, int maxDepth) {
+    return toJsonAt(value, maxDepth).dump(indent, ' ', false, ojson::error_handler_t::replace);
+}
+
+} // namespace vudizi::json

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Dynamic.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vudizi::json {
+
+struct Limits {
+    std::size_t maxBytes = 64u << 20;
+    int maxDepth = 256;
+};
+
+// Parses JSON text from outside (charts, saves, replays, mod files). Integers that fit 32 bits
+// become ints, every other number a double. Malformed, oversized or too deeply nested text
+// throws Error with the source's id in the message; nothing else escapes.
+[[nodiscard]] Dynamic parse(std::string_view text, std::string_view sourceId, Limits limits = {});
+
+// JSON text of plain data; objects and functions write as null, NaN and infinities as null.
+// indent < 0 writes one line. Throws Error on values nested deeper than maxDepth (a cycle).
+[[nodiscard]] std::string stringify(const Dynamic& value, int indent = -1, int maxDepth = 256);
+
+[[nodiscard]] Dynamic fromJson(const nlohmann::ordered_json& j);
+[[nodiscard]] nlohmann::ordered_json toJson(const Dynamic& value, int maxDepth = 256);
+
+} // namespace vudizi::json
