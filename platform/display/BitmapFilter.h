@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// A filter in a display object's `filters` list.
+// A display filter. The display list only carries filters; whoever draws applies them.
 class BitmapFilter : public vudizi::RefCounted {
 public:
     ~BitmapFilter() override = default;
