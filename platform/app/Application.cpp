@@ -58,6 +58,7 @@ void Application::construct(const ApplicationConfig& config) {
     if (_current) throw vudizi::Error("An application is already running");
     _config = config;
     (void)Lib::getTimer();
+    SharedObject::setCompany(_config.company);
     if (_config.verbose) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_VERBOSE);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
