@@ -46,7 +46,8 @@ Application::~Application() {
     _renderer = nullptr;
     if (_stage) {
         _stage->setHost(nullptr);
-        _stage->removeChildren();
+        // Listeners may hold objects that hold the stage; let go of them with the application.
+        _stage->removeAllEventListeners();
     }
     _stage = nullptr;
     _root = nullptr;
@@ -89,8 +90,9 @@ int Application::exec() {
     _running = true;
     _pacer.restart();
     while (_running) {
-        _pacer.waitForNextFrame(_stage->get_frameRate());
+        const bool due = _pacer.waitForNextFrame(_stage->get_frameRate());
         processEvents();
+        if (!due) continue;
         if (!_running) break;
         frame();
     }
