@@ -74,6 +74,11 @@ void Application::construct(const ApplicationConfig& config) {
     _stage->setDisplayStateFromWindow(_window->get_fullscreen() ? StageDisplayState::FULL_SCREEN
                                                                 : StageDisplayState::NORMAL);
     _stage->setHost(this);
+    int mouseX = 0, mouseY = 0;
+    if (SDL_GetMouseFocus() == _window->sdlWindow()) {
+        SDL_GetMouseState(&mouseX, &mouseY);
+        updatePointer(mouseX, mouseY);
+    }
     _root = vudizi::make<Sprite>();
     _root->name = "root1";
     _stage->addChild(_root);
