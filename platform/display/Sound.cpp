@@ -101,6 +101,19 @@ Ref<Sound> Sound::fromBytes(std::span<const std::uint8_t> bytes) {
     return sound;
 }
 
+Ref<Sound> Sound::fromSamples(std::vector<std::int16_t> samples, int channels, int rate) {
+    if (channels < 1 || channels > 2) throw Error("Sound samples need one or two channels");
+    if (rate <= 0 || rate > 384000) throw Error("Sound samples have an invalid sample rate");
+    if (samples.size() * sizeof(std::int16_t) > MAX_PCM_BYTES) throw Error("Sound is too long to decode");
+    Ref<Sound> sound = vudizi::make<Sound>();
+    samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
+    sound->_pcm = std::move(samples);
+    sound->_channels = channels;
+    sound->_rate = rate;
+    sound->_frames = sound->_pcm.size() / static_cast<std::size_t>(channels);
+    return sound;
+}
+
 Ref<Sound> Sound::fromFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error("Sound file cannot be read: " + path.string());

@@ -26,6 +26,9 @@ public:
     // complete Ogg Vorbis stream (not Ogg, cut short, corrupt, more than two channels, too long).
     [[nodiscard]] static vudizi::Ref<Sound> fromBytes(std::span<const std::uint8_t> bytes);
     [[nodiscard]] static vudizi::Ref<Sound> fromFile(const std::filesystem::path& path);
+    // Interleaved 16-bit samples made by the program itself (one or two channels).
+    [[nodiscard]] static vudizi::Ref<Sound> fromSamples(std::vector<std::int16_t> samples, int channels,
+                                                        int rate);
 
     // Milliseconds; 0 once closed.
     [[nodiscard]] double get_length() const;
