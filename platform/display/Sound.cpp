@@ -101,6 +101,27 @@ Ref<Sound> Sound::fromBytes(std::span<const std::uint8_t> bytes) {
     return sound;
 }
 
+void Sound::load(std::string_view url) {
+    std::string path(url);
+    if (path.starts_with("file://")) path.erase(0, 7);
+    for (SoundChannel* c : std::vector<SoundChannel*>(_channelsPlaying)) c->stop();
+    dropBuffer();
+    const Ref<Sound> self(this);
+    try {
+        const Ref<Sound> loaded = fromFile(path);
+        _pcm = std::move(loaded->_pcm);
+        _channels = loaded->_channels;
+        _rate = loaded->_rate;
+        _frames = loaded->_frames;
+        _id3 = loaded->_id3;
+    } catch (const Error&) {
+        SoundSystem::post(self, "ioError");
+        return;
+    }
+    SoundSystem::post(self, "id3");
+    SoundSystem::post(self, std::string(Event::COMPLETE));
+}
+
 Ref<Sound> Sound::fromSamples(std::vector<std::int16_t> samples, int channels, int rate) {
     if (channels < 1 || channels > 2) throw Error("Sound samples need one or two channels");
     if (rate <= 0 || rate > 384000) throw Error("Sound samples have an invalid sample rate");
@@ -164,6 +185,15 @@ void Sound::decode(std::span<const std::uint8_t> bytes) {
     pcm.resize(pcm.size() - pcm.size() % static_cast<std::size_t>(channels));
     pcm.shrink_to_fit();
 
+    _id3 = {};
+    if (const vorbis_comment* comments = ov_comment(&vf, -1)) {
+        auto tag = [&](const char* name) {
+            const char* v = vorbis_comment_query(const_cast<vorbis_comment*>(comments), name, 0);
+            return v ? std::string(v) : std::string();
+        };
+        _id3.songName = tag("TITLE");
+        _id3.artist = tag("ARTIST");
+    }
     _pcm = std::move(pcm);
     _channels = channels;
     _rate = static_cast<int>(rate);

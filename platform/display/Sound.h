@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -29,6 +31,18 @@ public:
     // Interleaved 16-bit samples made by the program itself (one or two channels).
     [[nodiscard]] static vudizi::Ref<Sound> fromSamples(std::vector<std::int16_t> samples, int channels,
                                                         int rate);
+
+    // Fills this sound from a file (a path or a file:// URL) as a stream load does: the data is
+    // decoded at once, and "id3" then "complete" (or "ioError" when it cannot be read or
+    // decoded) are raised by the next SoundSystem::update, like any load that finishes later.
+    void load(std::string_view url);
+
+    // The Vorbis comments that name the piece.
+    struct ID3Info {
+        std::string songName;
+        std::string artist;
+    };
+    [[nodiscard]] const ID3Info& get_id3() const { return _id3; }
 
     // Milliseconds; 0 once closed.
     [[nodiscard]] double get_length() const;
@@ -53,6 +67,7 @@ private:
     unsigned buffer();
     void dropBuffer();
 
+    ID3Info _id3;
     std::vector<std::int16_t> _pcm;
     int _channels = 0;
     int _rate = 0;

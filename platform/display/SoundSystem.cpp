@@ -1,6 +1,7 @@
 #include "platform/display/SoundSystem.h"
 
 #include "platform/display/Event.h"
+#include "platform/display/EventDispatcher.h"
 #include "platform/display/Sound.h"
 #include "platform/display/SoundChannel.h"
 
@@ -41,6 +42,7 @@ struct State {
     double calibratedAt = 0;
     std::vector<Ref<SoundChannel>> playing;
     std::vector<Sound*> bufferOwners;
+    std::vector<std::pair<Ref<EventDispatcher>, std::string>> posted;
 };
 
 State& state() {
@@ -108,6 +110,8 @@ void SoundSystem::shutdown() {
     State& s = state();
     std::vector<Ref<SoundChannel>> playing;
     playing.swap(s.playing);
+    std::vector<std::pair<Ref<EventDispatcher>, std::string>> posted;
+    posted.swap(s.posted);
     for (const Ref<SoundChannel>& c : playing) c->stop();
     for (Sound* sound : std::vector<Sound*>(s.bufferOwners)) sound->dropBuffer();
     s.bufferOwners.clear();
@@ -121,6 +125,14 @@ void SoundSystem::shutdown() {
 
 void SoundSystem::update() {
     State& s = state();
+    if (!s.posted.empty()) {
+        std::vector<std::pair<Ref<EventDispatcher>, std::string>> posted;
+        posted.swap(s.posted);
+        for (auto& [target, type] : posted) {
+            Event event(type);
+            target->dispatchEvent(event);
+        }
+    }
     if (s.hasClock) {
         ALCint64SOFT clock = 0;
         s.getInteger64v(s.device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
@@ -171,6 +183,10 @@ double SoundSystem::wallTimeOfDeviceClock(std::int64_t deviceNs) {
 double SoundSystem::maxExtrapolationMs() { return 2.0 * state().periodMs; }
 
 int SoundSystem::playingCount() { return static_cast<int>(state().playing.size()); }
+
+void SoundSystem::post(const Ref<EventDispatcher>& target, std::string type) {
+    state().posted.emplace_back(target, std::move(type));
+}
 
 void SoundSystem::addPlaying(const Ref<SoundChannel>& channel) { state().playing.push_back(channel); }
 

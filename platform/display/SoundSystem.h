@@ -3,9 +3,11 @@
 #include "engine/core/Ref.h"
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
+class EventDispatcher;
 class Sound;
 class SoundChannel;
 
@@ -23,8 +25,8 @@ public:
     // device buffers. The next open() tries again (this is how tests change the device).
     static void shutdown();
 
-    // Raises "soundComplete" for channels that reached their end and restarts looping ones.
-    // The application loop calls it once per frame; it never runs on the audio thread.
+    // Raises the events of loads that finished, then "soundComplete" for channels that reached their end and
+    // restarts looping ones. The application loop calls it once per frame; it never runs on the audio thread.
     static void update();
 
     // Milliseconds from a monotonic clock.
@@ -42,6 +44,8 @@ public:
 private:
     friend class Sound;
     friend class SoundChannel;
+    // Queues an event for the next update.
+    static void post(const vudizi::Ref<EventDispatcher>& target, std::string type);
     static void addPlaying(const vudizi::Ref<SoundChannel>& channel);
     static void removePlaying(SoundChannel* channel);
     static void addBufferOwner(Sound* sound);

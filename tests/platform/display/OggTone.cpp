@@ -14,6 +14,8 @@ std::vector<std::uint8_t> OggTone::encode() const {
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.6f) != 0) throw std::runtime_error("vorbisenc init");
     vorbis_comment comment;
     vorbis_comment_init(&comment);
+    if (!title.empty()) vorbis_comment_add_tag(&comment, "TITLE", title.c_str());
+    if (!artist.empty()) vorbis_comment_add_tag(&comment, "ARTIST", artist.c_str());
     vorbis_dsp_state dsp;
     vorbis_analysis_init(&dsp, &info);
     vorbis_block block;

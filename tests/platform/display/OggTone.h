@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vztest {
@@ -14,6 +15,9 @@ struct OggTone {
     int channels = 1;
     // Samples of silence before the tone starts, so a recording shows where it begins.
     int leadingSilence = 0;
+    // Vorbis comments; empty ones are left out.
+    std::string title{};
+    std::string artist{};
 
     [[nodiscard]] std::vector<std::uint8_t> encode() const;
 };

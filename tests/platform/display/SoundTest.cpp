@@ -4,12 +4,14 @@
 #include "platform/display/SoundChannel.h"
 #include "platform/display/SoundSystem.h"
 #include "platform/display/SoundTransform.h"
+#include "tests/common/TempDir.h"
 #include "tests/platform/display/DeviceClockReference.h"
 #include "tests/platform/display/OggTone.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,4 +262,33 @@ TEST_F(SoundTest, ListenerMayStartAnotherChannel) {
     ASSERT_TRUE(next);
     EXPECT_FALSE(next->isPlaying());
     EXPECT_EQ(SoundSystem::playingCount(), 0);
+}
+
+TEST_F(SoundTest, LoadRaisesId3AndCompleteFromUpdate) {
+    vztest::TempDir dir;
+    const auto path = dir.path() / "song.ogg";
+    const auto bytes = vztest::OggTone{.seconds = 0.5, .title = "Test Tone", .artist = "Thrummet"}.encode();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto sound = make<Sound>();
+    std::vector<std::string> events;
+    auto record = EventListener::lambda([&](Event& e) { events.push_back(e.type); });
+    for (const char* type : {"id3", "complete", "ioError"}) sound->addEventListener(type, record);
+    sound->load("file://" + path.string());
+    EXPECT_TRUE(events.empty());
+    EXPECT_DOUBLE_EQ(sound->get_length(), 500.0);
+    EXPECT_EQ(sound->get_id3().songName, "Test Tone");
+    EXPECT_EQ(sound->get_id3().artist, "Thrummet");
+    SoundSystem::update();
+    EXPECT_EQ(events, (std::vector<std::string>{"id3", "complete"}));
+
+    events.clear();
+    auto missing = make<Sound>();
+    missing->addEventListener("ioError", record);
+    missing->load((dir.path() / "none.ogg").string());
+    SoundSystem::update();
+    EXPECT_EQ(events, (std::vector<std::string>{"ioError"}));
+    EXPECT_DOUBLE_EQ(missing->get_length(), 0.0);
+    sound->removeAllEventListeners();
+    missing->removeAllEventListeners();
 }
