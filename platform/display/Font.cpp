@@ -21,6 +21,8 @@ namespace {
 constexpr const char* SYSTEM_DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Sizes beyond this are drawn at it: a glyph bitmap of a hostile size would not fit in memory.
 constexpr double MAX_SIZE = 1024;
+// Distinct (size, synthetic style) pairs kept per font.
+constexpr std::size_t MAX_STRIKES = 64;
 
 FT_Library library() {
     static FT_Library lib = [] {
@@ -193,6 +195,8 @@ Font::Metrics Font::metrics(double size) {
 const Font::Glyph& Font::glyph(char32_t codePoint, double size, bool synthBold, bool synthItalic) {
     const std::uint64_t key =
         static_cast<std::uint64_t>(fixedSize(size)) << 2 | (synthBold ? 1u : 0u) | (synthItalic ? 2u : 0u);
+    // Sizes that keep changing (a tweened size) must not grow the cache without end.
+    if (_strikes.size() >= MAX_STRIKES && !_strikes.contains(key)) _strikes.clear();
     Strike& strike = _strikes[key];
     if (codePoint < 128) {
         if (!strike.asciiReady[codePoint]) {

@@ -68,7 +68,8 @@ public:
     [[nodiscard]] const std::string& styleName() const { return _styleName; }
 
     [[nodiscard]] Metrics metrics(double size);
-    // The glyph of a code point at a size (pixels), rasterised on first use.
+    // The glyph of a code point at a size (pixels), rasterised on first use. The reference holds
+    // until the next call.
     [[nodiscard]] const Glyph& glyph(char32_t codePoint, double size, bool synthBold, bool synthItalic);
     [[nodiscard]] double kerning(char32_t left, char32_t right, double size);
     [[nodiscard]] std::size_t cachedGlyphCount() const;

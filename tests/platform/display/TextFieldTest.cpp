@@ -360,3 +360,14 @@ TEST_F(TextFieldTest, EmptyTextHasOneLineAndNoHeight) {
     const Font::Metrics m = sans->metrics(20);
     EXPECT_DOUBLE_EQ(f->get_textHeight(), m.ascent + m.descent);
 }
+
+TEST_F(TextFieldTest, GlyphCacheStaysBoundedWhenTheSizeKeepsChanging) {
+    Ref<TextField> f = field("Zoom");
+    for (int i = 0; i < 300; ++i) {
+        auto size = make<TextFormat>();
+        size->size = 10 + i * 0.25;
+        f->setTextFormat(size);
+        (void)f->bitmap();
+    }
+    EXPECT_LE(sans->cachedGlyphCount(), 64u * 4u);
+}
