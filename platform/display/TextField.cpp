@@ -264,14 +264,6 @@ const Ref<BitmapData>& TextField::bitmap() {
     return _bitmap;
 }
 
-void TextField::drawTo(BitmapData& target, const std::optional<Matrix>& matrix,
-                       const std::optional<ColorTransform>& colorTransform,
-                       std::optional<BlendMode> blendMode, const std::optional<Rectangle>& clipRect,
-                       bool smoothing) {
-    const Ref<BitmapData>& look = bitmap();
-    target.draw(*look, matrix, colorTransform, blendMode, clipRect, smoothing);
-}
-
 void TextField::render() {
     _pixelsDirty = false;
     ++_renderCount;

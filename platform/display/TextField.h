@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "platform/display/BitmapContent.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/InteractiveObject.h"
 #include "platform/display/TextFieldAutoSize.h"
@@ -17,8 +18,9 @@ namespace platform {
 
 // A text display object. Its text is UTF-8 and every index is a character (code point) index.
 // Layout and pixels are rebuilt lazily, only after something changed: reading metrics or
-// drawing an unchanged field costs nothing. The text sits inside a 2-pixel gutter.
-class TextField : public InteractiveObject {
+// drawing an unchanged field costs nothing. The text sits inside a 2-pixel gutter. Renderers
+// and BitmapData::draw draw it through its content bitmap.
+class TextField : public InteractiveObject, public BitmapContent {
 public:
     TextField();
     ~TextField() override = default;
@@ -67,14 +69,10 @@ public:
 
     // The field's look, width by height (whole pixels, rounded up), transparent around the text.
     [[nodiscard]] const vudizi::Ref<BitmapData>& bitmap();
-    // Draws the field's look into target as BitmapData::draw draws a bitmap.
-    void drawTo(BitmapData& target, const std::optional<Matrix>& matrix = {},
-                const std::optional<ColorTransform>& colorTransform = {},
-                std::optional<BlendMode> blendMode = {}, const std::optional<Rectangle>& clipRect = {},
-                bool smoothing = false);
     // How many times the pixels were rebuilt (the cost of a frame with unchanged text is none).
     [[nodiscard]] int renderCount() const { return _renderCount; }
 
+    [[nodiscard]] BitmapData* contentBitmap() override { return bitmap().get(); }
     [[nodiscard]] Rectangle getContentBounds() const override;
     [[nodiscard]] bool hitTestContent(double localX, double localY) const override;
 

@@ -1,11 +1,14 @@
 #include "platform/display/TextField.h"
 
 #include "engine/core/Error.h"
+#include "platform/display/Assets.h"
 #include "platform/display/Font.h"
+#include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -344,7 +347,7 @@ TEST_F(TextFieldTest, DrawsIntoABitmapThroughAMatrix) {
     auto target = make<BitmapData>(120, 60, true, 0);
     Matrix m;
     m.translate(30, 10);
-    f->drawTo(*target, m);
+    target->draw(*f, m);
     const Ink drawn = inkOf(*target);
     EXPECT_EQ(drawn.minX, own.minX + 30);
     EXPECT_EQ(drawn.minY, own.minY + 10);
@@ -370,4 +373,23 @@ TEST_F(TextFieldTest, GlyphCacheStaysBoundedWhenTheSizeKeepsChanging) {
         (void)f->bitmap();
     }
     EXPECT_LE(sans->cachedGlyphCount(), 64u * 4u);
+}
+
+TEST_F(TextFieldTest, FontAssetsRegisterUnderTheirName) {
+    Font::clearRegistry();
+    vztest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "assets/fonts");
+    std::filesystem::create_directories(dir.path() / "manifest");
+    std::filesystem::copy_file(SANS_BOLD, dir.path() / "assets/fonts/bold.ttf");
+    std::ofstream(dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
+    platform::Assets::reset();
+    platform::Assets::setRoot(dir.path());
+    platform::Assets::loadLibrary("default");
+    Ref<Font> font = platform::Assets::getFont("assets/fonts/bold.ttf");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->get_fontName(), "DejaVu Sans");
+    EXPECT_EQ(font->get_fontStyle(), platform::FontStyle::BOLD);
+    EXPECT_EQ(Font::resolve("DejaVu Sans", true, false).font, font);
+    EXPECT_EQ(platform::Assets::getFont("assets/fonts/bold.ttf"), font);
+    platform::Assets::reset();
 }
