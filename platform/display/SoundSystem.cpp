@@ -45,9 +45,10 @@ struct State {
     std::vector<std::pair<Ref<EventDispatcher>, std::string>> posted;
 };
 
+// Never destroyed: channels and sounds released during static destruction still ask for it.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 void observeDeviceClock(State& s, std::int64_t clockNs, double now) {
