@@ -13,6 +13,9 @@ using vudizi::Ref;
 namespace {
 
 constexpr std::size_t MAX_FORMATS = 4096;
+// A field's look never takes more than this many pixels (64 MiB); a text read from a file that
+// would need more is cut at the bottom.
+constexpr long long MAX_PIXELS = 4096LL * 4096LL;
 
 TextLayout::Style resolve(const TextFormat& f) {
     TextLayout::Style s;
@@ -268,7 +271,8 @@ void TextField::render() {
     _pixelsDirty = false;
     ++_renderCount;
     const int w = std::clamp(static_cast<int>(std::ceil(_width)), 0, BitmapData::maxSize());
-    const int h = std::clamp(static_cast<int>(std::ceil(_height)), 0, BitmapData::maxSize());
+    int h = std::clamp(static_cast<int>(std::ceil(_height)), 0, BitmapData::maxSize());
+    if (w > 0 && static_cast<long long>(w) * h > MAX_PIXELS) h = static_cast<int>(MAX_PIXELS / w);
     if (!_bitmap || _bitmap->width() != w || _bitmap->height() != h) {
         _bitmap = vudizi::make<BitmapData>(w, h, true, 0);
     } else {

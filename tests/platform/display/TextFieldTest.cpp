@@ -3,6 +3,7 @@
 #include "engine/core/Error.h"
 #include "platform/display/Assets.h"
 #include "platform/display/Font.h"
+#include "platform/display/Sprite.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,7 @@ TEST_F(TextFieldTest, AutoSizeKeepsTheNamedEdge) {
     };
     for (const Case& c : {Case{TextFieldAutoSize::LEFT, 0}, Case{TextFieldAutoSize::CENTER, 0.5},
                           Case{TextFieldAutoSize::RIGHT, 1}}) {
+        SCOPED_TRACE(c.anchor);
         Ref<TextField> f = field("abc");
         f->set_x(100);
         f->set_width(200);
@@ -211,8 +213,15 @@ TEST_F(TextFieldTest, AutoSizeKeepsTheNamedEdge) {
         f->set_autoSize(c.mode);
         const double w = f->get_width();
         EXPECT_DOUBLE_EQ(f->get_x() + w * c.anchor, before);
-        const Ink ink = inkOf(*f->bitmap());
-        EXPECT_LE(ink.maxX, static_cast<int>(std::ceil(w)));
+        // Drawn in its parent, the ink sits at the kept edge (inside the gutter).
+        auto parent = make<platform::Sprite>();
+        parent->addChild(f);
+        auto canvas = make<BitmapData>(400, 40, true, 0);
+        canvas->draw(*parent);
+        const Ink ink = inkOf(*canvas);
+        ASSERT_TRUE(ink.any());
+        const double inkAnchor = ink.minX + (ink.maxX + 1 - ink.minX) * c.anchor;
+        EXPECT_NEAR(inkAnchor, before + 2 - 4 * c.anchor, 3.0);
     }
 }
 
@@ -392,4 +401,15 @@ TEST_F(TextFieldTest, FontAssetsRegisterUnderTheirName) {
     EXPECT_EQ(Font::resolve("DejaVu Sans", true, false).font, font);
     EXPECT_EQ(platform::Assets::getFont("assets/fonts/bold.ttf"), font);
     platform::Assets::reset();
+}
+
+TEST_F(TextFieldTest, AHugeTextGetsABoundedBitmap) {
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += "line of text that is quite long indeed, over and over again\n";
+    Ref<TextField> f = field(lines, 40);
+    f->set_autoSize(TextFieldAutoSize::LEFT);
+    EXPECT_GT(f->get_height(), 100000.0);
+    const Ref<BitmapData>& b = f->bitmap();
+    EXPECT_LE(static_cast<long long>(b->width()) * b->height(), 4096LL * 4096LL);
+    EXPECT_GT(b->height(), 0);
 }
