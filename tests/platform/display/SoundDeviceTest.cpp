@@ -186,3 +186,63 @@ TEST(SoundDevice, NoDeviceRunsMuted) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "done"));
 }
+
+TEST(SoundDeviceChild, PansAndChangesVolumeAtOnce) {
+    if (!inChild()) GTEST_SKIP() << "runs in the child of SoundDevice.PanAndVolumeReachTheOutputAtOnce";
+    ASSERT_TRUE(SoundSystem::open());
+    Ref<Sound> sound =
+        Sound::fromBytes(vztest::OggTone{.seconds = 1.0, .amplitude = TONE_AMPLITUDE}.encode());
+    Ref<SoundChannel> channel = sound->play(0, 0, make<SoundTransform>(1.0, -1.0));
+    ASSERT_TRUE(channel);
+    while (channel->get_position() < 500) {
+        SoundSystem::update();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    channel->set_soundTransform(make<SoundTransform>(0.0, -1.0));
+    // What has been mixed by now is what the file holds before the change.
+    const double mixed = channel->get_position() + SoundSystem::latencyMs();
+    std::ofstream(std::filesystem::path(waveDir()) / "changed") << mixed;
+    pumpUntilComplete(channel, 3000);
+    SoundSystem::shutdown();
+}
+
+TEST(SoundDevice, PanAndVolumeReachTheOutputAtOnce) {
+    vztest::TempDir dir;
+    writeConfig(dir.path(), 256);
+    const int status = vztest::ChildProcess{
+        "SoundDeviceChild.PansAndChangesVolumeAtOnce",
+        {{"ALSOFT_CONF", (dir.path() / "alsoft.conf").string()},
+         {"ALSOFT_DRIVERS", "wave"},
+         {"VZ_WAVE_DIR", dir.path().string()}},
+        {}}.run();
+    ASSERT_EQ(status, 0);
+    double changedMs = 0;
+    std::ifstream(dir.path() / "changed") >> changedMs;
+    const Wave wave = readWave(dir.path() / "out.wav");
+    ASSERT_EQ(wave.channels, 2);
+    const std::size_t frames = wave.samples.size() / 2;
+    const int audible = static_cast<int>(0.02 * 32767);
+    std::size_t onset = frames;
+    std::size_t lastLoud = 0;
+    int peakLeft = 0;
+    int peakRight = 0;
+    for (std::size_t f = 0; f < frames; ++f) {
+        const int l = std::abs(static_cast<int>(wave.samples[2 * f]));
+        const int r = std::abs(static_cast<int>(wave.samples[2 * f + 1]));
+        peakLeft = std::max(peakLeft, l);
+        peakRight = std::max(peakRight, r);
+        if (l > audible) {
+            onset = std::min(onset, f);
+            lastLoud = f;
+        }
+    }
+    ASSERT_LT(onset, lastLoud);
+    // Panned fully left: the right side stays (nearly) silent.
+    EXPECT_GT(peakLeft, static_cast<int>(0.4 * 32767));
+    EXPECT_LT(peakRight, peakLeft / 20);
+    // Volume 0 is heard from the next mixer update on: within one period of what was mixed.
+    const double loudMs = static_cast<double>(lastLoud - onset) / WAVE_RATE * 1000.0;
+    const double periodMs = 256.0 * 1000.0 / WAVE_RATE;
+    EXPECT_GE(loudMs, changedMs - periodMs - 1);
+    EXPECT_LE(loudMs, changedMs + 2 * periodMs + 1);
+}
