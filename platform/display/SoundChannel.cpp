@@ -182,8 +182,12 @@ Ref<SoundTransform> SoundChannel::get_soundTransform() const {
 }
 
 void SoundChannel::set_soundTransform(const Ref<SoundTransform>& transform) {
-    _volume = transform ? transform->volume : 1.0;
-    _pan = transform ? transform->pan : 0.0;
+    const double volume = transform ? transform->volume : 1.0;
+    const double pan = transform ? transform->pan : 0.0;
+    // Sounds assign their transform every step; only a change reaches the device.
+    if (volume == _volume && pan == _pan) return;
+    _volume = volume;
+    _pan = pan;
     applyTransform();
 }
 
@@ -198,9 +202,9 @@ void SoundChannel::applyTransform() {
         return;
     }
     // Centred stereo goes to the speakers as it is; only a panned one is placed in the room.
-    if (alIsExtensionPresent("AL_SOFT_direct_channels"))
+    if (SoundSystem::hasDirectChannels())
         alSourcei(_source, AL_DIRECT_CHANNELS_SOFT, pan == 0 ? AL_TRUE : AL_FALSE);
-    if (!alIsExtensionPresent("AL_EXT_STEREO_ANGLES")) return;
+    if (!SoundSystem::hasStereoAngles()) return;
     // Both speakers' angles turn toward the panned side, reaching it together at +-1.
     constexpr double side = std::numbers::pi / 2;
     constexpr double spread = std::numbers::pi / 6;

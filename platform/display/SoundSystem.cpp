@@ -36,6 +36,8 @@ struct State {
     LPALGETSOURCEI64VSOFT getSourcei64v = nullptr;
     LPALCGETINTEGER64VSOFT getInteger64v = nullptr;
     bool hasClock = false;
+    bool hasDirectChannels = false;
+    bool hasStereoAngles = false;
     double periodMs = 1000.0 / 50.0;
     bool calibrated = false;
     double calibration = 0;
@@ -97,6 +99,8 @@ bool SoundSystem::open() {
         s.getInteger64v =
             reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
     s.hasClock = s.getSourcei64v && s.getInteger64v;
+    s.hasDirectChannels = alIsExtensionPresent("AL_SOFT_direct_channels");
+    s.hasStereoAngles = alIsExtensionPresent("AL_EXT_STEREO_ANGLES");
     ALCint refresh = 0;
     alcGetIntegerv(device, ALC_REFRESH, 1, &refresh);
     if (refresh > 0) s.periodMs = 1000.0 / refresh;
@@ -208,6 +212,10 @@ bool SoundSystem::readOffsetAndClock(unsigned source, std::int64_t& offset, std:
     clockNs = values[1];
     return true;
 }
+
+bool SoundSystem::hasDirectChannels() { return state().hasDirectChannels; }
+
+bool SoundSystem::hasStereoAngles() { return state().hasStereoAngles; }
 
 bool SoundSystem::readOffsetAndLatency(unsigned source, std::int64_t& offset, std::int64_t& latencyNs) {
     State& s = state();

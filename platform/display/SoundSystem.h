@@ -54,6 +54,8 @@ private:
     // mixer update; false without the extensions.
     static bool readOffsetAndClock(unsigned source, std::int64_t& offset, std::int64_t& clockNs);
     // The source's offset and the latency of that offset in nanoseconds; false without the extension.
+    [[nodiscard]] static bool hasDirectChannels();
+    [[nodiscard]] static bool hasStereoAngles();
     static bool readOffsetAndLatency(unsigned source, std::int64_t& offset, std::int64_t& latencyNs);
 };
 

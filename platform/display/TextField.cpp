@@ -72,7 +72,10 @@ void TextField::set_text(std::string_view text) {
 Ref<TextFormat> TextField::get_defaultTextFormat() const { return _default->clone(); }
 
 void TextField::set_defaultTextFormat(const Ref<TextFormat>& format) {
-    if (format) _default->merge(*format);
+    if (!format) return;
+    _default->merge(*format);
+    // An empty text takes its line height from the default format.
+    if (_chars.empty()) invalidate();
 }
 
 std::uint16_t TextField::internFormat(const TextFormat& format) {
