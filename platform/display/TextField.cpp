@@ -282,10 +282,13 @@ void TextField::render() {
         std::fill(_bitmap->data().begin(), _bitmap->data().end(), 0u);
     }
     const std::span<std::uint32_t> pixels = _bitmap->data();
-    auto blend = [&](int x, int y, std::uint32_t color, std::uint32_t coverage) {
-        if (x < 0 || y < 0 || x >= w || y >= h || coverage == 0) return;
-        std::uint32_t& d = pixels[static_cast<std::size_t>(y) * w + x];
-        d = pixel::over(pixel::scale(0xFF000000u | color, coverage), d);
+    // The premultiplied source for each coverage of the current colour.
+    std::uint32_t ramp[256];
+    std::uint32_t rampColor = 0xFFFFFFFFu;
+    auto useColor = [&](std::uint32_t color) {
+        if (color == rampColor) return;
+        rampColor = color;
+        for (std::uint32_t k = 0; k < 256; ++k) ramp[k] = pixel::scale(0xFF000000u | color, k);
     };
     for (const TextLayout::Line& line : _layout.lines()) {
         const double baseline = std::round(line.y + line.ascent);
@@ -294,18 +297,30 @@ void TextField::render() {
             if (!s.face.font) continue;
             const Font::Glyph& g =
                 s.face.font->glyph(_chars[i], s.size, s.face.synthBold, s.face.synthItalic);
+            useColor(s.color);
             const int ox = static_cast<int>(std::round(_layout.charX(i))) + g.left;
             const int oy = static_cast<int>(baseline) - g.top;
-            for (int gy = 0; gy < g.height; ++gy) {
+            const int x0 = std::max(0, -ox);
+            const int x1 = std::min(g.width, w - ox);
+            const int y0 = std::max(0, -oy);
+            const int y1 = std::min(g.height, h - oy);
+            for (int gy = y0; gy < y1; ++gy) {
                 const std::uint8_t* row = g.coverage.data() + static_cast<std::size_t>(gy) * g.width;
-                for (int gx = 0; gx < g.width; ++gx) blend(ox + gx, oy + gy, s.color, row[gx]);
+                std::uint32_t* out = pixels.data() + static_cast<std::size_t>(oy + gy) * w + ox;
+                for (int gx = x0; gx < x1; ++gx) {
+                    if (const std::uint8_t k = row[gx]) out[gx] = pixel::over(ramp[k], out[gx]);
+                }
             }
             if (s.underline) {
                 const int uy = static_cast<int>(std::round(baseline + s.metrics.underlinePosition));
-                const int x0 = static_cast<int>(std::round(_layout.charX(i)));
-                const int x1 = static_cast<int>(std::round(_layout.charX(i) + _layout.charAdvance(i)));
-                for (int t = 0; t < static_cast<int>(s.metrics.underlineThickness); ++t)
-                    for (int x = x0; x < x1; ++x) blend(x, uy + t, s.color, 255);
+                const int ux0 = std::max(0, static_cast<int>(std::round(_layout.charX(i))));
+                const int ux1 =
+                    std::min(w, static_cast<int>(std::round(_layout.charX(i) + _layout.charAdvance(i))));
+                for (int t = 0; t < static_cast<int>(s.metrics.underlineThickness); ++t) {
+                    if (uy + t < 0 || uy + t >= h) continue;
+                    for (int x = ux0; x < ux1; ++x)
+                        pixels[static_cast<std::size_t>(uy + t) * w + x] = ramp[255];
+                }
             }
         }
     }
