@@ -35,6 +35,9 @@ const ClassInfo& VzGame::staticClass() {
     return info;
 }
 
+VzGame::VzGame() = default;
+VzGame::~VzGame() = default;
+
 void VzGame::construct(int32_t gameWidth, int32_t gameHeight, const ClassInfo* initialState, double zoom,
                        int32_t updateFramerate, int32_t drawFramerate, bool skipSplash,
                        bool startFullscreen) {
