@@ -1,0 +1,17 @@
+#include "engine/tweens/MemberAccess.h"
+
+#include "engine/core/ClassInfo.h"
+
+namespace vudizi::tweens {
+
+bool isObjectValue(const Dynamic& value) noexcept {
+    return value.isRecord() || value.isObject() || value.isArray() || value.isString();
+}
+
+Dynamic readMember(const Dynamic& target, std::string_view name) {
+    if (const DynamicRecord* record = target.getRecord()) return record->get(name);
+    if (const RefCounted* object = target.getObject()) return getField(*object, name);
+    return {};
+}
+
+} // namespace vudizi::tweens

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/Dynamic.h"
+#include "engine/core/Ref.h"
+#include "engine/tweens/TweenOptions.h"
+#include "engine/tweens/VzTween.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vudizi::tweens {
+
+namespace misc {
+class VarTween;
+class NumTween;
+} // namespace misc
+
+// Owns tweens, advances the active ones once per engine step and completes those that reached
+// their end only after every tween of the step has moved. Emptied at every state switch.
+class VzTweenManager : public RefCounted {
+public:
+    using TweenFunction = std::function<void(VzTween&)>;
+
+    void construct();
+    virtual void destroy();
+    virtual void update(double elapsed);
+
+    // Appends the tween (null gives null) and, when asked, starts it.
+    template <class T> Ref<T> add(const Ref<T>& tween, bool start = false) {
+        addTween(tween.get(), start);
+        return tween;
+    }
+    // Deactivates the tween, destroys it when asked, and takes it out of the list by moving the
+    // last entry into its slot. Null gives null.
+    Ref<VzTween> remove(VzTween* tween, bool destroy = true);
+    void clear();
+    void completeAll();
+    void forEach(const TweenFunction& function);
+    void forEachTweensOf(const Dynamic& object, std::span<const std::string> fieldPaths,
+                         const TweenFunction& function);
+    void cancelTweensOf(const Dynamic& object, std::span<const std::string> fieldPaths = {});
+    void completeTweensOf(const Dynamic& object, std::span<const std::string> fieldPaths = {});
+
+    Ref<misc::VarTween> tween(const Dynamic& object, const Dynamic& values, double duration = 1,
+                              TweenOptionsArg options = {});
+    Ref<misc::NumTween> num(double fromValue, double toValue, double duration = 1,
+                            TweenOptionsArg options = {}, Delegate<void(double)> tweenFunction = nullptr);
+
+    [[nodiscard]] const std::vector<Ref<VzTween>>& tweens() const noexcept { return _tweens; }
+
+private:
+    void addTween(VzTween* tween, bool start);
+    static void completeTween(VzTween& tween);
+
+    std::vector<Ref<VzTween>> _tweens;
+    // The finished list of a step; kept between steps so that finishing tweens do not allocate.
+    std::vector<Ref<VzTween>> _finishedSpare;
+};
+
+} // namespace vudizi::tweens
