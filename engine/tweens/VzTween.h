@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Dynamic.h"
+#include "engine/core/IVzDestroyable.h"
 #include "engine/core/Ref.h"
 #include "engine/tweens/TweenOptions.h"
 
@@ -23,7 +24,7 @@ class NumTween;
 // Turns elapsed time into the progress `scale` of a run and calls back at the start of a run,
 // on its steps and at its end; subclasses apply `scale` to something. Read the fields freely;
 // write `active`, `type` and the delays through their setters.
-class VzTween : public RefCounted {
+class VzTween : public RefCounted, public util::IVzDestroyable {
 public:
     static constexpr int32_t PERSIST = 1;
     static constexpr int32_t LOOPING = 2;
@@ -53,7 +54,7 @@ public:
     ~VzTween() override;
     void construct(TweenOptionsArg options = {}, VzTweenManager* manager = nullptr);
 
-    virtual void destroy();
+    void destroy() override;
     virtual void update(double elapsed);
     virtual VzTween& start();
     virtual void onEnd();
