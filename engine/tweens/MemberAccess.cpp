@@ -4,8 +4,12 @@
 
 namespace vudizi::tweens {
 
+bool isNullValue(const Dynamic& value) noexcept {
+    return value.isNull() || (value.isObject() && !value.getObject());
+}
+
 bool isObjectValue(const Dynamic& value) noexcept {
-    return value.isRecord() || value.isObject() || value.isArray() || value.isString();
+    return value.isRecord() || (value.isObject() && value.getObject()) || value.isArray() || value.isString();
 }
 
 Dynamic readMember(const Dynamic& target, std::string_view name) {

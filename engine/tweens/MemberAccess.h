@@ -6,6 +6,9 @@
 
 namespace vudizi::tweens {
 
+// Whether a value is null, a null object reference included.
+[[nodiscard]] bool isNullValue(const Dynamic& value) noexcept;
+
 // Whether a value can hold members: a record, a class instance, an array or a string.
 [[nodiscard]] bool isObjectValue(const Dynamic& value) noexcept;
 

@@ -92,7 +92,7 @@ void VzTweenManager::forEach(const TweenFunction& function) {
 
 void VzTweenManager::forEachTweensOf(const Dynamic& object, std::span<const std::string> fieldPaths,
                                      const TweenFunction& function) {
-    if (object.isNull()) throw Error("Cannot cancel tween variables of an object that is null.");
+    if (isNullValue(object)) throw Error("Cannot cancel tween variables of an object that is null.");
 
     // Walking from the end lets the function remove the tween it is given: the last tween,
     // already visited, takes the freed slot.

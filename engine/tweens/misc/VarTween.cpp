@@ -26,7 +26,7 @@ double readStartValue(const PropertyInfo& entry) {
     } else if (entry.info) {
         value = entry.info->get(*entry.object.getObject());
     }
-    if (value.isNull()) failMissing(entry.field);
+    if (isNullValue(value)) failMissing(entry.field);
     if (!value.isNumber() || std::isnan(value.asFloat()))
         throw Error("The property " + quoted(entry.field) + " is not numeric.");
     if (!entry.object.isRecord() && !entry.info->setFloat) failMissing(entry.field);
