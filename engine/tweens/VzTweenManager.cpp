@@ -1,6 +1,8 @@
 #include "engine/tweens/VzTweenManager.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/VzG.h"
+#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "engine/tweens/MemberAccess.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/misc/NumTween.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Dynamic.h"
 #include "engine/core/Ref.h"
+#include "engine/core/VzBasic.h"
 #include "engine/tweens/TweenOptions.h"
 #include "engine/tweens/VzTween.h"
 
@@ -19,13 +20,13 @@ class NumTween;
 
 // Owns tweens, advances the active ones once per engine step and completes those that reached
 // their end only after every tween of the step has moved. Emptied at every state switch.
-class VzTweenManager : public RefCounted {
+class VzTweenManager : public VzBasic {
 public:
     using TweenFunction = std::function<void(VzTween&)>;
 
     void construct();
-    virtual void destroy();
-    virtual void update(double elapsed);
+    void destroy() override;
+    void update(double elapsed) override;
 
     // Appends the tween (null gives null) and, when asked, starts it.
     template <class T> Ref<T> add(const Ref<T>& tween, bool start = false) {
