@@ -3,6 +3,12 @@
 #include "engine/tweens/VzTweenManager.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "engine/tweens/misc/VarTween.h"
+#include "engine/tweens/motion/CircularMotion.h"
+#include "engine/tweens/motion/CubicMotion.h"
+#include "engine/tweens/motion/LinearMotion.h"
+#include "engine/tweens/motion/LinearPath.h"
+#include "engine/tweens/motion/QuadMotion.h"
+#include "engine/tweens/motion/QuadPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,6 +247,47 @@ Ref<misc::VarTween> VzTween::tween(const Dynamic& object, const Dynamic& values,
 Ref<misc::NumTween> VzTween::num(double fromValue, double toValue, double duration, TweenOptionsArg options,
                                  Delegate<void(double)> tweenFunction) {
     return globalManager->num(fromValue, toValue, duration, options, std::move(tweenFunction));
+}
+
+Ref<motion::LinearMotion> VzTween::linearMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                                double toX, double toY, double durationOrSpeed,
+                                                bool useDuration, TweenOptionsArg options) {
+    return globalManager->linearMotion(object, fromX, fromY, toX, toY, durationOrSpeed, useDuration, options);
+}
+
+Ref<motion::QuadMotion> VzTween::quadMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                            double controlX, double controlY, double toX, double toY,
+                                            double durationOrSpeed, bool useDuration,
+                                            TweenOptionsArg options) {
+    return globalManager->quadMotion(object, fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed,
+                                     useDuration, options);
+}
+
+Ref<motion::CubicMotion> VzTween::cubicMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                              double aX, double aY, double bX, double bY, double toX,
+                                              double toY, double duration, TweenOptionsArg options) {
+    return globalManager->cubicMotion(object, fromX, fromY, aX, aY, bX, bY, toX, toY, duration, options);
+}
+
+Ref<motion::CircularMotion> VzTween::circularMotion(const Ref<VzObject>& object, double centerX,
+                                                    double centerY, double radius, double angle,
+                                                    bool clockwise, double durationOrSpeed, bool useDuration,
+                                                    TweenOptionsArg options) {
+    return globalManager->circularMotion(object, centerX, centerY, radius, angle, clockwise, durationOrSpeed,
+                                         useDuration, options);
+}
+
+Ref<motion::LinearPath> VzTween::linearPath(const Ref<VzObject>& object,
+                                            std::span<const Ref<math::VzPoint>> points,
+                                            double durationOrSpeed, bool useDuration,
+                                            TweenOptionsArg options) {
+    return globalManager->linearPath(object, points, durationOrSpeed, useDuration, options);
+}
+
+Ref<motion::QuadPath> VzTween::quadPath(const Ref<VzObject>& object,
+                                        std::span<const Ref<math::VzPoint>> points, double durationOrSpeed,
+                                        bool useDuration, TweenOptionsArg options) {
+    return globalManager->quadPath(object, points, durationOrSpeed, useDuration, options);
 }
 
 void VzTween::cancelTweensOf(const Dynamic& object, std::span<const std::string> fieldPaths) {

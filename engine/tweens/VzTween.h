@@ -12,6 +12,13 @@
 #include <string_view>
 #include <vector>
 
+namespace vudizi {
+class VzObject;
+namespace math {
+class VzPoint;
+}
+} // namespace vudizi
+
 namespace vudizi::tweens {
 
 class VzTweenManager;
@@ -20,6 +27,15 @@ namespace misc {
 class VarTween;
 class NumTween;
 } // namespace misc
+
+namespace motion {
+class LinearMotion;
+class QuadMotion;
+class CubicMotion;
+class CircularMotion;
+class LinearPath;
+class QuadPath;
+} // namespace motion
 
 // Turns elapsed time into the progress `scale` of a run and calls back at the start of a run,
 // on its steps and at its end; subclasses apply `scale` to something. Read the fields freely;
@@ -88,6 +104,29 @@ public:
     static Ref<misc::NumTween> num(double fromValue, double toValue, double duration = 1,
                                    TweenOptionsArg options = {},
                                    Delegate<void(double)> tweenFunction = nullptr);
+    static Ref<motion::LinearMotion> linearMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                                  double toX, double toY, double durationOrSpeed = 1,
+                                                  bool useDuration = true, TweenOptionsArg options = {});
+    static Ref<motion::QuadMotion> quadMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                              double controlX, double controlY, double toX, double toY,
+                                              double durationOrSpeed = 1, bool useDuration = true,
+                                              TweenOptionsArg options = {});
+    static Ref<motion::CubicMotion> cubicMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                                double aX, double aY, double bX, double bY, double toX,
+                                                double toY, double duration = 1,
+                                                TweenOptionsArg options = {});
+    static Ref<motion::CircularMotion> circularMotion(const Ref<VzObject>& object, double centerX,
+                                                      double centerY, double radius, double angle,
+                                                      bool clockwise, double durationOrSpeed = 1,
+                                                      bool useDuration = true, TweenOptionsArg options = {});
+    static Ref<motion::LinearPath> linearPath(const Ref<VzObject>& object,
+                                              std::span<const Ref<math::VzPoint>> points,
+                                              double durationOrSpeed = 1, bool useDuration = true,
+                                              TweenOptionsArg options = {});
+    static Ref<motion::QuadPath> quadPath(const Ref<VzObject>& object,
+                                          std::span<const Ref<math::VzPoint>> points,
+                                          double durationOrSpeed = 1, bool useDuration = true,
+                                          TweenOptionsArg options = {});
     static void cancelTweensOf(const Dynamic& object, std::span<const std::string> fieldPaths = {});
     static void completeTweensOf(const Dynamic& object, std::span<const std::string> fieldPaths = {});
 

@@ -7,6 +7,12 @@
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "engine/tweens/misc/VarTween.h"
+#include "engine/tweens/motion/CircularMotion.h"
+#include "engine/tweens/motion/CubicMotion.h"
+#include "engine/tweens/motion/LinearMotion.h"
+#include "engine/tweens/motion/LinearPath.h"
+#include "engine/tweens/motion/QuadMotion.h"
+#include "engine/tweens/motion/QuadPath.h"
 
 #include <utility>
 
@@ -159,6 +165,67 @@ Ref<misc::NumTween> VzTweenManager::num(double fromValue, double toValue, double
                                         TweenOptionsArg options, Delegate<void(double)> tweenFunction) {
     const Ref<misc::NumTween> tween = make<misc::NumTween>(options, this);
     tween->tween(fromValue, toValue, duration, std::move(tweenFunction));
+    return add(tween);
+}
+
+Ref<motion::LinearMotion> VzTweenManager::linearMotion(const Ref<VzObject>& object, double fromX,
+                                                       double fromY, double toX, double toY,
+                                                       double durationOrSpeed, bool useDuration,
+                                                       TweenOptionsArg options) {
+    const Ref<motion::LinearMotion> tween = make<motion::LinearMotion>(options, this);
+    tween->setObject(object);
+    tween->setMotion(fromX, fromY, toX, toY, durationOrSpeed, useDuration);
+    return add(tween);
+}
+
+Ref<motion::QuadMotion> VzTweenManager::quadMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                                   double controlX, double controlY, double toX, double toY,
+                                                   double durationOrSpeed, bool useDuration,
+                                                   TweenOptionsArg options) {
+    const Ref<motion::QuadMotion> tween = make<motion::QuadMotion>(options, this);
+    tween->setObject(object);
+    tween->setMotion(fromX, fromY, controlX, controlY, toX, toY, durationOrSpeed, useDuration);
+    return add(tween);
+}
+
+Ref<motion::CubicMotion> VzTweenManager::cubicMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                                     double aX, double aY, double bX, double bY, double toX,
+                                                     double toY, double duration, TweenOptionsArg options) {
+    const Ref<motion::CubicMotion> tween = make<motion::CubicMotion>(options, this);
+    tween->setObject(object);
+    tween->setMotion(fromX, fromY, aX, aY, bX, bY, toX, toY, duration);
+    return add(tween);
+}
+
+Ref<motion::CircularMotion> VzTweenManager::circularMotion(const Ref<VzObject>& object, double centerX,
+                                                           double centerY, double radius, double angle,
+                                                           bool clockwise, double durationOrSpeed,
+                                                           bool useDuration, TweenOptionsArg options) {
+    const Ref<motion::CircularMotion> tween = make<motion::CircularMotion>(options, this);
+    tween->setObject(object);
+    tween->setMotion(centerX, centerY, radius, angle, clockwise, durationOrSpeed, useDuration);
+    return add(tween);
+}
+
+Ref<motion::LinearPath> VzTweenManager::linearPath(const Ref<VzObject>& object,
+                                                   std::span<const Ref<math::VzPoint>> points,
+                                                   double durationOrSpeed, bool useDuration,
+                                                   TweenOptionsArg options) {
+    const Ref<motion::LinearPath> tween = make<motion::LinearPath>(options, this);
+    for (const Ref<math::VzPoint>& point : points) tween->addPoint(point->x, point->y);
+    tween->setObject(object);
+    tween->setMotion(durationOrSpeed, useDuration);
+    return add(tween);
+}
+
+Ref<motion::QuadPath> VzTweenManager::quadPath(const Ref<VzObject>& object,
+                                               std::span<const Ref<math::VzPoint>> points,
+                                               double durationOrSpeed, bool useDuration,
+                                               TweenOptionsArg options) {
+    const Ref<motion::QuadPath> tween = make<motion::QuadPath>(options, this);
+    for (const Ref<math::VzPoint>& point : points) tween->addPoint(point->x, point->y);
+    tween->setObject(object);
+    tween->setMotion(durationOrSpeed, useDuration);
     return add(tween);
 }
 

@@ -11,12 +11,28 @@
 #include <string>
 #include <vector>
 
+namespace vudizi {
+class VzObject;
+namespace math {
+class VzPoint;
+}
+} // namespace vudizi
+
 namespace vudizi::tweens {
 
 namespace misc {
 class VarTween;
 class NumTween;
 } // namespace misc
+
+namespace motion {
+class LinearMotion;
+class QuadMotion;
+class CubicMotion;
+class CircularMotion;
+class LinearPath;
+class QuadPath;
+} // namespace motion
 
 // Owns tweens, advances the active ones once per engine step and completes those that reached
 // their end only after every tween of the step has moved. Emptied at every state switch.
@@ -48,6 +64,27 @@ public:
                               TweenOptionsArg options = {});
     Ref<misc::NumTween> num(double fromValue, double toValue, double duration = 1,
                             TweenOptionsArg options = {}, Delegate<void(double)> tweenFunction = nullptr);
+
+    Ref<motion::LinearMotion> linearMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                           double toX, double toY, double durationOrSpeed = 1,
+                                           bool useDuration = true, TweenOptionsArg options = {});
+    Ref<motion::QuadMotion> quadMotion(const Ref<VzObject>& object, double fromX, double fromY,
+                                       double controlX, double controlY, double toX, double toY,
+                                       double durationOrSpeed = 1, bool useDuration = true,
+                                       TweenOptionsArg options = {});
+    Ref<motion::CubicMotion> cubicMotion(const Ref<VzObject>& object, double fromX, double fromY, double aX,
+                                         double aY, double bX, double bY, double toX, double toY,
+                                         double duration = 1, TweenOptionsArg options = {});
+    Ref<motion::CircularMotion> circularMotion(const Ref<VzObject>& object, double centerX, double centerY,
+                                               double radius, double angle, bool clockwise,
+                                               double durationOrSpeed = 1, bool useDuration = true,
+                                               TweenOptionsArg options = {});
+    Ref<motion::LinearPath> linearPath(const Ref<VzObject>& object,
+                                       std::span<const Ref<math::VzPoint>> points, double durationOrSpeed = 1,
+                                       bool useDuration = true, TweenOptionsArg options = {});
+    Ref<motion::QuadPath> quadPath(const Ref<VzObject>& object, std::span<const Ref<math::VzPoint>> points,
+                                   double durationOrSpeed = 1, bool useDuration = true,
+                                   TweenOptionsArg options = {});
 
     [[nodiscard]] const std::vector<Ref<VzTween>>& tweens() const noexcept { return _tweens; }
 
