@@ -166,3 +166,17 @@ TEST(VzCallbackPoint, SeparateCallbacks) {
     EXPECT_EQ(owner->yCalls, 2);
     p->destroy();
 }
+
+TEST(VzPoint, SteadyGetPutReusesThePool) {
+    Ref<VzPoint> warm = VzPoint::get();
+    warm->put();
+    const std::size_t slots = VzPoint::get_pool().entries().size();
+    VzPoint* first = nullptr;
+    for (int i = 0; i < 100000; ++i) {
+        Ref<VzPoint> p = VzPoint::get(i, i);
+        if (!first) first = p.get();
+        ASSERT_EQ(p.get(), first);
+        p->put();
+    }
+    EXPECT_EQ(VzPoint::get_pool().entries().size(), slots);
+}
