@@ -1,6 +1,8 @@
 #include "engine/tweens/VzTween.h"
 
 #include "engine/tweens/VzTweenManager.h"
+#include "engine/tweens/misc/AngleTween.h"
+#include "engine/tweens/misc/ColorTween.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "engine/tweens/misc/VarTween.h"
 #include "engine/tweens/motion/CircularMotion.h"
@@ -247,6 +249,16 @@ Ref<misc::VarTween> VzTween::tween(const Dynamic& object, const Dynamic& values,
 Ref<misc::NumTween> VzTween::num(double fromValue, double toValue, double duration, TweenOptionsArg options,
                                  Delegate<void(double)> tweenFunction) {
     return globalManager->num(fromValue, toValue, duration, options, std::move(tweenFunction));
+}
+
+Ref<misc::AngleTween> VzTween::angle(const Ref<VzObject>& sprite, double fromAngle, double toAngle,
+                                     double duration, TweenOptionsArg options) {
+    return globalManager->angle(sprite, fromAngle, toAngle, duration, options);
+}
+
+Ref<misc::ColorTween> VzTween::color(const Ref<VzObject>& sprite, double duration, util::VzColor fromColor,
+                                     util::VzColor toColor, TweenOptionsArg options) {
+    return globalManager->color(sprite, duration, fromColor, toColor, options);
 }
 
 Ref<motion::LinearMotion> VzTween::linearMotion(const Ref<VzObject>& object, double fromX, double fromY,

@@ -3,6 +3,7 @@
 #include "engine/core/Dynamic.h"
 #include "engine/core/IVzDestroyable.h"
 #include "engine/core/Ref.h"
+#include "engine/sprites/VzColor.h"
 #include "engine/tweens/TweenOptions.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ class VzTweenManager;
 namespace misc {
 class VarTween;
 class NumTween;
+class AngleTween;
+class ColorTween;
 } // namespace misc
 
 namespace motion {
@@ -104,6 +107,11 @@ public:
     static Ref<misc::NumTween> num(double fromValue, double toValue, double duration = 1,
                                    TweenOptionsArg options = {},
                                    Delegate<void(double)> tweenFunction = nullptr);
+    static Ref<misc::AngleTween> angle(const Ref<VzObject>& sprite, double fromAngle, double toAngle,
+                                       double duration = 1, TweenOptionsArg options = {});
+    static Ref<misc::ColorTween> color(const Ref<VzObject>& sprite, double duration = 1,
+                                       util::VzColor fromColor = 0, util::VzColor toColor = 0,
+                                       TweenOptionsArg options = {});
     static Ref<motion::LinearMotion> linearMotion(const Ref<VzObject>& object, double fromX, double fromY,
                                                   double toX, double toY, double durationOrSpeed = 1,
                                                   bool useDuration = true, TweenOptionsArg options = {});

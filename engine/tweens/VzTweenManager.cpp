@@ -5,6 +5,8 @@
 #include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "engine/tweens/MemberAccess.h"
 #include "engine/tweens/VzTween.h"
+#include "engine/tweens/misc/AngleTween.h"
+#include "engine/tweens/misc/ColorTween.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "engine/tweens/misc/VarTween.h"
 #include "engine/tweens/motion/CircularMotion.h"
@@ -27,9 +29,16 @@ bool loops(const VzTween& tween) { return (tween.type & (VzTween::LOOPING | VzTw
 
 } // namespace
 
-void VzTweenManager::construct() { _tweens.clear(); }
+void VzTweenManager::construct() {
+    _tweens.clear();
+    set_visible(false);
+    if (VzG::signals) VzG::signals->preStateSwitch->add(Delegate<void()>(this, &VzTweenManager::clear));
+}
 
-void VzTweenManager::destroy() {}
+void VzTweenManager::destroy() {
+    VzBasic::destroy();
+    if (VzG::signals) VzG::signals->preStateSwitch->remove(Delegate<void()>(this, &VzTweenManager::clear));
+}
 
 void VzTweenManager::update(double elapsed) {
     std::vector<Ref<VzTween>> finished;
@@ -165,6 +174,21 @@ Ref<misc::NumTween> VzTweenManager::num(double fromValue, double toValue, double
                                         TweenOptionsArg options, Delegate<void(double)> tweenFunction) {
     const Ref<misc::NumTween> tween = make<misc::NumTween>(options, this);
     tween->tween(fromValue, toValue, duration, std::move(tweenFunction));
+    return add(tween);
+}
+
+Ref<misc::AngleTween> VzTweenManager::angle(const Ref<VzObject>& sprite, double fromAngle, double toAngle,
+                                            double duration, TweenOptionsArg options) {
+    const Ref<misc::AngleTween> tween = make<misc::AngleTween>(options, this);
+    tween->tween(fromAngle, toAngle, duration, sprite);
+    return add(tween);
+}
+
+Ref<misc::ColorTween> VzTweenManager::color(const Ref<VzObject>& sprite, double duration,
+                                            util::VzColor fromColor, util::VzColor toColor,
+                                            TweenOptionsArg options) {
+    const Ref<misc::ColorTween> tween = make<misc::ColorTween>(options, this);
+    tween->tween(duration, fromColor, toColor, sprite);
     return add(tween);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Dynamic.h"
 #include "engine/core/Ref.h"
 #include "engine/core/VzBasic.h"
+#include "engine/sprites/VzColor.h"
 #include "engine/tweens/TweenOptions.h"
 #include "engine/tweens/VzTween.h"
 
@@ -23,6 +24,8 @@ namespace vudizi::tweens {
 namespace misc {
 class VarTween;
 class NumTween;
+class AngleTween;
+class ColorTween;
 } // namespace misc
 
 namespace motion {
@@ -65,6 +68,10 @@ public:
     Ref<misc::NumTween> num(double fromValue, double toValue, double duration = 1,
                             TweenOptionsArg options = {}, Delegate<void(double)> tweenFunction = nullptr);
 
+    Ref<misc::AngleTween> angle(const Ref<VzObject>& sprite, double fromAngle, double toAngle,
+                                double duration = 1, TweenOptionsArg options = {});
+    Ref<misc::ColorTween> color(const Ref<VzObject>& sprite, double duration = 1, util::VzColor fromColor = 0,
+                                util::VzColor toColor = 0, TweenOptionsArg options = {});
     Ref<motion::LinearMotion> linearMotion(const Ref<VzObject>& object, double fromX, double fromY,
                                            double toX, double toY, double durationOrSpeed = 1,
                                            bool useDuration = true, TweenOptionsArg options = {});

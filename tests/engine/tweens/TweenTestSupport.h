@@ -52,6 +52,7 @@ protected:
     }
     void TearDown() override {
         manager->clear();
+        manager->destroy();
         VzTween::globalManager = nullptr;
     }
 
