@@ -73,7 +73,8 @@ void VzPath::readReferencePoint() {
 }
 
 void VzPath::update(double elapsed) {
-    if (!object) return;
+    // A destroyed object has given its motion points back: there is nothing left to steer.
+    if (!object || !object->velocity) return;
     if (_firstUpdate) {
         _wasObjectImmovable = object->immovable;
         object->set_immovable(true);
@@ -94,7 +95,7 @@ void VzPath::update(double elapsed) {
         d = std::hypot(node->x - p.x, node->y - p.y);
     if (d < speed * elapsed) node = advance(true);
 
-    if (!object || speed == 0 || !node) return;
+    if (!object || !object->velocity || speed == 0 || !node) return;
 
     readReferencePoint();
     if (std::abs(p.x - node->x) < 1e-7 && std::abs(p.y - node->y) < 1e-7)
@@ -196,7 +197,7 @@ VzPath& VzPath::cancel() {
     active = false;
     if (_wasObjectImmovable && object) object->set_immovable(*_wasObjectImmovable);
     _wasObjectImmovable.reset();
-    if (object) object->velocity->set(0, 0);
+    if (object && object->velocity) object->velocity->set(0, 0);
     return *this;
 }
 

@@ -11,7 +11,9 @@ using math::VzPoint;
 
 LinearPath& LinearPath::addPoint(double px, double py) {
     if (_last) {
-        distance += std::hypot(px - _last->x, py - _last->y);
+        const double dx = px - _last->x;
+        const double dy = py - _last->y;
+        distance += std::sqrt(dx * dx + dy * dy);
         const std::size_t index = points.size();
         if (_pointD.size() <= index) _pointD.resize(index + 1, 0);
         _pointD[index] = distance;
