@@ -17,6 +17,9 @@ using math::VzRect;
 
 bool VzObject::defaultPixelPerfectPosition = false;
 
+VzObject::VzObject() = default;
+VzObject::~VzObject() = default;
+
 const ClassInfo& VzObject::staticClass() {
     static const ClassInfo& info =
         ClassInfo::define<VzObject>("vudizi.VzObject", &VzBasic::staticClass())

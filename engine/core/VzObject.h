@@ -33,7 +33,8 @@ public:
     static constexpr int32_t WALL = LEFT | RIGHT;
     static constexpr int32_t ANY = LEFT | RIGHT | UP | DOWN;
 
-    VzObject() = default;
+    VzObject();
+    ~VzObject() override;
     void construct(double x = 0, double y = 0, double width = 0, double height = 0);
 
     // Read freely; write through the setters.
