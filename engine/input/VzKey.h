@@ -10,28 +10,35 @@
 
 // Every named key with its code, in declaration order. One list feeds the constants, the name
 // tables and the key-list getters, so they cannot drift apart.
-#define VZ_KEY_LIST(X)                                                                                       \
-    X(A, 65)                                                                                                 \
-    X(B, 66) X(C, 67) X(D, 68) X(E, 69) X(F, 70) X(G, 71) X(H, 72) X(I, 73) X(J, 74) X(K, 75) X(L, 76)       \
-        X(M, 77) X(N, 78) X(O, 79) X(P, 80) X(Q, 81) X(R, 82) X(S, 83) X(T, 84) X(U, 85) X(V, 86) X(W, 87)   \
-            X(X, 88) X(Y, 89) X(Z, 90) X(ZERO, 48) X(ONE, 49) X(TWO, 50) X(THREE, 51) X(FOUR, 52)            \
-                X(FIVE, 53) X(SIX, 54) X(SEVEN, 55) X(EIGHT, 56) X(NINE, 57) X(PAGEUP, 33) X(PAGEDOWN, 34)   \
-                    X(HOME, 36) X(END, 35) X(INSERT, 45) X(ESCAPE, 27) X(MINUS, 189) X(PLUS, 187)            \
-                        X(DELETE, 46) X(BACKSPACE, 8) X(LBRACKET, 219) X(RBRACKET, 221) X(BACKSLASH, 220)    \
-                            X(CAPSLOCK, 20) X(SEMICOLON, 186) X(QUOTE, 222) X(ENTER, 13) X(SHIFT, 16)        \
-                                X(COMMA, 188) X(PERIOD, 190) X(SLASH, 191) X(GRAVEACCENT, 192)               \
-                                    X(CONTROL, 17) X(ALT, 18) X(SPACE, 32) X(UP, 38) X(DOWN, 40) X(LEFT, 37) \
-                                        X(RIGHT, 39) X(TAB, 9) X(PRINTSCREEN, 301) X(F1, 112) X(F2, 113)     \
-                                            X(F3, 114) X(F4, 115) X(F5, 116) X(F6, 117) X(F7, 118)           \
-                                                X(F8, 119) X(F9, 120) X(F10, 121) X(F11, 122) X(F12, 123)    \
-                                                    X(NUMPADZERO, 96) X(NUMPADONE, 97) X(NUMPADTWO, 98)      \
-                                                        X(NUMPADTHREE, 99) X(NUMPADFOUR, 100)                \
-                                                            X(NUMPADFIVE, 101) X(NUMPADSIX, 102)             \
-                                                                X(NUMPADSEVEN, 103) X(NUMPADEIGHT, 104)      \
-                                                                    X(NUMPADNINE, 105) X(NUMPADMINUS, 109)   \
-                                                                        X(NUMPADPLUS, 107)                   \
-                                                                            X(NUMPADPERIOD, 110)             \
-                                                                                X(NUMPADMULTIPLY, 106)
+#define VZ_KEY_LIST(entry)                                                                                   \
+    entry(A, 65) entry(B, 66) entry(C, 67) entry(D, 68) entry(E, 69) entry(F, 70) entry(G, 71) entry(        \
+        H, 72) entry(I, 73) entry(J, 74) entry(K, 75) entry(L, 76) entry(M, 77) entry(N, 78) entry(O, 79)    \
+        entry(P, 80) entry(Q, 81) entry(R, 82) entry(S, 83) entry(T, 84) entry(U, 85) entry(V, 86) entry(    \
+            W, 87) entry(X, 88) entry(Y, 89) entry(Z, 90) entry(ZERO, 48) entry(ONE, 49) entry(TWO, 50)      \
+            entry(THREE, 51) entry(FOUR, 52) entry(FIVE, 53) entry(SIX, 54) entry(SEVEN, 55) entry(          \
+                EIGHT, 56) entry(NINE, 57) entry(PAGEUP, 33) entry(PAGEDOWN,                                 \
+                                                                   34) entry(HOME, 36)                       \
+                entry(END, 35) entry(INSERT, 45) entry(ESCAPE, 27) entry(MINUS, 189) entry(PLUS, 187)        \
+                    entry(DELETE, 46) entry(BACKSPACE, 8) entry(LBRACKET, 219) entry(RBRACKET, 221)          \
+                        entry(BACKSLASH, 220) entry(CAPSLOCK, 20) entry(SEMICOLON, 186) entry(QUOTE, 222)    \
+                            entry(ENTER, 13) entry(SHIFT, 16) entry(COMMA, 188) entry(PERIOD, 190)           \
+                                entry(SLASH, 191) entry(GRAVEACCENT, 192) entry(CONTROL, 17) entry(ALT, 18)  \
+                                    entry(SPACE, 32) entry(UP, 38) entry(DOWN, 40) entry(LEFT, 37)           \
+                                        entry(RIGHT, 39) entry(TAB, 9) entry(PRINTSCREEN, 301)               \
+                                            entry(F1, 112) entry(F2, 113) entry(F3, 114) entry(F4, 115)      \
+                                                entry(F5, 116) entry(F6, 117) entry(F7, 118) entry(F8, 119)  \
+                                                    entry(F9, 120) entry(F10, 121) entry(F11, 122) entry(    \
+                                                        F12, 123) entry(NUMPADZERO, 96)                      \
+                                                        entry(NUMPADONE, 97) entry(NUMPADTWO, 98) entry(     \
+                                                            NUMPADTHREE, 99) entry(NUMPADFOUR, 100)          \
+                                                            entry(NUMPADFIVE, 101) entry(NUMPADSIX, 102)     \
+                                                                entry(NUMPADSEVEN,                           \
+                                                                      103) entry(NUMPADEIGHT,                \
+                                                                                 104) entry(NUMPADNINE, 105) \
+                                                                    entry(NUMPADMINUS, 109)                  \
+                                                                        entry(NUMPADPLUS, 107)               \
+                                                                            entry(NUMPADPERIOD, 110)         \
+                                                                                entry(NUMPADMULTIPLY, 106)
 
 namespace vudizi::input {
 
