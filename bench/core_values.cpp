@@ -1,6 +1,7 @@
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRandom.h"
 #include "engine/core/VzRect.h"
+#include "engine/core/VzTypedSignal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,32 @@ void RandomGetObject(benchmark::State& state) {
     measure(state, [&] { benchmark::DoNotOptimize(r->getObject(items, &weights)); });
 }
 BENCHMARK(RandomGetObject);
+
+void RandomGetObjectUnweighted(benchmark::State& state) {
+    Ref<VzRandom> r = vudizi::make<VzRandom>(1);
+    const std::vector<int> items{1, 2, 3, 4, 5, 6, 7, 8};
+    measure(state, [&] { benchmark::DoNotOptimize(r->getObject(items)); });
+}
+BENCHMARK(RandomGetObjectUnweighted);
+
+struct Listener : vudizi::RefCounted {
+    void onFrame(double elapsed) { total += elapsed; }
+    double total = 0;
+};
+
+void SignalDispatch(benchmark::State& state) {
+    using Signal = vudizi::util::VzTypedSignal<void(double)>;
+    Ref<Signal> signal = vudizi::make<Signal>();
+    std::vector<Ref<Listener>> listeners;
+    for (int i = 0; i < 4; ++i) {
+        listeners.push_back(vudizi::make<Listener>());
+        signal->add(Signal::Listener(listeners.back(), &Listener::onFrame));
+    }
+    measure(state, [&] { signal->dispatch(1.0 / 120); });
+    benchmark::DoNotOptimize(listeners[0]->total);
+    signal->destroy();
+}
+BENCHMARK(SignalDispatch);
 
 } // namespace
 

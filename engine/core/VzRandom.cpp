@@ -108,17 +108,20 @@ int32_t VzRandom::weightedPick(std::span<const double> weights) {
 std::optional<std::size_t> VzRandom::pickIndex(std::size_t length, const std::vector<double>* weights,
                                                int32_t startIndex, std::optional<int32_t> endIndex) {
     if (length == 0) return std::nullopt;
-    const std::vector<double> ones = weights ? std::vector<double>{} : std::vector<double>(length, 1.0);
-    const std::vector<double>& w = weights ? *weights : ones;
-    const int32_t last = static_cast<int32_t>(std::min<std::size_t>(length, 2147483647u)) - 1;
+    const auto clampedSize = [](std::size_t n) {
+        return static_cast<int32_t>(std::min<std::size_t>(n, 2147483647u));
+    };
+    const int32_t last = clampedSize(length) - 1;
     int32_t start = std::clamp(startIndex, 0, last);
     int32_t end = std::clamp(endIndex.value_or(last), 0, last);
     if (end < start) std::swap(start, end);
-    const int32_t lastWeight = static_cast<int32_t>(std::min<std::size_t>(w.size(), 2147483647u)) - 1;
+    // Without weights every object weighs 1, so the list of weights is as long as the objects.
+    const int32_t lastWeight = weights ? clampedSize(weights->size()) - 1 : last;
     if (end > lastWeight) end = lastWeight;
 
     _arrayFloatHelper.clear();
-    for (int32_t i = start; i <= end; ++i) _arrayFloatHelper.push_back(w[static_cast<std::size_t>(i)]);
+    for (int32_t i = start; i <= end; ++i)
+        _arrayFloatHelper.push_back(weights ? (*weights)[static_cast<std::size_t>(i)] : 1.0);
     if (_arrayFloatHelper.empty()) return static_cast<std::size_t>(start);
     return static_cast<std::size_t>(start + weightedPick(_arrayFloatHelper));
 }

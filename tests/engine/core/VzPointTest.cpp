@@ -180,3 +180,15 @@ TEST(VzPoint, SteadyGetPutReusesThePool) {
     }
     EXPECT_EQ(VzPoint::get_pool().entries().size(), slots);
 }
+
+TEST(VzPoint, MembersByNameGoThroughTheSetters) {
+    Ref<Owner> owner = make<Owner>();
+    Ref<VzCallbackPoint> p = make<VzCallbackPoint>(VzCallbackPoint::Callback(owner, &Owner::onX));
+    ASSERT_EQ(p->classInfo()->name(), "vudizi.math.VzCallbackPoint");
+    EXPECT_TRUE(setField(*p, "x", Dynamic(4.5)));
+    EXPECT_EQ(p->x, 4.5);
+    EXPECT_EQ(owner->xCalls, 1);
+    EXPECT_EQ(getField(*p, "y").asFloat(), 0);
+    EXPECT_EQ(ClassInfo::byName("vudizi.math.VzPoint"), &VzPoint::staticClass());
+    p->destroy();
+}
