@@ -13,6 +13,7 @@
 #include "engine/input/VzTouchManager.h"
 #include "engine/system/VzQuadTree.h"
 #include "engine/system/VzVersion.h"
+#include "engine/system/debug/log/LogStyle.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "engine/system/frontEnds/BitmapLogFrontEnd.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
@@ -109,6 +110,7 @@ void VzG::staticInit() {
     save = make<util::VzSave>();
     swipes.clear();
     inputs = make<InputFrontEnd>();
+    system::debug::log::LogStyle::staticInit();
     console = make<ConsoleFrontEnd>();
     log = make<LogFrontEnd>();
     bitmapLog = make<BitmapLogFrontEnd>();
