@@ -216,11 +216,15 @@ void GLRenderer::beginFrame(int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glEnable(GL_STENCIL_TEST);
+    // The stencil test runs only inside scroll rectangles: on a software rasteriser it costs
+    // every fragment.
+    glDisable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     _stencilDepth = 0;
+    _stencilCleared = false;
     _clips.clear();
+    glDisable(GL_SCISSOR_TEST);
     _currentBlend.reset();
     _currentProgram = 0;
     glUseProgram(0);
@@ -231,8 +235,7 @@ void GLRenderer::render(Stage& stage) {
     beginFrame(stage.get_stageWidth(), stage.get_stageHeight());
     glClearColor(float(pixel::red(rgb) / 255.0), float(pixel::green(rgb) / 255.0),
                  float(pixel::blue(rgb) / 255.0), 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     for (const auto& child : stage.children()) {
         if (!child->get_visible()) continue;
         ColorTransform color = child->get_colorTransform();
@@ -244,15 +247,14 @@ void GLRenderer::render(Stage& stage) {
 void GLRenderer::render(const DisplayObject& root, int width, int height,
                         std::optional<uint32_t> clearColor) {
     beginFrame(width, height);
-    glClearStencil(0);
-    GLbitfield mask = GL_STENCIL_BUFFER_BIT;
+    GLbitfield mask = 0;
     if (clearColor) {
         const uint32_t pm = pixel::premultiply(*clearColor);
         glClearColor(float(pixel::red(pm) / 255.0), float(pixel::green(pm) / 255.0),
                      float(pixel::blue(pm) / 255.0), float(pixel::alpha(pm) / 255.0));
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    glClear(mask);
+    if (mask) glClear(mask);
     if (!root.get_visible()) return;
     ColorTransform color = root.get_colorTransform();
     color.alphaMultiplier *= root.get_alpha();
@@ -848,12 +850,62 @@ void GLRenderer::fillStencil(const Point (&corners)[4]) {
     glDisableVertexAttribArray(0);
 }
 
+void GLRenderer::applyScissor() {
+    for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
+        if (!it->scissor) continue;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(it->x0, _viewHeight - it->y1, std::max(0, it->x1 - it->x0), std::max(0, it->y1 - it->y0));
+        return;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void GLRenderer::pushClip(const Rectangle& rect, const Matrix& world) {
     Clip clip;
     const Point local[4] = {
         {rect.x, rect.y}, {rect.right(), rect.y}, {rect.x, rect.bottom()}, {rect.right(), rect.bottom()}};
     for (int i = 0; i < 4; ++i) clip.corners[i] = world.transformPoint(local[i]);
+    // A window that stays axis-aligned (any quarter turn or mirror) clips with the scissor,
+    // which costs nothing per fragment; others go through the stencil buffer.
+    const bool aligned = (world.b == 0 && world.c == 0) || (world.a == 0 && world.d == 0);
+    if (aligned) {
+        double minX = clip.corners[0].x, maxX = minX, minY = clip.corners[0].y, maxY = minY;
+        for (const Point& p : clip.corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        // Pixels whose centres lie inside.
+        auto edge = [](double v, int hi) { return int(std::clamp(std::ceil(v - 0.5), 0.0, double(hi))); };
+        clip.scissor = true;
+        clip.x0 = edge(minX, _viewWidth);
+        clip.x1 = edge(maxX, _viewWidth);
+        clip.y0 = edge(minY, _viewHeight);
+        clip.y1 = edge(maxY, _viewHeight);
+        for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
+            if (!it->scissor) continue;
+            clip.x0 = std::max(clip.x0, it->x0);
+            clip.y0 = std::max(clip.y0, it->y0);
+            clip.x1 = std::min(clip.x1, it->x1);
+            clip.y1 = std::min(clip.y1, it->y1);
+            break;
+        }
+        _clips.push_back(clip);
+        applyScissor();
+        return;
+    }
+    if (!_stencilCleared) {
+        // Cleared only in frames that need it: on a software rasteriser a stencil clear is a
+        // pass over the whole buffer.
+        glDisable(GL_SCISSOR_TEST);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        applyScissor();
+        _stencilCleared = true;
+    }
     // Inside every enclosing clip and this one: the stencil counts the clips a pixel is in.
+    glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     fillStencil(clip.corners);
@@ -867,12 +919,17 @@ void GLRenderer::popClip() {
     if (_clips.empty()) return;
     const Clip clip = _clips.back();
     _clips.pop_back();
+    if (clip.scissor) {
+        applyScissor();
+        return;
+    }
     glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
     fillStencil(clip.corners);
     --_stencilDepth;
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+    if (_stencilDepth == 0) glDisable(GL_STENCIL_TEST);
 }
 
 vudizi::Ref<BitmapData> GLRenderer::readPixels(int x, int y, int width, int height) const {

@@ -22,9 +22,10 @@ class Stage;
 // Draws the display list with OpenGL 3.3 core (through libepoxy) into the current framebuffer.
 // Each drawQuads or drawTriangles is one vertex upload and one draw call under its shader, with
 // the per-vertex attributes the shader declares; vector shapes without a direct GPU form are
-// rasterised on the CPU into a cached texture. Scroll rectangles clip through the stencil
-// buffer, so they hold under rotation. Buffers and caches are reused: a steady frame allocates
-// nothing. Create it with the GL context current and keep that context current while using it.
+// rasterised on the CPU into a cached texture. Scroll rectangles clip with the scissor while
+// they stay axis-aligned and through the stencil buffer under other rotations. Buffers and caches are reused:
+// a steady frame allocates nothing. Create it with the GL context current and keep that context current while
+// using it.
 class GLRenderer {
 public:
     GLRenderer();
@@ -65,6 +66,7 @@ private:
                    const ColorTransform& color);
     void pushClip(const Rectangle& rect, const Matrix& world);
     void popClip();
+    void applyScissor();
     void fillStencil(const Point (&corners)[4]);
 
     Program& programFor(const Shader& shader);
@@ -88,6 +90,7 @@ private:
     std::size_t _quadIndexCapacity = 0;
     bool _iboHoldsQuads = false;
     int _stencilDepth = 0;
+    bool _stencilCleared = false;
     uint64_t _frame = 0;
     std::optional<BlendMode> _currentBlend;
     uint32_t _currentProgram = 0;
@@ -99,6 +102,8 @@ private:
     std::vector<uint32_t> _indices;
     struct Clip {
         Point corners[4];
+        bool scissor = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // scissor box, top-down pixels
     };
     std::vector<Clip> _clips;
 };

@@ -214,6 +214,35 @@ TEST_F(GLRendererTest, ScrollRectClipsUnderARotatedParent) {
     EXPECT_EQ(pixels->getPixel32(40, 36), 0xFF000000u) << "clipped by the window's width";
 }
 
+TEST_F(GLRendererTest, ScrollRectClipsUnderAnOddRotationAndNests) {
+    auto parent = make<Sprite>();
+    parent->set_rotation(45);
+    parent->set_x(32);
+    parent->set_y(4);
+    auto child = make<Sprite>();
+    child->graphics->beginFill(0x00FF00);
+    child->graphics->drawRect(-100, -100, 200, 200);
+    child->set_scrollRect(
+        Rectangle(0, 0, 32, 32)); // a diamond with corners (32,4) (54.6,26.6) (9.4,26.6) (32,49.3)
+    parent->addChild(child);
+    auto root = make<Sprite>();
+    root->addChild(parent);
+    auto pixels = frame(*root);
+    EXPECT_EQ(pixels->getPixel32(32, 26), 0xFF00FF00u) << "centre of the diamond";
+    EXPECT_EQ(pixels->getPixel32(12, 8), 0xFF000000u) << "inside the bounding box, outside the diamond";
+    EXPECT_EQ(pixels->getPixel32(52, 46), 0xFF000000u);
+    // A second frame starts from a clean stencil.
+    auto again = frame(*root);
+    EXPECT_EQ(again->getPixel32(32, 26), 0xFF00FF00u);
+    EXPECT_EQ(again->getPixel32(12, 8), 0xFF000000u);
+    // An axis-aligned window inside the turned one: both clips hold.
+    root->set_scrollRect(Rectangle(0, 0, 32, 64));
+    auto nested = frame(*root);
+    EXPECT_EQ(nested->getPixel32(28, 26), 0xFF00FF00u);
+    EXPECT_EQ(nested->getPixel32(40, 26), 0xFF000000u) << "right of the outer window";
+    EXPECT_EQ(nested->getPixel32(12, 8), 0xFF000000u);
+}
+
 TEST_F(GLRendererTest, BitmapsShapesOnTheCpuAndUploadsOnlyWhenChanged) {
     auto root = make<Sprite>();
     auto pixelsData = make<BitmapData>(4, 4, true, 0xFF00FF00);
