@@ -72,7 +72,7 @@ struct World {
     SDL_Renderer* sdlRenderer = nullptr;
     SDL_Texture* sdlTexture = nullptr;
     void (*finish)() = nullptr;
-    platform::GLRenderer* renderer = nullptr;
+    Ref<platform::GLRenderer> renderer;
     Ref<platform::BitmapData> texture;
     Ref<platform::GraphicsShader> shader;
     Ref<platform::Sprite> root;
@@ -191,7 +191,7 @@ bool setUp(World& w) {
     w.ourContext = SDL_GL_CreateContext(w.ourWindow);
     if (!w.ourContext) return false;
     SDL_GL_SetSwapInterval(0);
-    w.renderer = new platform::GLRenderer();
+    w.renderer = make<platform::GLRenderer>();
     w.texture = makeTexture();
     w.shader = makeShader();
     w.root = make<platform::Sprite>();
@@ -251,6 +251,6 @@ int main(int argc, char** argv) {
             std::printf("  %-28s %.2f\n", name.substr(8).c_str(), it->second / seconds);
     }
     benchmark::Shutdown();
-    delete world.renderer;
+    world.renderer = nullptr;
     return 0;
 }

@@ -143,7 +143,7 @@ struct GLRenderer::CpuCache {
     uint64_t frame = 0;
 };
 
-GLRenderer::GLRenderer() {
+void GLRenderer::construct() {
     if (gActive) throw vudizi::Error("Only one GL renderer can exist at a time");
     gActive = this;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
@@ -154,13 +154,14 @@ GLRenderer::GLRenderer() {
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
     _defaultShader = vudizi::make<GraphicsShader>();
-    _solidShader = vudizi::Ref<Shader>(new Shader());
+    _solidShader = vudizi::make<Shader>();
     _solidShader->glVertexSource = kSolidVertex;
     _solidShader->glFragmentSource = kSolidFragment;
     _solidShader->construct();
 }
 
 GLRenderer::~GLRenderer() {
+    if (gActive != this) return;
     for (auto& [shader, program] : _programs) {
         glDeleteProgram(program->id);
         delete program;
@@ -230,9 +231,11 @@ void GLRenderer::beginFrame(int width, int height) {
     glUseProgram(0);
 }
 
-void GLRenderer::render(Stage& stage) {
+void GLRenderer::render(Stage& stage, int32_t drawableWidth, int32_t drawableHeight) {
     const uint32_t rgb = stage.get_color();
-    beginFrame(stage.get_stageWidth(), stage.get_stageHeight());
+    beginFrame(drawableWidth, drawableHeight);
+    const double sx = stage.get_stageWidth() > 0 ? double(drawableWidth) / stage.get_stageWidth() : 1;
+    const double sy = stage.get_stageHeight() > 0 ? double(drawableHeight) / stage.get_stageHeight() : 1;
     glClearColor(float(pixel::red(rgb) / 255.0), float(pixel::green(rgb) / 255.0),
                  float(pixel::blue(rgb) / 255.0), 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -240,7 +243,9 @@ void GLRenderer::render(Stage& stage) {
         if (!child->get_visible()) continue;
         ColorTransform color = child->get_colorTransform();
         color.alphaMultiplier *= child->get_alpha();
-        drawObject(*child, child->get_matrix(), color, child->blendMode);
+        Matrix m = child->get_matrix();
+        m.concat(Matrix(sx, 0, 0, sy, 0, 0));
+        drawObject(*child, m, color, child->blendMode);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "platform/app/StageRenderer.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
@@ -23,18 +24,21 @@ class Stage;
 // Each drawQuads or drawTriangles is one vertex upload and one draw call under its shader, with
 // the per-vertex attributes the shader declares; vector shapes without a direct GPU form are
 // rasterised on the CPU into a cached texture. Scroll rectangles clip with the scissor while
-// they stay axis-aligned and through the stencil buffer under other rotations. Buffers and caches are reused:
-// a steady frame allocates nothing. Create it with the GL context current and keep that context current while
-// using it.
-class GLRenderer {
+// they stay axis-aligned and through the stencil buffer under other rotations. Buffers and
+// caches are reused: a steady frame allocates nothing. Create it (make<GLRenderer>()) with the
+// GL context current and keep that context current while using it; one exists at a time.
+class GLRenderer : public StageRenderer {
 public:
-    GLRenderer();
-    ~GLRenderer();
+    GLRenderer() = default;
+    ~GLRenderer() override;
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
+    // Throws vudizi::Error when another renderer exists.
+    void construct();
 
-    // Clears to the stage colour and draws the stage's list over the stage size.
-    void render(Stage& stage);
+    // Clears to the stage colour and draws the stage's list, scaled from the stage size to the
+    // drawable size.
+    void render(Stage& stage, int32_t drawableWidth, int32_t drawableHeight) override;
     // Draws root (with its own placement) into a width by height viewport; clears first to
     // clearColor (ARGB) when given.
     void render(const DisplayObject& root, int width, int height, std::optional<uint32_t> clearColor);

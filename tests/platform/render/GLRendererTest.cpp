@@ -6,6 +6,7 @@
 #include "platform/display/Pixel.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "platform/render/GLStats.h"
 #include "tests/platform/render/GLTestContext.h"
 
@@ -25,9 +26,9 @@ class GLRendererTest : public testing::Test {
 protected:
     void SetUp() override {
         (void)vztest::GLTestContext::shared();
-        renderer = std::make_unique<GLRenderer>();
+        renderer = make<GLRenderer>();
     }
-    void TearDown() override { renderer.reset(); }
+    void TearDown() override { renderer = nullptr; }
     Ref<BitmapData> frame(const DisplayObject& root, uint32_t clear = 0xFF000000) {
         renderer->render(root, kSize, kSize, clear);
         return renderer->readPixels(0, 0, kSize, kSize);
@@ -48,7 +49,7 @@ protected:
         return shader;
     }
 
-    std::unique_ptr<GLRenderer> renderer;
+    Ref<GLRenderer> renderer;
 };
 
 } // namespace
@@ -295,3 +296,26 @@ TEST_F(GLRendererTest, CompileErrorsCarryTheLog) {
         EXPECT_NE(std::string(e.what()).find("undefinedThing"), std::string::npos) << e.what();
     }
 }
+
+TEST_F(GLRendererTest, TheStageIsScaledToTheDrawable) {
+    auto stage = make<Stage>(32, 32);
+    stage->set_color(0x102030);
+    auto box = make<Shape>();
+    box->graphics->beginFill(0xFFFFFF);
+    box->graphics->drawRect(0, 0, 8, 8);
+    box->set_x(8);
+    stage->addChild(box);
+    auto hidden = make<Shape>();
+    hidden->graphics->beginFill(0xFF0000);
+    hidden->graphics->drawRect(0, 0, 32, 32);
+    hidden->set_visible(false);
+    stage->addChild(hidden);
+    renderer->render(*stage, kSize, kSize);
+    auto pixels = renderer->readPixels(0, 0, kSize, kSize);
+    EXPECT_EQ(pixels->getPixel32(0, 0), 0xFF102030u);
+    EXPECT_EQ(pixels->getPixel32(17, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(pixels->getPixel32(31, 15), 0xFFFFFFFFu);
+    EXPECT_EQ(pixels->getPixel32(33, 1), 0xFF102030u);
+}
+
+TEST_F(GLRendererTest, OnlyOneRendererAtATime) { EXPECT_THROW((void)make<GLRenderer>(), vudizi::Error); }
