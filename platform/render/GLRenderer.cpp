@@ -7,6 +7,7 @@
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/Rasterizer.h"
+#include "platform/display/ShaderFilter.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -97,6 +98,31 @@ Matrix readMatrix(std::span<const double> m) {
     return m.size() == 6 ? Matrix(m[0], m[1], m[2], m[3], m[4], m[5]) : Matrix();
 }
 
+// Sets a uniform from parameter values; none leaves it as it was.
+void setUniform(GLint location, const ShaderParameter& p, std::span<const double> v) {
+    if (v.empty()) return;
+    float f[16] = {};
+    const int size = p.size();
+    const int n = std::min<int>(size, int(v.size()));
+    for (int i = 0; i < n; ++i) f[i] = float(v[std::size_t(i)]);
+    if (p.type >= ShaderParameterType::MATRIX2X2) {
+        if (size == 4) glUniformMatrix2fv(location, 1, GL_FALSE, f);
+        if (size == 9) glUniformMatrix3fv(location, 1, GL_FALSE, f);
+        if (size == 16) glUniformMatrix4fv(location, 1, GL_FALSE, f);
+    } else if (p.type <= ShaderParameterType::INT4) {
+        const int i0 = int(f[0]), i1 = int(f[1]), i2 = int(f[2]), i3 = int(f[3]);
+        if (size == 1) glUniform1i(location, i0);
+        if (size == 2) glUniform2i(location, i0, i1);
+        if (size == 3) glUniform3i(location, i0, i1, i2);
+        if (size == 4) glUniform4i(location, i0, i1, i2, i3);
+    } else {
+        if (size == 1) glUniform1f(location, f[0]);
+        if (size == 2) glUniform2f(location, f[0], f[1]);
+        if (size == 3) glUniform3f(location, f[0], f[1], f[2]);
+        if (size == 4) glUniform4f(location, f[0], f[1], f[2], f[3]);
+    }
+}
+
 } // namespace
 
 struct GLRenderer::Program {
@@ -169,6 +195,11 @@ GLRenderer::~GLRenderer() {
     _programs.clear();
     for (auto& [graphics, cache] : _cpuCaches) delete cache;
     _cpuCaches.clear();
+    for (Target& t : _targets) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.texture);
+        glDeleteRenderbuffers(1, &t.stencil);
+    }
     glDeleteBuffers(1, &_vbo);
     glDeleteBuffers(1, &_ibo);
     glDeleteVertexArrays(1, &_vao);
@@ -269,6 +300,14 @@ void GLRenderer::render(const DisplayObject& root, int width, int height,
 void GLRenderer::drawObject(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
                             BlendMode blend) {
     if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return;
+    if (!_inFilter.contains(&object)) {
+        for (const auto& filter : object.get_filters()) {
+            if (dynamic_cast<const ShaderFilter*>(filter.get())) {
+                drawFiltered(object, world, color, blend);
+                return;
+            }
+        }
+    }
     Matrix inner = world;
     const auto& scroll = object.get_scrollRect();
     if (scroll) {
@@ -303,6 +342,127 @@ void GLRenderer::drawObject(const DisplayObject& object, const Matrix& world, co
         }
     }
     if (scroll) popClip();
+}
+
+GLRenderer::Target& GLRenderer::target(std::size_t index) {
+    if (_targets.size() <= index) _targets.resize(index + 1);
+    Target& t = _targets[index];
+    if (t.fbo == 0 || t.width != _viewWidth || t.height != _viewHeight) {
+        if (t.fbo == 0) {
+            glGenFramebuffers(1, &t.fbo);
+            glGenTextures(1, &t.texture);
+            glGenRenderbuffers(1, &t.stencil);
+        }
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _viewWidth, _viewHeight, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.stencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _viewWidth, _viewHeight);
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.stencil);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        t.width = _viewWidth;
+        t.height = _viewHeight;
+    }
+    return t;
+}
+
+void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
+                              BlendMode blend) {
+    std::vector<const ShaderFilter*> filters;
+    for (const auto& f : object.get_filters())
+        if (const auto* sf = dynamic_cast<const ShaderFilter*>(f.get()); sf && sf->shader)
+            filters.push_back(sf);
+    GLint outer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
+    // The object is drawn into a texture of the viewport's size, then each filter draws that
+    // texture through its shader into the next one, the last into the framebuffer outside.
+    const std::size_t base = _filterDepth;
+    _filterDepth += 2;
+    std::size_t source = base;
+    glBindFramebuffer(GL_FRAMEBUFFER, target(source).fbo);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    const int savedDepth = _stencilDepth;
+    const bool savedCleared = _stencilCleared;
+    _stencilDepth = 0;
+    _stencilCleared = true;
+    glDisable(GL_STENCIL_TEST);
+    _inFilter.insert(&object);
+    drawObject(object, world, color, BlendMode::NORMAL);
+    _inFilter.erase(&object);
+    _stencilDepth = savedDepth;
+    _stencilCleared = savedCleared;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        const bool last = i + 1 == filters.size();
+        const std::size_t dest = source == base ? base + 1 : base;
+        glBindFramebuffer(GL_FRAMEBUFFER, last ? GLuint(outer) : target(dest).fbo);
+        if (last) {
+            if (_stencilDepth > 0) glEnable(GL_STENCIL_TEST);
+            applyBlend(blend);
+        } else {
+            glDisable(GL_STENCIL_TEST);
+            glClear(GL_COLOR_BUFFER_BIT);
+            applyBlend(BlendMode::NORMAL);
+        }
+        const Shader& shader = *filters[i]->shader;
+        Program& program = programFor(shader);
+        if (_currentProgram != program.id) {
+            glUseProgram(program.id);
+            _currentProgram = program.id;
+        }
+        float m[16];
+        clipMatrix(Matrix(), _viewWidth, _viewHeight, m);
+        if (program.matrix >= 0) glUniformMatrix4fv(program.matrix, 1, GL_FALSE, m);
+        if (program.hasColorTransform >= 0) glUniform1i(program.hasColorTransform, 0);
+        if (program.textureSize >= 0) glUniform2f(program.textureSize, float(_viewWidth), float(_viewHeight));
+        for (const auto& u : program.uniforms) setUniform(u.location, *u.parameter, u.parameter->value);
+        for (const auto& a : program.attributes) {
+            if (a.kind == 2) glVertexAttrib1f(GLuint(a.location), 1);
+            if (a.kind == 3) glVertexAttrib4f(GLuint(a.location), 1, 1, 1, 1);
+            if (a.kind == 4) glVertexAttrib4f(GLuint(a.location), 0, 0, 0, 0);
+            if (a.kind >= 2) glDisableVertexAttribArray(GLuint(a.location));
+        }
+        int unit = 0;
+        for (const auto& sampler : program.samplers) {
+            if (sampler.input->name == "bitmap") {
+                glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+                glBindTexture(GL_TEXTURE_2D, _targets[source].texture);
+            } else if (sampler.input->input) {
+                bindTexture(*sampler.input->input, unit, sampler.input->filter, sampler.input->wrap);
+            }
+            ++unit;
+        }
+        // The texture's rows run bottom-up.
+        const float w = float(_viewWidth), h = float(_viewHeight);
+        const float quad[16] = {0, 0, 0, 1, w, 0, 1, 1, 0, h, 0, 0, w, h, 1, 0};
+        for (const auto& attr : program.attributes) {
+            if (attr.kind == 0 || attr.kind == 1) {
+                glEnableVertexAttribArray(GLuint(attr.location));
+                glVertexAttribPointer(GLuint(attr.location), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                                      reinterpret_cast<const void*>(attr.kind == 0 ? 0 : 2 * sizeof(float)));
+            }
+        }
+        gl::uploadVertices(quad, sizeof quad);
+        ensureQuadIndices(1);
+        gl::drawTriangles(6);
+        for (const auto& attr : program.attributes)
+            if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
+        if (!last) source = dest;
+    }
+    _filterDepth = base;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(outer));
 }
 
 void GLRenderer::applyBlend(BlendMode blend) {
@@ -529,30 +689,7 @@ void GLRenderer::drawQuads(const Graphics& graphics, const Graphics::Command& co
             if (v.parameter == p) return graphics.numbers(v.at, v.count);
         return {};
     };
-    for (const auto& u : program.uniforms) {
-        const auto v = valuesOf(u.parameter);
-        if (v.empty()) continue;
-        float f[16] = {};
-        const int n = std::min<int>(u.parameter->size(), int(v.size()));
-        for (int i = 0; i < n; ++i) f[i] = float(v[i]);
-        const int size = u.parameter->size();
-        if (u.parameter->type >= ShaderParameterType::MATRIX2X2) {
-            if (size == 4) glUniformMatrix2fv(u.location, 1, GL_FALSE, f);
-            if (size == 9) glUniformMatrix3fv(u.location, 1, GL_FALSE, f);
-            if (size == 16) glUniformMatrix4fv(u.location, 1, GL_FALSE, f);
-        } else if (u.parameter->type <= ShaderParameterType::INT4) {
-            const int i0 = int(f[0]), i1 = int(f[1]), i2 = int(f[2]), i3 = int(f[3]);
-            if (size == 1) glUniform1i(u.location, i0);
-            if (size == 2) glUniform2i(u.location, i0, i1);
-            if (size == 3) glUniform3i(u.location, i0, i1, i2);
-            if (size == 4) glUniform4i(u.location, i0, i1, i2, i3);
-        } else {
-            if (size == 1) glUniform1f(u.location, f[0]);
-            if (size == 2) glUniform2f(u.location, f[0], f[1]);
-            if (size == 3) glUniform3f(u.location, f[0], f[1], f[2]);
-            if (size == 4) glUniform4f(u.location, f[0], f[1], f[2], f[3]);
-        }
-    }
+    for (const auto& u : program.uniforms) setUniform(u.location, *u.parameter, valuesOf(u.parameter));
     struct Stream {
         std::span<const double> values;
         int size;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -68,6 +69,13 @@ private:
                        const Matrix& world, const ColorTransform& color);
     void drawSolid(std::span<const float> positions, uint32_t straightColor, const Matrix& world,
                    const ColorTransform& color);
+    struct Target {
+        uint32_t fbo = 0, texture = 0, stencil = 0;
+        int width = 0, height = 0;
+    };
+    Target& target(std::size_t index);
+    void drawFiltered(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
+                      BlendMode blend);
     void pushClip(const Rectangle& rect, const Matrix& world);
     void popClip();
     void applyScissor();
@@ -110,6 +118,9 @@ private:
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // scissor box, top-down pixels
     };
     std::vector<Clip> _clips;
+    std::vector<Target> _targets;
+    std::size_t _filterDepth = 0;
+    std::unordered_set<const DisplayObject*> _inFilter;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Pixel.h"
+#include "platform/display/ShaderFilter.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -319,3 +320,35 @@ TEST_F(GLRendererTest, TheStageIsScaledToTheDrawable) {
 }
 
 TEST_F(GLRendererTest, OnlyOneRendererAtATime) { EXPECT_THROW((void)make<GLRenderer>(), vudizi::Error); }
+
+TEST_F(GLRendererTest, ShaderFiltersDrawTheObjectThroughTheirShader) {
+    auto swap = make<GraphicsShader>();
+    swap->glFragmentSource = R"glsl(#pragma header
+uniform float amount;
+void main(void) {
+    gl_FragColor = texture2D(bitmap, vz_TextureCoordv).bgra * amount;
+})glsl";
+    swap->construct();
+    ASSERT_TRUE(swap->param("amount"));
+    swap->param("amount")->value = {1};
+    auto root = make<Sprite>();
+    auto box = make<Shape>();
+    box->graphics->beginFill(0xFF0000);
+    box->graphics->drawRect(0, 0, 16, 8);
+    box->set_x(4);
+    box->set_y(20);
+    box->set_filters({make<ShaderFilter>(swap)});
+    auto plain = make<Shape>();
+    plain->graphics->beginFill(0xFF0000);
+    plain->graphics->drawRect(0, 0, 8, 8);
+    plain->set_x(40);
+    root->addChild(box);
+    root->addChild(plain);
+    auto pixels = frame(*root, 0xFF000000);
+    EXPECT_EQ(pixels->getPixel32(6, 22), 0xFF0000FFu) << "red drawn blue through the filter, in place";
+    EXPECT_EQ(pixels->getPixel32(6, 30), 0xFF000000u);
+    EXPECT_EQ(pixels->getPixel32(44, 4), 0xFFFF0000u) << "an unfiltered sibling is untouched";
+    swap->param("amount")->value = {0.5};
+    auto half = frame(*root, 0x00000000);
+    EXPECT_NEAR(double(pixel::alpha(half->data()[22 * kSize + 6])), 128, 1);
+}
