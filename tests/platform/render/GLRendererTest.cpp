@@ -352,3 +352,46 @@ void main(void) {
     auto half = frame(*root, 0x00000000);
     EXPECT_NEAR(double(pixel::alpha(half->data()[22 * kSize + 6])), 128, 1);
 }
+
+TEST_F(GLRendererTest, TrianglesSolidRectanglesAndBlendOverrides) {
+    auto texture = cells();
+    auto shape = make<Shape>();
+    auto& g = *shape->graphics;
+    g.beginFill(0x404040);
+    g.drawRect(0, 0, 64, 8);
+    g.overrideBlendMode(BlendMode::ADD);
+    g.beginFill(0x202020);
+    g.drawRect(0, 0, 32, 8);
+    g.overrideBlendMode({});
+    g.beginBitmapFill(texture, {}, false, false);
+    // Two triangles map the texture onto a 16x16 square at (0, 16); a third, facing the other
+    // way, is culled.
+    const double vertices[] = {0, 16, 16, 16, 16, 32, 0, 32, 40, 16, 40, 32, 56, 16};
+    const int indices[] = {0, 1, 2, 0, 2, 3, 4, 5, 6};
+    const double uvt[] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0};
+    g.drawTriangles(vertices, indices, uvt, TriangleCulling::NEGATIVE);
+    GLStats::reset();
+    auto pixels = frame(*shape);
+    EXPECT_EQ(GLStats::drawCalls, 3u) << "two rectangles and one triangle list";
+    EXPECT_EQ(pixels->getPixel32(4, 4), 0xFF606060u);
+    EXPECT_EQ(pixels->getPixel32(40, 4), 0xFF404040u);
+    EXPECT_EQ(pixels->getPixel32(1, 17), texture->getPixel32(0, 0));
+    EXPECT_EQ(pixels->getPixel32(14, 17), texture->getPixel32(3, 0));
+    EXPECT_EQ(pixels->getPixel32(1, 30), texture->getPixel32(0, 3));
+    EXPECT_EQ(pixels->getPixel32(44, 20), 0xFF000000u) << "culled";
+}
+
+TEST_F(GLRendererTest, DisposedBitmapsDrawNothing) {
+    auto data = make<BitmapData>(8, 8, true, 0xFFFFFFFF);
+    auto bitmap = make<Bitmap>(data);
+    auto root = make<Sprite>();
+    root->addChild(bitmap);
+    EXPECT_EQ(frame(*root)->getPixel32(2, 2), 0xFFFFFFFFu);
+    data->dispose();
+    EXPECT_EQ(frame(*root)->getPixel32(2, 2), 0xFF000000u);
+    auto shape = make<Shape>();
+    shape->graphics->beginShaderFill(shaderWith(data));
+    const double rect[4] = {0, 0, 8, 8};
+    shape->graphics->drawQuads(rect);
+    EXPECT_EQ(frame(*shape)->getPixel32(2, 2), 0xFF000000u);
+}
