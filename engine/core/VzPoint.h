@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/core/IVzPooled.h"
+#include "engine/core/Ref.h"
+#include "engine/core/VzPool.h"
+
+#include <string>
+
+namespace platform {
+struct Point;
+struct Matrix;
+} // namespace platform
+
+namespace vudizi::math {
+
+class VzRect;
+
+// A pooled 2-D point or vector. Take one with get() and give it back with put(); one taken with
+// weak() goes back by itself after its one use as an argument. Coordinates are read directly
+// and always written through set_x and set_y, so that subclasses see every write.
+class VzPoint : public RefCounted, public util::IVzPooled {
+public:
+    double x = 0;
+    double y = 0;
+    bool _weak = false;
+    bool _inPool = false;
+
+    [[nodiscard]] static util::VzPool<VzPoint>& get_pool();
+    [[nodiscard]] static Ref<VzPoint> get(double x = 0, double y = 0);
+    [[nodiscard]] static Ref<VzPoint> weak(double x = 0, double y = 0);
+
+    void construct(double x = 0, double y = 0) { set(x, y); }
+
+    void put() override;
+    void putWeak() {
+        if (_weak) put();
+    }
+    virtual VzPoint* set(double x = 0, double y = 0);
+
+    VzPoint* add(double x = 0, double y = 0);
+    VzPoint* addPoint(const Ref<VzPoint>& point);
+    VzPoint* addPointWeak(const Ref<VzPoint>& point);
+    VzPoint* subtract(double x = 0, double y = 0);
+    VzPoint* subtractPoint(const Ref<VzPoint>& point);
+    VzPoint* subtractPointWeak(const Ref<VzPoint>& point);
+    VzPoint* scale(double k);
+    VzPoint* copyFrom(const Ref<VzPoint>& point);
+    Ref<VzPoint> copyTo(Ref<VzPoint> point = nullptr) const;
+    VzPoint* copyFromFlash(const platform::Point& flashPoint);
+    [[nodiscard]] platform::Point copyToFlash() const;
+    platform::Point& copyToFlash(platform::Point& flashPoint) const;
+    platform::Point& addToFlash(platform::Point& flashPoint) const;
+    platform::Point& subtractFromFlash(platform::Point& flashPoint) const;
+    [[nodiscard]] bool inCoords(double xPos, double yPos, double width, double height) const;
+    [[nodiscard]] bool inRect(const VzRect& rect) const;
+    [[nodiscard]] double distanceTo(const Ref<VzPoint>& point) const;
+    VzPoint* floor();
+    VzPoint* ceil();
+    VzPoint* round();
+    // About the pivot, by degrees, with the fast sine and cosine.
+    VzPoint* rotate(const Ref<VzPoint>& pivot, double angle);
+    // Degrees clockwise from straight up (y grows downwards), in (-180, 180].
+    [[nodiscard]] double angleBetween(const Ref<VzPoint>& point) const;
+    [[nodiscard]] Ref<VzPoint> toVector() const { return get(x, y); }
+    [[nodiscard]] bool equals(const Ref<VzPoint>& point) const;
+    void destroy() override {}
+    VzPoint* transform(const platform::Matrix& matrix);
+    [[nodiscard]] std::string toString() const override;
+
+    virtual double set_x(double value);
+    virtual double set_y(double value);
+};
+
+} // namespace vudizi::math
