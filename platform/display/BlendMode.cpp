@@ -7,11 +7,21 @@ namespace platform {
 
 namespace {
 constexpr std::array<std::pair<BlendMode, std::string_view>, 15> names{{
-    {BlendMode::NORMAL, "normal"},       {BlendMode::ADD, "add"},         {BlendMode::ALPHA, "alpha"},
-    {BlendMode::DARKEN, "darken"},       {BlendMode::DIFFERENCE, "difference"}, {BlendMode::ERASE, "erase"},
-    {BlendMode::HARDLIGHT, "hardlight"}, {BlendMode::INVERT, "invert"},   {BlendMode::LAYER, "layer"},
-    {BlendMode::LIGHTEN, "lighten"},     {BlendMode::MULTIPLY, "multiply"}, {BlendMode::OVERLAY, "overlay"},
-    {BlendMode::SCREEN, "screen"},       {BlendMode::SHADER, "shader"},   {BlendMode::SUBTRACT, "subtract"},
+    {BlendMode::NORMAL, "normal"},
+    {BlendMode::ADD, "add"},
+    {BlendMode::ALPHA, "alpha"},
+    {BlendMode::DARKEN, "darken"},
+    {BlendMode::DIFFERENCE, "difference"},
+    {BlendMode::ERASE, "erase"},
+    {BlendMode::HARDLIGHT, "hardlight"},
+    {BlendMode::INVERT, "invert"},
+    {BlendMode::LAYER, "layer"},
+    {BlendMode::LIGHTEN, "lighten"},
+    {BlendMode::MULTIPLY, "multiply"},
+    {BlendMode::OVERLAY, "overlay"},
+    {BlendMode::SCREEN, "screen"},
+    {BlendMode::SHADER, "shader"},
+    {BlendMode::SUBTRACT, "subtract"},
 }};
 } // namespace
 

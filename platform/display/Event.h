@@ -21,6 +21,7 @@ public:
     static constexpr std::string_view DEACTIVATE = "deactivate";
     static constexpr std::string_view ENTER_FRAME = "enterFrame";
     static constexpr std::string_view EXIT_FRAME = "exitFrame";
+    static constexpr std::string_view MOUSE_LEAVE = "mouseLeave";
     static constexpr std::string_view REMOVED = "removed";
     static constexpr std::string_view REMOVED_FROM_STAGE = "removedFromStage";
     static constexpr std::string_view RENDER = "render";

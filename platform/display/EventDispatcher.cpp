@@ -10,19 +10,24 @@ void EventDispatcher::addEventListener(std::string_view type, const EventListene
     auto same = [&](const Entry& e) {
         return !e.removed && e.type == type && e.useCapture == useCapture && e.listener == listener;
     };
-    if (std::any_of(_entries.begin(), _entries.end(), same) || std::any_of(_pending.begin(), _pending.end(), same))
+    if (std::any_of(_entries.begin(), _entries.end(), same) ||
+        std::any_of(_pending.begin(), _pending.end(), same))
         return;
     Entry entry{std::string(type), listener, useCapture, priority, false};
     if (_dispatching > 0) {
         _pending.push_back(std::move(entry));
         return;
     }
-    const auto at = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.priority < priority; });
+    const auto at =
+        std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.priority < priority; });
     _entries.insert(at, std::move(entry));
 }
 
-void EventDispatcher::removeEventListener(std::string_view type, const EventListener& listener, bool useCapture) {
-    auto match = [&](const Entry& e) { return e.type == type && e.useCapture == useCapture && e.listener == listener; };
+void EventDispatcher::removeEventListener(std::string_view type, const EventListener& listener,
+                                          bool useCapture) {
+    auto match = [&](const Entry& e) {
+        return e.type == type && e.useCapture == useCapture && e.listener == listener;
+    };
     std::erase_if(_pending, match);
     for (Entry& e : _entries) {
         if (!e.removed && match(e)) {
@@ -35,7 +40,8 @@ void EventDispatcher::removeEventListener(std::string_view type, const EventList
 
 bool EventDispatcher::hasEventListener(std::string_view type) const {
     auto live = [&](const Entry& e) { return !e.removed && e.type == type; };
-    return std::any_of(_entries.begin(), _entries.end(), live) || std::any_of(_pending.begin(), _pending.end(), live);
+    return std::any_of(_entries.begin(), _entries.end(), live) ||
+           std::any_of(_pending.begin(), _pending.end(), live);
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -57,15 +63,22 @@ void EventDispatcher::invokeListeners(Event& event, bool capturePhase) {
     // reference. (An object no Ref owns yet is left alone: holding it would free it.)
     const vudizi::Ref<EventDispatcher> hold(refCount() > 0 ? this : nullptr);
     event.currentTarget = this;
-    ++_dispatching;
+    // A listener that throws must not leave the list in its dispatching state.
+    struct Depth {
+        EventDispatcher& d;
+        explicit Depth(EventDispatcher& owner) : d(owner) { ++d._dispatching; }
+        ~Depth() {
+            if (--d._dispatching == 0) d.compact();
+        }
+    } depth(*this);
     const std::size_t count = _entries.size();
     for (std::size_t i = 0; i < count && i < _entries.size(); ++i) {
-        if (_entries[i].removed || _entries[i].useCapture != capturePhase || _entries[i].type != event.type) continue;
+        if (_entries[i].removed || _entries[i].useCapture != capturePhase || _entries[i].type != event.type)
+            continue;
         const EventListener listener = _entries[i].listener;
         listener(event);
         if (event.isImmediatePropagationStopped()) break;
     }
-    if (--_dispatching == 0) compact();
 }
 
 void EventDispatcher::compact() {
@@ -77,8 +90,8 @@ void EventDispatcher::compact() {
     std::vector<Entry> pending;
     pending.swap(_pending);
     for (Entry& p : pending) {
-        const auto at =
-            std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.priority < p.priority; });
+        const auto at = std::find_if(_entries.begin(), _entries.end(),
+                                     [&](const Entry& e) { return e.priority < p.priority; });
         _entries.insert(at, std::move(p));
     }
 }

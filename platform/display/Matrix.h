@@ -42,8 +42,8 @@ struct Matrix {
     }
     // this = this followed by m.
     void concat(const Matrix& m) {
-        setTo(a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d, tx * m.a + ty * m.c + m.tx,
-              tx * m.b + ty * m.d + m.ty);
+        setTo(a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d,
+              tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty);
     }
     // Inverts in place; a singular matrix becomes the zero matrix with the translation negated,
     // as the kit does.
@@ -56,8 +56,12 @@ struct Matrix {
         const double a1 = d / det, b1 = -b / det, c1 = -c / det, d1 = a / det;
         setTo(a1, b1, c1, d1, -(a1 * tx + c1 * ty), -(b1 * tx + d1 * ty));
     }
-    [[nodiscard]] Point transformPoint(const Point& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    [[nodiscard]] Point deltaTransformPoint(const Point& p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
+    [[nodiscard]] Point transformPoint(const Point& p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
+    [[nodiscard]] Point deltaTransformPoint(const Point& p) const {
+        return {a * p.x + c * p.y, b * p.x + d * p.y};
+    }
     // The axis-aligned bounds of a transformed rectangle.
     [[nodiscard]] Rectangle transformRect(const Rectangle& r) const;
     bool operator==(const Matrix&) const = default;

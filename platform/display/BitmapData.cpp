@@ -1,0 +1,289 @@
+#include "platform/display/BitmapData.h"
+
+#include "engine/core/Error.h"
+#include "platform/display/BitmapDataChannel.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Pixel.h"
+#include "platform/display/PngCodec.h"
+#include "platform/display/Rasterizer.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace platform {
+
+namespace {
+int gMaxSize = 16384;
+BitmapData::TextureReleaser gReleaser = nullptr;
+
+int truncInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+} // namespace
+
+BitmapData::~BitmapData() { releaseTexture(); }
+
+void BitmapData::construct(int width, int height, bool transparent, uint32_t fillColor) {
+    if (width < 0 || height < 0 || width > gMaxSize || height > gMaxSize)
+        throw vudizi::Error("Invalid BitmapData size " + std::to_string(width) + "x" +
+                            std::to_string(height) + " (each side must be 0 to " + std::to_string(gMaxSize) +
+                            ")");
+    _width = width;
+    _height = height;
+    _transparent = transparent;
+    _pixels.assign(std::size_t(width) * height, storeStraight(fillColor));
+}
+
+int BitmapData::maxSize() { return gMaxSize; }
+void BitmapData::setMaxSize(int size) { gMaxSize = size > 0 ? size : 16384; }
+void BitmapData::setTextureReleaser(TextureReleaser releaser) { gReleaser = releaser; }
+
+vudizi::Ref<BitmapData> BitmapData::fromPNG(std::span<const uint8_t> bytes, std::string_view what) {
+    PngCodec::Image image = PngCodec::decode(bytes, what, gMaxSize);
+    auto bmp = vudizi::make<BitmapData>();
+    bmp->_width = image.width;
+    bmp->_height = image.height;
+    bmp->_transparent = true;
+    bmp->_pixels = std::move(image.pixels);
+    return bmp;
+}
+
+vudizi::Ref<BitmapData> BitmapData::fromFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw vudizi::Error("Cannot open image \"" + path.string() + "\"");
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fromPNG(bytes, path.string());
+}
+
+std::vector<uint8_t> BitmapData::encodePNG() const { return PngCodec::encode(_pixels, _width, _height); }
+
+void BitmapData::savePNG(const std::filesystem::path& path) const {
+    const std::vector<uint8_t> bytes = encodePNG();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) throw vudizi::Error("Cannot write image \"" + path.string() + "\"");
+}
+
+uint32_t BitmapData::storeStraight(uint32_t argb) const {
+    return _transparent ? pixel::premultiply(argb) : argb | 0xFF000000u;
+}
+
+uint32_t BitmapData::getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+
+uint32_t BitmapData::getPixel32(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
+    return pixel::unpremultiply(at(x, y));
+}
+
+void BitmapData::setPixel(int x, int y, uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint32_t& p = _pixels[std::size_t(y) * _width + x];
+    p = storeStraight((p & 0xFF000000u) | (rgb & 0xFFFFFF));
+    markDirty();
+}
+
+void BitmapData::setPixel32(int x, int y, uint32_t argb) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    _pixels[std::size_t(y) * _width + x] = storeStraight(argb);
+    markDirty();
+}
+
+void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
+    const int x0 = std::max(0, truncInt(r.x)), y0 = std::max(0, truncInt(r.y));
+    const int x1 = std::min(_width, truncInt(r.x + r.width)),
+              y1 = std::min(_height, truncInt(r.y + r.height));
+    if (x1 <= x0 || y1 <= y0) return;
+    const uint32_t v = storeStraight(argb);
+    for (int y = y0; y < y1; ++y) std::fill_n(&_pixels[std::size_t(y) * _width + x0], x1 - x0, v);
+    markDirty();
+}
+
+std::optional<BitmapData::Span2D> BitmapData::clipCopy(const BitmapData& source, const Rectangle& sourceRect,
+                                                       const Point& destPoint) const {
+    int sx = truncInt(sourceRect.x), sy = truncInt(sourceRect.y);
+    int w = truncInt(sourceRect.width), h = truncInt(sourceRect.height);
+    int dx = truncInt(destPoint.x), dy = truncInt(destPoint.y);
+    auto clipAxis = [](int& s, int& d, int& len, int sourceLen, int destLen) {
+        if (s < 0) {
+            d -= s;
+            len += s;
+            s = 0;
+        }
+        if (d < 0) {
+            s -= d;
+            len += d;
+            d = 0;
+        }
+        len = std::min({len, sourceLen - s, destLen - d});
+    };
+    clipAxis(sx, dx, w, source._width, _width);
+    clipAxis(sy, dy, h, source._height, _height);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return Span2D{sx, sy, dx, dy, w, h};
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                            const BitmapData* alphaBitmapData, std::optional<Point> alphaPoint,
+                            bool mergeAlpha) {
+    const auto span = clipCopy(source, sourceRect, destPoint);
+    if (!span) return;
+    const auto [sx, sy, dx, dy, w, h] = *span;
+    // A copy within one bitmap may overlap: read from a snapshot.
+    std::vector<uint32_t> snapshot;
+    const uint32_t* src = source._pixels.data();
+    if (&source == this) {
+        snapshot = _pixels;
+        src = snapshot.data();
+    }
+    // The alpha bitmap is read from alphaPoint plus the offset the clipping moved the source by.
+    const int ax0 = alphaPoint ? truncInt(alphaPoint->x) + (sx - truncInt(sourceRect.x)) : sx;
+    const int ay0 = alphaPoint ? truncInt(alphaPoint->y) + (sy - truncInt(sourceRect.y)) : sy;
+    const bool plainCopy = alphaBitmapData == nullptr && !mergeAlpha;
+    for (int j = 0; j < h; ++j) {
+        const uint32_t* s = src + std::size_t(sy + j) * source._width + sx;
+        uint32_t* d = &_pixels[std::size_t(dy + j) * _width + dx];
+        if (plainCopy && _transparent == source._transparent) {
+            std::memcpy(d, s, std::size_t(w) * sizeof(uint32_t));
+            continue;
+        }
+        for (int i = 0; i < w; ++i) {
+            uint32_t c = s[i];
+            if (alphaBitmapData) {
+                const int ax = ax0 + i, ay = ay0 + j;
+                const bool inside =
+                    ax >= 0 && ay >= 0 && ax < alphaBitmapData->_width && ay < alphaBitmapData->_height;
+                c = pixel::scale(c, inside ? pixel::alpha(alphaBitmapData->at(ax, ay)) : 0);
+            }
+            if (mergeAlpha)
+                d[i] = pixel::over(c, d[i]);
+            else
+                d[i] = _transparent ? c : pixel::unpremultiply(c) | 0xFF000000u;
+        }
+    }
+    markDirty();
+}
+
+void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                             uint32_t sourceChannel, uint32_t destChannel) {
+    auto shiftOf = [](uint32_t channel) -> int {
+        switch (channel) {
+        case BitmapDataChannel::RED: return 16;
+        case BitmapDataChannel::GREEN: return 8;
+        case BitmapDataChannel::BLUE: return 0;
+        case BitmapDataChannel::ALPHA: return 24;
+        default: return -1;
+        }
+    };
+    const int from = shiftOf(sourceChannel), to = shiftOf(destChannel);
+    if (from < 0 || to < 0 || (to == 24 && !_transparent)) return;
+    const auto span = clipCopy(source, sourceRect, destPoint);
+    if (!span) return;
+    const auto [sx, sy, dx, dy, w, h] = *span;
+    std::vector<uint32_t> snapshot;
+    const uint32_t* src = source._pixels.data();
+    if (&source == this) {
+        snapshot = _pixels;
+        src = snapshot.data();
+    }
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            const uint32_t value =
+                (pixel::unpremultiply(src[std::size_t(sy + j) * source._width + sx + i]) >> from) & 0xFF;
+            uint32_t& d = _pixels[std::size_t(dy + j) * _width + dx + i];
+            const uint32_t straight = pixel::unpremultiply(d);
+            d = storeStraight((straight & ~(0xFFu << to)) | value << to);
+        }
+    }
+    markDirty();
+}
+
+void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& t) {
+    const int x0 = std::max(0, truncInt(r.x)), y0 = std::max(0, truncInt(r.y));
+    const int x1 = std::min(_width, truncInt(r.x + r.width)),
+              y1 = std::min(_height, truncInt(r.y + r.height));
+    if (x1 <= x0 || y1 <= y0) return;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            uint32_t& p = _pixels[std::size_t(y) * _width + x];
+            const uint32_t c = pixel::unpremultiply(p);
+            p = storeStraight(
+                pixel::pack(pixel::clampByte(pixel::alpha(c) * t.alphaMultiplier + t.alphaOffset),
+                            pixel::clampByte(pixel::red(c) * t.redMultiplier + t.redOffset),
+                            pixel::clampByte(pixel::green(c) * t.greenMultiplier + t.greenOffset),
+                            pixel::clampByte(pixel::blue(c) * t.blueMultiplier + t.blueOffset)));
+        }
+    }
+    markDirty();
+}
+
+std::vector<uint8_t> BitmapData::getPixels(const Rectangle& r) const {
+    const int x0 = std::max(0, truncInt(r.x)), y0 = std::max(0, truncInt(r.y));
+    const int x1 = std::min(_width, truncInt(r.x + r.width)),
+              y1 = std::min(_height, truncInt(r.y + r.height));
+    std::vector<uint8_t> out;
+    if (x1 <= x0 || y1 <= y0) return out;
+    out.reserve(std::size_t(x1 - x0) * (y1 - y0) * 4);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t c = pixel::unpremultiply(at(x, y));
+            out.insert(out.end(), {uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        }
+    }
+    return out;
+}
+
+void BitmapData::draw(const BitmapData& source, const std::optional<Matrix>& matrix,
+                      const std::optional<ColorTransform>& colorTransform, std::optional<BlendMode> blendMode,
+                      const std::optional<Rectangle>& clipRect, bool smoothing) {
+    if (_pixels.empty() || source._pixels.empty()) return;
+    // Drawing a bitmap into itself reads the pixels as they were before the call.
+    vudizi::Ref<BitmapData> copy;
+    const BitmapData* src = &source;
+    if (&source == this) {
+        copy = clone();
+        src = copy.get();
+    }
+    Rasterizer raster(*this, clipRect, blendMode.value_or(BlendMode::NORMAL), colorTransform);
+    raster.drawBitmap(*src, matrix.value_or(Matrix()), smoothing);
+    markDirty();
+}
+
+void BitmapData::draw(const Graphics& graphics, const std::optional<Matrix>& matrix,
+                      const std::optional<ColorTransform>& colorTransform, std::optional<BlendMode> blendMode,
+                      const std::optional<Rectangle>& clipRect, bool smoothing) {
+    if (_pixels.empty()) return;
+    Rasterizer raster(*this, clipRect, blendMode.value_or(BlendMode::NORMAL), colorTransform);
+    graphics.rasterize(raster, matrix.value_or(Matrix()), smoothing);
+    markDirty();
+}
+
+vudizi::Ref<BitmapData> BitmapData::clone() const {
+    auto copy = vudizi::make<BitmapData>();
+    copy->_width = _width;
+    copy->_height = _height;
+    copy->_transparent = _transparent;
+    copy->_disposed = _disposed;
+    copy->_pixels = _pixels;
+    return copy;
+}
+
+void BitmapData::dispose() {
+    releaseTexture();
+    _pixels = {};
+    _width = _height = 0;
+    _disposed = true;
+    markDirty();
+}
+
+void BitmapData::releaseTexture() {
+    if (_texture.id != 0 && gReleaser) gReleaser(_texture.id);
+    _texture = Texture{};
+}
+
+} // namespace platform

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "platform/display/BlendMode.h"
+#include "platform/display/ColorTransform.h"
+#include "platform/display/Matrix.h"
+#include "platform/display/Point.h"
+#include "platform/display/Rectangle.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Graphics;
+
+// A CPU pixel buffer of premultiplied ARGB words, row by row from the top, with a GPU texture
+// that the renderer uploads lazily: again only after the pixels changed (and not while locked).
+// A disposed bitmap is an empty 0 by 0 object on which every operation does nothing.
+class BitmapData : public vudizi::RefCounted {
+public:
+    // What the renderer keeps of the uploaded copy.
+    struct Texture {
+        uint32_t id = 0;
+        uint64_t version = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Called with a texture name when its bitmap is disposed or destroyed; the renderer sets it.
+    using TextureReleaser = void (*)(uint32_t texture);
+
+    BitmapData() = default;
+    BitmapData(const BitmapData&) = delete;
+    BitmapData& operator=(const BitmapData&) = delete;
+    ~BitmapData() override;
+
+    // make<BitmapData>(width, height, transparent, fillColor). A size of 0 gives an empty bitmap;
+    // a negative size or one beyond maxSize() is an Error.
+    void construct(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+
+    // Decodes a PNG image; a damaged, truncated, empty or oversized one is an Error naming `what`.
+    [[nodiscard]] static vudizi::Ref<BitmapData> fromPNG(std::span<const uint8_t> bytes,
+                                                         std::string_view what = "image");
+    [[nodiscard]] static vudizi::Ref<BitmapData> fromFile(const std::filesystem::path& path);
+    [[nodiscard]] std::vector<uint8_t> encodePNG() const;
+    void savePNG(const std::filesystem::path& path) const;
+
+    // The largest side a bitmap may have: the GL context's maximum texture size once a renderer
+    // has started, 16384 before.
+    [[nodiscard]] static int maxSize();
+    static void setMaxSize(int size);
+    static void setTextureReleaser(TextureReleaser releaser);
+
+    [[nodiscard]] int width() const { return _width; }
+    [[nodiscard]] int height() const { return _height; }
+    [[nodiscard]] Rectangle rect() const { return {0, 0, double(_width), double(_height)}; }
+    [[nodiscard]] bool transparent() const { return _transparent; }
+    [[nodiscard]] bool disposed() const { return _disposed; }
+
+    // Straight colours; 0 outside the bitmap.
+    [[nodiscard]] uint32_t getPixel(int x, int y) const;
+    [[nodiscard]] uint32_t getPixel32(int x, int y) const;
+    // setPixel keeps the pixel's alpha; an opaque bitmap ignores the alpha of setPixel32.
+    void setPixel(int x, int y, uint32_t rgb);
+    void setPixel32(int x, int y, uint32_t argb);
+    void fillRect(const Rectangle& rect, uint32_t argb);
+    // Copies a rectangle of source to destPoint. alphaBitmapData's alpha (read from alphaPoint
+    // on) scales the source's; with mergeAlpha the result is blended over the destination.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                    const BitmapData* alphaBitmapData = nullptr, std::optional<Point> alphaPoint = {},
+                    bool mergeAlpha = false);
+    // Copies one channel (BitmapDataChannel values) of source into another channel here.
+    void copyChannel(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint,
+                     uint32_t sourceChannel, uint32_t destChannel);
+    void colorTransform(const Rectangle& rect, const ColorTransform& transform);
+    // Straight ARGB bytes, alpha first, row by row, of the part of rect inside the bitmap.
+    [[nodiscard]] std::vector<uint8_t> getPixels(const Rectangle& rect) const;
+
+    // Draws through matrix (source pixels to these), colour transform, blend mode and clip
+    // rectangle; smoothing samples bilinearly.
+    void draw(const BitmapData& source, const std::optional<Matrix>& matrix = {},
+              const std::optional<ColorTransform>& colorTransform = {},
+              std::optional<BlendMode> blendMode = {}, const std::optional<Rectangle>& clipRect = {},
+              bool smoothing = false);
+    // Rasterises vector drawing commands.
+    void draw(const Graphics& graphics, const std::optional<Matrix>& matrix = {},
+              const std::optional<ColorTransform>& colorTransform = {},
+              std::optional<BlendMode> blendMode = {}, const std::optional<Rectangle>& clipRect = {},
+              bool smoothing = false);
+
+    [[nodiscard]] vudizi::Ref<BitmapData> clone() const;
+    void dispose();
+    // While locked, changes are kept from the texture until the last unlock.
+    void lock() { ++_locks; }
+    void unlock() {
+        if (_locks > 0) --_locks;
+    }
+    [[nodiscard]] bool locked() const { return _locks > 0; }
+
+    // Raw premultiplied pixels for the renderer and the rasteriser; writers call markDirty().
+    [[nodiscard]] std::span<uint32_t> data() { return _pixels; }
+    [[nodiscard]] std::span<const uint32_t> data() const { return _pixels; }
+    [[nodiscard]] uint32_t at(int x, int y) const { return _pixels[std::size_t(y) * _width + x]; }
+    void markDirty() { ++_version; }
+    [[nodiscard]] uint64_t version() const { return _version; }
+    [[nodiscard]] Texture& texture() { return _texture; }
+
+private:
+    void releaseTexture();
+    // Clips a source rectangle and destination point to both bitmaps; false when nothing is left.
+    struct Span2D {
+        int sx, sy, dx, dy, w, h;
+    };
+    [[nodiscard]] std::optional<Span2D> clipCopy(const BitmapData& source, const Rectangle& sourceRect,
+                                                 const Point& destPoint) const;
+    // A straight colour as this bitmap keeps it (an opaque one drops the alpha).
+    [[nodiscard]] uint32_t storeStraight(uint32_t argb) const;
+
+    int _width = 0;
+    int _height = 0;
+    bool _transparent = true;
+    bool _disposed = false;
+    int _locks = 0;
+    uint64_t _version = 1;
+    std::vector<uint32_t> _pixels;
+    Texture _texture;
+};
+
+} // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+
+namespace platform {
+
+// A display filter. The display list only carries filters; whoever draws applies them.
+class BitmapFilter : public vudizi::RefCounted {
+public:
+    ~BitmapFilter() override = default;
+};
+
+} // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/display/GraphicsShader.h"
+
+namespace platform {
+
+namespace {
+constexpr const char* kVertexHeader = R"glsl(attribute float vz_Alpha;
+attribute vec4 vz_ColorMultiplier;
+attribute vec4 vz_ColorOffset;
+attribute vec4 vz_Position;
+attribute vec2 vz_TextureCoord;
+varying float vz_Alphav;
+varying vec4 vz_ColorMultiplierv;
+varying vec4 vz_ColorOffsetv;
+varying vec2 vz_TextureCoordv;
+uniform mat4 vz_Matrix;
+uniform bool vz_HasColorTransform;
+uniform vec2 vz_TextureSize;
+)glsl";
+
+constexpr const char* kVertexBody = R"glsl(vz_Alphav = vz_Alpha;
+    vz_TextureCoordv = vz_TextureCoord;
+    vz_ColorMultiplierv = vec4(1.0);
+    vz_ColorOffsetv = vec4(0.0);
+    if (vz_HasColorTransform) {
+        vz_ColorMultiplierv = vz_ColorMultiplier;
+        vz_ColorOffsetv = vz_ColorOffset / 255.0;
+    }
+    gl_Position = vz_Matrix * vz_Position;
+)glsl";
+
+constexpr const char* kFragmentHeader = R"glsl(varying float vz_Alphav;
+varying vec4 vz_ColorMultiplierv;
+varying vec4 vz_ColorOffsetv;
+varying vec2 vz_TextureCoordv;
+uniform bool vz_HasColorTransform;
+uniform vec2 vz_TextureSize;
+uniform sampler2D bitmap;
+)glsl";
+
+constexpr const char* kFragmentBody = R"glsl(vec4 color = texture2D(bitmap, vz_TextureCoordv);
+    if (color.a == 0.0) {
+        gl_FragColor = vec4(0.0);
+    } else if (vz_HasColorTransform) {
+        color = vec4(color.rgb / color.a, color.a);
+        color = clamp(vz_ColorOffsetv + color * vz_ColorMultiplierv, 0.0, 1.0);
+        if (color.a > 0.0)
+            gl_FragColor = vec4(color.rgb * color.a * vz_Alphav, color.a * vz_Alphav);
+        else
+            gl_FragColor = vec4(0.0);
+    } else {
+        gl_FragColor = color * vz_Alphav;
+    }
+)glsl";
+
+std::string expand(std::string source, const char* header, const char* body) {
+    auto replace = [&source](std::string_view pragma, const char* text) {
+        const std::size_t at = source.find(pragma);
+        if (at != std::string::npos) source.replace(at, pragma.size(), text);
+    };
+    replace("#pragma header", header);
+    replace("#pragma body", body);
+    return source;
+}
+} // namespace
+
+const char* const GraphicsShader::defaultVertexSource = R"glsl(#pragma header
+void main(void) {
+    #pragma body
+}
+)glsl";
+
+const char* const GraphicsShader::defaultFragmentSource = R"glsl(#pragma header
+void main(void) {
+    #pragma body
+}
+)glsl";
+
+void GraphicsShader::construct() {
+    if (glVertexSource.empty()) glVertexSource = defaultVertexSource;
+    if (glFragmentSource.empty()) glFragmentSource = defaultFragmentSource;
+    Shader::construct();
+}
+
+std::string GraphicsShader::expandVertex(const std::string& source) const {
+    return expand(source, kVertexHeader, kVertexBody);
+}
+
+std::string GraphicsShader::expandFragment(const std::string& source) const {
+    return expand(source, kFragmentHeader, kFragmentBody);
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/display/Shader.h"
+
+namespace platform {
+
+// The shader of shader fills. Its sources may hold "#pragma header" (before main) and
+// "#pragma body" (inside main), which expand to the renderer's declarations and default steps:
+// the per-vertex attributes vz_Position, vz_TextureCoord, vz_Alpha, vz_ColorMultiplier and
+// vz_ColorOffset (offsets in 0-255 units), the uniforms vz_Matrix, vz_HasColorTransform and
+// vz_TextureSize, the varyings vz_Alphav, vz_ColorMultiplierv, vz_ColorOffsetv (0-1 units) and
+// vz_TextureCoordv, and the texture input `bitmap`. Empty sources get the defaults, which draw
+// the premultiplied texture under the display object's alpha and colour transform.
+class GraphicsShader : public Shader {
+public:
+    void construct();
+
+    static const char* const defaultVertexSource;
+    static const char* const defaultFragmentSource;
+
+    // The input every shader fill samples; null when the sources declare none.
+    [[nodiscard]] vudizi::Ref<ShaderInput> bitmap() const { return input("bitmap"); }
+
+protected:
+    std::string expandVertex(const std::string& source) const override;
+    std::string expandFragment(const std::string& source) const override;
+};
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// PNG through libpng: decoding to premultiplied ARGB words, encoding from them.
+class PngCodec {
+public:
+    struct Image {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels;
+    };
+
+    // Every fault (not a PNG, truncated, corrupt, a side of 0 or above maxSide) is an Error
+    // naming `what`.
+    [[nodiscard]] static Image decode(std::span<const uint8_t> bytes, std::string_view what, int maxSide);
+    [[nodiscard]] static std::vector<uint8_t> encode(std::span<const uint32_t> premultiplied, int width,
+                                                     int height);
+};
+
+} // namespace platform
