@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/VzG.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/detail/EngineHooks.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
@@ -12,8 +13,19 @@ namespace vztest {
 // Every test starts from an empty graphics cache with a fresh unique-key counter.
 class GraphicsTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetCache(); }
-    void TearDown() override { resetCache(); }
+    // Frames cache their tile matrices in the tile render method, the one this program draws with.
+    void SetUp() override {
+        _tile = vudizi::VzG::renderTile;
+        _blit = vudizi::VzG::renderBlit;
+        vudizi::VzG::renderTile = true;
+        vudizi::VzG::renderBlit = false;
+        resetCache();
+    }
+    void TearDown() override {
+        resetCache();
+        vudizi::VzG::renderTile = _tile;
+        vudizi::VzG::renderBlit = _blit;
+    }
 
     static vudizi::system::frontEnds::BitmapFrontEnd& cache() {
         return vudizi::graphics::detail::bitmapFrontEnd();
@@ -28,6 +40,10 @@ protected:
     static vudizi::Ref<platform::BitmapData> bitmap(int w, int h, uint32_t fill = 0xFF336699u) {
         return vudizi::make<platform::BitmapData>(w, h, true, fill);
     }
+
+private:
+    bool _tile = false;
+    bool _blit = true;
 };
 
 } // namespace vztest

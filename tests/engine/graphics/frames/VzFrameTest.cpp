@@ -1,5 +1,7 @@
 #include "engine/graphics/frames/VzFrame.h"
 
+#include "engine/core/VzG.h"
+
 #include "engine/graphics/frames/VzImageFrame.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
 
@@ -266,4 +268,14 @@ TEST_F(VzFrameTest, PaintUndoesTrimAndRotation) {
     const Ref<platform::BitmapData> cleared = empty->paint();
     EXPECT_EQ(cleared->width(), 3);
     EXPECT_EQ(cleared->getPixel32(1, 1), 0u);
+}
+
+TEST_F(VzFrameTest, BlitRenderingDrawsFromPaintedPixels) {
+    const Ref<VzGraphic> g = graphic(100, 100);
+    VzG::renderTile = false;
+    VzG::renderBlit = true;
+    const Ref<VzFrame> f = frame(*g, {10, 10, 20, 20}, VzFrameAngle::ANGLE_NEG_90, {3, 4}, {20, 20});
+    EXPECT_FALSE(f->tileMatrix);
+    VzMatrix m(2, 0, 0, 2, 5, 5);
+    expectMatrix(f->prepareMatrix(m, VzFrameAngle::ANGLE_90, true, true), {1, 0, 0, 1, 0, 0});
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/VzBasic.h"
+
+#include <cstdint>
+
+namespace vudizi {
+class VzCamera;
+}
+
+namespace vudizi::group {
+
+// What every typed group shares whatever its member type: the slot count and untyped access to
+// the members. Overlap tests, recursive iteration and the quad tree walk groups of any member
+// type through it.
+class VzBaseGroup : public VzBasic {
+public:
+    // One past the highest slot filled since the last splice or clear.
+    int32_t length = 0;
+
+    // The member in a slot as a basic object; null for an empty slot or an index out of range.
+    [[nodiscard]] virtual VzBasic* basicMemberAt(int32_t index) const = 0;
+
+    // The group of an object: the object itself when it is a group, the inner group of a sprite
+    // group, null otherwise.
+    [[nodiscard]] static VzBaseGroup* resolveGroup(const VzBasic* object);
+
+    // Sprite groups hold their members in an inner group that this layer cannot name; the
+    // sprite group installs the function that finds it.
+    using SpriteGroupResolver = VzBaseGroup* (*)(const VzBasic* spriteGroup);
+    static SpriteGroupResolver spriteGroupResolver;
+
+    using OverlapCallback = bool (*)(VzBasic* self, VzBasic* member, double x, double y, bool inScreenSpace,
+                                     VzCamera* camera);
+    // Calls callback with every non-null member in slot order until one call answers true.
+    static bool overlaps(OverlapCallback callback, VzBasic* self, const VzBaseGroup* group, double x,
+                         double y, bool inScreenSpace, VzCamera* camera);
+};
+
+} // namespace vudizi::group

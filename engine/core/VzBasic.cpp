@@ -1,0 +1,88 @@
+#include "engine/core/VzBasic.h"
+
+#include "engine/core/LabelValuePair.h"
+#include "engine/core/VzStringUtil.h"
+#include "engine/graphics/VzCamera.h"
+
+namespace vudizi {
+
+int32_t VzBasic::idEnumerator = 0;
+
+const ClassInfo& VzBasic::staticClass() {
+    static const ClassInfo& info =
+        ClassInfo::define<VzBasic>("vudizi.VzBasic", nullptr)
+            .field("ID", &VzBasic::ID)
+            .prop(
+                "active", [](const VzBasic& b) { return b.active; }, &VzBasic::set_active)
+            .prop(
+                "visible", [](const VzBasic& b) { return b.visible; }, &VzBasic::set_visible)
+            .prop(
+                "alive", [](const VzBasic& b) { return b.alive; }, &VzBasic::set_alive)
+            .prop(
+                "exists", [](const VzBasic& b) { return b.exists; }, &VzBasic::set_exists)
+            .done();
+    return info;
+}
+
+VzBasic::VzBasic() : ID(idEnumerator++) {}
+
+VzBasic::~VzBasic() = default;
+
+void VzBasic::destroy() {
+    set_exists(false);
+    _cameras = nullptr;
+}
+
+void VzBasic::kill() {
+    set_alive(false);
+    set_exists(false);
+}
+
+void VzBasic::revive() {
+    set_alive(true);
+    set_exists(true);
+}
+
+void VzBasic::update(double) {}
+
+void VzBasic::draw() {}
+
+bool VzBasic::set_visible(bool value) { return visible = value; }
+bool VzBasic::set_active(bool value) { return active = value; }
+bool VzBasic::set_exists(bool value) { return exists = value; }
+bool VzBasic::set_alive(bool value) { return alive = value; }
+
+Ref<VzCamera> VzBasic::get_camera() const {
+    if (_cameras && !_cameras->empty()) return _cameras->front();
+    const VzCameraListRef& defaults = VzCamera::get_defaultCameras();
+    return defaults && !defaults->empty() ? defaults->front() : Ref<VzCamera>();
+}
+
+Ref<VzCamera> VzBasic::set_camera(const Ref<VzCamera>& camera) {
+    if (!_cameras)
+        _cameras = std::make_shared<VzCameraList>(1, camera);
+    else if (_cameras->empty())
+        _cameras->push_back(camera);
+    else
+        _cameras->front() = camera;
+    return camera;
+}
+
+VzCameraListRef VzBasic::get_cameras() const { return _cameras ? _cameras : VzCamera::get_defaultCameras(); }
+
+VzCameraListRef VzBasic::set_cameras(VzCameraListRef cameras) {
+    _cameras = std::move(cameras);
+    return _cameras;
+}
+
+std::string VzBasic::toString() const {
+    using util::LabelValuePair;
+    return util::VzStringUtil::getDebugString({
+        LabelValuePair::weak("active", active),
+        LabelValuePair::weak("visible", visible),
+        LabelValuePair::weak("alive", alive),
+        LabelValuePair::weak("exists", exists),
+    });
+}
+
+} // namespace vudizi

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/VzState.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace vudizi {
+
+// A state opened over another one (pause, game over, key binding). Its parent runs its
+// lifecycle; it only knows how to ask its parent to close it.
+class VzSubState : public VzState {
+    VZ_CLASS_INFO()
+public:
+    VzSubState() = default;
+    void construct(uint32_t bgColor = 0);
+
+    std::function<void()> openCallback;
+    std::function<void()> closeCallback;
+
+    void close();
+
+    [[nodiscard]] uint32_t get_bgColor() const override { return _bgColor; }
+    uint32_t set_bgColor(uint32_t color) override;
+
+    void draw() override;
+    void destroy() override;
+
+private:
+    friend class VzState;
+
+    // Not owning: the parent owns its open substate.
+    VzState* _parentState = nullptr;
+    uint32_t _bgColor = 0;
+    bool _created = false;
+};
+
+} // namespace vudizi

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/input/IVzInputManager.h"
+
+namespace vudizi::input {
+
+// The keyboard manager behind VzG::keys.
+class VzKeyboard : public RefCounted, public IVzInputManager {
+public:
+    void reset() override {}
+    void update() override {}
+    void onFocus() override {}
+    void onFocusLost() override {}
+    void destroy() override {}
+};
+
+} // namespace vudizi::input
