@@ -23,18 +23,19 @@ struct Opening {
 
 // The steps every reader shares, short of making the collection: that waits until the whole
 // description has been read.
-Opening open(const VzGraphicAsset& source, const std::optional<std::string>& description) {
+Opening open(const VzGraphicAsset& source, std::optional<std::string_view> description) {
     Opening o;
     o.graphic = detail::bitmapFrontEnd().add(source, false);
     if (!o.graphic) return o;
     o.cached = VzAtlasFrames::findFrame(o.graphic);
     if (o.cached || !description) return o;
     o.proceed = true;
-    if (detail::assetExists(*description)) {
-        o.text = detail::assetText(*description).value_or("");
-        o.sourceId = *description;
+    const std::string id(*description);
+    if (detail::assetExists(id)) {
+        o.text = detail::assetText(id).value_or("");
+        o.sourceId = id;
     } else {
-        o.text = *description;
+        o.text = id;
         o.sourceId = "description of " + o.graphic->key.value_or("an uncached graphic");
     }
     return o;
@@ -61,7 +62,7 @@ void VzAtlasFrames::addEntries(std::span<const VzAtlasEntry> entries) {
 }
 
 Ref<VzAtlasFrames> VzAtlasFrames::read(const VzGraphicAsset& source,
-                                       const std::optional<std::string>& description, TextReader reader) {
+                                       std::optional<std::string_view> description, TextReader reader) {
     Opening o = open(source, description);
     if (!o.proceed) return o.cached;
     const std::vector<VzAtlasEntry> entries = reader(o.text, o.sourceId);
@@ -69,30 +70,30 @@ Ref<VzAtlasFrames> VzAtlasFrames::read(const VzGraphicAsset& source,
 }
 
 Ref<VzAtlasFrames> VzAtlasFrames::fromSparrow(const VzGraphicAsset& source,
-                                              const std::optional<std::string>& description) {
+                                              std::optional<std::string_view> description) {
     return read(source, description, &VzAtlasReader::readSparrow);
 }
 
 Ref<VzAtlasFrames> VzAtlasFrames::fromTexturePackerXml(const VzGraphicAsset& source,
-                                                       const std::optional<std::string>& description) {
+                                                       std::optional<std::string_view> description) {
     return read(source, description, &VzAtlasReader::readTexturePackerXml);
 }
 
 Ref<VzAtlasFrames> VzAtlasFrames::fromSpriteSheetPacker(const VzGraphicAsset& source,
-                                                        const std::optional<std::string>& description) {
+                                                        std::optional<std::string_view> description) {
     return read(source, description, &VzAtlasReader::readSpriteSheetPacker);
 }
 
 Ref<VzAtlasFrames> VzAtlasFrames::fromLibGdx(const VzGraphicAsset& source,
-                                             const std::optional<std::string>& description) {
+                                             std::optional<std::string_view> description) {
     return read(source, description, &VzAtlasReader::readLibGdx);
 }
 
 Ref<VzAtlasFrames> VzAtlasFrames::fromTexturePackerJson(const VzGraphicAsset& source,
                                                         const Dynamic& description) {
     if (description.isString() || description.isNull()) {
-        const std::optional<std::string> text =
-            description.isString() ? std::optional<std::string>(description.asString()) : std::nullopt;
+        const std::optional<std::string_view> text =
+            description.isString() ? std::optional<std::string_view>(description.asString()) : std::nullopt;
         return read(source, text, static_cast<TextReader>([](std::string_view t, std::string_view id) {
                         return VzAtlasReader::readTexturePackerJson(t, id);
                     }));

@@ -25,16 +25,16 @@ public:
     static void texturePackerHelper(const std::optional<std::string>& frameName, const Dynamic& frameData,
                                     VzAtlasFrames& frames);
     [[nodiscard]] static Ref<VzAtlasFrames> fromLibGdx(const VzGraphicAsset& source,
-                                                       const std::optional<std::string>& description);
+                                                       std::optional<std::string_view> description);
     [[nodiscard]] static VzAtlasReader::Dimensions getDimensions(std::string_view line) {
         return VzAtlasReader::getDimensions(line);
     }
     [[nodiscard]] static Ref<VzAtlasFrames> fromSparrow(const VzGraphicAsset& source,
-                                                        const std::optional<std::string>& description);
+                                                        std::optional<std::string_view> description);
+    [[nodiscard]] static Ref<VzAtlasFrames> fromTexturePackerXml(const VzGraphicAsset& source,
+                                                                 std::optional<std::string_view> description);
     [[nodiscard]] static Ref<VzAtlasFrames>
-    fromTexturePackerXml(const VzGraphicAsset& source, const std::optional<std::string>& description);
-    [[nodiscard]] static Ref<VzAtlasFrames>
-    fromSpriteSheetPacker(const VzGraphicAsset& source, const std::optional<std::string>& description);
+    fromSpriteSheetPacker(const VzGraphicAsset& source, std::optional<std::string_view> description);
     [[nodiscard]] static Ref<VzAtlasFrames> findFrame(const Ref<VzGraphic>& graphic,
                                                       Ref<math::VzPoint> border = nullptr);
 
@@ -46,7 +46,7 @@ public:
 private:
     using TextReader = std::vector<VzAtlasEntry> (*)(std::string_view text, std::string_view sourceId);
     [[nodiscard]] static Ref<VzAtlasFrames>
-    read(const VzGraphicAsset& source, const std::optional<std::string>& description, TextReader reader);
+    read(const VzGraphicAsset& source, std::optional<std::string_view> description, TextReader reader);
 };
 
 } // namespace vudizi::graphics::frames
