@@ -143,14 +143,16 @@ Ref<VzGraphic> VzGraphic::fromGraphic(const Ref<VzGraphic>& source, bool unique_
     return graphic;
 }
 
-Ref<VzGraphic> VzGraphic::fromRectangle(int32_t width_, int32_t height_, uint32_t color, bool unique_,
+Ref<VzGraphic> VzGraphic::fromRectangle(int32_t width_, int32_t height_, util::VzColor color, bool unique_,
                                         std::optional<std::string> key_) {
     auto& front = detail::bitmapFrontEnd();
     const std::string systemKey = std::to_string(width_) + "x" + std::to_string(height_) + ":" +
                                   std::to_string(static_cast<int32_t>(color));
     const std::optional<std::string> finalKey = front.generateKey(systemKey, std::move(key_), unique_);
     if (Ref<VzGraphic> cached = front.get(finalKey)) return cached;
-    return createGraphic(make<platform::BitmapData>(width_, height_, true, color), finalKey);
+    return createGraphic(
+        make<platform::BitmapData>(width_, height_, true, static_cast<uint32_t>(static_cast<int32_t>(color))),
+        finalKey);
 }
 
 const Ref<platform::BitmapData>& VzGraphic::set_bitmap(const Ref<platform::BitmapData>& value) {

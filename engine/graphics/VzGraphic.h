@@ -5,6 +5,7 @@
 #include "engine/core/VzPoint.h"
 #include "engine/graphics/VzBitmapClass.h"
 #include "engine/graphics/frames/VzFrameCollectionType.h"
+#include "engine/sprites/VzColor.h"
 
 #include <cstdint>
 #include <optional>
@@ -68,7 +69,7 @@ public:
                                                    std::optional<std::string> key = std::nullopt);
     [[nodiscard]] static Ref<VzGraphic> fromGraphic(const Ref<VzGraphic>& source, bool unique = false,
                                                     std::optional<std::string> key = std::nullopt);
-    [[nodiscard]] static Ref<VzGraphic> fromRectangle(int32_t width, int32_t height, uint32_t color,
+    [[nodiscard]] static Ref<VzGraphic> fromRectangle(int32_t width, int32_t height, util::VzColor color,
                                                       bool unique = false,
                                                       std::optional<std::string> key = std::nullopt);
     [[nodiscard]] static Ref<platform::BitmapData> getBitmap(const Ref<platform::BitmapData>& bitmap,

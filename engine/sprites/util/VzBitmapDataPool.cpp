@@ -28,7 +28,7 @@ void VzBitmapDataPool::evictTail() {
 }
 
 Ref<platform::BitmapData> VzBitmapDataPool::get(int32_t width, int32_t height, bool transparent,
-                                                std::optional<uint32_t> fillColor, bool exactSize) {
+                                                std::optional<VzColor> fillColor, bool exactSize) {
     for (VzBitmapDataPoolNode* node = _head.get(); node; node = node->next.get()) {
         const platform::BitmapData& b = *node->bmd;
         if (b.transparent() != transparent || b.width() < width || b.height() < height) continue;
@@ -37,11 +37,13 @@ Ref<platform::BitmapData> VzBitmapDataPool::get(int32_t width, int32_t height, b
         unlink(node);
         if (fillColor) {
             _rect.setTo(0, 0, width, height);
-            result->fillRect(_rect, *fillColor);
+            result->fillRect(_rect, static_cast<uint32_t>(static_cast<int32_t>(*fillColor)));
         }
         return result;
     }
-    return make<platform::BitmapData>(width, height, transparent, fillColor.value_or(0xFFFFFFFFu));
+    return make<platform::BitmapData>(
+        width, height, transparent,
+        static_cast<uint32_t>(static_cast<int32_t>(fillColor.value_or(VzColor::WHITE))));
 }
 
 void VzBitmapDataPool::put(const Ref<platform::BitmapData>& bmd) {

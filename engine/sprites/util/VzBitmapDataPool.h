@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/sprites/VzColor.h"
 #include "engine/sprites/util/VzBitmapDataPoolNode.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Rectangle.h"
@@ -23,7 +24,7 @@ public:
     // A kept bitmap at least as large (exactly as large with exactSize) and of the same
     // transparency, refilled over the requested area when a colour is given; else a new one.
     [[nodiscard]] static Ref<platform::BitmapData> get(int32_t width, int32_t height, bool transparent = true,
-                                                       std::optional<uint32_t> fillColor = std::nullopt,
+                                                       std::optional<VzColor> fillColor = std::nullopt,
                                                        bool exactSize = false);
     static void put(const Ref<platform::BitmapData>& bmd);
     static void clear();

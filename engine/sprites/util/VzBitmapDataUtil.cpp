@@ -118,22 +118,25 @@ Dynamic VzBitmapDataUtil::compare(const Ref<platform::BitmapData>& a, const Ref<
     return any ? Dynamic(diff) : Dynamic(0);
 }
 
-std::optional<std::vector<Ref<math::VzPoint>>>
-VzBitmapDataUtil::replaceColor(platform::BitmapData& bitmap, uint32_t color, uint32_t newColor,
-                               bool fetchPositions, const Ref<math::VzRect>& rect) {
+std::optional<std::vector<Ref<math::VzPoint>>> VzBitmapDataUtil::replaceColor(platform::BitmapData& bitmap,
+                                                                              VzColor color, VzColor newColor,
+                                                                              bool fetchPositions,
+                                                                              const Ref<math::VzRect>& rect) {
     std::optional<std::vector<Ref<math::VzPoint>>> positions;
     if (fetchPositions) positions.emplace();
     const int32_t startX = rect ? num::truncInt(rect->x) : 0;
     const int32_t startY = rect ? num::truncInt(rect->y) : 0;
     const int32_t columns = std::min(rect ? num::truncInt(rect->width) : bitmap.width(), bitmap.width());
     const int32_t rows = std::min(rect ? num::truncInt(rect->height) : bitmap.height(), bitmap.height());
+    const auto wanted = static_cast<uint32_t>(static_cast<int32_t>(color));
+    const auto replacement = static_cast<uint32_t>(static_cast<int32_t>(newColor));
     bool changed = false;
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             const int32_t x = startX + column, y = startY + row;
             if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height()) continue;
-            if (bitmap.getPixel32(x, y) != color) continue;
-            bitmap.setPixel32(x, y, newColor);
+            if (bitmap.getPixel32(x, y) != wanted) continue;
+            bitmap.setPixel32(x, y, replacement);
             changed = true;
             if (fetchPositions) positions->push_back(math::VzPoint::get(x, y));
         }

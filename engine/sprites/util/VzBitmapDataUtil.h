@@ -5,6 +5,7 @@
 #include "engine/core/VzMatrix.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
+#include "engine/sprites/VzColor.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
@@ -34,7 +35,7 @@ public:
     [[nodiscard]] static int32_t getDiff(int32_t value1, int32_t value2);
     [[nodiscard]] static double getMemorySize(const platform::BitmapData& bitmap);
     [[nodiscard]] static std::optional<std::vector<Ref<math::VzPoint>>>
-    replaceColor(platform::BitmapData& bitmap, uint32_t color, uint32_t newColor, bool fetchPositions = false,
+    replaceColor(platform::BitmapData& bitmap, VzColor color, VzColor newColor, bool fetchPositions = false,
                  const Ref<math::VzRect>& rect = nullptr);
     // Throws Error for a frame size below one pixel.
     [[nodiscard]] static Ref<platform::BitmapData>

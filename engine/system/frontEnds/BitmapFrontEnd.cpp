@@ -61,7 +61,7 @@ void BitmapFrontEnd::undumpCache() {
 
 bool BitmapFrontEnd::checkCache(const std::string& key) const { return get(key) != nullptr; }
 
-Ref<VzGraphic> BitmapFrontEnd::create(int32_t width, int32_t height, uint32_t color, bool unique,
+Ref<VzGraphic> BitmapFrontEnd::create(int32_t width, int32_t height, util::VzColor color, bool unique,
                                       std::optional<std::string> key) {
     return VzGraphic::fromRectangle(width, height, color, unique, std::move(key));
 }

@@ -36,7 +36,7 @@ public:
     void dumpCache();
     void undumpCache();
     [[nodiscard]] bool checkCache(const std::string& key) const;
-    Ref<graphics::VzGraphic> create(int32_t width, int32_t height, uint32_t color, bool unique = false,
+    Ref<graphics::VzGraphic> create(int32_t width, int32_t height, util::VzColor color, bool unique = false,
                                     std::optional<std::string> key = std::nullopt);
     Ref<graphics::VzGraphic> add(const graphics::VzGraphicAsset& graphic, bool unique = false,
                                  std::optional<std::string> key = std::nullopt);
