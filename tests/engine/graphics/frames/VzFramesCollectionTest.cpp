@@ -125,3 +125,27 @@ TEST_F(VzFramesCollectionTest, ImageFrameFromARotatedFrameKeepsTheStoredRectangl
     image->destroy();
     EXPECT_TRUE(image->frames.empty());
 }
+
+TEST_F(VzFramesCollectionTest, PaddedCopiesAreCachedUnderTheirDerivedKey) {
+    const Ref<platform::BitmapData> pixels = bitmap(10, 10, 0xFFFF0000u);
+    (void)cache().add(pixels, false, std::string("img"));
+    const Ref<VzImageFrame> framed = VzImageFrame::fromBitmapAddSpacesAndBorders(pixels, VzPoint::get(1, 1));
+    ASSERT_TRUE(framed);
+    const Ref<VzGraphic> padded = cache().get(std::string("img_Border:1_1"));
+    ASSERT_TRUE(padded);
+    EXPECT_EQ(framed->parent, padded.get());
+    EXPECT_EQ(padded->width, 12);
+    EXPECT_EQ(padded->get_bitmap()->getPixel32(0, 0), 0xFFFF0000u);
+    const Ref<VzFrame> f = framed->get_frame();
+    EXPECT_TRUE(f->get_frame()->equals(VzRect::weak(1, 1, 10, 10)));
+    EXPECT_EQ(f->sourceSize->x, 10);
+    EXPECT_EQ(framed->border->x, 1);
+    const Ref<VzImageFrame> again = VzImageFrame::fromBitmapAddSpacesAndBorders(pixels, VzPoint::get(1, 1));
+    EXPECT_EQ(again->parent, padded.get());
+    EXPECT_EQ(cache()._cache.size(), 3u);
+
+    const Ref<VzFrame> part = c->addSpriteSheetFrame(VzRect::get(0, 0, 4, 4));
+    const Ref<VzImageFrame> fromFrame = VzImageFrame::fromFrameAddSpacesAndBorders(part, VzPoint::get(2, 2));
+    ASSERT_TRUE(fromFrame);
+    EXPECT_EQ(fromFrame->parent->width, 8);
+}
