@@ -4,6 +4,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/Numbers.h"
 #include "engine/core/Xml.h"
+#include "platform/display/BitmapData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,7 @@ void checkValue(double value, bool isSize, const char* field, const VzAtlasEntry
         problem = "is not a number";
     else if (isSize && value < 0)
         problem = "is negative";
-    else if (std::abs(value) > VzAtlasReader::MAX_DIMENSION)
+    else if (std::abs(value) > VzAtlasReader::maxDimension())
         problem = "is beyond the largest texture";
     if (!problem) return;
     throw Error(std::string(sourceId) + ": " + describe(entry, index) + " has a " + field + " that " +
@@ -149,6 +150,8 @@ VzAtlasEntry texturePackerEntry(const Dynamic& name, const Dynamic& data, std::s
 }
 
 } // namespace
+
+double VzAtlasReader::maxDimension() { return platform::BitmapData::maxSize(); }
 
 std::string_view VzAtlasReader::trim(std::string_view text) {
     std::size_t start = 0, end = text.size();

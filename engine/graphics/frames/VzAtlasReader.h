@@ -16,8 +16,8 @@ namespace vudizi::graphics::frames {
 // (not finite, a negative size, or beyond the largest texture).
 class VzAtlasReader {
 public:
-    // No bitmap is larger than this on a side, so no entry may reach beyond it.
-    static constexpr double MAX_DIMENSION = 16384;
+    // No entry may reach beyond the largest side a bitmap can have (BitmapData::maxSize).
+    [[nodiscard]] static double maxDimension();
     static constexpr std::size_t MAX_TEXT_BYTES = 16u << 20;
     static constexpr int MAX_DEPTH = 64;
 
