@@ -156,7 +156,7 @@ Ref<platform::BitmapData> VzFrame::paint(Ref<platform::BitmapData> bitmap, const
     const platform::Point at = *point;
     Ref<platform::BitmapData> target =
         checkInputBitmap(std::move(bitmap), at, VzFrameAngle::ANGLE_0, mergeAlpha, disposeIfBigger);
-    if (type == VzFrameType::EMPTY || !parent || !_frame) return target;
+    if (type == VzFrameType::EMPTY || !parent || !parent->get_bitmap() || !_frame) return target;
     if (angle == VzFrameAngle::ANGLE_0) {
         point2.setTo(offset->x + at.x, offset->y + at.y);
         rect.setTo(_frame->x, _frame->y, _frame->width, _frame->height);
@@ -183,7 +183,7 @@ Ref<platform::BitmapData> VzFrame::paintRotatedAndFlipped(Ref<platform::BitmapDa
     const platform::Point at = *point;
     Ref<platform::BitmapData> target =
         checkInputBitmap(std::move(bitmap), at, rotation, mergeAlpha, disposeIfBigger);
-    if (type == VzFrameType::EMPTY || !parent || !_frame) return target;
+    if (type == VzFrameType::EMPTY || !parent || !parent->get_bitmap() || !_frame) return target;
     prepareTransformedBlitMatrix(matrix, rotation, flipX_ != flipX, flipY_ != flipY);
     matrix.translate(at.x, at.y);
     const platform::Rectangle clip = getDrawFrameRect(matrix);

@@ -40,12 +40,12 @@ Ref<VzImageFrame> VzImageFrame::findFrame(const Ref<VzGraphic>& graphic, const R
     Ref<VzImageFrame> found;
     for (const Ref<VzFramesCollection>& collection :
          graphic->getFramesCollections(VzFrameCollectionType::IMAGE)) {
-        const auto* image = dynamic_cast<VzImageFrame*>(collection.get());
+        auto* image = dynamic_cast<VzImageFrame*>(collection.get());
         if (!image || image->frames.empty() || !image->border) continue;
         const Ref<VzFrame>& frame = image->frames.front();
         if (frame->type == VzFrameType::EMPTY || !frame->get_frame()) continue;
         if (sameRect(*frameRect, *frame->get_frame()) && samePoint(*frameBorder, *image->border)) {
-            found = Ref<VzImageFrame>(const_cast<VzImageFrame*>(image));
+            found = Ref<VzImageFrame>(image);
             break;
         }
     }

@@ -47,6 +47,7 @@ Ref<platform::BitmapData> VzBitmapDataPool::get(int32_t width, int32_t height, b
 }
 
 void VzBitmapDataPool::put(const Ref<platform::BitmapData>& bmd) {
+    if (!bmd) return;
     if (length >= _maxLength && _tail) evictTail();
     const Ref<VzBitmapDataPoolNode> node = make<VzBitmapDataPoolNode>(bmd, nullptr, _head);
     if (_head)
