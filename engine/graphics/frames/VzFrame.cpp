@@ -8,6 +8,7 @@
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vudizi::graphics::frames {
