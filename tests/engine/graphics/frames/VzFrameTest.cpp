@@ -108,7 +108,7 @@ TEST_F(VzFrameTest, PrepareMatrixMirrorsAndTurnsOnlyWhatDiffers) {
     EXPECT_EQ(m.transformPoint({0, 0}), platform::Point(20, 0));
 }
 
-TEST_F(VzFrameTest, CopyToMakesAnOwnedCopyAndReturnsTheOldRectangle) {
+TEST_F(VzFrameTest, CopyToMakesAnOwnedCopy) {
     const Ref<VzGraphic> g = graphic(100, 100);
     const Ref<VzFrame> f = frame(*g, {10, 10, 20, 20}, VzFrameAngle::ANGLE_NEG_90, {1, 2}, {20, 20});
     f->name = "walk0001";
@@ -278,4 +278,36 @@ TEST_F(VzFrameTest, BlitRenderingDrawsFromPaintedPixels) {
     EXPECT_FALSE(f->tileMatrix);
     VzMatrix m(2, 0, 0, 2, 5, 5);
     expectMatrix(f->prepareMatrix(m, VzFrameAngle::ANGLE_90, true, true), {1, 0, 0, 1, 0, 0});
+}
+
+TEST_F(VzFrameTest, SubFrameOfATrimmedFrame) {
+    const Ref<VzGraphic> g = graphic(100, 100);
+    const Ref<VzFrame> f = frame(*g, {10, 10, 32, 32}, VzFrameAngle::ANGLE_0, {4, 4}, {40, 40});
+    f->name = "whole";
+    const Ref<VzRect> tile = VzRect::get(0, 0, 8, 8);
+    const Ref<VzFrame> sub = f->subFrameTo(tile);
+    EXPECT_EQ(sub->type, VzFrameType::REGULAR);
+    EXPECT_TRUE(sub->get_frame()->equals(VzRect::weak(10, 10, 4, 4))) << sub->get_frame()->toString();
+    EXPECT_EQ(sub->offset->x, 4);
+    EXPECT_EQ(sub->sourceSize->x, 8);
+    EXPECT_FALSE(sub->name);
+    EXPECT_TRUE(tile->equals(VzRect::weak(0, 0, 8, 8)));
+    const Ref<VzFrame> outside = f->subFrameTo(VzRect::get(50, 50, 8, 8));
+    EXPECT_EQ(outside->type, VzFrameType::EMPTY);
+}
+
+TEST_F(VzFrameTest, PaintTargetsAreReplacedOnlyWhenAsked) {
+    const Ref<VzGraphic> g = graphic(10, 10);
+    const Ref<VzFrame> f = frame(*g, {0, 0, 4, 4}, VzFrameAngle::ANGLE_0, {0, 0}, {4, 4});
+    const Ref<platform::BitmapData> wrong = bitmap(8, 8, 0xFFFFFFFFu);
+    EXPECT_EQ(f->paint(wrong), wrong);
+    EXPECT_EQ(wrong->getPixel32(6, 6), 0xFFFFFFFFu);
+    const Ref<platform::BitmapData> replaced = f->paint(wrong, nullptr, false, true);
+    EXPECT_NE(replaced, wrong);
+    EXPECT_TRUE(wrong->disposed());
+    EXPECT_EQ(replaced->width(), 4);
+    const Ref<platform::BitmapData> kept = bitmap(4, 4, 0x80FFFFFFu);
+    const Ref<VzFrame> empty = g->getEmptyFrame(VzPoint::weak(4, 4));
+    EXPECT_EQ(empty->paint(kept, nullptr, true)->getPixel32(0, 0), kept->getPixel32(0, 0));
+    EXPECT_NE(kept->getPixel32(0, 0), 0u);
 }
