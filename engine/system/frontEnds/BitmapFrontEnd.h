@@ -7,6 +7,7 @@
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/VzGraphicAsset.h"
 #include "engine/graphics/frames/VzFrame.h"
+#include "platform/display/Event.h"
 
 #include <cstdint>
 #include <map>
@@ -32,6 +33,8 @@ public:
     [[nodiscard]] const Ref<graphics::frames::VzFrame>& get_whitePixel();
 
     void onAssetsReload();
+    // As a listener of the asset libraries' "change" event.
+    void onAssetsReload(platform::Event&) { onAssetsReload(); }
     void onContext();
     void dumpCache();
     void undumpCache();
