@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClassInfo.h"
 #include "engine/core/IVzPooled.h"
 #include "engine/core/Ref.h"
 #include "engine/core/VzPool.h"
@@ -17,7 +18,8 @@ class VzPoint;
 // A pooled axis-aligned rectangle, lent like points (get/put, weak/putWeak). Width and height
 // may be negative; nothing normalises them.
 class VzRect : public RefCounted, public util::IVzPooled {
-public:
+    VZ_CLASS_INFO()
+
     double x = 0;
     double y = 0;
     double width = 0;
@@ -41,7 +43,7 @@ public:
     VzRect* setPosition(double x = 0, double y = 0);
     VzRect* set(double x = 0, double y = 0, double width = 0, double height = 0);
     VzRect* copyFrom(const Ref<VzRect>& rect);
-    const Ref<VzRect>& copyTo(const Ref<VzRect>& rect) const;
+    Ref<VzRect> copyTo(const Ref<VzRect>& rect) const;
     VzRect* copyFromFlash(const platform::Rectangle& flashRect);
     [[nodiscard]] platform::Rectangle copyToFlash() const;
     platform::Rectangle& copyToFlash(platform::Rectangle& flashRect) const;
