@@ -11,6 +11,7 @@
 #include "platform/display/AssetType.h"
 #include "platform/display/Assets.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Mouse.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -19,9 +20,7 @@ namespace vudizi::input {
 
 namespace {
 
-// The platform's system cursor switch. The window layer owns the cursor; until it exposes one,
-// the engine only keeps its own cursor sprite in step.
-void showSystem(bool) {}
+void showSystem(bool show) { show ? platform::Mouse::show() : platform::Mouse::hide(); }
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Mouse.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Sprite.h"
 
@@ -145,18 +146,24 @@ TEST_F(VzMouseTest, SwipeMeasures) {
 
 TEST_F(VzMouseTest, CursorVisibilityAndFocus) {
     const auto& container = mouse().cursorContainer;
+    EXPECT_FALSE(platform::Mouse::isShown()) << "the system cursor is hidden from the start";
     mouse().set_visible(false);
     EXPECT_FALSE(container->get_visible());
     mouse().set_useSystemCursor(true);
     EXPECT_FALSE(container->get_visible());
+    EXPECT_TRUE(platform::Mouse::isShown());
+    mouse().set_visible(false);
+    EXPECT_FALSE(platform::Mouse::isShown());
     EXPECT_FALSE(mouse().visible);
     mouse().set_useSystemCursor(false);
     mouse().set_visible(true);
     EXPECT_TRUE(container->get_visible());
+    EXPECT_FALSE(platform::Mouse::isShown());
 
     mouseEvent(platform::MouseEvent::MOUSE_DOWN);
     frame(10);
     mouse().onFocusLost();
+    EXPECT_TRUE(platform::Mouse::isShown()) << "the system cursor shows while the window has no focus";
     EXPECT_FALSE(mouse().visible);
     EXPECT_FALSE(container->get_visible());
     mouse().onFocus();
