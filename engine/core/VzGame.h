@@ -22,7 +22,8 @@ class VzSoundTray;
 class VzGame : public platform::Sprite {
     VZ_CLASS_INFO()
 public:
-    VzGame() = default;
+    VzGame();
+    ~VzGame() override;
     // Sizes of 0 take the stage's; a null initial state means VzState.
     void construct(int32_t gameWidth = 0, int32_t gameHeight = 0, const ClassInfo* initialState = nullptr,
                    double zoom = 1.0, int32_t updateFramerate = 60, int32_t drawFramerate = 60,
