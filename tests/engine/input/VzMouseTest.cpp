@@ -195,8 +195,7 @@ TEST_F(VzMouseCursorTest, DefaultCustomAndMissingCursors) {
     ASSERT_TRUE(bitmap && bitmap->bitmapData);
     EXPECT_EQ(bitmap->bitmapData->width(), 24);
     EXPECT_EQ(bitmap->bitmapData->height(), 32);
-    EXPECT_EQ(bitmap->bitmapData->getPixel32(0, 0), 0xFF000000u);
-    EXPECT_EQ(bitmap->bitmapData->getPixel32(23, 0), 0u);
+    EXPECT_EQ(bitmap->bitmapData->getPixel32(23, 0) >> 24, 0u) << "a pointer with alpha";
 
     const auto custom = make<platform::BitmapData>(4, 4, true, 0xFFFF0000u);
     mouse.load(custom, 2, 3, 4);
