@@ -1,5 +1,7 @@
 #include "tests/engine/input/InputHarness.h"
 
+#include "engine/core/VzObject.h"
+#include "engine/core/VzTypedGroup.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/input/VzMouse.h"
 #include "engine/input/VzMouseButtonID.h"
@@ -133,6 +135,33 @@ TEST_F(VzMouseTest, AClickBetweenStepsMakesASwipeFromTheEarlierPress) {
     ASSERT_EQ(swipes.size(), 2u);
     EXPECT_DOUBLE_EQ(swipes[1]->get_distance(), 5);
     EXPECT_DOUBLE_EQ(swipes[1]->get_duration(), 0.02);
+}
+
+// An object that counts the point tests asked of it.
+class CountingObject : public VzObject {
+public:
+    int tests = 0;
+    bool overlapsPoint(const Ref<math::VzPoint>& point, bool inScreenSpace, VzCamera* camera) override {
+        ++tests;
+        return VzObject::overlapsPoint(point, inScreenSpace, camera);
+    }
+};
+
+TEST_F(VzMouseTest, OverlapsVisitsEveryMemberOfAGroup) {
+    const auto group = make<group::VzGroup>();
+    const auto a = make<CountingObject>(0, 0, 50, 50);
+    const auto b = make<CountingObject>(10, 10, 50, 50);
+    const auto far = make<CountingObject>(500, 500, 5, 5);
+    group->add(a);
+    group->add(b);
+    group->add(far);
+    const auto pointer = make<VzPointer>();
+    pointer->setGlobalScreenPositionUnsafe(20, 20);
+    EXPECT_TRUE(pointer->overlaps(group.get()));
+    EXPECT_EQ(a->tests, 1);
+    EXPECT_EQ(b->tests, 1) << "a hit does not end the walk";
+    EXPECT_EQ(far->tests, 1);
+    EXPECT_FALSE(pointer->overlaps(far.get()));
 }
 
 TEST_F(VzMouseTest, SwipeMeasures) {
