@@ -7,14 +7,12 @@
 
 namespace vudizi::input {
 
-// The engine's default cursor image: a 24 by 32 pointer with alpha. The size arguments are
-// accepted for the bitmap constructor's sake and ignored.
+// The engine's default cursor image, decoded from the engine's embedded pointer picture. The
+// size arguments are accepted for the bitmap constructor's sake and ignored: the image decides.
 class GraphicCursor : public platform::BitmapData {
 public:
     static constexpr std::string_view resourceName =
         "__ASSET__:bitmap_vudizi_input_mouse__VzMouse_GraphicCursor";
-    static constexpr int WIDTH = 24;
-    static constexpr int HEIGHT = 32;
 
     void construct(int width = 0, int height = 0, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
 };

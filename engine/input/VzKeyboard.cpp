@@ -75,4 +75,20 @@ int32_t VzKeyboard::resolveKeyCode(platform::KeyboardEvent& event) {
     return it == _nativeCorrection.end() ? event.keyCode : it->second;
 }
 
+std::optional<std::vector<system::replay::CodeValuePair>> VzKeyboard::record() const {
+    std::optional<std::vector<system::replay::CodeValuePair>> data;
+    if (!_keyListArray) return data;
+    for (const auto& key : *_keyListArray) {
+        if (!key || VzInput::isUp(key->current)) continue;
+        if (!data) data.emplace();
+        data->emplace_back(key->ID, static_cast<int32_t>(key->current));
+    }
+    return data;
+}
+
+void VzKeyboard::playback(const std::vector<system::replay::CodeValuePair>& records) {
+    for (const auto& pair : records)
+        if (const auto key = getKey(pair.code)) key->current = static_cast<VzInputState>(pair.value);
+}
+
 } // namespace vudizi::input

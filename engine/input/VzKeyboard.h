@@ -3,6 +3,7 @@
 #include "engine/input/VzKey.h"
 #include "engine/input/VzKeyList.h"
 #include "engine/input/VzKeyManager.h"
+#include "engine/system/replay/CodeValuePair.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,11 @@ public:
     [[nodiscard]] int32_t resolveKeyCode(platform::KeyboardEvent& event) override;
     void onKeyUp(platform::Event& event) override { VzKeyManagerBase::onKeyUp(event); }
     void onKeyDown(platform::Event& event) override { VzKeyManagerBase::onKeyDown(event); }
+
+    // The keys that are down, as code and state; null when none is.
+    [[nodiscard]] std::optional<std::vector<system::replay::CodeValuePair>> record() const;
+    // Sets the recorded keys' states as they were; other keys keep theirs.
+    void playback(const std::vector<system::replay::CodeValuePair>& records);
 };
 
 } // namespace vudizi::input

@@ -11,6 +11,7 @@
 #include "platform/display/AssetType.h"
 #include "platform/display/Assets.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Mouse.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -19,9 +20,7 @@ namespace vudizi::input {
 
 namespace {
 
-// The platform's system cursor switch. The window layer owns the cursor; until it exposes one,
-// the engine only keeps its own cursor sprite in step.
-void showSystem(bool) {}
+void showSystem(bool show) { show ? platform::Mouse::show() : platform::Mouse::hide(); }
 
 } // namespace
 
@@ -142,6 +141,35 @@ bool VzMouse::set_useSystemCursor(bool value) {
     value ? showSystemCursor() : hideSystemCursor();
     useSystemCursor = value;
     return value;
+}
+
+std::optional<system::replay::MouseRecord> VzMouse::record() {
+    const VzInputState button = _leftButton ? _leftButton->current : VzInputState::RELEASED;
+    if (_globalScreenX == _lastX && _globalScreenY == _lastY && button == _lastLeftButtonState &&
+        wheel == _lastWheel)
+        return std::nullopt;
+    _lastX = _globalScreenX;
+    _lastY = _globalScreenY;
+    _lastLeftButtonState = button;
+    _lastWheel = wheel;
+    return system::replay::MouseRecord(_lastX, _lastY, static_cast<int32_t>(button), _lastWheel);
+}
+
+void VzMouse::playback(const system::replay::MouseRecord& record) {
+    const auto button = static_cast<VzInputState>(record.button);
+    // Listeners must see the click end that the recording released.
+    if (VzInput::isDown(_lastLeftButtonState) && VzInput::isUp(button) && _stage) {
+        platform::MouseEvent up(platform::MouseEvent::MOUSE_UP, true, false, record.x, record.y);
+        up.stageX = record.x;
+        up.stageY = record.y;
+        _stage->dispatchEvent(up);
+    }
+    if (_leftButton) _leftButton->current = button;
+    _lastLeftButtonState = button;
+    wheel = record.wheel;
+    _globalScreenX = record.x;
+    _globalScreenY = record.y;
+    updatePositions();
 }
 
 void VzMouse::onMouseWheel(platform::Event& event) {

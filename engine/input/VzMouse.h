@@ -4,10 +4,12 @@
 #include "engine/input/IVzInputManager.h"
 #include "engine/input/VzMouseButton.h"
 #include "engine/input/VzPointer.h"
+#include "engine/system/replay/MouseRecord.h"
 
 #include "platform/display/Event.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -90,6 +92,10 @@ public:
     void hideSystemCursor();
     bool set_visible(bool value);
     bool set_useSystemCursor(bool value);
+
+    // Null when nothing changed since the last record.
+    [[nodiscard]] std::optional<system::replay::MouseRecord> record();
+    void playback(const system::replay::MouseRecord& record);
 
     void onMouseWheel(platform::Event& event);
     void onMouseLeave(platform::Event& event);

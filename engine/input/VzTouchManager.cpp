@@ -4,6 +4,7 @@
 #include "engine/core/VzG.h"
 #include "engine/input/InputStage.h"
 
+#include "platform/display/Multitouch.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
 
@@ -15,6 +16,8 @@ void VzTouchManager::construct() {
     list.emplace();
     _inactiveTouches.emplace();
     _touchesCache.emplace();
+    maxTouchPoints = platform::Multitouch::get_maxTouchPoints();
+    platform::Multitouch::set_inputMode(platform::MultitouchInputMode::TOUCH_POINT);
     const Ref<VzTouchManager> self(this);
     InputStage::whenAvailable([self](platform::Stage& stage) {
         stage.addEventListener(platform::TouchEvent::TOUCH_BEGIN,

@@ -1,10 +1,16 @@
 #include "engine/system/VzAssets.h"
 
+#include "engine/core/Error.h"
+#include "engine/core/Trace.h"
+#include "engine/system/EmbeddedResources.h"
+#include "platform/display/Assets.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Sound.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <utility>
 
@@ -28,7 +34,49 @@ constexpr std::array<std::pair<double, double>, 6> BLUE = {
 constexpr std::array<std::pair<double, double>, 6> LIGHT_BLUE = {
     {{100, 100}, {75, 100}, {51, 87}, {87, 51}, {100, 75}, {100, 100}}};
 
+std::map<std::string, Ref<platform::Sound>, std::less<>>& decodedSounds() {
+    static std::map<std::string, Ref<platform::Sound>, std::less<>> sounds;
+    return sounds;
+}
+
+bool kitExists(std::string_view id, std::string_view type) {
+    try {
+        return platform::Assets::exists(id, type == "MUSIC" ? platform::AssetType::MUSIC
+                                                            : platform::AssetType::SOUND);
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// A sound file that does not decode gives no sound and a trace, not a failure.
+Ref<platform::Sound> kitSound(std::string_view id) {
+    auto& sounds = decodedSounds();
+    if (const auto it = sounds.find(id); it != sounds.end()) return it->second;
+    std::optional<std::vector<uint8_t>> bytes;
+    try {
+        bytes = platform::Assets::getBytes(id);
+    } catch (const Error&) {
+        return nullptr;
+    }
+    if (!bytes) return nullptr;
+    Ref<platform::Sound> sound;
+    try {
+        sound = platform::Sound::fromBytes(*bytes);
+    } catch (const Error& e) {
+        trace(std::string(e.what()) + ": " + std::string(id));
+        return nullptr;
+    }
+    sounds[std::string(id)] = sound;
+    return sound;
+}
+
 } // namespace
+
+void VzAssets::clearSoundCache() {
+    // Closed explicitly: a decoded sound must not outlive the sound system at exit.
+    for (auto& [id, sound] : decodedSounds()) sound->close();
+    decodedSounds().clear();
+}
 
 void VzAssets::drawLogo(platform::Graphics& graphics) {
     const std::array<LogoShape, 5> shapes = {
@@ -45,12 +93,33 @@ void VzAssets::drawLogo(platform::Graphics& graphics) {
 Ref<platform::Sound> VzAssets::getSound(const std::string& id) { return librarySound(id + ".ogg"); }
 
 bool VzAssets::soundAssetExists(std::string_view id) {
-    if (!soundLibrary.exists) return false;
-    return soundLibrary.exists(id, "SOUND") || soundLibrary.exists(id, "MUSIC");
+    const auto exists = soundLibrary.exists ? soundLibrary.exists : kitExists;
+    if (exists(id, "SOUND") || exists(id, "MUSIC")) return true;
+    return EmbeddedResources::engineSound(id) != nullptr;
 }
 
+// The engine's own sounds serve when the library carries none under their ids.
 Ref<platform::Sound> VzAssets::librarySound(std::string_view id) {
-    return soundLibrary.getSound ? soundLibrary.getSound(id) : nullptr;
+    Ref<platform::Sound> sound = soundLibrary.getSound ? soundLibrary.getSound(id) : kitSound(id);
+    return sound ? sound : EmbeddedResources::engineSound(id);
+}
+
+Ref<platform::BitmapData> VzAssets::getBitmapData(std::string_view id) {
+    try {
+        if (platform::Assets::exists(id)) return platform::Assets::getBitmapData(id, false);
+    } catch (const Error&) {
+        return nullptr;
+    }
+    return EmbeddedResources::engineBitmap(id);
+}
+
+Ref<platform::BitmapData> VzAssets::getBitmapFromClass(const BitmapClass& bitmapClass) {
+    return bitmapClass ? bitmapClass(0, 0) : nullptr;
+}
+
+std::string VzAssets::fontFile(std::string_view fontName) {
+    if (fontName == FONT_DEBUGGER) return "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
 void VzAssets::loadStream(const Ref<platform::Sound>& sound, std::string_view url) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace platform {
+class BitmapData;
 class Graphics;
 class Sound;
 } // namespace platform
@@ -23,8 +24,9 @@ public:
     static inline const std::string FONT_DEFAULT = "Nokia Cellphone FC Small";
     static inline const std::string FONT_DEBUGGER = "Monsterrat";
 
-    // The asset library's sound lookup, installed by whoever owns the library (the application,
-    // or a test): whether an id names a "SOUND" or a "MUSIC" asset, and the cached sound of one.
+    // The asset library's sound lookup: whether an id names a "SOUND" or a "MUSIC" asset, and the
+    // cached sound of one. Empty members use the display kit's assets (sounds decoded from their
+    // bytes and kept); a test may install its own.
     struct SoundLibrary {
         std::function<bool(std::string_view id, std::string_view type)> exists;
         std::function<Ref<platform::Sound>(std::string_view id)> getSound;
@@ -35,6 +37,9 @@ public:
         std::function<void(const Ref<platform::Sound>& sound, std::string_view url)> loadStream;
     };
     static inline SoundLibrary soundLibrary;
+
+    // Forgets the decoded sounds the kit's assets gave.
+    static void clearSoundCache();
 
     // The five filled polygons of the 100 by 100 logo.
     static void drawLogo(platform::Graphics& graphics);
@@ -47,6 +52,15 @@ public:
     // The library's cached sound for the id; null when there is none.
     [[nodiscard]] static Ref<platform::Sound> librarySound(std::string_view id);
     static void loadStream(const Ref<platform::Sound>& sound, std::string_view url);
+
+    // The library's bitmap for the id, read without the library's cache; null when there is none.
+    [[nodiscard]] static Ref<platform::BitmapData> getBitmapData(std::string_view id);
+    // A bitmap class (a factory taking a width and a height) made with 0 by 0.
+    using BitmapClass = std::function<Ref<platform::BitmapData>(int width, int height)>;
+    [[nodiscard]] static Ref<platform::BitmapData> getBitmapFromClass(const BitmapClass& bitmapClass);
+
+    // The engine's default fonts are the DejaVu faces of the system's font folder.
+    [[nodiscard]] static std::string fontFile(std::string_view fontName);
 };
 
 } // namespace vudizi::system

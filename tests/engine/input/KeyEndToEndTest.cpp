@@ -3,6 +3,7 @@
 #include "engine/core/VzState.h"
 #include "engine/input/VzKey.h"
 #include "engine/input/VzKeyboard.h"
+#include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "engine/system/ui/VzSoundTray.h"
 
 #include "platform/app/Application.h"
@@ -32,6 +33,10 @@ protected:
         game = make<VzGame>(320, 200, nullptr, 1.0, 100, 50, true);
         game->getTimer = [this] { return now; };
         app->get_root()->addChild(game);
+        // The volume keys would beep through the tray on every pass; this test is about keys.
+        VzG::sound->volumeUpKeys.clear();
+        VzG::sound->volumeDownKeys.clear();
+        VzG::sound->muteKeys.clear();
         step();
     }
     void TearDown() override {

@@ -1,5 +1,7 @@
 #include "tests/engine/input/InputHarness.h"
 
+#include "engine/core/VzObject.h"
+#include "engine/core/VzTypedGroup.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/input/VzMouse.h"
 #include "engine/input/VzMouseButtonID.h"
@@ -9,6 +11,7 @@
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Mouse.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Sprite.h"
 
@@ -134,6 +137,33 @@ TEST_F(VzMouseTest, AClickBetweenStepsMakesASwipeFromTheEarlierPress) {
     EXPECT_DOUBLE_EQ(swipes[1]->get_duration(), 0.02);
 }
 
+// An object that counts the point tests asked of it.
+class CountingObject : public VzObject {
+public:
+    int tests = 0;
+    bool overlapsPoint(const Ref<math::VzPoint>& point, bool inScreenSpace, VzCamera* camera) override {
+        ++tests;
+        return VzObject::overlapsPoint(point, inScreenSpace, camera);
+    }
+};
+
+TEST_F(VzMouseTest, OverlapsVisitsEveryMemberOfAGroup) {
+    const auto group = make<group::VzGroup>();
+    const auto a = make<CountingObject>(0, 0, 50, 50);
+    const auto b = make<CountingObject>(10, 10, 50, 50);
+    const auto far = make<CountingObject>(500, 500, 5, 5);
+    group->add(a);
+    group->add(b);
+    group->add(far);
+    const auto pointer = make<VzPointer>();
+    pointer->setGlobalScreenPositionUnsafe(20, 20);
+    EXPECT_TRUE(pointer->overlaps(group.get()));
+    EXPECT_EQ(a->tests, 1);
+    EXPECT_EQ(b->tests, 1) << "a hit does not end the walk";
+    EXPECT_EQ(far->tests, 1);
+    EXPECT_FALSE(pointer->overlaps(far.get()));
+}
+
 TEST_F(VzMouseTest, SwipeMeasures) {
     game->ticks = 500;
     const auto swipe = make<VzSwipe>(-1, math::VzPoint::get(0, 0), math::VzPoint::get(3, 4), 0);
@@ -145,18 +175,24 @@ TEST_F(VzMouseTest, SwipeMeasures) {
 
 TEST_F(VzMouseTest, CursorVisibilityAndFocus) {
     const auto& container = mouse().cursorContainer;
+    EXPECT_FALSE(platform::Mouse::isShown()) << "the system cursor is hidden from the start";
     mouse().set_visible(false);
     EXPECT_FALSE(container->get_visible());
     mouse().set_useSystemCursor(true);
     EXPECT_FALSE(container->get_visible());
+    EXPECT_TRUE(platform::Mouse::isShown());
+    mouse().set_visible(false);
+    EXPECT_FALSE(platform::Mouse::isShown());
     EXPECT_FALSE(mouse().visible);
     mouse().set_useSystemCursor(false);
     mouse().set_visible(true);
     EXPECT_TRUE(container->get_visible());
+    EXPECT_FALSE(platform::Mouse::isShown());
 
     mouseEvent(platform::MouseEvent::MOUSE_DOWN);
     frame(10);
     mouse().onFocusLost();
+    EXPECT_TRUE(platform::Mouse::isShown()) << "the system cursor shows while the window has no focus";
     EXPECT_FALSE(mouse().visible);
     EXPECT_FALSE(container->get_visible());
     mouse().onFocus();
@@ -188,8 +224,7 @@ TEST_F(VzMouseCursorTest, DefaultCustomAndMissingCursors) {
     ASSERT_TRUE(bitmap && bitmap->bitmapData);
     EXPECT_EQ(bitmap->bitmapData->width(), 24);
     EXPECT_EQ(bitmap->bitmapData->height(), 32);
-    EXPECT_EQ(bitmap->bitmapData->getPixel32(0, 0), 0xFF000000u);
-    EXPECT_EQ(bitmap->bitmapData->getPixel32(23, 0), 0u);
+    EXPECT_EQ(bitmap->bitmapData->getPixel32(23, 0) >> 24, 0u) << "a pointer with alpha";
 
     const auto custom = make<platform::BitmapData>(4, 4, true, 0xFFFF0000u);
     mouse.load(custom, 2, 3, 4);

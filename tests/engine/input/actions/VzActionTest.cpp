@@ -5,6 +5,7 @@
 #include "engine/input/VzKey.h"
 #include "engine/input/VzMouse.h"
 #include "engine/input/VzMouseButtonID.h"
+#include "engine/input/VzTouch.h"
 #include "engine/input/actions/VzActionAnalog.h"
 #include "engine/input/actions/VzActionDigital.h"
 #include "engine/input/actions/VzActionInputAnalogClickAndDragMouseMotion.h"
@@ -294,6 +295,26 @@ TEST_F(VzActionTest, GamepadInputsWithAndWithoutPads) {
     dpad->update();
     EXPECT_DOUBLE_EQ(dpad->x, -1) << "left wins over right";
     EXPECT_DOUBLE_EQ(dpad->y, 0);
+}
+
+TEST_F(VzActionTest, AnyInputObjectCanDriveAnAction) {
+    const auto finger = make<VzTouch>(0, 0, 5);
+    const auto held = make<VzActionDigital>("held");
+    held->addInput(finger, S::PRESSED);
+    const auto up = make<VzActionDigital>("up");
+    up->addInput(finger, S::RELEASED);
+    tick();
+    EXPECT_FALSE(held->check());
+    EXPECT_TRUE(up->check());
+    finger->input->press();
+    tick();
+    EXPECT_TRUE(held->check());
+    EXPECT_FALSE(up->check());
+    finger->input->release();
+    tick();
+    EXPECT_TRUE(up->check()) << "just released counts as released";
+    held->destroy();
+    EXPECT_EQ(finger->refCount(), 2) << "the destroyed input lets go of the object";
 }
 
 TEST_F(VzActionTest, SteamInputsNeverMove) {
