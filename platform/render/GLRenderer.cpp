@@ -300,7 +300,7 @@ void GLRenderer::render(const DisplayObject& root, int width, int height,
 void GLRenderer::drawObject(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
                             BlendMode blend) {
     if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return;
-    if (!_inFilter.contains(&object)) {
+    if (std::find(_inFilter.begin(), _inFilter.end(), &object) == _inFilter.end()) {
         for (const auto& filter : object.get_filters()) {
             if (dynamic_cast<const ShaderFilter*>(filter.get())) {
                 drawFiltered(object, world, color, blend);
@@ -376,10 +376,17 @@ GLRenderer::Target& GLRenderer::target(std::size_t index) {
 
 void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
                               BlendMode blend) {
-    std::vector<const ShaderFilter*> filters;
-    for (const auto& f : object.get_filters())
-        if (const auto* sf = dynamic_cast<const ShaderFilter*>(f.get()); sf && sf->shader)
-            filters.push_back(sf);
+    auto filterAt = [&](std::size_t i) -> const ShaderFilter* {
+        const auto* sf = dynamic_cast<const ShaderFilter*>(object.get_filters()[i].get());
+        return sf && sf->shader ? sf : nullptr;
+    };
+    std::size_t lastFilter = 0, filterCount = 0;
+    for (std::size_t i = 0; i < object.get_filters().size(); ++i) {
+        if (filterAt(i)) {
+            lastFilter = i;
+            ++filterCount;
+        }
+    }
     GLint outer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
     // The object is drawn into a texture of the viewport's size, then each filter draws that
@@ -399,13 +406,15 @@ void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, 
     _stencilDepth = 0;
     _stencilCleared = true;
     glDisable(GL_STENCIL_TEST);
-    _inFilter.insert(&object);
+    _inFilter.push_back(&object);
     drawObject(object, world, color, BlendMode::NORMAL);
-    _inFilter.erase(&object);
+    _inFilter.pop_back();
     _stencilDepth = savedDepth;
     _stencilCleared = savedCleared;
-    for (std::size_t i = 0; i < filters.size(); ++i) {
-        const bool last = i + 1 == filters.size();
+    for (std::size_t i = 0; i < object.get_filters().size() && filterCount > 0; ++i) {
+        const ShaderFilter* filter = filterAt(i);
+        if (!filter) continue;
+        const bool last = i == lastFilter;
         const std::size_t dest = source == base ? base + 1 : base;
         glBindFramebuffer(GL_FRAMEBUFFER, last ? GLuint(outer) : target(dest).fbo);
         if (last) {
@@ -416,7 +425,7 @@ void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, 
             glClear(GL_COLOR_BUFFER_BIT);
             applyBlend(BlendMode::NORMAL);
         }
-        const Shader& shader = *filters[i]->shader;
+        const Shader& shader = *filter->shader;
         Program& program = programFor(shader);
         if (_currentProgram != program.id) {
             glUseProgram(program.id);

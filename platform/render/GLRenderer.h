@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -120,7 +119,8 @@ private:
     std::vector<Clip> _clips;
     std::vector<Target> _targets;
     std::size_t _filterDepth = 0;
-    std::unordered_set<const DisplayObject*> _inFilter;
+    // Objects being drawn into their filter's target, innermost last.
+    std::vector<const DisplayObject*> _inFilter;
 };
 
 } // namespace platform
