@@ -95,9 +95,8 @@ Ref<platform::GraphicsShader> makeShader() {
     auto s = make<platform::GraphicsShader>();
     s->glVertexSource = "#pragma header\nattribute float alpha;\nvarying float fade;\n"
                         "void main(void) {\n#pragma body\nfade = alpha;\n}\n";
-    s->glFragmentSource =
-        "#pragma header\nvarying float fade;\n"
-        "void main(void) {\ngl_FragColor = texture2D(bitmap, vz_TextureCoordv) * fade;\n}\n";
+    s->glFragmentSource = "#pragma header\nvarying float fade;\n"
+                          "void main(void) {\n#pragma body\ngl_FragColor *= fade;\n}\n";
     s->construct();
     return s;
 }

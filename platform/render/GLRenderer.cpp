@@ -34,8 +34,9 @@ constexpr const char* kSolidFragment = R"glsl(uniform vec4 vz_Color;
 void main(void) { gl_FragColor = vz_Color; }
 )glsl";
 
-// GLSL 1.00-style sources compiled as GLSL 3.30 core.
-std::string translate(const std::string& source, bool vertex) {
+// GLSL 1.00-style sources compiled as GLSL 3.30 core; variant 1 and 2 fix the colour-transform
+// switch of the kit's declarations to false and true.
+std::string translate(const std::string& source, bool vertex, int variant) {
     std::string body;
     std::size_t pos = 0;
     while (pos < source.size()) {
@@ -50,6 +51,9 @@ std::string translate(const std::string& source, bool vertex) {
         pos = end + 1;
     }
     std::string out = "#version 330 core\n#define texture2D texture\n";
+    if (variant > 0)
+        out += variant == 2 ? "#define VZ_COLOR_TRANSFORM_CONST true\n"
+                            : "#define VZ_COLOR_TRANSFORM_CONST false\n";
     out += vertex ? "#define attribute in\n#define varying out\n"
                   : "#define varying in\nout vec4 vz_FragColor;\n#define gl_FragColor vz_FragColor\n";
     return out + body;
@@ -188,7 +192,7 @@ void GLRenderer::construct() {
 
 GLRenderer::~GLRenderer() {
     if (gActive != this) return;
-    for (auto& [shader, program] : _programs) {
+    for (auto& [key, program] : _programs) {
         glDeleteProgram(program->id);
         delete program;
     }
@@ -216,12 +220,14 @@ void GLRenderer::releaseTexture(uint32_t texture) { gDeadTextures.push_back(text
 
 void GLRenderer::releaseProgram(const Shader* shader) {
     if (!gActive) return;
-    const auto it = gActive->_programs.find(shader);
-    if (it == gActive->_programs.end()) return;
-    glDeleteProgram(it->second->id);
-    if (gActive->_currentProgram == it->second->id) gActive->_currentProgram = 0;
-    delete it->second;
-    gActive->_programs.erase(it);
+    for (int variant = 0; variant < 3; ++variant) {
+        const auto it = gActive->_programs.find({shader, variant});
+        if (it == gActive->_programs.end()) continue;
+        glDeleteProgram(it->second->id);
+        if (gActive->_currentProgram == it->second->id) gActive->_currentProgram = 0;
+        delete it->second;
+        gActive->_programs.erase(it);
+    }
 }
 
 void GLRenderer::beginFrame(int width, int height) {
@@ -491,18 +497,21 @@ void GLRenderer::applyBlend(BlendMode blend) {
     }
 }
 
-GLRenderer::Program& GLRenderer::programFor(const Shader& shader) {
-    auto it = _programs.find(&shader);
+GLRenderer::Program& GLRenderer::programFor(const Shader& shader, bool colorTransform) {
+    const bool split = shader.fragmentSource().find("VZ_COLOR_TRANSFORM_CONST") != std::string::npos ||
+                       shader.vertexSource().find("VZ_COLOR_TRANSFORM_CONST") != std::string::npos;
+    const int variant = split ? (colorTransform ? 2 : 1) : 0;
+    auto it = _programs.find({&shader, variant});
     if (it != _programs.end() && it->second->sourceVersion == shader.sourceVersion()) return *it->second;
     if (it != _programs.end()) {
         glDeleteProgram(it->second->id);
         delete it->second;
         _programs.erase(it);
     }
-    const GLuint vs = compile(GL_VERTEX_SHADER, translate(shader.vertexSource(), true));
+    const GLuint vs = compile(GL_VERTEX_SHADER, translate(shader.vertexSource(), true, variant));
     GLuint fs = 0;
     try {
-        fs = compile(GL_FRAGMENT_SHADER, translate(shader.fragmentSource(), false));
+        fs = compile(GL_FRAGMENT_SHADER, translate(shader.fragmentSource(), false, variant));
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -572,7 +581,7 @@ GLRenderer::Program& GLRenderer::programFor(const Shader& shader) {
         glUniform1i(location, unit++);
         program->samplers.push_back({location, input.get()});
     }
-    _programs[&shader] = program;
+    _programs[{&shader, variant}] = program;
     return *program;
 }
 
@@ -689,7 +698,7 @@ void GLRenderer::drawQuads(const Graphics& graphics, const Graphics::Command& co
         return;
     }
     const Shader& shader = fill.kind == Fill::Kind::SHADER && fill.shader ? *fill.shader : *_defaultShader;
-    Program& program = programFor(shader);
+    Program& program = programFor(shader, hasColorTransform(color));
     bindTexture(*texture, 0, fill.filter, fill.wrap);
     useProgram(program, world, color, texture);
     // The shader's values as they stood at beginShaderFill.
@@ -847,7 +856,7 @@ void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command
     const Shader& shader = !textured                                        ? *_solidShader
                            : fill.kind == Fill::Kind::SHADER && fill.shader ? *fill.shader
                                                                             : *_defaultShader;
-    Program& program = programFor(shader);
+    Program& program = programFor(shader, hasColorTransform(color));
     if (textured) bindTexture(*fill.bitmap, 0, fill.filter, fill.wrap);
     useProgram(program, world, color, fill.bitmap);
     if (!textured) {
@@ -889,7 +898,7 @@ void GLRenderer::drawBitmap(BitmapData& bitmap, const Matrix& world, const Color
                             BlendMode blend, bool smooth) {
     if (bitmap.width() == 0 || bitmap.height() == 0) return;
     applyBlend(blend);
-    Program& program = programFor(*_defaultShader);
+    Program& program = programFor(*_defaultShader, hasColorTransform(color));
     bindTexture(bitmap, 0, smooth ? TextureFilter::LINEAR : TextureFilter::NEAREST, TextureWrap::CLAMP);
     useProgram(program, world, color, &bitmap);
     const float w = float(bitmap.width()), h = float(bitmap.height());

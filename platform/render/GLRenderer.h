@@ -10,6 +10,7 @@
 #include "platform/display/Shader.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -80,7 +81,7 @@ private:
     void applyScissor();
     void fillStencil(const Point (&corners)[4]);
 
-    Program& programFor(const Shader& shader);
+    Program& programFor(const Shader& shader, bool colorTransform = false);
     void useProgram(Program& program, const Matrix& world, const ColorTransform& color,
                     const BitmapData* texture);
     void bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap);
@@ -107,7 +108,8 @@ private:
     uint32_t _currentProgram = 0;
     vudizi::Ref<GraphicsShader> _defaultShader;
     vudizi::Ref<Shader> _solidShader;
-    std::unordered_map<const Shader*, Program*> _programs;
+    // By shader and variant (0: one program; 1 and 2: colour transform off and on).
+    std::map<std::pair<const Shader*, int>, Program*> _programs;
     std::unordered_map<const Graphics*, CpuCache*> _cpuCaches;
     std::vector<float> _vertices;
     std::vector<uint32_t> _indices;
