@@ -183,6 +183,7 @@ void GLRenderer::construct() {
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
+    glGenBuffers(1, &_triangleIbo);
     _defaultShader = vudizi::make<GraphicsShader>();
     _solidShader = vudizi::make<Shader>();
     _solidShader->glVertexSource = kSolidVertex;
@@ -206,6 +207,7 @@ GLRenderer::~GLRenderer() {
     }
     glDeleteBuffers(1, &_vbo);
     glDeleteBuffers(1, &_ibo);
+    glDeleteBuffers(1, &_triangleIbo);
     glDeleteVertexArrays(1, &_vao);
     if (!gDeadTextures.empty()) glDeleteTextures(GLsizei(gDeadTextures.size()), gDeadTextures.data());
     gDeadTextures.clear();
@@ -816,7 +818,7 @@ void GLRenderer::drawSolid(std::span<const float> positions, uint32_t straight, 
 void GLRenderer::ensureTriangleIndices(std::span<const int> indices, std::size_t vertexCount,
                                        TriangleCulling culling, std::span<const double> v,
                                        const Matrix& world) {
-    _indices.clear();
+    _triangleIndices.clear();
     const std::size_t count = indices.empty() ? vertexCount / 3 * 3 : indices.size() / 3 * 3;
     for (std::size_t k = 0; k < count; k += 3) {
         uint32_t id[3];
@@ -836,11 +838,12 @@ void GLRenderer::ensureTriangleIndices(std::span<const int> indices, std::size_t
                 (culling == TriangleCulling::NEGATIVE && cross < 0))
                 continue;
         }
-        _indices.insert(_indices.end(), id, id + 3);
+        _triangleIndices.insert(_triangleIndices.end(), id, id + 3);
     }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint32_t)), _indices.data(),
-                 GL_STREAM_DRAW);
-    _iboHoldsQuads = false;
+    // A buffer of their own, so the quads' index buffer never needs filling again.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _triangleIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_triangleIndices.size() * sizeof(uint32_t)),
+                 _triangleIndices.data(), GL_STREAM_DRAW);
 }
 
 void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command& command, const Fill& fill,
@@ -878,7 +881,10 @@ void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command
         _vertices[i * 4 + 3] = hasUv ? float(uvt[i * uvStride + 1]) : 0.0f;
     }
     ensureTriangleIndices(indices, vertexCount, culling, v, world);
-    if (_indices.empty()) return;
+    if (_triangleIndices.empty()) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+        return;
+    }
     for (const auto& attr : program.attributes) {
         if (attr.kind == 0 || attr.kind == 1) {
             glEnableVertexAttribArray(GLuint(attr.location));
@@ -889,7 +895,8 @@ void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command
         }
     }
     gl::uploadVertices(_vertices.data(), _vertices.size() * sizeof(float));
-    gl::drawTriangles(int(_indices.size()));
+    gl::drawTriangles(int(_triangleIndices.size()));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     for (const auto& attr : program.attributes)
         if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
 }

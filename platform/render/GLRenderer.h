@@ -99,6 +99,7 @@ private:
     uint32_t _vao = 0;
     uint32_t _vbo = 0;
     uint32_t _ibo = 0;
+    uint32_t _triangleIbo = 0;
     std::size_t _quadIndexCapacity = 0;
     bool _iboHoldsQuads = false;
     int _stencilDepth = 0;
@@ -113,6 +114,7 @@ private:
     std::unordered_map<const Graphics*, CpuCache*> _cpuCaches;
     std::vector<float> _vertices;
     std::vector<uint32_t> _indices;
+    std::vector<uint32_t> _triangleIndices;
     struct Clip {
         Point corners[4];
         bool scissor = false;

@@ -371,9 +371,12 @@ TEST_F(GLRendererTest, TrianglesSolidRectanglesAndBlendOverrides) {
     const int indices[] = {0, 1, 2, 0, 2, 3, 4, 5, 6};
     const double uvt[] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0};
     g.drawTriangles(vertices, indices, uvt, TriangleCulling::NEGATIVE);
+    g.beginFill(0x00FF00);
+    g.drawRect(56, 56, 4, 4); // quads again after a triangle list
     GLStats::reset();
     auto pixels = frame(*shape);
-    EXPECT_EQ(GLStats::drawCalls, 3u) << "two rectangles and one triangle list";
+    EXPECT_EQ(GLStats::drawCalls, 4u) << "three rectangles and one triangle list";
+    EXPECT_EQ(pixels->getPixel32(57, 57), 0xFF00FF00u);
     EXPECT_EQ(pixels->getPixel32(4, 4), 0xFF606060u);
     EXPECT_EQ(pixels->getPixel32(40, 4), 0xFF404040u);
     EXPECT_EQ(pixels->getPixel32(1, 17), texture->getPixel32(0, 0));
