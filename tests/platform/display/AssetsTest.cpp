@@ -122,10 +122,12 @@ TEST_F(AssetsTest, BadManifestsAreClearErrors) {
     write("manifest/escape.json", R"({"name": "escape", "assets": [{"path": "../secret.txt"}]})");
     write("manifest/broken.json", "{not json");
     write("manifest/escapeRoot.json", R"({"rootPath": "/etc"})");
+    write("manifest/deep.json", "{\"assets\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
     const std::pair<const char*, const char*> cases[] = {
         {"escape", "refused \"../secret.txt\""},
         {"broken", "not a JSON object"},
         {"escapeRoot", "absolute path"},
+        {"deep", "nested too deeply"},
         {"missing", "Cannot read the asset manifest"},
         {"../default", "Refused the asset library name"},
     };
