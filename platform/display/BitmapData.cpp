@@ -60,6 +60,16 @@ vudizi::Ref<BitmapData> BitmapData::fromPNG(std::span<const uint8_t> bytes, std:
     return bmp;
 }
 
+void BitmapData::loadPNG(std::span<const uint8_t> bytes, std::string_view what) {
+    PngCodec::Image image = PngCodec::decode(bytes, what, gMaxSize);
+    _width = image.width;
+    _height = image.height;
+    _transparent = true;
+    _disposed = false;
+    _pixels = std::move(image.pixels);
+    markDirty();
+}
+
 vudizi::Ref<BitmapData> BitmapData::fromFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw vudizi::Error("Cannot open image \"" + path.string() + "\"");

@@ -140,3 +140,29 @@ TEST_F(AssetsTest, BadManifestsAreClearErrors) {
         }
     }
 }
+
+namespace {
+
+// A bitmap class that carries its own image, as the engine's logo does.
+class Logo : public BitmapData {
+public:
+    void construct(int, int) {
+        BitmapData::construct(0, 0);
+        if (const auto* bytes = Assets::getEmbedded("__ASSET__:bitmap_logo"))
+            loadPNG(*bytes, "__ASSET__:bitmap_logo");
+    }
+};
+
+} // namespace
+
+TEST_F(AssetsTest, EmbeddedResourcesByName) {
+    EXPECT_EQ(Assets::getEmbedded("__ASSET__:bitmap_logo"), nullptr);
+    EXPECT_EQ(make<Logo>(0, 0)->width(), 0);
+    const std::string png = pngBytes();
+    Assets::registerEmbedded("__ASSET__:bitmap_logo", std::vector<uint8_t>(png.begin(), png.end()));
+    auto logo = make<Logo>(0, 0);
+    EXPECT_EQ(logo->width(), 2);
+    EXPECT_EQ(logo->getPixel32(1, 1), 0xFF112233u);
+    Assets::registerEmbedded("__ASSET__:bitmap_logo", {1, 2, 3});
+    EXPECT_THROW((void)make<Logo>(0, 0), vudizi::Error);
+}
