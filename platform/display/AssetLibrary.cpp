@@ -12,6 +12,28 @@ namespace platform {
 namespace {
 constexpr std::uintmax_t kMaxManifestBytes = 16u << 20;
 
+// The deepest nesting of arrays and objects, strings skipped.
+int nesting(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 bool sameKind(AssetType a, AssetType b) {
     auto audio = [](AssetType t) { return t == AssetType::SOUND || t == AssetType::MUSIC; };
     return a == b || (audio(a) && audio(b));
@@ -64,12 +86,22 @@ vudizi::Ref<AssetLibrary> AssetLibrary::fromManifest(const std::filesystem::path
     if (size > kMaxManifestBytes) throw vudizi::Error("Cannot read " + where + ": the file is too large");
     std::ifstream in(manifest, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fromManifestText(text, manifest.generic_string(), manifest.stem().string(), root);
+}
+
+vudizi::Ref<AssetLibrary> AssetLibrary::fromManifestText(std::string_view text, std::string_view manifestName,
+                                                         std::string_view defaultName,
+                                                         const std::filesystem::path& root) {
+    const std::string where = "the asset manifest \"" + std::string(manifestName) + "\"";
+    if (text.size() > kMaxManifestBytes)
+        throw vudizi::Error("Cannot read " + where + ": the file is too large");
+    if (nesting(text) > 32) throw vudizi::Error("Cannot read " + where + ": it is nested too deeply");
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object())
         throw vudizi::Error("Cannot read " + where + ": not a JSON object");
     const auto nameIt = json.find("name");
     const std::string name =
-        nameIt != json.end() && nameIt->is_string() ? nameIt->get<std::string>() : manifest.stem().string();
+        nameIt != json.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string(defaultName);
     const auto assets = json.find("assets");
     if (assets == json.end()) {
         const auto folder = json.find("rootPath");

@@ -35,6 +35,11 @@ public:
     // Throws vudizi::Error naming the manifest when it cannot be read or holds a bad entry.
     [[nodiscard]] static vudizi::Ref<AssetLibrary> fromManifest(const std::filesystem::path& manifest,
                                                                 const std::filesystem::path& root);
+    // The same from the manifest's text; defaultName serves when it names no library.
+    [[nodiscard]] static vudizi::Ref<AssetLibrary> fromManifestText(std::string_view text,
+                                                                    std::string_view manifestName,
+                                                                    std::string_view defaultName,
+                                                                    const std::filesystem::path& root);
 
     // Why a relative path or id is refused, or none when it is safe.
     [[nodiscard]] static std::optional<std::string> unsafePath(std::string_view path);

@@ -14,6 +14,7 @@ struct Registry {
     std::filesystem::path root = ".";
     std::map<std::string, vudizi::Ref<AssetLibrary>, std::less<>> libraries;
     std::map<std::string, vudizi::Ref<Font>, std::less<>> fonts;
+    std::map<std::string, std::vector<uint8_t>, std::less<>> embedded;
     vudizi::Ref<EventDispatcher> dispatcher;
 };
 
@@ -177,6 +178,16 @@ std::vector<std::string> Assets::list(std::optional<AssetType> type) {
     return out;
 }
 
+void Assets::registerEmbedded(const std::string& name, std::vector<uint8_t> bytes) {
+    registry().embedded[name] = std::move(bytes);
+}
+
+const std::vector<uint8_t>* Assets::getEmbedded(std::string_view name) {
+    const auto& embedded = registry().embedded;
+    const auto it = embedded.find(name);
+    return it == embedded.end() ? nullptr : &it->second;
+}
+
 void Assets::addEventListener(std::string_view type, const EventListener& listener) {
     dispatcher().addEventListener(type, listener);
 }
@@ -194,6 +205,7 @@ void Assets::reset() {
     Registry& r = registry();
     r.libraries.clear();
     r.fonts.clear();
+    r.embedded.clear();
     r.dispatcher = nullptr;
     r.root = ".";
     cache.clear();

@@ -55,6 +55,11 @@ public:
     // Ids of every library, the default library's without a prefix.
     [[nodiscard]] static std::vector<std::string> list(std::optional<AssetType> type = {});
 
+    // Resources carried inside the program under fixed names ("__ASSET__:bitmap_..."), which
+    // the classes built on them read by name; null for an unknown name.
+    static void registerEmbedded(const std::string& name, std::vector<uint8_t> bytes);
+    [[nodiscard]] static const std::vector<uint8_t>* getEmbedded(std::string_view name);
+
     static void addEventListener(std::string_view type, const EventListener& listener);
     static void removeEventListener(std::string_view type, const EventListener& listener);
 

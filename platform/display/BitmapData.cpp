@@ -12,6 +12,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -57,6 +58,16 @@ vudizi::Ref<BitmapData> BitmapData::fromPNG(std::span<const uint8_t> bytes, std:
     bmp->_transparent = true;
     bmp->_pixels = std::move(image.pixels);
     return bmp;
+}
+
+void BitmapData::loadPNG(std::span<const uint8_t> bytes, std::string_view what) {
+    PngCodec::Image image = PngCodec::decode(bytes, what, gMaxSize);
+    _width = image.width;
+    _height = image.height;
+    _transparent = true;
+    _disposed = false;
+    _pixels = std::move(image.pixels);
+    markDirty();
 }
 
 vudizi::Ref<BitmapData> BitmapData::fromFile(const std::filesystem::path& path) {
@@ -270,47 +281,57 @@ void BitmapData::draw(const Graphics& graphics, const std::optional<Matrix>& mat
 
 namespace {
 
+using ClipQuads = std::vector<std::array<Point, 4>>;
+
 // Draws one object's own content and then its children, each under its concatenated matrix,
-// colour transform and blend mode; scroll rectangles clip to their bounds in the target.
+// colour transform and blend mode. A scroll rectangle shows the object's content through a
+// window at its origin: the clip rectangle takes the window's bounds and, when the window is
+// turned by other than quarter turns, the window itself clips too.
 void drawTree(BitmapData& target, const DisplayObject& object, const Matrix& world,
-              const ColorTransform& color, BlendMode blend, std::optional<Rectangle> clip, bool smoothing) {
-    if (object.get_scrollRect()) {
-        const Rectangle& sr = *object.get_scrollRect();
-        const Rectangle window = world.transformRect(sr);
+              const ColorTransform& color, BlendMode blend, std::optional<Rectangle> clip, ClipQuads quads,
+              bool smoothing) {
+    Matrix inner = world;
+    if (const auto& scroll = object.get_scrollRect()) {
+        const Rectangle window = world.transformRect(Rectangle(0, 0, scroll->width, scroll->height));
         clip = clip ? clip->intersection(window) : window;
         if (clip->isEmpty()) return;
+        const bool aligned = (world.b == 0 && world.c == 0) || (world.a == 0 && world.d == 0);
+        if (!aligned)
+            quads.push_back({world.transformPoint({0, 0}), world.transformPoint({scroll->width, 0}),
+                             world.transformPoint({scroll->width, scroll->height}),
+                             world.transformPoint({0, scroll->height})});
+        inner = Matrix(1, 0, 0, 1, -scroll->x, -scroll->y);
+        inner.concat(world);
     }
     const std::optional<ColorTransform> ct =
         color.isIdentity() ? std::nullopt : std::optional<ColorTransform>(color);
-    auto raster = [&]() { return Rasterizer(target, clip, blend, ct); };
+    auto raster = [&]() {
+        Rasterizer r(target, clip, blend, ct);
+        for (const auto& q : quads) r.addClipQuad(q);
+        return r;
+    };
     if (const auto* shape = dynamic_cast<const Shape*>(&object)) {
         Rasterizer r = raster();
-        shape->graphics->rasterize(r, world, smoothing);
+        shape->graphics->rasterize(r, inner, smoothing);
     } else if (const auto* sprite = dynamic_cast<const Sprite*>(&object)) {
         Rasterizer r = raster();
-        sprite->graphics->rasterize(r, world, smoothing);
+        sprite->graphics->rasterize(r, inner, smoothing);
     } else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
         if (bitmap->bitmapData && bitmap->bitmapData->width() > 0) {
             Rasterizer r = raster();
-            r.drawBitmap(*bitmap->bitmapData, world, smoothing || bitmap->smoothing);
+            r.drawBitmap(*bitmap->bitmapData, inner, smoothing || bitmap->smoothing);
         }
     }
     if (auto* content = dynamic_cast<BitmapContent*>(const_cast<DisplayObject*>(&object))) {
         if (BitmapData* pixels = content->contentBitmap(); pixels && pixels->width() > 0) {
             Matrix m = content->contentMatrix();
-            m.concat(world);
+            m.concat(inner);
             Rasterizer r = raster();
             r.drawBitmap(*pixels, m, smoothing || content->contentSmoothing());
         }
     }
     const DisplayObjectContainer* container = object.asContainer();
     if (!container) return;
-    Matrix inner = world;
-    if (object.get_scrollRect()) {
-        Matrix shift(1, 0, 0, 1, -object.get_scrollRect()->x, -object.get_scrollRect()->y);
-        shift.concat(world);
-        inner = shift;
-    }
     for (const auto& child : container->children()) {
         if (!child->get_visible() || child->get_alpha() <= 0) continue;
         Matrix m = child->get_matrix();
@@ -320,7 +341,7 @@ void drawTree(BitmapData& target, const DisplayObject& object, const Matrix& wor
         ColorTransform combined = color;
         combined.concat(childColor);
         const BlendMode childBlend = child->blendMode == BlendMode::NORMAL ? blend : child->blendMode;
-        drawTree(target, *child, m, combined, childBlend, clip, smoothing);
+        drawTree(target, *child, m, combined, childBlend, clip, quads, smoothing);
     }
 }
 
@@ -331,7 +352,7 @@ void BitmapData::draw(const DisplayObject& source, const std::optional<Matrix>& 
                       const std::optional<Rectangle>& clipRect, bool smoothing) {
     if (_pixels.empty()) return;
     drawTree(*this, source, matrix.value_or(Matrix()), colorTransform.value_or(ColorTransform()),
-             blendMode.value_or(BlendMode::NORMAL), clipRect, smoothing);
+             blendMode.value_or(BlendMode::NORMAL), clipRect, {}, smoothing);
     markDirty();
 }
 

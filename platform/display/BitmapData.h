@@ -49,6 +49,9 @@ public:
     [[nodiscard]] static vudizi::Ref<BitmapData> fromPNG(std::span<const uint8_t> bytes,
                                                          std::string_view what = "image");
     [[nodiscard]] static vudizi::Ref<BitmapData> fromFile(const std::filesystem::path& path);
+    // Replaces this bitmap's size and pixels with a decoded PNG (for bitmap classes that carry
+    // their own image); on an Error the bitmap is left as it was.
+    void loadPNG(std::span<const uint8_t> bytes, std::string_view what = "image");
     [[nodiscard]] std::vector<uint8_t> encodePNG() const;
     void savePNG(const std::filesystem::path& path) const;
 

@@ -136,6 +136,22 @@ void Rasterizer::addSpan(double xa, double xb, double weight) {
     if (ib < _rowX0 + int(_coverage.size())) cov[ib] += float((xb - ib) * weight);
 }
 
+bool Rasterizer::insideClipQuads(double x, double y) const {
+    for (const auto& q : _clipQuads) {
+        int sign = 0;
+        for (int i = 0; i < 4; ++i) {
+            const Point& a = q[i];
+            const Point& b = q[(i + 1) % 4];
+            const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+            const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+            if (s == 0) continue;
+            if (sign == 0) sign = s;
+            if (s != sign) return false;
+        }
+    }
+    return true;
+}
+
 void Rasterizer::addCentreSpan(double xa, double xb) {
     const double lo = _rowX0, hi = _rowX0 + double(_coverage.size());
     const double a = std::max(lo, std::ceil(xa - 0.5)), b = std::min(hi, std::ceil(xb - 0.5));
@@ -205,6 +221,7 @@ void Rasterizer::fill(const Path& path, FillRule rule, const Paint& paint, bool 
         for (int x = x0; x < x1; ++x) {
             const float c = _coverage[x - x0];
             if (c <= 0.5f / 255) continue;
+            if (!_clipQuads.empty() && !insideClipQuads(x + 0.5, y + 0.5)) continue;
             const uint32_t k = c >= 1 ? 255 : uint32_t(c * 255 + 0.5f);
             const uint32_t src = pixel::scale(shade(paint, x + 0.5, y + 0.5), k);
             composite(row[x], src);

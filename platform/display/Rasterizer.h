@@ -73,6 +73,9 @@ public:
     // Without antialias a pixel is in when its centre is, as on the GPU: meshes of triangles
     // and tiles of quads then meet without seams.
     void fill(const Path& path, FillRule rule, const Paint& paint, bool antialias = true);
+    // Also keeps drawing inside a convex quadrilateral (corners in order), for clip windows
+    // turned by other than quarter turns; a pixel is inside when its centre is.
+    void addClipQuad(const std::array<Point, 4>& corners) { _clipQuads.push_back(corners); }
     [[nodiscard]] BlendMode blend() const { return _blend; }
     void setBlend(BlendMode blend) { _blend = blend; }
     // The whole of source through matrix.
@@ -97,6 +100,8 @@ private:
         int dir;
     };
     std::vector<Crossing> _crossings;
+    std::vector<std::array<Point, 4>> _clipQuads;
+    [[nodiscard]] bool insideClipQuads(double x, double y) const;
 };
 
 } // namespace platform

@@ -121,10 +121,12 @@ TEST_F(AssetsTest, BadManifestsAreClearErrors) {
     write("manifest/escape.json", R"({"name": "escape", "assets": [{"path": "../secret.txt"}]})");
     write("manifest/broken.json", "{not json");
     write("manifest/escapeRoot.json", R"({"rootPath": "/etc"})");
+    write("manifest/deep.json", "{\"assets\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
     const std::pair<const char*, const char*> cases[] = {
         {"escape", "refused \"../secret.txt\""},
         {"broken", "not a JSON object"},
         {"escapeRoot", "absolute path"},
+        {"deep", "nested too deeply"},
         {"missing", "Cannot read the asset manifest"},
         {"../default", "Refused the asset library name"},
     };
@@ -136,4 +138,30 @@ TEST_F(AssetsTest, BadManifestsAreClearErrors) {
             EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << name << ": " << e.what();
         }
     }
+}
+
+namespace {
+
+// A bitmap class that carries its own image, as the engine's logo does.
+class Logo : public BitmapData {
+public:
+    void construct(int, int) {
+        BitmapData::construct(0, 0);
+        if (const auto* bytes = Assets::getEmbedded("__ASSET__:bitmap_logo"))
+            loadPNG(*bytes, "__ASSET__:bitmap_logo");
+    }
+};
+
+} // namespace
+
+TEST_F(AssetsTest, EmbeddedResourcesByName) {
+    EXPECT_EQ(Assets::getEmbedded("__ASSET__:bitmap_logo"), nullptr);
+    EXPECT_EQ(make<Logo>(0, 0)->width(), 0);
+    const std::string png = pngBytes();
+    Assets::registerEmbedded("__ASSET__:bitmap_logo", std::vector<uint8_t>(png.begin(), png.end()));
+    auto logo = make<Logo>(0, 0);
+    EXPECT_EQ(logo->width(), 2);
+    EXPECT_EQ(logo->getPixel32(1, 1), 0xFF112233u);
+    Assets::registerEmbedded("__ASSET__:bitmap_logo", {1, 2, 3});
+    EXPECT_THROW((void)make<Logo>(0, 0), vudizi::Error);
 }

@@ -251,3 +251,45 @@ TEST(GraphicsRecording, GpuFormAndBounds) {
     g.drawRect(0, 0, 1, 1);
     EXPECT_FALSE(g.gpuDrawable()) << "outlines are rasterised";
 }
+
+TEST(GraphicsRaster, ScrollRectsClipOnTheCpuAsOnTheGpu) {
+    // The same trees as the GPU tests: a window under a quarter turn and under 45 degrees.
+    auto tree = [](double rotation, double x, double y, double w, double h) {
+        auto root = make<Sprite>();
+        auto parent = make<Sprite>();
+        parent->set_rotation(rotation);
+        parent->set_x(x);
+        parent->set_y(y);
+        auto child = make<Sprite>();
+        child->graphics->beginFill(0x00FF00);
+        child->graphics->drawRect(-100, -100, 200, 200);
+        child->set_scrollRect(Rectangle(0, 0, w, h));
+        parent->addChild(child);
+        root->addChild(parent);
+        auto b = make<BitmapData>(64, 64, true, 0u);
+        b->draw(*root);
+        return b;
+    };
+    auto quarter = tree(90, 48, 0, 32, 16);
+    EXPECT_EQ(quarter->getPixel32(40, 10), 0xFF00FF00u);
+    EXPECT_EQ(quarter->getPixel32(28, 10), 0u);
+    EXPECT_EQ(quarter->getPixel32(40, 36), 0u);
+    auto turned = tree(45, 32, 4, 32, 32);
+    EXPECT_EQ(turned->getPixel32(32, 26), 0xFF00FF00u);
+    EXPECT_EQ(turned->getPixel32(12, 8), 0u) << "inside the bounding box, outside the diamond";
+    EXPECT_EQ(turned->getPixel32(52, 46), 0u);
+
+    // The window scrolls the object's own drawing too.
+    auto scrolled = make<Sprite>();
+    scrolled->graphics->beginFill(0xFF0000);
+    scrolled->graphics->drawRect(10, 0, 4, 4);
+    scrolled->set_scrollRect(Rectangle(10, 0, 2, 2));
+    auto root = make<Sprite>();
+    root->addChild(scrolled);
+    auto b = make<BitmapData>(16, 4, true, 0u);
+    b->draw(*root);
+    EXPECT_EQ(b->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(b->getPixel32(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(b->getPixel32(2, 0), 0u);
+    EXPECT_EQ(b->getPixel32(10, 0), 0u);
+}
