@@ -78,8 +78,6 @@ struct Candidate {
 
 } // namespace
 
-VzAtlas::~VzAtlas() { listen(false); }
-
 void VzAtlas::listen(bool on) {
     if (!VzG::signals || on == _listening) return;
     const auto listener = Delegate<void(const Ref<VzState>&)>(this, &VzAtlas::onClear);

@@ -57,7 +57,6 @@ public:
     int32_t border = 1;
     bool allowRotation = false;
 
-    ~VzAtlas() override;
     void construct(std::string name, bool powerOfTwo = false, int32_t border = 1, bool rotate = false,
                    const Ref<math::VzPoint>& minSize = nullptr, const Ref<math::VzPoint>& maxSize = nullptr);
 
@@ -128,6 +127,7 @@ public:
     }
 
 private:
+    // The signal holds the atlas through its listener, so an atlas lives at least until destroy.
     void listen(bool on);
 
     Ref<platform::BitmapData> _bitmapData;

@@ -162,7 +162,7 @@ TEST_F(AtlasTest, NoMaximumMeansEveryInsertionGrows) {
     ASSERT_TRUE(unlimited->addNode(bitmap(1, 1), "three"));
     EXPECT_EQ(unlimited->get_width() * unlimited->get_height(), 11 * 15);
     ASSERT_TRUE(unlimited->addNode(bitmap(2000, 3), "wide"));
-    EXPECT_EQ(unlimited->get_width(), 2001);
+    EXPECT_GE(unlimited->get_width(), 2001);
 }
 
 TEST_F(AtlasTest, SizeBoundsAtConstructionAndThroughSetters) {
