@@ -2,6 +2,7 @@
 
 #include "engine/core/VzGame.h"
 #include "engine/core/VzObject.h"
+#include "engine/core/VzRandom.h"
 #include "engine/core/VzRect.h"
 #include "engine/core/VzSave.h"
 #include "engine/core/VzState.h"
@@ -58,6 +59,7 @@ int32_t VzG::height = 0;
 Ref<system::scaleModes::BaseScaleMode> VzG::scaleMode;
 Ref<math::VzRect> VzG::worldBounds;
 Ref<util::VzSave> VzG::save;
+Ref<math::VzRandom> VzG::random;
 Ref<input::VzMouse> VzG::mouse;
 Ref<input::VzTouchManager> VzG::touches;
 std::vector<Ref<input::VzSwipe>> VzG::swipes;
@@ -108,6 +110,7 @@ void VzG::staticInit() {
     scaleMode = make<system::scaleModes::RatioScaleMode>(false);
     worldBounds = math::VzRect::get();
     save = make<util::VzSave>();
+    random = make<math::VzRandom>();
     swipes.clear();
     inputs = make<InputFrontEnd>();
     system::debug::log::LogStyle::staticInit();
@@ -164,6 +167,8 @@ void VzG::initRenderMethod() {
 }
 
 void VzG::reset() {
+    random->resetInitialSeed();
+
     bitmap->reset();
     inputs->reset();
     if (sound) sound->destroy(true);

@@ -83,6 +83,7 @@ public:
     static Ref<system::scaleModes::BaseScaleMode> scaleMode;
     static Ref<math::VzRect> worldBounds;
     static Ref<util::VzSave> save;
+    static Ref<math::VzRandom> random;
     // Write through set_mouse.
     static Ref<input::VzMouse> mouse;
     static Ref<input::VzTouchManager> touches;

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+namespace vudizi::util {
+enum class VzAxes;
+}
 namespace vudizi::tweens {
 class VzPath;
 }
@@ -100,6 +103,8 @@ public:
     Ref<math::VzPoint> getPosition(Ref<math::VzPoint> point = nullptr) const;
     Ref<math::VzPoint> getMidpoint(Ref<math::VzPoint> point = nullptr) const;
     Ref<math::VzRect> getHitbox(Ref<math::VzRect> rect = nullptr) const;
+    VzObject* screenCenter(util::VzAxes axes);
+    VzObject* screenCenter();
     [[nodiscard]] bool isPixelPerfectRender(VzCamera* camera = nullptr) const;
     const Ref<math::VzRect>& getBoundingBox(VzCamera* camera);
     [[nodiscard]] bool inWorldBounds() const;

@@ -25,7 +25,7 @@ void VzCamera::construct(double newX, double newY, int32_t newWidth, int32_t new
     initialZoom = newZoom == 0 ? defaultZoom : newZoom;
     zoom = initialZoom;
     setScale(zoom, zoom);
-    bgColor = VzG::cameras ? VzG::cameras->get_bgColor() : 0xFF000000u;
+    bgColor = VzG::cameras ? VzG::cameras->get_bgColor() : util::VzColor::BLACK;
 }
 
 void VzCamera::setScale(double newX, double newY) {
@@ -53,7 +53,7 @@ void VzCamera::destroy() {
 
 void VzCamera::checkResize() {}
 void VzCamera::clearDrawStack() {}
-void VzCamera::fill(uint32_t, bool, double) {}
+void VzCamera::fill(util::VzColor, bool, double) {}
 void VzCamera::render() {}
 void VzCamera::drawFX() {}
 void VzCamera::onResize() {}

@@ -3,6 +3,7 @@
 #include "engine/core/VzBasic.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
+#include "engine/sprites/VzColor.h"
 
 #include <cstdint>
 
@@ -31,7 +32,7 @@ public:
     double scaleX = 1;
     double scaleY = 1;
     Ref<math::VzPoint> scroll;
-    uint32_t bgColor = 0xFF000000u;
+    util::VzColor bgColor = util::VzColor::BLACK;
     bool useBgAlphaBlending = false;
     bool pixelPerfectRender = false;
     double viewOffsetX = 0;
@@ -46,7 +47,7 @@ public:
 
     void checkResize();
     void clearDrawStack();
-    void fill(uint32_t color, bool blendAlpha = true, double fxAlpha = 1.0);
+    void fill(util::VzColor color, bool blendAlpha = true, double fxAlpha = 1.0);
     void render();
     void drawFX();
     void onResize();

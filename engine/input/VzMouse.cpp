@@ -1,11 +1,16 @@
 #include "engine/input/VzMouse.h"
 
+#include "engine/core/ClassInfo.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
+#include "engine/input/GraphicCursor.h"
 #include "engine/input/InputStage.h"
 #include "engine/input/VzMouseButtonID.h"
 #include "engine/system/frontEnds/SignalFrontEnd.h"
 
+#include "platform/display/AssetType.h"
+#include "platform/display/Assets.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -69,11 +74,45 @@ void VzMouse::setContainerVisible(bool value) {
     if (cursorContainer) cursorContainer->set_visible(value);
 }
 
+void VzMouse::load(const Graphic& graphic, double scale, double xOffset, double yOffset) {
+    if (_cursor && cursorContainer && cursorContainer->contains(_cursor.get()))
+        cursorContainer->removeChild(_cursor);
+    _cursor = nullptr;
+    if (const auto* bitmap = std::get_if<Ref<platform::BitmapData>>(&graphic); bitmap && *bitmap) {
+        _cursor = make<platform::Bitmap>(*bitmap);
+    } else if (const auto* id = std::get_if<std::string>(&graphic)) {
+        // An id that names no asset gives a cursor without an image.
+        Ref<platform::BitmapData> data;
+        if (platform::Assets::exists(*id, platform::AssetType::IMAGE))
+            data = platform::Assets::getBitmapData(*id, false);
+        _cursor = make<platform::Bitmap>(data);
+    } else if (const auto* cls = std::get_if<const ClassInfo*>(&graphic); cls && *cls) {
+        _cursor = refCast<platform::DisplayObject>((*cls)->create());
+    }
+    if (!_cursor) _cursor = make<platform::Bitmap>(make<GraphicCursor>(0, 0));
+    _cursor->set_x(xOffset);
+    _cursor->set_y(yOffset);
+    _cursor->set_scaleX(scale);
+    _cursor->set_scaleY(scale);
+    if (cursorContainer) cursorContainer->addChild(_cursor);
+}
+
+void VzMouse::unload() {
+    if (!_cursor) return;
+    if (cursorContainer && cursorContainer->get_visible()) {
+        load();
+        return;
+    }
+    if (cursorContainer && cursorContainer->contains(_cursor.get())) cursorContainer->removeChild(_cursor);
+    _cursor = nullptr;
+}
+
 void VzMouse::showCursor() {
     if (useSystemCursor) {
         showSystem(true);
         return;
     }
+    if (!_cursor) load();
     setContainerVisible(true);
     showSystem(false);
 }

@@ -8,8 +8,15 @@
 #include "platform/display/Event.h"
 
 #include <cstdint>
+#include <string>
+#include <variant>
+
+namespace vudizi {
+class ClassInfo;
+}
 
 namespace platform {
+class BitmapData;
 class DisplayObject;
 class Sprite;
 class Stage;
@@ -70,6 +77,12 @@ public:
     [[nodiscard]] int32_t get_justPressedTimeInTicksMiddle() const {
         return _middleButton->justPressedTimeInTicks;
     }
+
+    // What a cursor can be made of: nothing (the default image), a bitmap, an asset id, or a
+    // display-object class made without arguments.
+    using Graphic = std::variant<std::monostate, Ref<platform::BitmapData>, std::string, const ClassInfo*>;
+    void load(const Graphic& graphic = {}, double scale = 1, double xOffset = 0, double yOffset = 0);
+    void unload();
 
     void showCursor();
     void hideCursor();

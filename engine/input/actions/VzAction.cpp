@@ -76,7 +76,9 @@ bool VzAction::checkExists(const Ref<VzActionInput>& input) const {
     return inputs && std::find(inputs->begin(), inputs->end(), input) != inputs->end();
 }
 
-void VzAction::remove(const Ref<VzActionInput>& input, bool destroy_) {
+void VzAction::remove(const Ref<VzActionInput>& inputToRemove, bool destroy_) {
+    // Held here: the caller's reference may be the list entry that is about to go.
+    const Ref<VzActionInput> input = inputToRemove;
     if (!input) return;
     if (inputs) {
         const auto it = std::find(inputs->begin(), inputs->end(), input);

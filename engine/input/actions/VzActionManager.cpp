@@ -54,7 +54,9 @@ int32_t VzActionManager::addSet(const Ref<VzActionSet>& set) {
     return static_cast<int32_t>(sets->size()) - 1;
 }
 
-bool VzActionManager::removeSet(const Ref<VzActionSet>& set, bool destroy_) {
+bool VzActionManager::removeSet(const Ref<VzActionSet>& setToRemove, bool destroy_) {
+    // Held here: the caller's reference may be the list entry that is about to go.
+    const Ref<VzActionSet> set = setToRemove;
     if (!sets) return false;
     const auto it = std::find(sets->begin(), sets->end(), set);
     if (it == sets->end()) return false;

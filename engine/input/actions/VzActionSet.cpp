@@ -108,7 +108,9 @@ bool VzActionSet::add(const Ref<VzAction>& action) {
     return false;
 }
 
-bool VzActionSet::remove(const Ref<VzAction>& action, bool destroy_) {
+bool VzActionSet::remove(const Ref<VzAction>& actionToRemove, bool destroy_) {
+    // Held here: the caller's reference may be the list entry that is about to go.
+    const Ref<VzAction> action = actionToRemove;
     if (!action) return false;
     bool removed = false;
     if (action->type == VzInputType::DIGITAL)

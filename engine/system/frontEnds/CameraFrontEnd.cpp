@@ -55,8 +55,9 @@ void CameraFrontEnd::lock() {
             camera->fill(camera->bgColor, camera->useBgAlphaBlending);
         } else {
             camera->clearDrawStack();
-            camera->fill(camera->bgColor & 0xFFFFFFu, camera->useBgAlphaBlending,
-                         (camera->bgColor >> 24) / 255.0);
+            const auto argb = static_cast<uint32_t>(static_cast<int32_t>(camera->bgColor));
+            camera->fill(static_cast<int32_t>(argb & 0xFFFFFFu), camera->useBgAlphaBlending,
+                         (argb >> 24) / 255.0);
         }
     }
 }
@@ -81,9 +82,11 @@ void CameraFrontEnd::resize() {
         if (list[i]) list[i]->onResize();
 }
 
-uint32_t CameraFrontEnd::get_bgColor() const { return VzG::camera ? VzG::camera->bgColor : 0xFF000000u; }
+util::VzColor CameraFrontEnd::get_bgColor() const {
+    return VzG::camera ? VzG::camera->bgColor : util::VzColor::BLACK;
+}
 
-uint32_t CameraFrontEnd::set_bgColor(uint32_t color) {
+util::VzColor CameraFrontEnd::set_bgColor(util::VzColor color) {
     for (const Ref<VzCamera>& camera : list)
         if (camera) camera->bgColor = color;
     return color;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/VzBasic.h"
+#include "engine/sprites/VzColor.h"
 
 #include <cstdint>
 
@@ -28,8 +29,8 @@ public:
     void unlock();
     void resize();
 
-    [[nodiscard]] uint32_t get_bgColor() const;
-    uint32_t set_bgColor(uint32_t color);
+    [[nodiscard]] util::VzColor get_bgColor() const;
+    util::VzColor set_bgColor(util::VzColor color);
 };
 
 } // namespace vudizi::system::frontEnds

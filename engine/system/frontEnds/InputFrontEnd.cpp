@@ -1,23 +1,11 @@
 #include "engine/system/frontEnds/InputFrontEnd.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
+#include "engine/core/VzStringUtil.h"
 
 namespace vudizi::system::frontEnds {
 
 std::string InputFrontEnd::shortClassName(const input::IVzInputManager& manager) {
-    const char* mangled = typeid(manager).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
-    // Template arguments are part of the class, not of its path.
-    const auto args = name.find('<');
-    const auto colon = name.rfind("::", args);
-    return colon == std::string::npos ? name : name.substr(colon + 2);
+    return util::VzStringUtil::getClassName(&manager, true).value_or(std::string());
 }
 
 void InputFrontEnd::addManager(const Ref<input::IVzInputManager>& manager) {

@@ -7,6 +7,8 @@
 #include "engine/input/VzSwipe.h"
 #include "engine/system/scaleModes/BaseScaleMode.h"
 
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Sprite.h"
 
@@ -168,6 +170,44 @@ TEST_F(VzMouseTest, DestroyStopsListening) {
     old->destroy();
     EXPECT_FALSE(stage->hasEventListener(platform::MouseEvent::MOUSE_WHEEL));
     EXPECT_EQ(old->_leftButton, nullptr);
+}
+
+} // namespace
+} // namespace vudizi::input
+
+namespace vudizi::input {
+namespace {
+
+class VzMouseCursorTest : public vztest::InputHarness {};
+
+TEST_F(VzMouseCursorTest, DefaultCustomAndMissingCursors) {
+    VzMouse& mouse = *VzG::mouse;
+    mouse.set_visible(true);
+    ASSERT_TRUE(mouse._cursor) << "showing the cursor loads the default one";
+    const auto* bitmap = dynamic_cast<platform::Bitmap*>(mouse._cursor.get());
+    ASSERT_TRUE(bitmap && bitmap->bitmapData);
+    EXPECT_EQ(bitmap->bitmapData->width(), 24);
+    EXPECT_EQ(bitmap->bitmapData->height(), 32);
+    EXPECT_EQ(bitmap->bitmapData->getPixel32(0, 0), 0xFF000000u);
+    EXPECT_EQ(bitmap->bitmapData->getPixel32(23, 0), 0u);
+
+    const auto custom = make<platform::BitmapData>(4, 4, true, 0xFFFF0000u);
+    mouse.load(custom, 2, 3, 4);
+    EXPECT_EQ(mouse.cursorContainer->get_numChildren(), 1);
+    EXPECT_DOUBLE_EQ(mouse._cursor->get_scaleX(), 2);
+    EXPECT_DOUBLE_EQ(mouse._cursor->get_x(), 3);
+    mouse.load(std::string("no/such/cursor.png"));
+    const auto* missing = dynamic_cast<platform::Bitmap*>(mouse._cursor.get());
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->bitmapData);
+
+    // Unloading while shown goes back to the default image; while hidden it drops the sprite.
+    mouse.unload();
+    ASSERT_TRUE(mouse._cursor);
+    mouse.set_visible(false);
+    mouse.unload();
+    EXPECT_FALSE(mouse._cursor);
+    EXPECT_EQ(mouse.cursorContainer->get_numChildren(), 0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "TweenTestSupport.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/VzObject.h"
+#include "engine/tweens/VzPath.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "engine/tweens/misc/VarTween.h"
 
@@ -46,6 +48,14 @@ TEST_F(TweenTest, VarTweenMovesDottedAndPropertyMembers) {
     EXPECT_EQ(sprite->get_alpha(), 1);
     EXPECT_EQ(sprite->scale->y, 1);
     EXPECT_TRUE(manager->tweens().empty());
+}
+
+TEST_F(TweenTest, VarTweenWritesEngineObjectsThroughTheirPropertySetters) {
+    const Ref<VzObject> object = make<VzObject>(10, 0);
+    VzTween::tween(object, values({{"x", 30}, {"angle", 90}}), 1);
+    manager->update(0.5);
+    EXPECT_EQ(object->x, 20);
+    EXPECT_EQ(object->angle, 45);
 }
 
 TEST_F(TweenTest, VarTweenResolvesItsMembersAtSetUp) {
