@@ -1,19 +1,67 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/core/VzPoint.h"
+#include "engine/core/VzRect.h"
+#include "engine/graphics/VzBitmapClass.h"
+#include "engine/graphics/VzGraphic.h"
+#include "engine/graphics/VzGraphicAsset.h"
+#include "engine/graphics/frames/VzFrame.h"
+#include "platform/display/Event.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform {
+class BitmapData;
+}
 
 namespace vudizi::system::frontEnds {
 
-// The graphics cache behind VzG::bitmap: the part the frame loop and the game reset call.
+// The graphics cache: one graphic per key, so every sprite naming the same image shares it.
 class BitmapFrontEnd : public RefCounted {
 public:
-    // Empties the cache (every game reset).
-    void reset() {}
-    // Drops the cached graphics that are neither persistent nor in use (every state switch).
-    void clearCache() {}
-    // The graphics context was rebuilt (a stage resize in the tile method).
-    void onContext() {}
-    void onAssetsReload() {}
+    std::map<std::string, Ref<graphics::VzGraphic>> _cache;
+    Ref<graphics::frames::VzFrame> _whitePixel;
+    int32_t _lastUniqueKeyIndex = 0;
+
+    void construct();
+
+    [[nodiscard]] int32_t get_maxTextureSize() const;
+    [[nodiscard]] const Ref<graphics::frames::VzFrame>& get_whitePixel();
+
+    void onAssetsReload();
+    // As a listener of the asset libraries' "change" event.
+    void onAssetsReload(platform::Event&) { onAssetsReload(); }
+    void onContext();
+    void dumpCache();
+    void undumpCache();
+    [[nodiscard]] bool checkCache(const std::string& key) const;
+    Ref<graphics::VzGraphic> create(int32_t width, int32_t height, util::VzColor color, bool unique = false,
+                                    std::optional<std::string> key = std::nullopt);
+    Ref<graphics::VzGraphic> add(const graphics::VzGraphicAsset& graphic, bool unique = false,
+                                 std::optional<std::string> key = std::nullopt);
+    Ref<graphics::VzGraphic> addGraphic(const Ref<graphics::VzGraphic>& graphic);
+    [[nodiscard]] Ref<graphics::VzGraphic> get(const std::optional<std::string>& key) const;
+    [[nodiscard]] std::optional<std::string> findKeyForBitmap(const Ref<platform::BitmapData>& bmd) const;
+    [[nodiscard]] std::string getKeyForClass(const graphics::VzBitmapClass& source) const;
+    [[nodiscard]] std::string generateKey(std::optional<std::string> systemKey,
+                                          std::optional<std::string> userKey, bool unique = false);
+    [[nodiscard]] std::string getUniqueKey(std::optional<std::string> baseKey = std::string("pixels"));
+    [[nodiscard]] std::string getKeyWithSpacesAndBorders(const std::string& key,
+                                                         const Ref<math::VzPoint>& frameSize = nullptr,
+                                                         const Ref<math::VzPoint>& frameSpacing = nullptr,
+                                                         const Ref<math::VzPoint>& frameBorder = nullptr,
+                                                         const Ref<math::VzRect>& region = nullptr) const;
+    void remove(Ref<graphics::VzGraphic> graphic);
+    void removeByKey(const std::optional<std::string>& key);
+    void removeIfNoUse(const Ref<graphics::VzGraphic>& graphic);
+    void clearCache();
+    void removeKey(const std::optional<std::string>& key);
+    void reset();
+    void clearUnused();
 };
 
 } // namespace vudizi::system::frontEnds

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+class BitmapData;
+}
+
+namespace vudizi::system::frontEnds {
+class BitmapFrontEnd;
+}
+
+// What the graphics classes use of the engine facade and the display kit's assets, in one place.
+namespace vudizi::graphics::detail {
+
+[[nodiscard]] system::frontEnds::BitmapFrontEnd& bitmapFrontEnd();
+[[nodiscard]] bool renderTile();
+[[nodiscard]] bool renderBlit();
+
+// An asset of any kind exists under the id.
+[[nodiscard]] bool assetExists(const std::string& id);
+// The decoded image, not kept in the kit's own asset cache; null when there is none.
+[[nodiscard]] Ref<platform::BitmapData> assetBitmap(const std::string& id);
+[[nodiscard]] std::optional<std::string> assetText(const std::string& id);
+void removeCachedAssetBitmap(const std::string& id);
+[[nodiscard]] int32_t maxTextureSize();
+
+} // namespace vudizi::graphics::detail

@@ -1,0 +1,313 @@
+#include "engine/graphics/frames/VzFrame.h"
+
+#include "engine/core/VzG.h"
+
+#include "engine/graphics/frames/VzImageFrame.h"
+#include "tests/engine/graphics/GraphicsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace vudizi;
+using graphics::VzGraphic;
+using graphics::frames::VzFrame;
+using graphics::frames::VzFrameAngle;
+using graphics::frames::VzFrameType;
+using math::VzMatrix;
+using math::VzPoint;
+using math::VzRect;
+
+namespace {
+
+class VzFrameTest : public vztest::GraphicsTest {
+protected:
+    Ref<VzGraphic> graphic(int w, int h) { return VzGraphic::fromBitmapData(bitmap(w, h), false, "sheet"); }
+
+    Ref<VzFrame> frame(VzGraphic& g, std::array<double, 4> r, VzFrameAngle angle = VzFrameAngle::ANGLE_0,
+                       std::array<double, 2> offset = {0, 0}, std::array<double, 2> source = {0, 0}) {
+        Ref<VzFrame> f = make<VzFrame>(&g, angle);
+        f->set_frame(VzRect::get(r[0], r[1], r[2], r[3]));
+        f->offset->set(offset[0], offset[1]);
+        f->sourceSize->set(source[0], source[1]);
+        f->cacheFrameMatrix();
+        return f;
+    }
+};
+
+void expectMatrix(const platform::Matrix& m, std::array<double, 6> v) {
+    EXPECT_DOUBLE_EQ(m.a, v[0]);
+    EXPECT_DOUBLE_EQ(m.b, v[1]);
+    EXPECT_DOUBLE_EQ(m.c, v[2]);
+    EXPECT_DOUBLE_EQ(m.d, v[3]);
+    EXPECT_DOUBLE_EQ(m.tx, v[4]);
+    EXPECT_DOUBLE_EQ(m.ty, v[5]);
+}
+
+} // namespace
+
+TEST_F(VzFrameTest, UvIsLeftTopRightBottom) {
+    const Ref<VzGraphic> g = graphic(100, 200);
+    const Ref<VzFrame> f = frame(*g, {10, 20, 30, 40});
+    const Ref<VzRect>& uv = f->get_uv();
+    EXPECT_DOUBLE_EQ(uv->x, 0.1);
+    EXPECT_DOUBLE_EQ(uv->y, 0.1);
+    EXPECT_DOUBLE_EQ(uv->width, 0.4);
+    EXPECT_DOUBLE_EQ(uv->height, 0.3);
+}
+
+TEST_F(VzFrameTest, CachedMatricesForEachStoredAngle) {
+    const Ref<VzGraphic> g = graphic(200, 200);
+    struct Case {
+        VzFrameAngle angle;
+        std::array<double, 4> rect;
+        std::array<double, 2> offset;
+        std::array<double, 6> blit, tile;
+    };
+    const Case cases[] = {
+        {VzFrameAngle::ANGLE_0, {10, 20, 30, 40}, {5, 6}, {1, 0, 0, 1, -5, -14}, {1, 0, 0, 1, 5, 6}},
+        // Stored turned clockwise: (u, v) of the stored rectangle is drawn at (v, W - u).
+        {VzFrameAngle::ANGLE_NEG_90, {0, 0, 30, 40}, {0, 0}, {0, -1, 1, 0, 0, 30}, {0, -1, 1, 0, 0, 30}},
+        {VzFrameAngle::ANGLE_NEG_90, {100, 0, 30, 40}, {2, 3}, {0, -1, 1, 0, 2, 133}, {0, -1, 1, 0, 2, 33}},
+        // Stored turned counter-clockwise: (u, v) is drawn at (H - v, u).
+        {VzFrameAngle::ANGLE_90, {10, 0, 30, 40}, {0, 0}, {0, 1, -1, 0, 40, -10}, {0, 1, -1, 0, 40, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.angle));
+        const Ref<VzFrame> f = frame(*g, c.rect, c.angle, c.offset);
+        VzMatrix m;
+        expectMatrix(f->fillBlitMatrix(m), c.blit);
+        expectMatrix(f->prepareMatrix(m), c.tile);
+    }
+    const Ref<VzFrame> turned = frame(*g, {0, 0, 30, 40}, VzFrameAngle::ANGLE_NEG_90);
+    VzMatrix m;
+    turned->prepareMatrix(m);
+    EXPECT_EQ(m.transformPoint({0, 0}), platform::Point(0, 30));
+    EXPECT_EQ(m.transformPoint({30, 0}), platform::Point(0, 0));
+}
+
+TEST_F(VzFrameTest, PrepareMatrixMirrorsAndTurnsOnlyWhatDiffers) {
+    const Ref<VzGraphic> g = graphic(200, 200);
+    const Ref<VzFrame> f = frame(*g, {0, 0, 50, 20}, VzFrameAngle::ANGLE_0, {0, 0}, {50, 20});
+    VzMatrix m;
+    expectMatrix(f->prepareMatrix(m), {1, 0, 0, 1, 0, 0});
+    expectMatrix(f->prepareMatrix(m, VzFrameAngle::ANGLE_0, true), {-1, 0, 0, 1, 50, 0});
+    expectMatrix(f->prepareMatrix(m, VzFrameAngle::ANGLE_0, false, true), {1, 0, 0, -1, 0, 20});
+    f->flipX = true;
+    expectMatrix(f->prepareMatrix(m, VzFrameAngle::ANGLE_0, true), {1, 0, 0, 1, 0, 0});
+    expectMatrix(f->prepareMatrix(m), {-1, 0, 0, 1, 50, 0});
+    f->flipX = false;
+    // A quarter turn swaps the sides before the mirroring: the mirror spans the height, 20.
+    expectMatrix(f->prepareMatrix(m, VzFrameAngle::ANGLE_90, true), {0, 1, 1, 0, 0, 0});
+    m.identity();
+    f->rotateAndFlip(m, VzFrameAngle::ANGLE_90, true);
+    EXPECT_EQ(m.transformPoint({0, 0}), platform::Point(0, 0));
+    EXPECT_EQ(m.transformPoint({50, 0}), platform::Point(0, 50));
+    m.identity();
+    f->rotateAndFlip(m, VzFrameAngle::ANGLE_90);
+    EXPECT_EQ(m.transformPoint({0, 0}), platform::Point(20, 0));
+}
+
+TEST_F(VzFrameTest, CopyToMakesAnOwnedCopy) {
+    const Ref<VzGraphic> g = graphic(100, 100);
+    const Ref<VzFrame> f = frame(*g, {10, 10, 20, 20}, VzFrameAngle::ANGLE_NEG_90, {1, 2}, {20, 20});
+    f->name = "walk0001";
+    f->flipY = true;
+    const Ref<VzFrame> target = frame(*g, {0, 0, 5, 5});
+    const Ref<VzFrame> copy = f->copyTo(target);
+    EXPECT_EQ(copy, target);
+    EXPECT_NE(copy->get_frame(), f->get_frame());
+    EXPECT_TRUE(copy->get_frame()->equals(f->get_frame()));
+    EXPECT_EQ(copy->angle, VzFrameAngle::ANGLE_NEG_90);
+    EXPECT_EQ(copy->name, "walk0001");
+    EXPECT_TRUE(copy->flipY);
+    EXPECT_EQ(copy->offset->x, 1);
+    EXPECT_EQ(copy->tileMatrix, f->tileMatrix);
+    EXPECT_NE(copy->offset, f->offset);
+}
+
+TEST_F(VzFrameTest, DestroyClearsEverything) {
+    const Ref<VzGraphic> g = graphic(10, 10);
+    const Ref<VzFrame> f = frame(*g, {0, 0, 5, 5});
+    f->name = "a";
+    f->destroy();
+    EXPECT_FALSE(f->get_frame());
+    EXPECT_FALSE(f->get_uv());
+    EXPECT_FALSE(f->sourceSize);
+    EXPECT_FALSE(f->offset);
+    EXPECT_FALSE(f->name);
+    EXPECT_EQ(f->parent, nullptr);
+    EXPECT_FALSE(f->blitMatrix);
+    EXPECT_FALSE(f->tileMatrix);
+}
+
+TEST_F(VzFrameTest, SortByNumberInTheName) {
+    const Ref<VzGraphic> g = graphic(10, 10);
+    std::vector<Ref<VzFrame>> list;
+    for (const char* n : {"a10", "a2", "ax", "a1", "a", "a0x10.png"}) {
+        list.push_back(make<VzFrame>(g.get()));
+        list.back()->name = n;
+    }
+    VzFrame::sort(list, 1, 0);
+    std::vector<std::string> names;
+    for (const auto& f : list) names.push_back(*f->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ax", "a", "a1", "a2", "a10", "a0x10.png"}));
+    EXPECT_EQ(VzFrame::sortByName(*list[4], *list[3], 1, 0), 8);
+    EXPECT_EQ(make<VzFrame>(g.get())->toString(), "(name: null)");
+    EXPECT_EQ(list[2]->toString(), "(name: a1)");
+}
+
+TEST_F(VzFrameTest, ClipToTable) {
+    const Ref<VzGraphic> g = graphic(200, 100);
+    struct Case {
+        std::array<double, 4> rect;
+        VzFrameAngle angle;
+        std::array<double, 2> offset, source;
+        std::array<double, 4> clip;
+        VzFrameType type;
+        std::array<double, 4> result;
+        std::array<double, 2> resultOffset;
+    };
+    const auto up = VzFrameAngle::ANGLE_0;
+    const Case cases[] = {
+        {{0, 0, 32, 32},
+         up,
+         {0, 0},
+         {32, 32},
+         {0, 16, 32, 100},
+         VzFrameType::REGULAR,
+         {0, 16, 32, 16},
+         {0, 16}},
+        {{0, 0, 32, 32}, up, {0, 0}, {32, 32}, {0, 32, 32, 10}, VzFrameType::EMPTY, {0, 0, 0, 0}, {0, 0}},
+        {{0, 0, 32, 32}, up, {4, 4}, {40, 40}, {0, 0, 8, 8}, VzFrameType::REGULAR, {0, 0, 4, 4}, {4, 4}},
+        {{100, 0, 20, 40},
+         VzFrameAngle::ANGLE_NEG_90,
+         {0, 0},
+         {40, 20},
+         {0, 0, 40, 10},
+         VzFrameType::REGULAR,
+         {110, 0, 10, 40},
+         {0, 0}},
+        {{100, 0, 20, 40},
+         VzFrameAngle::ANGLE_90,
+         {0, 0},
+         {40, 20},
+         {0, 0, 40, 10},
+         VzFrameType::REGULAR,
+         {100, 0, 10, 40},
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip[1]);
+        const Ref<VzFrame> f = frame(*g, c.rect, c.angle, c.offset, c.source);
+        const Ref<VzRect> clip = VzRect::get(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+        const Ref<VzFrame> clipped = f->clipTo(clip);
+        EXPECT_EQ(clipped->type, c.type);
+        EXPECT_TRUE(
+            clipped->get_frame()->equals(VzRect::weak(c.result[0], c.result[1], c.result[2], c.result[3])))
+            << clipped->get_frame()->toString();
+        EXPECT_EQ(clipped->offset->x, c.resultOffset[0]);
+        EXPECT_EQ(clipped->offset->y, c.resultOffset[1]);
+        EXPECT_EQ(clipped->sourceSize->x, c.source[0]);
+        EXPECT_TRUE(clip->equals(VzRect::weak(c.clip[0], c.clip[1], c.clip[2], c.clip[3])));
+        // Clipping into the same target again reuses it.
+        EXPECT_EQ(f->clipTo(clip, clipped), clipped);
+    }
+}
+
+TEST_F(VzFrameTest, ClipAndSubFrameOfAnEmptyFrame) {
+    const Ref<VzGraphic> g = graphic(10, 10);
+    const Ref<VzFrame> empty = g->getEmptyFrame(VzPoint::weak(7, 9));
+    const Ref<VzRect> clip = VzRect::get(0, 0, 3, 3);
+    const Ref<VzFrame> clipped = empty->clipTo(clip);
+    EXPECT_EQ(clipped->type, VzFrameType::EMPTY);
+    EXPECT_FALSE(clipped->get_frame());
+    EXPECT_EQ(clipped->sourceSize->x, 7);
+    EXPECT_EQ(clipped->sourceSize->y, 9);
+}
+
+TEST_F(VzFrameTest, SetBorderToCutsTheBorderOff) {
+    const Ref<VzGraphic> g = graphic(100, 100);
+    const Ref<VzFrame> f = frame(*g, {10, 10, 20, 20}, VzFrameAngle::ANGLE_0, {0, 0}, {20, 20});
+    f->name = "tile";
+    const Ref<VzFrame> inner = f->setBorderTo(VzPoint::weak(2, 2));
+    EXPECT_EQ(inner->sourceSize->x, 16);
+    EXPECT_EQ(inner->sourceSize->y, 16);
+    EXPECT_TRUE(inner->get_frame()->equals(VzRect::weak(12, 12, 16, 16)));
+    EXPECT_EQ(inner->name, "tile");
+}
+
+TEST_F(VzFrameTest, PaintUndoesTrimAndRotation) {
+    const Ref<platform::BitmapData> pixels = bitmap(4, 4, 0);
+    pixels->setPixel32(0, 0, 0xFFFF0000u);
+    pixels->setPixel32(1, 0, 0xFF00FF00u);
+    const Ref<VzGraphic> g = VzGraphic::fromBitmapData(pixels);
+    const Ref<VzFrame> trimmed = frame(*g, {0, 0, 2, 1}, VzFrameAngle::ANGLE_0, {5, 5}, {50, 30});
+    const Ref<platform::BitmapData> painted = trimmed->paint();
+    ASSERT_EQ(painted->width(), 50);
+    ASSERT_EQ(painted->height(), 30);
+    EXPECT_EQ(painted->getPixel32(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(painted->getPixel32(6, 5), 0xFF00FF00u);
+    EXPECT_EQ(painted->getPixel32(0, 0), 0u);
+
+    // Stored turned clockwise as a 2 x 1 strip: the upright picture is 1 wide and 2 high.
+    const Ref<VzFrame> turned = frame(*g, {0, 0, 2, 1}, VzFrameAngle::ANGLE_NEG_90, {0, 0}, {1, 2});
+    const Ref<platform::BitmapData> upright = turned->paint();
+    EXPECT_EQ(upright->getPixel32(0, 1), 0xFFFF0000u);
+    EXPECT_EQ(upright->getPixel32(0, 0), 0xFF00FF00u);
+
+    const Ref<platform::BitmapData> target = bitmap(60, 40, 0xFFFFFFFFu);
+    const platform::Point at(10, 0);
+    trimmed->paint(target, &at);
+    EXPECT_EQ(target->getPixel32(10, 10), 0u);
+    EXPECT_EQ(target->getPixel32(15, 5), 0xFFFF0000u);
+    EXPECT_EQ(target->getPixel32(5, 5), 0xFFFFFFFFu);
+
+    EXPECT_EQ(trimmed->paintRotatedAndFlipped(nullptr, nullptr, VzFrameAngle::ANGLE_90)->width(), 30);
+    const Ref<VzFrame> empty = g->getEmptyFrame(VzPoint::weak(3, 2));
+    const Ref<platform::BitmapData> cleared = empty->paint();
+    EXPECT_EQ(cleared->width(), 3);
+    EXPECT_EQ(cleared->getPixel32(1, 1), 0u);
+}
+
+TEST_F(VzFrameTest, BlitRenderingDrawsFromPaintedPixels) {
+    const Ref<VzGraphic> g = graphic(100, 100);
+    VzG::renderTile = false;
+    VzG::renderBlit = true;
+    const Ref<VzFrame> f = frame(*g, {10, 10, 20, 20}, VzFrameAngle::ANGLE_NEG_90, {3, 4}, {20, 20});
+    EXPECT_FALSE(f->tileMatrix);
+    VzMatrix m(2, 0, 0, 2, 5, 5);
+    expectMatrix(f->prepareMatrix(m, VzFrameAngle::ANGLE_90, true, true), {1, 0, 0, 1, 0, 0});
+}
+
+TEST_F(VzFrameTest, SubFrameOfATrimmedFrame) {
+    const Ref<VzGraphic> g = graphic(100, 100);
+    const Ref<VzFrame> f = frame(*g, {10, 10, 32, 32}, VzFrameAngle::ANGLE_0, {4, 4}, {40, 40});
+    f->name = "whole";
+    const Ref<VzRect> tile = VzRect::get(0, 0, 8, 8);
+    const Ref<VzFrame> sub = f->subFrameTo(tile);
+    EXPECT_EQ(sub->type, VzFrameType::REGULAR);
+    EXPECT_TRUE(sub->get_frame()->equals(VzRect::weak(10, 10, 4, 4))) << sub->get_frame()->toString();
+    EXPECT_EQ(sub->offset->x, 4);
+    EXPECT_EQ(sub->sourceSize->x, 8);
+    EXPECT_FALSE(sub->name);
+    EXPECT_TRUE(tile->equals(VzRect::weak(0, 0, 8, 8)));
+    const Ref<VzFrame> outside = f->subFrameTo(VzRect::get(50, 50, 8, 8));
+    EXPECT_EQ(outside->type, VzFrameType::EMPTY);
+}
+
+TEST_F(VzFrameTest, PaintTargetsAreReplacedOnlyWhenAsked) {
+    const Ref<VzGraphic> g = graphic(10, 10);
+    const Ref<VzFrame> f = frame(*g, {0, 0, 4, 4}, VzFrameAngle::ANGLE_0, {0, 0}, {4, 4});
+    const Ref<platform::BitmapData> wrong = bitmap(8, 8, 0xFFFFFFFFu);
+    EXPECT_EQ(f->paint(wrong), wrong);
+    EXPECT_EQ(wrong->getPixel32(6, 6), 0xFFFFFFFFu);
+    const Ref<platform::BitmapData> replaced = f->paint(wrong, nullptr, false, true);
+    EXPECT_NE(replaced, wrong);
+    EXPECT_TRUE(wrong->disposed());
+    EXPECT_EQ(replaced->width(), 4);
+    const Ref<platform::BitmapData> kept = bitmap(4, 4, 0x80FFFFFFu);
+    const Ref<VzFrame> empty = g->getEmptyFrame(VzPoint::weak(4, 4));
+    EXPECT_EQ(empty->paint(kept, nullptr, true)->getPixel32(0, 0), kept->getPixel32(0, 0));
+    EXPECT_NE(kept->getPixel32(0, 0), 0u);
+}

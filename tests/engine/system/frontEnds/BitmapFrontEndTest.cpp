@@ -1,0 +1,94 @@
+#include "engine/system/frontEnds/BitmapFrontEnd.h"
+
+#include "tests/engine/graphics/GraphicsFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace vudizi;
+using graphics::VzGraphic;
+
+class BitmapFrontEndTest : public vztest::GraphicsTest {};
+
+TEST_F(BitmapFrontEndTest, UniqueKeysShareOneCounter) {
+    EXPECT_EQ(cache().getUniqueKey(), "pixels");
+    EXPECT_EQ(cache()._lastUniqueKeyIndex, 0);
+    cache().add(bitmap(1, 1), false, std::string("pixels"));
+    cache().add(bitmap(1, 1), false, std::string("pixels1"));
+    EXPECT_EQ(cache().getUniqueKey(), "pixels2");
+    EXPECT_EQ(cache()._lastUniqueKeyIndex, 2);
+    cache().add(bitmap(1, 1), false, std::string("tiles"));
+    EXPECT_EQ(cache().getUniqueKey(std::string("tiles")), "tiles3");
+    EXPECT_EQ(cache().getUniqueKey(std::nullopt), "pixels4");
+    EXPECT_EQ(cache().generateKey(std::string("a"), std::nullopt), "a");
+    EXPECT_EQ(cache().generateKey(std::string("a"), std::string("b")), "b");
+    EXPECT_EQ(cache().generateKey(std::string("tiles"), std::nullopt, true), "tiles5");
+    EXPECT_EQ(cache().generateKey(std::nullopt, std::nullopt), "pixels6");
+}
+
+TEST_F(BitmapFrontEndTest, KeysOfPaddedCopies) {
+    EXPECT_EQ(cache().getKeyWithSpacesAndBorders("tiles", math::VzPoint::get(16, 16),
+                                                 math::VzPoint::get(2, 2), math::VzPoint::get(1, 1)),
+              "tiles_FrameSize:16_16_Spaces:2_2_Border:1_1");
+    EXPECT_EQ(cache().getKeyWithSpacesAndBorders("t", nullptr, nullptr, math::VzPoint::get(0.5, 1),
+                                                 math::VzRect::get(1, 2, 3, 4)),
+              "t_Region:1_2_3_4_Border:0.5_1");
+}
+
+TEST_F(BitmapFrontEndTest, ClearingByUseAndPersistence) {
+    const Ref<VzGraphic> used = cache().create(1, 1, 1u);
+    used->set_useCount(1);
+    const Ref<VzGraphic> kept = cache().create(1, 1, 2u);
+    kept->persist = true;
+    const Ref<VzGraphic> unused = cache().create(1, 1, 3u);
+    const Ref<VzGraphic> negative = cache().create(1, 1, 4u);
+    negative->set_destroyOnNoUse(false);
+    negative->set_useCount(-1);
+    cache().removeIfNoUse(negative);
+    EXPECT_TRUE(cache().checkCache("1x1:4"));
+    cache().clearCache();
+    EXPECT_TRUE(cache().checkCache("1x1:1"));
+    EXPECT_TRUE(cache().checkCache("1x1:2"));
+    EXPECT_FALSE(cache().checkCache("1x1:3"));
+    EXPECT_FALSE(cache().checkCache("1x1:4"));
+    EXPECT_TRUE(unused->get_bitmap()->disposed());
+    cache().reset();
+    EXPECT_TRUE(cache()._cache.empty());
+    EXPECT_TRUE(kept->get_bitmap()->disposed());
+}
+
+TEST_F(BitmapFrontEndTest, ClearUnusedHonoursDestroyOnNoUse) {
+    const Ref<VzGraphic> a = cache().create(1, 1, 1u);
+    const Ref<VzGraphic> b = cache().create(1, 1, 2u);
+    b->set_destroyOnNoUse(false);
+    cache().clearUnused();
+    EXPECT_FALSE(cache().checkCache("1x1:1"));
+    EXPECT_TRUE(cache().checkCache("1x1:2"));
+    cache().removeByKey(std::string("1x1:2"));
+    EXPECT_FALSE(cache().checkCache("1x1:2"));
+    EXPECT_TRUE(b->get_bitmap()->disposed());
+}
+
+TEST_F(BitmapFrontEndTest, WhitePixelIsPersistentAndRemadeAfterReset) {
+    const Ref<graphics::frames::VzFrame> white = cache().get_whitePixel();
+    ASSERT_TRUE(white);
+    EXPECT_EQ(white->parent->key, "whitePixels");
+    EXPECT_TRUE(white->parent->persist);
+    EXPECT_EQ(white->sourceSize->x, 10);
+    EXPECT_EQ(cache().get_whitePixel(), white);
+    cache().clearCache();
+    EXPECT_EQ(cache().get_whitePixel(), white);
+    cache().reset();
+    EXPECT_NE(cache().get_whitePixel(), white);
+}
+
+TEST_F(BitmapFrontEndTest, FindKeyForBitmapAndAdd) {
+    const Ref<platform::BitmapData> pixels = bitmap(2, 2);
+    EXPECT_FALSE(cache().findKeyForBitmap(pixels));
+    const Ref<VzGraphic> g = cache().add(pixels, false, std::string("k"));
+    EXPECT_EQ(cache().findKeyForBitmap(pixels), "k");
+    EXPECT_EQ(cache().add(g), g);
+    EXPECT_EQ(cache().add(pixels), g);
+    EXPECT_EQ(cache().add(nullptr), nullptr);
+    EXPECT_EQ(cache().add("images/missing.png"), nullptr);
+    EXPECT_TRUE(cache()._cache.size() == 1);
+}
