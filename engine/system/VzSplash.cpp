@@ -46,8 +46,8 @@ void VzSplash::construct() {
 }
 
 void VzSplash::create() {
-    _cachedBgColor = VzG::cameras ? VzG::cameras->get_bgColor() : 0;
-    if (VzG::cameras) VzG::cameras->set_bgColor(0xFF000000);
+    _cachedBgColor = VzG::cameras ? VzG::cameras->get_bgColor() : util::VzColor::BLACK;
+    if (VzG::cameras) VzG::cameras->set_bgColor(util::VzColor::BLACK);
     _cachedTimestep = VzG::fixedTimestep;
     VzG::fixedTimestep = false;
     _cachedAutoPause = VzG::autoPause;

@@ -61,7 +61,7 @@ protected:
     std::vector<uint32_t> _colors;
     std::vector<DrawFunction> _functions;
     int32_t _curPart = 0;
-    uint32_t _cachedBgColor = 0;
+    util::VzColor _cachedBgColor = 0;
     bool _cachedTimestep = false;
     bool _cachedAutoPause = false;
 };

@@ -33,7 +33,8 @@ protected:
         // the cameras made for it.
         VzG::signals->preStateCreate->add(vudizi::Delegate<void(const Ref<vudizi::VzState>&)>::lambda(
             [](const Ref<vudizi::VzState>& state) {
-                if (dynamic_cast<VzSplash*>(state.get())) VzG::cameras->set_bgColor(0xFF123456);
+                if (dynamic_cast<VzSplash*>(state.get()))
+                    VzG::cameras->set_bgColor(vudizi::util::VzColor(static_cast<int32_t>(0xFF123456u)));
             }));
         VzG::autoPause = true;
         VzG::fixedTimestep = true;
@@ -66,7 +67,7 @@ TEST_F(VzSplashTest, DrawsThePartsInStepThenHandsOver) {
     run(0.02);
     ASSERT_NE(splash(), nullptr);
     EXPECT_EQ(VzSplash::nextState, &vztest::LoggingState::staticClass());
-    EXPECT_EQ(VzG::cameras->get_bgColor(), 0xFF000000u);
+    EXPECT_EQ(static_cast<uint32_t>(VzG::cameras->get_bgColor()), 0xFF000000u);
     EXPECT_FALSE(VzG::fixedTimestep);
     EXPECT_FALSE(VzG::autoPause);
     EXPECT_FALSE(VzG::keys->enabled);
@@ -92,7 +93,7 @@ TEST_F(VzSplashTest, DrawsThePartsInStepThenHandsOver) {
     int frames = 0;
     while (game->_requestedState == game->_state && frames++ < 300) run(0.01);
     EXPECT_NEAR(elapsed + 1.5 + frames * 0.01, 0.636 + 3.0, 0.05);
-    EXPECT_EQ(VzG::cameras->get_bgColor(), 0xFF123456u);
+    EXPECT_EQ(static_cast<uint32_t>(VzG::cameras->get_bgColor()), 0xFF123456u);
     EXPECT_TRUE(VzG::fixedTimestep);
     EXPECT_TRUE(VzG::autoPause);
     EXPECT_TRUE(VzG::keys->enabled);
