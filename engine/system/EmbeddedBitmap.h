@@ -22,38 +22,4 @@ protected:
     }
 };
 
-class GraphicLogo : public EmbeddedBitmap {
-public:
-    static constexpr const char* resourceName = "__ASSET__:bitmap_vudizi_system_GraphicLogo";
-    void construct(int, int, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF) {
-        load(resourceName, transparent, fillColor);
-    }
-};
-
-class GraphicLogoLight : public EmbeddedBitmap {
-public:
-    static constexpr const char* resourceName =
-        "__ASSET__:bitmap_vudizi_system__VzPreloader_GraphicLogoLight";
-    void construct(int, int, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF) {
-        load(resourceName, transparent, fillColor);
-    }
-};
-
-class GraphicLogoCorners : public EmbeddedBitmap {
-public:
-    static constexpr const char* resourceName =
-        "__ASSET__:bitmap_vudizi_system__VzPreloader_GraphicLogoCorners";
-    void construct(int, int, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF) {
-        load(resourceName, transparent, fillColor);
-    }
-};
-
-class GraphicVirtualInput : public EmbeddedBitmap {
-public:
-    static constexpr const char* resourceName = "__ASSET__:bitmap_vudizi_system_GraphicVirtualInput";
-    void construct(int, int, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF) {
-        load(resourceName, transparent, fillColor);
-    }
-};
-
 } // namespace vudizi::system

@@ -2,7 +2,8 @@
 
 #include "engine/core/Numbers.h"
 #include "engine/core/VzG.h"
-#include "engine/system/EmbeddedBitmap.h"
+#include "engine/system/GraphicLogoCorners.h"
+#include "engine/system/GraphicLogoLight.h"
 #include "engine/system/VzAssets.h"
 #include "engine/system/VzVersion.h"
 #include "platform/display/Stage.h"

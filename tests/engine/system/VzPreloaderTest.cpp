@@ -1,7 +1,9 @@
 #include "engine/system/VzPreloader.h"
 
 #include "engine/core/VzG.h"
-#include "engine/system/EmbeddedBitmap.h"
+#include "engine/system/GraphicLogo.h"
+#include "engine/system/GraphicLogoLight.h"
+#include "engine/system/GraphicVirtualInput.h"
 #include "engine/system/VzVersion.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
