@@ -2,7 +2,10 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/Trace.h"
+#include "engine/graphics/VzGraphic.h"
+#include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/system/EmbeddedResources.h"
+#include "engine/system/GraphicVirtualInput.h"
 #include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
@@ -113,8 +116,32 @@ Ref<platform::BitmapData> VzAssets::getBitmapData(std::string_view id) {
     return EmbeddedResources::engineBitmap(id);
 }
 
-Ref<platform::BitmapData> VzAssets::getBitmapFromClass(const BitmapClass& bitmapClass) {
-    return bitmapClass ? bitmapClass(0, 0) : nullptr;
+Ref<platform::BitmapData> VzAssets::getBitmapFromClass(const graphics::VzBitmapClass& bitmapClass) {
+    return bitmapClass.create ? bitmapClass.create(0, 0) : nullptr;
+}
+
+Ref<platform::BitmapData> VzAssets::resolveBitmapData(const graphics::VzGraphicAsset& graphic) {
+    if (const auto* bitmap = std::get_if<Ref<platform::BitmapData>>(&graphic.value)) return *bitmap;
+    if (const auto* bitmapClass = std::get_if<const graphics::VzBitmapClass*>(&graphic.value))
+        return *bitmapClass ? getBitmapFromClass(**bitmapClass) : nullptr;
+    if (const auto* id = std::get_if<std::string>(&graphic.value)) return getBitmapData(*id);
+    return nullptr;
+}
+
+std::optional<std::string> VzAssets::resolveKey(const graphics::VzGraphicAsset& graphic,
+                                                std::optional<std::string> key) {
+    if (key) return key;
+    if (const auto* bitmapClass = std::get_if<const graphics::VzBitmapClass*>(&graphic.value))
+        return *bitmapClass ? std::optional<std::string>((*bitmapClass)->name) : std::nullopt;
+    if (const auto* id = std::get_if<std::string>(&graphic.value)) return *id;
+    return std::nullopt;
+}
+
+Ref<graphics::frames::VzAtlasFrames> VzAssets::getVirtualInputFrames() {
+    const auto bitmap = make<GraphicVirtualInput>(0, 0);
+    const auto graphic = graphics::VzGraphic::fromBitmapData(bitmap, false, std::nullopt, true);
+    return graphics::frames::VzAtlasFrames::fromSpriteSheetPacker(graphic,
+                                                                  EmbeddedResources::virtualInputData());
 }
 
 std::string VzAssets::fontFile(std::string_view fontName) {

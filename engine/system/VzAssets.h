@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/graphics/VzBitmapClass.h"
+#include "engine/graphics/VzGraphicAsset.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +15,10 @@ class BitmapData;
 class Graphics;
 class Sound;
 } // namespace platform
+
+namespace vudizi::graphics::frames {
+class VzAtlasFrames;
+}
 
 namespace vudizi::system {
 
@@ -55,9 +62,16 @@ public:
 
     // The library's bitmap for the id, read without the library's cache; null when there is none.
     [[nodiscard]] static Ref<platform::BitmapData> getBitmapData(std::string_view id);
-    // A bitmap class (a factory taking a width and a height) made with 0 by 0.
-    using BitmapClass = std::function<Ref<platform::BitmapData>(int width, int height)>;
-    [[nodiscard]] static Ref<platform::BitmapData> getBitmapFromClass(const BitmapClass& bitmapClass);
+    // A new instance of the bitmap class made with 0 by 0.
+    [[nodiscard]] static Ref<platform::BitmapData>
+    getBitmapFromClass(const graphics::VzBitmapClass& bitmapClass);
+    // Pixels as they are, a class as an instance, an id as the library's bitmap; else null.
+    [[nodiscard]] static Ref<platform::BitmapData> resolveBitmapData(const graphics::VzGraphicAsset& graphic);
+    // The given key; else a class's name or an id; pixels and anything else leave it unset.
+    [[nodiscard]] static std::optional<std::string> resolveKey(const graphics::VzGraphicAsset& graphic,
+                                                               std::optional<std::string> key = std::nullopt);
+    // The eleven named frames of the on-screen gamepad.
+    [[nodiscard]] static Ref<graphics::frames::VzAtlasFrames> getVirtualInputFrames();
 
     // The engine's default fonts are the DejaVu faces of the system's font folder.
     [[nodiscard]] static std::string fontFile(std::string_view fontName);

@@ -21,7 +21,11 @@ Ref<VzSound> makeSound() { return make<VzSound>(); }
 } // namespace
 
 SoundFrontEnd::SoundFrontEnd() = default;
-SoundFrontEnd::~SoundFrontEnd() = default;
+// A playing channel holds its sound through its listener; a front end that goes away (a new
+// engine in the same process) stops what it made rather than leave it playing unreachable.
+SoundFrontEnd::~SoundFrontEnd() {
+    if (list) destroy(true);
+}
 
 void SoundFrontEnd::construct() {
     volume = 1.0;

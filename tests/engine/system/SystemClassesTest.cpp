@@ -1,3 +1,6 @@
+#include "engine/core/VzG.h"
+#include "engine/graphics/frames/VzAtlasFrames.h"
+#include "engine/graphics/frames/VzFrame.h"
 #include "engine/system/EmbeddedResources.h"
 #include "engine/system/VzAssets.h"
 #include "engine/system/VzVersion.h"
@@ -14,6 +17,7 @@
 #include <string>
 
 using vudizi::make;
+using vudizi::Ref;
 using vudizi::system::EmbeddedResources;
 using vudizi::system::VzAssets;
 using vudizi::system::VzVersion;
@@ -123,6 +127,41 @@ TEST(ReplayRecordsTest, PlainValues) {
     EXPECT_EQ(pair.value, 2);
     const vudizi::system::replay::MouseRecord mouse(1, 2, 3, -1);
     EXPECT_EQ(mouse.wheel, -1);
+}
+
+} // namespace
+
+namespace {
+
+Ref<platform::BitmapData> makeTiny(int32_t, int32_t) { return make<platform::BitmapData>(3, 2); }
+const vudizi::graphics::VzBitmapClass TINY{"tests.TinyBitmap", &makeTiny};
+
+TEST(VzAssetsTest, ResolvesGraphicsAndKeys) {
+    using vudizi::graphics::VzGraphicAsset;
+    auto pixels = make<platform::BitmapData>(4, 4);
+    EXPECT_EQ(VzAssets::resolveBitmapData(VzGraphicAsset(pixels)), pixels);
+    EXPECT_EQ(VzAssets::resolveBitmapData(VzGraphicAsset(TINY))->width(), 3);
+    EXPECT_EQ(VzAssets::resolveBitmapData(VzGraphicAsset("images/none.png")), nullptr);
+    EXPECT_EQ(VzAssets::resolveBitmapData(VzGraphicAsset()), nullptr);
+
+    EXPECT_EQ(VzAssets::resolveKey(VzGraphicAsset(pixels)), std::nullopt) << "the cache makes its own key";
+    EXPECT_EQ(VzAssets::resolveKey(VzGraphicAsset(pixels), "mine"), "mine");
+    EXPECT_EQ(VzAssets::resolveKey(VzGraphicAsset(TINY)), "tests.TinyBitmap");
+    EXPECT_EQ(VzAssets::resolveKey(VzGraphicAsset("images/a.png")), "images/a.png");
+    EXPECT_EQ(VzAssets::resolveKey(VzGraphicAsset()), std::nullopt);
+}
+
+TEST(VzAssetsTest, VirtualInputFramesFromTheEmbeddedSheet) {
+    vudizi::VzG::staticInit();
+    const auto frames = VzAssets::getVirtualInputFrames();
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->get_numFrames(), 11);
+    const auto base = frames->getByName("base");
+    ASSERT_TRUE(base);
+    EXPECT_DOUBLE_EQ(base->get_frame()->x, 266);
+    EXPECT_DOUBLE_EQ(base->get_frame()->height, 84);
+    ASSERT_TRUE(frames->getByName("y"));
+    vudizi::VzG::staticInit();
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 #include "engine/system/VzSoundGroup.h"
+#include "engine/system/frontEnds/PluginFrontEnd.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "engine/tweens/VzTween.h"
+#include "engine/tweens/VzTweenManager.h"
 #include "platform/display/Sound.h"
 #include "platform/display/SoundChannel.h"
 #include "platform/display/SoundTransform.h"
@@ -314,6 +317,29 @@ TEST_F(VzSoundTest, KillStopsAndDestroyDropsEverything) {
     EXPECT_EQ(sound->sound(), nullptr);
     sound->destroy();
     EXPECT_NE(sound->toString().find("playing"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VzSoundTest, FadesTweenTheVolume) {
+    auto plugins = make<vudizi::system::frontEnds::PluginFrontEnd>();
+    auto sound = loaded();
+    int faded = 0;
+    sound->fadeIn(1, 0.2, 1,
+                  vudizi::tweens::TweenCallback::lambda([&](vudizi::tweens::VzTween&) { ++faded; }));
+    EXPECT_TRUE(sound->get_playing()) << "fading in starts a sound that is not playing";
+    vudizi::tweens::VzTween::globalManager->update(0.5);
+    EXPECT_NEAR(sound->get_volume(), 0.6, 1e-9);
+    sound->fadeOut(1, 0);
+    vudizi::tweens::VzTween::globalManager->update(0.5);
+    EXPECT_NEAR(sound->get_volume(), 0.3, 1e-9) << "the fade out starts from the volume it found";
+    vudizi::tweens::VzTween::globalManager->update(0.6);
+    EXPECT_NEAR(sound->get_volume(), 0, 1e-9);
+    EXPECT_TRUE(sound->get_playing()) << "fading out does not stop the sound";
+    EXPECT_EQ(faded, 0) << "the cancelled fade in never completes";
+    vudizi::tweens::VzTween::globalManager->clear();
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/system/EmbeddedBitmap.h"
+
+#include <cstdint>
+
+namespace vudizi::system {
+
+// The preloader's corner shading.
+class GraphicLogoCorners : public EmbeddedBitmap {
+public:
+    static constexpr const char* resourceName =
+        "__ASSET__:bitmap_vudizi_system__VzPreloader_GraphicLogoCorners";
+    void construct(int, int, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF) {
+        load(resourceName, transparent, fillColor);
+    }
+};
+
+} // namespace vudizi::system
