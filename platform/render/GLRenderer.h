@@ -6,6 +6,7 @@
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/GraphicsShader.h"
 #include "platform/display/Matrix.h"
 #include "platform/display/Shader.h"
 
@@ -18,7 +19,6 @@
 namespace platform {
 
 class DisplayObject;
-class GraphicsShader;
 class Stage;
 
 // Draws the display list with OpenGL 3.3 core (through libepoxy) into the current framebuffer.
