@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 
 using namespace platform;
 using vudizi::make;
@@ -19,7 +18,7 @@ TEST(TextFieldRender, AFieldOnTheListDrawsItsLookAtItsPlace) {
     (void)vztest::GLTestContext::shared();
     Font::clearRegistry();
     Font::registerFont(Font::fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    auto renderer = std::make_unique<GLRenderer>();
+    Ref<GLRenderer> renderer = make<GLRenderer>();
     auto root = make<Sprite>();
     auto field = make<TextField>();
     field->set_defaultTextFormat(make<TextFormat>("DejaVu Sans", 16.0, 0xFFFFFFu));
@@ -48,6 +47,6 @@ TEST(TextFieldRender, AFieldOnTheListDrawsItsLookAtItsPlace) {
         }
     }
     EXPECT_GT(inked, 20);
-    renderer.reset();
+    renderer = nullptr;
     Font::clearRegistry();
 }
