@@ -1,11 +1,16 @@
 #include "platform/display/BitmapData.h"
 
 #include "engine/core/Error.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapContent.h"
 #include "platform/display/BitmapDataChannel.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/PngCodec.h"
 #include "platform/display/Rasterizer.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
 
 #include <cmath>
 #include <cstring>
@@ -260,6 +265,73 @@ void BitmapData::draw(const Graphics& graphics, const std::optional<Matrix>& mat
     if (_pixels.empty()) return;
     Rasterizer raster(*this, clipRect, blendMode.value_or(BlendMode::NORMAL), colorTransform);
     graphics.rasterize(raster, matrix.value_or(Matrix()), smoothing);
+    markDirty();
+}
+
+namespace {
+
+// Draws one object's own content and then its children, each under its concatenated matrix,
+// colour transform and blend mode; scroll rectangles clip to their bounds in the target.
+void drawTree(BitmapData& target, const DisplayObject& object, const Matrix& world,
+              const ColorTransform& color, BlendMode blend, std::optional<Rectangle> clip, bool smoothing) {
+    if (object.get_scrollRect()) {
+        const Rectangle& sr = *object.get_scrollRect();
+        const Rectangle window = world.transformRect(sr);
+        clip = clip ? clip->intersection(window) : window;
+        if (clip->isEmpty()) return;
+    }
+    const std::optional<ColorTransform> ct =
+        color.isIdentity() ? std::nullopt : std::optional<ColorTransform>(color);
+    auto raster = [&]() { return Rasterizer(target, clip, blend, ct); };
+    if (const auto* shape = dynamic_cast<const Shape*>(&object)) {
+        Rasterizer r = raster();
+        shape->graphics->rasterize(r, world, smoothing);
+    } else if (const auto* sprite = dynamic_cast<const Sprite*>(&object)) {
+        Rasterizer r = raster();
+        sprite->graphics->rasterize(r, world, smoothing);
+    } else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
+        if (bitmap->bitmapData && bitmap->bitmapData->width() > 0) {
+            Rasterizer r = raster();
+            r.drawBitmap(*bitmap->bitmapData, world, smoothing || bitmap->smoothing);
+        }
+    }
+    if (auto* content = dynamic_cast<BitmapContent*>(const_cast<DisplayObject*>(&object))) {
+        if (BitmapData* pixels = content->contentBitmap(); pixels && pixels->width() > 0) {
+            Matrix m = content->contentMatrix();
+            m.concat(world);
+            Rasterizer r = raster();
+            r.drawBitmap(*pixels, m, smoothing || content->contentSmoothing());
+        }
+    }
+    const DisplayObjectContainer* container = object.asContainer();
+    if (!container) return;
+    Matrix inner = world;
+    if (object.get_scrollRect()) {
+        Matrix shift(1, 0, 0, 1, -object.get_scrollRect()->x, -object.get_scrollRect()->y);
+        shift.concat(world);
+        inner = shift;
+    }
+    for (const auto& child : container->children()) {
+        if (!child->get_visible() || child->get_alpha() <= 0) continue;
+        Matrix m = child->get_matrix();
+        m.concat(inner);
+        ColorTransform childColor = child->get_colorTransform();
+        childColor.alphaMultiplier *= child->get_alpha();
+        ColorTransform combined = color;
+        combined.concat(childColor);
+        const BlendMode childBlend = child->blendMode == BlendMode::NORMAL ? blend : child->blendMode;
+        drawTree(target, *child, m, combined, childBlend, clip, smoothing);
+    }
+}
+
+} // namespace
+
+void BitmapData::draw(const DisplayObject& source, const std::optional<Matrix>& matrix,
+                      const std::optional<ColorTransform>& colorTransform, std::optional<BlendMode> blendMode,
+                      const std::optional<Rectangle>& clipRect, bool smoothing) {
+    if (_pixels.empty()) return;
+    drawTree(*this, source, matrix.value_or(Matrix()), colorTransform.value_or(ColorTransform()),
+             blendMode.value_or(BlendMode::NORMAL), clipRect, smoothing);
     markDirty();
 }
 

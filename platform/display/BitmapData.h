@@ -16,6 +16,7 @@
 
 namespace platform {
 
+class DisplayObject;
 class Graphics;
 
 // A CPU pixel buffer of premultiplied ARGB words, row by row from the top, with a GPU texture
@@ -29,6 +30,8 @@ public:
         uint64_t version = 0;
         int width = 0;
         int height = 0;
+        int filter = -1; // sampling state last set on it, -1 before any
+        int wrap = -1;
     };
     // Called with a texture name when its bitmap is disposed or destroyed; the renderer sets it.
     using TextureReleaser = void (*)(uint32_t texture);
@@ -88,6 +91,13 @@ public:
               bool smoothing = false);
     // Rasterises vector drawing commands.
     void draw(const Graphics& graphics, const std::optional<Matrix>& matrix = {},
+              const std::optional<ColorTransform>& colorTransform = {},
+              std::optional<BlendMode> blendMode = {}, const std::optional<Rectangle>& clipRect = {},
+              bool smoothing = false);
+
+    // Renders a display object and its children, in the object's own coordinates (its own
+    // placement, alpha and colour transform are left out, its children's are applied).
+    void draw(const DisplayObject& source, const std::optional<Matrix>& matrix = {},
               const std::optional<ColorTransform>& colorTransform = {},
               std::optional<BlendMode> blendMode = {}, const std::optional<Rectangle>& clipRect = {},
               bool smoothing = false);

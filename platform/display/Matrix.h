@@ -45,6 +45,18 @@ struct Matrix {
         setTo(a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d,
               tx * m.a + ty * m.c + m.tx, tx * m.b + ty * m.d + m.ty);
     }
+    // Scale, then rotation (radians), then translation.
+    void createBox(double scaleX, double scaleY, double rotation = 0, double tx_ = 0, double ty_ = 0) {
+        const double cs = std::cos(rotation), sn = std::sin(rotation);
+        setTo(scaleX * cs, scaleY * sn, -scaleX * sn, scaleY * cs, tx_, ty_);
+    }
+    // The matrix of a gradient fill that spans a box of width by height at (tx, ty), turned by
+    // rotation about its centre: it maps the gradient square (-819.2 to 819.2) onto the box.
+    void createGradientBox(double width, double height, double rotation = 0, double tx_ = 0, double ty_ = 0) {
+        const double sx = width / 1638.4, sy = height / 1638.4;
+        const double cs = std::cos(rotation), sn = std::sin(rotation);
+        setTo(sx * cs, sy * sn, -sx * sn, sy * cs, tx_ + width / 2, ty_ + height / 2);
+    }
     // Inverts in place; a singular matrix becomes the zero matrix with the translation negated,
     // as the kit does.
     void invert() {

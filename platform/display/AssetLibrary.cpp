@@ -1,0 +1,123 @@
+#include "platform/display/AssetLibrary.h"
+
+#include "engine/core/Error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+constexpr std::uintmax_t kMaxManifestBytes = 16u << 20;
+
+bool sameKind(AssetType a, AssetType b) {
+    auto audio = [](AssetType t) { return t == AssetType::SOUND || t == AssetType::MUSIC; };
+    return a == b || (audio(a) && audio(b));
+}
+} // namespace
+
+std::optional<std::string> AssetLibrary::unsafePath(std::string_view path) {
+    if (path.empty()) return "it is empty";
+    if (path.find('\0') != std::string_view::npos) return "it holds a NUL character";
+    if (path.find('\\') != std::string_view::npos) return "it holds a backslash";
+    if (path.front() == '/') return "it is an absolute path";
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+        return "it starts with a drive letter";
+    if (path.find(':') != std::string_view::npos) return "it holds a colon";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return "it leaves the asset folder";
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+vudizi::Ref<AssetLibrary> AssetLibrary::fromFolder(std::string name, const std::filesystem::path& root,
+                                                   std::string_view folder) {
+    if (auto why = unsafePath(folder))
+        throw vudizi::Error("Refused the asset folder \"" + std::string(folder) + "\": " + *why);
+    auto library = vudizi::make<AssetLibrary>(std::move(name), root);
+    const std::filesystem::path base = root / std::filesystem::path(std::string(folder));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(base, ec)) return library;
+    // Symbolic links are not followed, so a link inside the folder cannot point outside it.
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        const std::string id = std::filesystem::relative(it->path(), root, ec).generic_string();
+        if (ec || unsafePath(id)) continue;
+        library->add(id, {id, assetTypeOfPath(id)});
+    }
+    return library;
+}
+
+vudizi::Ref<AssetLibrary> AssetLibrary::fromManifest(const std::filesystem::path& manifest,
+                                                     const std::filesystem::path& root) {
+    const std::string where = "the asset manifest \"" + manifest.generic_string() + "\"";
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(manifest, ec);
+    if (ec) throw vudizi::Error("Cannot read " + where);
+    if (size > kMaxManifestBytes) throw vudizi::Error("Cannot read " + where + ": the file is too large");
+    std::ifstream in(manifest, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        throw vudizi::Error("Cannot read " + where + ": not a JSON object");
+    const auto nameIt = json.find("name");
+    const std::string name =
+        nameIt != json.end() && nameIt->is_string() ? nameIt->get<std::string>() : manifest.stem().string();
+    const auto assets = json.find("assets");
+    if (assets == json.end()) {
+        const auto folder = json.find("rootPath");
+        if (folder == json.end() || !folder->is_string())
+            throw vudizi::Error("Cannot read " + where + ": it names neither \"assets\" nor \"rootPath\"");
+        try {
+            return fromFolder(name, root, folder->get<std::string>());
+        } catch (const vudizi::Error& e) {
+            throw vudizi::Error("Cannot read " + where + ": " + e.what());
+        }
+    }
+    if (!assets->is_array()) throw vudizi::Error("Cannot read " + where + ": \"assets\" is not a list");
+    auto library = vudizi::make<AssetLibrary>(name, root);
+    for (const auto& entry : *assets) {
+        if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string())
+            throw vudizi::Error("Cannot read " + where + ": an asset has no \"path\"");
+        const std::string path = entry["path"].get<std::string>();
+        const std::string id =
+            entry.contains("id") && entry["id"].is_string() ? entry["id"].get<std::string>() : path;
+        for (const std::string* p : {&path, &id})
+            if (auto why = unsafePath(*p))
+                throw vudizi::Error("Cannot read " + where + ": refused \"" + *p + "\": " + *why);
+        AssetType type = assetTypeOfPath(path);
+        if (entry.contains("type") && entry["type"].is_string())
+            type = assetTypeFromName(entry["type"].get<std::string>()).value_or(type);
+        library->add(id, {path, type});
+    }
+    return library;
+}
+
+bool AssetLibrary::exists(std::string_view id, std::optional<AssetType> type) const {
+    const auto it = _entries.find(id);
+    if (it == _entries.end()) return false;
+    return !type || sameKind(*type, it->second.type) || *type == AssetType::BINARY ||
+           (*type == AssetType::TEXT && it->second.type == AssetType::BINARY);
+}
+
+std::optional<std::filesystem::path> AssetLibrary::getPath(std::string_view id) const {
+    const auto it = _entries.find(id);
+    if (it == _entries.end()) return std::nullopt;
+    return _root / std::filesystem::path(it->second.path);
+}
+
+std::vector<std::string> AssetLibrary::list(std::optional<AssetType> type) const {
+    std::vector<std::string> out;
+    for (const auto& [id, entry] : _entries)
+        if (!type || sameKind(*type, entry.type)) out.push_back(id);
+    return out;
+}
+
+} // namespace platform

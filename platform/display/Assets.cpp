@@ -1,0 +1,195 @@
+#include "platform/display/Assets.h"
+
+#include "engine/core/Error.h"
+#include "engine/core/Trace.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+
+struct Registry {
+    std::filesystem::path root = ".";
+    std::map<std::string, vudizi::Ref<AssetLibrary>, std::less<>> libraries;
+    std::map<std::string, vudizi::Ref<Font>, std::less<>> fonts;
+    vudizi::Ref<EventDispatcher> dispatcher;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+EventDispatcher& dispatcher() {
+    Registry& r = registry();
+    if (!r.dispatcher) r.dispatcher = vudizi::make<EventDispatcher>();
+    return *r.dispatcher;
+}
+
+bool validLibraryName(std::string_view name) {
+    if (name.size() < 2) return false; // a single letter would read as a drive
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+Assets::Cache Assets::cache;
+
+void Assets::Cache::removeBitmapData(std::string_view id) {
+    const auto it = bitmapData.find(id);
+    if (it != bitmapData.end()) bitmapData.erase(it);
+}
+
+void Assets::setRoot(const std::filesystem::path& root) { registry().root = root; }
+const std::filesystem::path& Assets::root() { return registry().root; }
+
+void Assets::registerLibrary(const std::string& name, const vudizi::Ref<AssetLibrary>& library) {
+    if (!library) return;
+    registry().libraries[name] = library;
+    changed();
+}
+
+void Assets::unloadLibrary(std::string_view name) {
+    auto& libs = registry().libraries;
+    const auto it = libs.find(name);
+    if (it == libs.end()) return;
+    libs.erase(it);
+    changed();
+}
+
+vudizi::Ref<AssetLibrary> Assets::getLibrary(std::string_view name) {
+    const auto& libs = registry().libraries;
+    const auto it = libs.find(name);
+    return it == libs.end() ? nullptr : it->second;
+}
+
+vudizi::Ref<AssetLibrary> Assets::loadLibrary(std::string_view name) {
+    if (!validLibraryName(name) && name != "default")
+        throw vudizi::Error("Refused the asset library name \"" + std::string(name) + "\"");
+    const std::filesystem::path manifest = registry().root / "manifest" / (std::string(name) + ".json");
+    auto library = AssetLibrary::fromManifest(manifest, registry().root);
+    registerLibrary(std::string(name), library);
+    return library;
+}
+
+Assets::Resolved Assets::resolve(std::string_view id) {
+    std::string_view libraryName = "default";
+    std::string_view path = id;
+    const std::size_t colon = id.find(':');
+    if (colon != std::string_view::npos) {
+        libraryName = id.substr(0, colon);
+        path = id.substr(colon + 1);
+        if (!validLibraryName(libraryName))
+            throw vudizi::Error("Refused the asset id \"" + std::string(id) +
+                                "\": it names no valid library");
+    }
+    if (auto why = AssetLibrary::unsafePath(path))
+        throw vudizi::Error("Refused the asset id \"" + std::string(id) + "\": " + *why);
+    return {getLibrary(libraryName), std::string(path)};
+}
+
+bool Assets::exists(std::string_view id, std::optional<AssetType> type) {
+    try {
+        const Resolved r = resolve(id);
+        return r.library && r.library->exists(r.path, type);
+    } catch (const vudizi::Error&) {
+        return false;
+    }
+}
+
+std::optional<std::filesystem::path> Assets::getPath(std::string_view id) {
+    const Resolved r = resolve(id);
+    if (!r.library) return std::nullopt;
+    return r.library->getPath(r.path);
+}
+
+std::optional<std::vector<uint8_t>> Assets::getBytes(std::string_view id) {
+    const auto path = getPath(id);
+    if (!path) return std::nullopt;
+    return readFile(*path);
+}
+
+std::optional<std::string> Assets::getText(std::string_view id) {
+    const auto bytes = getBytes(id);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+vudizi::Ref<BitmapData> Assets::getBitmapData(std::string_view id, bool useCache) {
+    if (useCache && cache.enabled) {
+        const auto it = cache.bitmapData.find(id);
+        if (it != cache.bitmapData.end()) return it->second;
+    }
+    if (!exists(id, AssetType::IMAGE)) {
+        (void)resolve(id); // a refused id is an error, not a missing image
+        return nullptr;
+    }
+    const auto bytes = getBytes(id);
+    if (!bytes) return nullptr;
+    vudizi::Ref<BitmapData> bitmap;
+    try {
+        bitmap = BitmapData::fromPNG(*bytes, id);
+    } catch (const vudizi::Error& e) {
+        vudizi::trace(e.what());
+        return nullptr;
+    }
+    if (useCache && cache.enabled) cache.bitmapData[std::string(id)] = bitmap;
+    return bitmap;
+}
+
+vudizi::Ref<Font> Assets::getFont(std::string_view id, bool useCache) {
+    auto& fonts = registry().fonts;
+    if (useCache) {
+        const auto it = fonts.find(id);
+        if (it != fonts.end()) return it->second;
+    }
+    const auto path = getPath(id);
+    if (!path) return nullptr;
+    auto bytes = readFile(*path);
+    if (!bytes) return nullptr;
+    auto font = vudizi::make<Font>(std::string(id), *path, std::move(*bytes));
+    if (useCache) fonts[std::string(id)] = font;
+    return font;
+}
+
+std::vector<std::string> Assets::list(std::optional<AssetType> type) {
+    std::vector<std::string> out;
+    for (const auto& [name, library] : registry().libraries)
+        for (std::string& id : library->list(type)) out.push_back(name == "default" ? id : name + ":" + id);
+    return out;
+}
+
+void Assets::addEventListener(std::string_view type, const EventListener& listener) {
+    dispatcher().addEventListener(type, listener);
+}
+
+void Assets::removeEventListener(std::string_view type, const EventListener& listener) {
+    dispatcher().removeEventListener(type, listener);
+}
+
+void Assets::changed() {
+    Event event(Event::CHANGE);
+    dispatcher().dispatchEvent(event);
+}
+
+void Assets::reset() {
+    Registry& r = registry();
+    r.libraries.clear();
+    r.fonts.clear();
+    r.dispatcher = nullptr;
+    r.root = ".";
+    cache.clear();
+    cache.enabled = true;
+}
+
+} // namespace platform

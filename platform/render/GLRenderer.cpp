@@ -1,0 +1,892 @@
+#include "platform/render/GLRenderer.h"
+
+#include "engine/core/Error.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapContent.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/GraphicsShader.h"
+#include "platform/display/Pixel.h"
+#include "platform/display/Rasterizer.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/render/GLStats.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+GLRenderer* gActive = nullptr;
+std::vector<uint32_t> gDeadTextures;
+
+constexpr const char* kSolidVertex = R"glsl(attribute vec4 vz_Position;
+uniform mat4 vz_Matrix;
+void main(void) { gl_Position = vz_Matrix * vz_Position; }
+)glsl";
+constexpr const char* kSolidFragment = R"glsl(uniform vec4 vz_Color;
+void main(void) { gl_FragColor = vz_Color; }
+)glsl";
+
+// GLSL 1.00-style sources compiled as GLSL 3.30 core.
+std::string translate(const std::string& source, bool vertex) {
+    std::string body;
+    std::size_t pos = 0;
+    while (pos < source.size()) {
+        std::size_t end = source.find('\n', pos);
+        if (end == std::string::npos) end = source.size();
+        const std::string_view line(source.data() + pos, end - pos);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || !line.substr(first).starts_with("#version")) {
+            body.append(line);
+            body += '\n';
+        }
+        pos = end + 1;
+    }
+    std::string out = "#version 330 core\n#define texture2D texture\n";
+    out += vertex ? "#define attribute in\n#define varying out\n"
+                  : "#define varying in\nout vec4 vz_FragColor;\n#define gl_FragColor vz_FragColor\n";
+    return out + body;
+}
+
+GLuint compile(GLenum stage, const std::string& source) {
+    const GLuint id = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(id, 1, &text, nullptr);
+    glCompileShader(id);
+    GLint ok = 0;
+    glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(id, GL_INFO_LOG_LENGTH, &length);
+        std::string log(std::size_t(std::max(length, 1)), '\0');
+        glGetShaderInfoLog(id, length, nullptr, log.data());
+        glDeleteShader(id);
+        log.resize(std::strlen(log.c_str()));
+        throw vudizi::Error(std::string("Cannot compile the ") +
+                            (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log);
+    }
+    return id;
+}
+
+// Column-major 4x4 of the projection to clip space times the object's matrix.
+void clipMatrix(const Matrix& m, int width, int height, float out[16]) {
+    const double sx = 2.0 / std::max(width, 1), sy = -2.0 / std::max(height, 1);
+    std::fill(out, out + 16, 0.0f);
+    out[0] = float(m.a * sx);
+    out[1] = float(m.b * sy);
+    out[4] = float(m.c * sx);
+    out[5] = float(m.d * sy);
+    out[10] = 1;
+    out[12] = float(m.tx * sx - 1);
+    out[13] = float(m.ty * sy + 1);
+    out[15] = 1;
+}
+
+bool hasColorTransform(const ColorTransform& c) {
+    return c.redMultiplier != 1 || c.greenMultiplier != 1 || c.blueMultiplier != 1 || c.redOffset != 0 ||
+           c.greenOffset != 0 || c.blueOffset != 0 || c.alphaOffset != 0;
+}
+
+Matrix readMatrix(std::span<const double> m) {
+    return m.size() == 6 ? Matrix(m[0], m[1], m[2], m[3], m[4], m[5]) : Matrix();
+}
+
+} // namespace
+
+struct GLRenderer::Program {
+    GLuint id = 0;
+    uint64_t sourceVersion = 0;
+    struct Attribute {
+        GLint location;
+        int kind; // 0 position, 1 texture coordinate, 2 alpha, 3 colour multiplier, 4 colour offset, 5
+                  // parameter
+        int size;
+        const ShaderParameter* parameter;
+        std::string name;
+    };
+    std::vector<Attribute> attributes;
+    struct Uniform {
+        GLint location;
+        const ShaderParameter* parameter;
+    };
+    std::vector<Uniform> uniforms;
+    struct Sampler {
+        GLint location;
+        const ShaderInput* input;
+    };
+    std::vector<Sampler> samplers;
+    GLint matrix = -1, hasColorTransform = -1, textureSize = -1, color = -1, bitmap = -1;
+    int stride = 0; // floats per vertex
+};
+
+struct GLRenderer::Fill {
+    enum class Kind { NONE, SOLID, BITMAP, SHADER } kind = Kind::NONE;
+    uint32_t color = 0;
+    BitmapData* bitmap = nullptr;
+    const Shader* shader = nullptr;
+    TextureFilter filter = TextureFilter::NEAREST;
+    TextureWrap wrap = TextureWrap::CLAMP;
+    std::span<const Graphics::ParamValues> params;
+};
+
+struct GLRenderer::CpuCache {
+    vudizi::Ref<BitmapData> bitmap;
+    uint64_t version = 0;
+    Matrix world;
+    Rectangle bounds;
+    uint64_t frame = 0;
+};
+
+GLRenderer::GLRenderer() {
+    if (gActive) throw vudizi::Error("Only one GL renderer can exist at a time");
+    gActive = this;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
+    BitmapData::setMaxSize(_maxTextureSize);
+    BitmapData::setTextureReleaser(&GLRenderer::releaseTexture);
+    Shader::setProgramReleaser(&GLRenderer::releaseProgram);
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    _defaultShader = vudizi::make<GraphicsShader>();
+    _solidShader = vudizi::Ref<Shader>(new Shader());
+    _solidShader->glVertexSource = kSolidVertex;
+    _solidShader->glFragmentSource = kSolidFragment;
+    _solidShader->construct();
+}
+
+GLRenderer::~GLRenderer() {
+    for (auto& [shader, program] : _programs) {
+        glDeleteProgram(program->id);
+        delete program;
+    }
+    _programs.clear();
+    for (auto& [graphics, cache] : _cpuCaches) delete cache;
+    _cpuCaches.clear();
+    glDeleteBuffers(1, &_vbo);
+    glDeleteBuffers(1, &_ibo);
+    glDeleteVertexArrays(1, &_vao);
+    if (!gDeadTextures.empty()) glDeleteTextures(GLsizei(gDeadTextures.size()), gDeadTextures.data());
+    gDeadTextures.clear();
+    Shader::setProgramReleaser(nullptr);
+    BitmapData::setTextureReleaser(nullptr);
+    _defaultShader = nullptr;
+    _solidShader = nullptr;
+    gActive = nullptr;
+}
+
+void GLRenderer::releaseTexture(uint32_t texture) { gDeadTextures.push_back(texture); }
+
+void GLRenderer::releaseProgram(const Shader* shader) {
+    if (!gActive) return;
+    const auto it = gActive->_programs.find(shader);
+    if (it == gActive->_programs.end()) return;
+    glDeleteProgram(it->second->id);
+    if (gActive->_currentProgram == it->second->id) gActive->_currentProgram = 0;
+    delete it->second;
+    gActive->_programs.erase(it);
+}
+
+void GLRenderer::beginFrame(int width, int height) {
+    ++_frame;
+    _viewWidth = width;
+    _viewHeight = height;
+    if (!gDeadTextures.empty()) {
+        glDeleteTextures(GLsizei(gDeadTextures.size()), gDeadTextures.data());
+        gDeadTextures.clear();
+    }
+    // Caches of shapes that were not drawn last frame go; their Graphics may be gone.
+    for (auto it = _cpuCaches.begin(); it != _cpuCaches.end();) {
+        if (it->second->frame + 1 < _frame) {
+            delete it->second;
+            it = _cpuCaches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    glViewport(0, 0, width, height);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    _stencilDepth = 0;
+    _clips.clear();
+    _currentBlend.reset();
+    _currentProgram = 0;
+    glUseProgram(0);
+}
+
+void GLRenderer::render(Stage& stage) {
+    const uint32_t rgb = stage.get_color();
+    beginFrame(stage.get_stageWidth(), stage.get_stageHeight());
+    glClearColor(float(pixel::red(rgb) / 255.0), float(pixel::green(rgb) / 255.0),
+                 float(pixel::blue(rgb) / 255.0), 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    for (const auto& child : stage.children()) {
+        if (!child->get_visible()) continue;
+        ColorTransform color = child->get_colorTransform();
+        color.alphaMultiplier *= child->get_alpha();
+        drawObject(*child, child->get_matrix(), color, child->blendMode);
+    }
+}
+
+void GLRenderer::render(const DisplayObject& root, int width, int height,
+                        std::optional<uint32_t> clearColor) {
+    beginFrame(width, height);
+    glClearStencil(0);
+    GLbitfield mask = GL_STENCIL_BUFFER_BIT;
+    if (clearColor) {
+        const uint32_t pm = pixel::premultiply(*clearColor);
+        glClearColor(float(pixel::red(pm) / 255.0), float(pixel::green(pm) / 255.0),
+                     float(pixel::blue(pm) / 255.0), float(pixel::alpha(pm) / 255.0));
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    glClear(mask);
+    if (!root.get_visible()) return;
+    ColorTransform color = root.get_colorTransform();
+    color.alphaMultiplier *= root.get_alpha();
+    drawObject(root, root.get_matrix(), color, root.blendMode);
+}
+
+void GLRenderer::drawObject(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
+                            BlendMode blend) {
+    if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return;
+    Matrix inner = world;
+    const auto& scroll = object.get_scrollRect();
+    if (scroll) {
+        pushClip(Rectangle(0, 0, scroll->width, scroll->height), world);
+        inner = Matrix(1, 0, 0, 1, -scroll->x, -scroll->y);
+        inner.concat(world);
+    }
+    if (const auto* shape = dynamic_cast<const Shape*>(&object)) {
+        drawGraphics(*shape->graphics, inner, color, blend);
+    } else if (const auto* sprite = dynamic_cast<const Sprite*>(&object)) {
+        drawGraphics(*sprite->graphics, inner, color, blend);
+    } else if (const auto* bitmap = dynamic_cast<const Bitmap*>(&object)) {
+        if (bitmap->bitmapData) drawBitmap(*bitmap->bitmapData, inner, color, blend, bitmap->smoothing);
+    }
+    if (auto* content = dynamic_cast<BitmapContent*>(const_cast<DisplayObject*>(&object))) {
+        if (BitmapData* pixels = content->contentBitmap()) {
+            Matrix m = content->contentMatrix();
+            m.concat(inner);
+            drawBitmap(*pixels, m, color, blend, content->contentSmoothing());
+        }
+    }
+    if (const DisplayObjectContainer* container = object.asContainer()) {
+        for (const auto& child : container->children()) {
+            if (!child->get_visible()) continue;
+            Matrix m = child->get_matrix();
+            m.concat(inner);
+            ColorTransform childColor = child->get_colorTransform();
+            childColor.alphaMultiplier *= child->get_alpha();
+            ColorTransform combined = color;
+            combined.concat(childColor);
+            drawObject(*child, m, combined, child->blendMode == BlendMode::NORMAL ? blend : child->blendMode);
+        }
+    }
+    if (scroll) popClip();
+}
+
+void GLRenderer::applyBlend(BlendMode blend) {
+    if (_currentBlend == blend) return;
+    _currentBlend = blend;
+    glBlendEquation(GL_FUNC_ADD);
+    switch (blend) {
+    case BlendMode::ADD: glBlendFunc(GL_ONE, GL_ONE); break;
+    case BlendMode::MULTIPLY: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BlendMode::SCREEN: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR); break;
+    case BlendMode::SUBTRACT:
+        glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    case BlendMode::ERASE: glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA); break;
+    default: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+    }
+}
+
+GLRenderer::Program& GLRenderer::programFor(const Shader& shader) {
+    auto it = _programs.find(&shader);
+    if (it != _programs.end() && it->second->sourceVersion == shader.sourceVersion()) return *it->second;
+    if (it != _programs.end()) {
+        glDeleteProgram(it->second->id);
+        delete it->second;
+        _programs.erase(it);
+    }
+    const GLuint vs = compile(GL_VERTEX_SHADER, translate(shader.vertexSource(), true));
+    GLuint fs = 0;
+    try {
+        fs = compile(GL_FRAGMENT_SHADER, translate(shader.fragmentSource(), false));
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    const GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glBindAttribLocation(id, 0, "vz_Position");
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id, sizeof log - 1, nullptr, log);
+        glDeleteProgram(id);
+        throw vudizi::Error(std::string("Cannot link the shader: ") + log);
+    }
+    auto* program = new Program();
+    program->id = id;
+    program->sourceVersion = shader.sourceVersion();
+    GLint count = 0;
+    glGetProgramiv(id, GL_ACTIVE_ATTRIBUTES, &count);
+    int offset = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(id, GLuint(i), sizeof name - 1, nullptr, &size, &type, name);
+        const std::string n = name;
+        Program::Attribute a{glGetAttribLocation(id, name), 5, 0, nullptr, n};
+        if (a.location < 0) continue;
+        if (n == "vz_Position")
+            a = {a.location, 0, 2, nullptr, n};
+        else if (n == "vz_TextureCoord")
+            a = {a.location, 1, 2, nullptr, n};
+        else if (n == "vz_Alpha")
+            a.kind = 2;
+        else if (n == "vz_ColorMultiplier")
+            a.kind = 3;
+        else if (n == "vz_ColorOffset")
+            a.kind = 4;
+        else {
+            a.parameter = shader.param(n).get();
+            a.size = a.parameter ? std::min(a.parameter->size(), 4) : 0;
+        }
+        if (a.kind <= 1 || a.kind == 5) offset += a.size;
+        program->attributes.push_back(a);
+    }
+    program->stride = offset;
+    program->matrix = glGetUniformLocation(id, "vz_Matrix");
+    program->hasColorTransform = glGetUniformLocation(id, "vz_HasColorTransform");
+    program->textureSize = glGetUniformLocation(id, "vz_TextureSize");
+    program->color = glGetUniformLocation(id, "vz_Color");
+    for (const auto& p : shader.parameters()) {
+        if (p->perVertex) continue;
+        const GLint location = glGetUniformLocation(id, p->name.c_str());
+        if (location >= 0) program->uniforms.push_back({location, p.get()});
+    }
+    glUseProgram(id);
+    _currentProgram = id;
+    int unit = 0;
+    for (const auto& input : shader.inputs()) {
+        const GLint location = glGetUniformLocation(id, input->name.c_str());
+        if (location < 0) continue;
+        glUniform1i(location, unit++);
+        program->samplers.push_back({location, input.get()});
+    }
+    _programs[&shader] = program;
+    return *program;
+}
+
+void GLRenderer::bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap) {
+    BitmapData::Texture& t = bitmap.texture();
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    if (t.id == 0) {
+        glGenTextures(1, &t.id);
+        t.version = 0;
+        t.filter = t.wrap = -1;
+    }
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    if (t.version != bitmap.version() && (!bitmap.locked() || t.version == 0)) {
+        ++GLStats::textureUploads;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const void* data = bitmap.data().empty() ? nullptr : bitmap.data().data();
+        if (t.width != bitmap.width() || t.height != bitmap.height() || t.version == 0) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width(), bitmap.height(), 0, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, data);
+            t.width = bitmap.width();
+            t.height = bitmap.height();
+        } else if (data) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width(), bitmap.height(), GL_BGRA,
+                            GL_UNSIGNED_INT_8_8_8_8_REV, data);
+        }
+        t.version = bitmap.version();
+    }
+    if (t.filter != int(filter)) {
+        const GLint f = filter == TextureFilter::LINEAR ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        t.filter = int(filter);
+    }
+    if (t.wrap != int(wrap)) {
+        const GLint w = wrap == TextureWrap::REPEAT ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+        t.wrap = int(wrap);
+    }
+}
+
+void GLRenderer::useProgram(Program& program, const Matrix& world, const ColorTransform& color,
+                            const BitmapData* texture) {
+    if (_currentProgram != program.id) {
+        glUseProgram(program.id);
+        _currentProgram = program.id;
+    }
+    float m[16];
+    clipMatrix(world, _viewWidth, _viewHeight, m);
+    if (program.matrix >= 0) glUniformMatrix4fv(program.matrix, 1, GL_FALSE, m);
+    if (program.hasColorTransform >= 0)
+        glUniform1i(program.hasColorTransform, hasColorTransform(color) ? 1 : 0);
+    if (program.textureSize >= 0 && texture)
+        glUniform2f(program.textureSize, float(texture->width()), float(texture->height()));
+    for (const auto& a : program.attributes) {
+        switch (a.kind) {
+        case 2: glVertexAttrib1f(GLuint(a.location), float(color.alphaMultiplier)); break;
+        case 3:
+            glVertexAttrib4f(GLuint(a.location), float(color.redMultiplier), float(color.greenMultiplier),
+                             float(color.blueMultiplier), 1);
+            break;
+        case 4:
+            glVertexAttrib4f(GLuint(a.location), float(color.redOffset), float(color.greenOffset),
+                             float(color.blueOffset), float(color.alphaOffset));
+            break;
+        default: break;
+        }
+    }
+}
+
+void GLRenderer::ensureQuadIndices(std::size_t quads) {
+    if (_iboHoldsQuads && quads <= _quadIndexCapacity) return;
+    const std::size_t capacity = std::max<std::size_t>({quads, _quadIndexCapacity, 1024});
+    _indices.resize(capacity * 6);
+    for (std::size_t q = 0; q < capacity; ++q) {
+        const auto v = uint32_t(q * 4);
+        const uint32_t tri[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
+        std::copy(tri, tri + 6, &_indices[q * 6]);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint32_t)), _indices.data(),
+                 GL_STATIC_DRAW);
+    _quadIndexCapacity = capacity;
+    _iboHoldsQuads = true;
+}
+
+void GLRenderer::drawQuads(const Graphics& graphics, const Graphics::Command& command, const Fill& fill,
+                           const Matrix& world, const ColorTransform& color) {
+    const auto rects = graphics.numbers(command.numbersAt, command.numbersCount);
+    const auto transforms = graphics.numbers(command.numbers2At, command.numbers2Count);
+    const auto indices = graphics.ints(command.intsAt, command.intsCount);
+    const std::size_t quads = indices.empty() ? rects.size() / 4 : indices.size();
+    if (quads == 0) return;
+    const bool full = transforms.size() >= quads * 6;
+
+    BitmapData* texture = fill.bitmap;
+    if (fill.kind == Fill::Kind::SOLID || !texture || texture->width() == 0) {
+        if (fill.kind != Fill::Kind::SOLID) return;
+        _vertices.clear();
+        for (std::size_t q = 0; q < quads; ++q) {
+            const long ri = indices.empty() ? long(q) : long(indices[q]);
+            if (ri < 0 || std::size_t(ri) * 4 + 3 >= rects.size()) continue;
+            const double w = rects[ri * 4 + 2], h = rects[ri * 4 + 3];
+            const Matrix t = full ? readMatrix(transforms.subspan(q * 6, 6))
+                             : q * 2 + 1 < transforms.size()
+                                 ? Matrix(1, 0, 0, 1, transforms[q * 2], transforms[q * 2 + 1])
+                                 : Matrix();
+            for (const Point& c : {Point(0, 0), Point(w, 0), Point(0, h), Point(w, h)}) {
+                const Point p = t.transformPoint(c);
+                _vertices.push_back(float(p.x));
+                _vertices.push_back(float(p.y));
+            }
+        }
+        drawSolid(_vertices, fill.color, world, color);
+        return;
+    }
+    const Shader& shader = fill.kind == Fill::Kind::SHADER && fill.shader ? *fill.shader : *_defaultShader;
+    Program& program = programFor(shader);
+    bindTexture(*texture, 0, fill.filter, fill.wrap);
+    useProgram(program, world, color, texture);
+    // The shader's values as they stood at beginShaderFill.
+    auto valuesOf = [&](const ShaderParameter* p) -> std::span<const double> {
+        for (const auto& v : fill.params)
+            if (v.parameter == p) return graphics.numbers(v.at, v.count);
+        return {};
+    };
+    for (const auto& u : program.uniforms) {
+        const auto v = valuesOf(u.parameter);
+        if (v.empty()) continue;
+        float f[16] = {};
+        const int n = std::min<int>(u.parameter->size(), int(v.size()));
+        for (int i = 0; i < n; ++i) f[i] = float(v[i]);
+        const int size = u.parameter->size();
+        if (u.parameter->type >= ShaderParameterType::MATRIX2X2) {
+            if (size == 4) glUniformMatrix2fv(u.location, 1, GL_FALSE, f);
+            if (size == 9) glUniformMatrix3fv(u.location, 1, GL_FALSE, f);
+            if (size == 16) glUniformMatrix4fv(u.location, 1, GL_FALSE, f);
+        } else if (u.parameter->type <= ShaderParameterType::INT4) {
+            const int i0 = int(f[0]), i1 = int(f[1]), i2 = int(f[2]), i3 = int(f[3]);
+            if (size == 1) glUniform1i(u.location, i0);
+            if (size == 2) glUniform2i(u.location, i0, i1);
+            if (size == 3) glUniform3i(u.location, i0, i1, i2);
+            if (size == 4) glUniform4i(u.location, i0, i1, i2, i3);
+        } else {
+            if (size == 1) glUniform1f(u.location, f[0]);
+            if (size == 2) glUniform2f(u.location, f[0], f[1]);
+            if (size == 3) glUniform3f(u.location, f[0], f[1], f[2]);
+            if (size == 4) glUniform4f(u.location, f[0], f[1], f[2], f[3]);
+        }
+    }
+    struct Stream {
+        std::span<const double> values;
+        int size;
+    };
+    Stream streams[16];
+    int streamCount = 0;
+    for (const auto& a : program.attributes)
+        if (a.kind == 5 && streamCount < 16) streams[streamCount++] = {valuesOf(a.parameter), a.size};
+
+    const double tw = texture->width(), th = texture->height();
+    const int stride = program.stride;
+    _vertices.resize(quads * 4 * std::size_t(stride));
+    float* out = _vertices.data();
+    std::size_t drawn = 0;
+    for (std::size_t q = 0; q < quads; ++q) {
+        const long ri = indices.empty() ? long(q) : long(indices[q]);
+        if (ri < 0 || std::size_t(ri) * 4 + 3 >= rects.size()) continue;
+        const double rx = rects[ri * 4], ry = rects[ri * 4 + 1], w = rects[ri * 4 + 2], h = rects[ri * 4 + 3];
+        double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        if (full) {
+            const double* t = &transforms[q * 6];
+            a = t[0], b = t[1], c = t[2], d = t[3], tx = t[4], ty = t[5];
+        } else if (q * 2 + 1 < transforms.size()) {
+            tx = transforms[q * 2], ty = transforms[q * 2 + 1];
+        }
+        const double u0 = rx / tw, v0 = ry / th, u1 = (rx + w) / tw, v1 = (ry + h) / th;
+        const double cx[4] = {0, w, 0, w}, cy[4] = {0, 0, h, h};
+        const double cu[4] = {u0, u1, u0, u1}, cv[4] = {v0, v0, v1, v1};
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t vertex = q * 4 + std::size_t(k);
+            for (const auto& attr : program.attributes) {
+                switch (attr.kind) {
+                case 0:
+                    *out++ = float(a * cx[k] + c * cy[k] + tx);
+                    *out++ = float(b * cx[k] + d * cy[k] + ty);
+                    break;
+                case 1:
+                    *out++ = float(cu[k]);
+                    *out++ = float(cv[k]);
+                    break;
+                default: break;
+                }
+            }
+            for (int s = 0; s < streamCount; ++s) {
+                const auto& st = streams[s];
+                const std::size_t base = vertex * std::size_t(st.size);
+                for (int i = 0; i < st.size; ++i)
+                    *out++ = base + std::size_t(i) < st.values.size()
+                                 ? float(st.values[base + std::size_t(i)])
+                                 : 0.0f;
+            }
+        }
+        ++drawn;
+    }
+    if (drawn == 0) return;
+    // Attribute order in the buffer: position and texture coordinate in program order, then
+    // the parameter streams.
+    int offset = 0;
+    auto bindAttrib = [&](GLint location, int size) {
+        glEnableVertexAttribArray(GLuint(location));
+        glVertexAttribPointer(
+            GLuint(location), size, GL_FLOAT, GL_FALSE, stride * int(sizeof(float)),
+            reinterpret_cast<const void*>(std::intptr_t(offset) * std::intptr_t(sizeof(float))));
+        offset += size;
+    };
+    for (const auto& attr : program.attributes)
+        if (attr.kind <= 1) bindAttrib(attr.location, attr.size);
+    for (const auto& attr : program.attributes)
+        if (attr.kind == 5) {
+            if (attr.size > 0)
+                bindAttrib(attr.location, attr.size);
+            else
+                glDisableVertexAttribArray(GLuint(attr.location));
+        }
+    for (const auto& attr : program.attributes)
+        if (attr.kind >= 2 && attr.kind <= 4) glDisableVertexAttribArray(GLuint(attr.location));
+    // Skipped quads are at the end of the buffer's reach only when none was skipped in between;
+    // pack the written vertices (drawn quads) from the start.
+    gl::uploadVertices(_vertices.data(), drawn * 4 * std::size_t(stride) * sizeof(float));
+    ensureQuadIndices(drawn);
+    gl::drawTriangles(int(drawn * 6));
+    for (const auto& attr : program.attributes)
+        if (attr.kind <= 1 || attr.kind == 5) glDisableVertexAttribArray(GLuint(attr.location));
+}
+
+void GLRenderer::drawSolid(std::span<const float> positions, uint32_t straight, const Matrix& world,
+                           const ColorTransform& color) {
+    if (positions.size() < 8) return;
+    Program& program = programFor(*_solidShader);
+    useProgram(program, world, color, nullptr);
+    const double a =
+        std::clamp(pixel::alpha(straight) * color.alphaMultiplier + color.alphaOffset, 0.0, 255.0) / 255;
+    auto ch = [&](uint32_t c, double m, double o) { return std::clamp(c * m + o, 0.0, 255.0) / 255 * a; };
+    glUniform4f(program.color, float(ch(pixel::red(straight), color.redMultiplier, color.redOffset)),
+                float(ch(pixel::green(straight), color.greenMultiplier, color.greenOffset)),
+                float(ch(pixel::blue(straight), color.blueMultiplier, color.blueOffset)), float(a));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl::uploadVertices(positions.data(), positions.size() * sizeof(float));
+    const std::size_t quads = positions.size() / 8;
+    ensureQuadIndices(quads);
+    gl::drawTriangles(int(quads * 6));
+    glDisableVertexAttribArray(0);
+}
+
+void GLRenderer::ensureTriangleIndices(std::span<const int> indices, std::size_t vertexCount,
+                                       TriangleCulling culling, std::span<const double> v,
+                                       const Matrix& world) {
+    _indices.clear();
+    const std::size_t count = indices.empty() ? vertexCount / 3 * 3 : indices.size() / 3 * 3;
+    for (std::size_t k = 0; k < count; k += 3) {
+        uint32_t id[3];
+        bool ok = true;
+        for (int j = 0; j < 3; ++j) {
+            const long i = indices.empty() ? long(k + std::size_t(j)) : long(indices[k + std::size_t(j)]);
+            ok = ok && i >= 0 && std::size_t(i) < vertexCount;
+            id[j] = ok ? uint32_t(i) : 0;
+        }
+        if (!ok) continue;
+        if (culling != TriangleCulling::NONE) {
+            const Point p0 = world.transformPoint({v[id[0] * 2], v[id[0] * 2 + 1]});
+            const Point p1 = world.transformPoint({v[id[1] * 2], v[id[1] * 2 + 1]});
+            const Point p2 = world.transformPoint({v[id[2] * 2], v[id[2] * 2 + 1]});
+            const double cross = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+            if ((culling == TriangleCulling::POSITIVE && cross > 0) ||
+                (culling == TriangleCulling::NEGATIVE && cross < 0))
+                continue;
+        }
+        _indices.insert(_indices.end(), id, id + 3);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint32_t)), _indices.data(),
+                 GL_STREAM_DRAW);
+    _iboHoldsQuads = false;
+}
+
+void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command& command, const Fill& fill,
+                               const Matrix& world, const ColorTransform& color) {
+    const auto v = graphics.numbers(command.numbersAt, command.numbersCount);
+    const auto uvt = graphics.numbers(command.numbers2At, command.numbers2Count);
+    const auto indices = graphics.ints(command.intsAt, command.intsCount);
+    const std::size_t vertexCount = v.size() / 2;
+    if (vertexCount < 3) return;
+    const auto culling = TriangleCulling(int(command.v[0]));
+    const bool textured = fill.kind != Fill::Kind::SOLID && fill.bitmap && fill.bitmap->width() > 0;
+    if (!textured && fill.kind != Fill::Kind::SOLID) return;
+    const Shader& shader = !textured                                        ? *_solidShader
+                           : fill.kind == Fill::Kind::SHADER && fill.shader ? *fill.shader
+                                                                            : *_defaultShader;
+    Program& program = programFor(shader);
+    if (textured) bindTexture(*fill.bitmap, 0, fill.filter, fill.wrap);
+    useProgram(program, world, color, fill.bitmap);
+    if (!textured) {
+        const uint32_t straight = fill.color;
+        const double a =
+            std::clamp(pixel::alpha(straight) * color.alphaMultiplier + color.alphaOffset, 0.0, 255.0) / 255;
+        auto ch = [&](uint32_t c, double m, double o) { return std::clamp(c * m + o, 0.0, 255.0) / 255 * a; };
+        glUniform4f(program.color, float(ch(pixel::red(straight), color.redMultiplier, color.redOffset)),
+                    float(ch(pixel::green(straight), color.greenMultiplier, color.greenOffset)),
+                    float(ch(pixel::blue(straight), color.blueMultiplier, color.blueOffset)), float(a));
+    }
+    const std::size_t uvStride = uvt.size() >= vertexCount * 3 ? 3 : 2;
+    _vertices.resize(vertexCount * 4);
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        _vertices[i * 4] = float(v[i * 2]);
+        _vertices[i * 4 + 1] = float(v[i * 2 + 1]);
+        const bool hasUv = uvt.size() >= (i + 1) * uvStride;
+        _vertices[i * 4 + 2] = hasUv ? float(uvt[i * uvStride]) : 0.0f;
+        _vertices[i * 4 + 3] = hasUv ? float(uvt[i * uvStride + 1]) : 0.0f;
+    }
+    ensureTriangleIndices(indices, vertexCount, culling, v, world);
+    if (_indices.empty()) return;
+    for (const auto& attr : program.attributes) {
+        if (attr.kind == 0 || attr.kind == 1) {
+            glEnableVertexAttribArray(GLuint(attr.location));
+            glVertexAttribPointer(GLuint(attr.location), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                                  reinterpret_cast<const void*>(attr.kind == 0 ? 0 : 2 * sizeof(float)));
+        } else if (attr.kind == 5) {
+            glDisableVertexAttribArray(GLuint(attr.location));
+        }
+    }
+    gl::uploadVertices(_vertices.data(), _vertices.size() * sizeof(float));
+    gl::drawTriangles(int(_indices.size()));
+    for (const auto& attr : program.attributes)
+        if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
+}
+
+void GLRenderer::drawBitmap(BitmapData& bitmap, const Matrix& world, const ColorTransform& color,
+                            BlendMode blend, bool smooth) {
+    if (bitmap.width() == 0 || bitmap.height() == 0) return;
+    applyBlend(blend);
+    Program& program = programFor(*_defaultShader);
+    bindTexture(bitmap, 0, smooth ? TextureFilter::LINEAR : TextureFilter::NEAREST, TextureWrap::CLAMP);
+    useProgram(program, world, color, &bitmap);
+    const float w = float(bitmap.width()), h = float(bitmap.height());
+    const float quad[16] = {0, 0, 0, 0, w, 0, 1, 0, 0, h, 0, 1, w, h, 1, 1};
+    for (const auto& attr : program.attributes) {
+        if (attr.kind == 0 || attr.kind == 1) {
+            glEnableVertexAttribArray(GLuint(attr.location));
+            glVertexAttribPointer(GLuint(attr.location), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                                  reinterpret_cast<const void*>(attr.kind == 0 ? 0 : 2 * sizeof(float)));
+        }
+    }
+    gl::uploadVertices(quad, sizeof quad);
+    ensureQuadIndices(1);
+    gl::drawTriangles(6);
+    for (const auto& attr : program.attributes)
+        if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
+}
+
+void GLRenderer::drawGraphics(const Graphics& graphics, const Matrix& world, const ColorTransform& color,
+                              BlendMode blend) {
+    if (graphics.empty()) return;
+    if (!graphics.gpuDrawable()) {
+        drawGraphicsOnCpu(graphics, world, color, blend);
+        return;
+    }
+    Fill fill;
+    applyBlend(blend);
+    for (const Graphics::Command& c : graphics.commands()) {
+        switch (c.op) {
+        case Graphics::Op::BEGIN_FILL:
+            fill = Fill{};
+            fill.kind = Fill::Kind::SOLID;
+            fill.color = uint32_t(c.v[0]) | uint32_t(std::floor(c.v[1] * 255 + 0.5)) << 24;
+            break;
+        case Graphics::Op::BEGIN_BITMAP_FILL:
+            fill = Fill{};
+            fill.kind = Fill::Kind::BITMAP;
+            fill.bitmap = static_cast<BitmapData*>(graphics.object(c.object));
+            fill.filter = c.v[1] != 0 ? TextureFilter::LINEAR : TextureFilter::NEAREST;
+            fill.wrap = c.v[0] != 0 ? TextureWrap::REPEAT : TextureWrap::CLAMP;
+            break;
+        case Graphics::Op::BEGIN_SHADER_FILL:
+            fill = Fill{};
+            fill.kind = Fill::Kind::SHADER;
+            fill.shader = static_cast<const Shader*>(graphics.object(c.object));
+            fill.bitmap = static_cast<BitmapData*>(graphics.object(uint32_t(c.v[2])));
+            fill.filter = TextureFilter(int(c.v[0]));
+            fill.wrap = TextureWrap(int(c.v[1]));
+            fill.params = graphics.paramValues(c.intsAt, c.intsCount);
+            break;
+        case Graphics::Op::END_FILL: fill = Fill{}; break;
+        case Graphics::Op::OVERRIDE_BLEND_MODE:
+            applyBlend(c.v[0] < 0 ? blend : BlendMode(int(c.v[0])));
+            break;
+        case Graphics::Op::DRAW_RECT: {
+            if (fill.kind != Fill::Kind::SOLID) break;
+            const float x = float(c.v[0]), y = float(c.v[1]), w = float(c.v[2]), h = float(c.v[3]);
+            const float quad[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
+            drawSolid(quad, fill.color, world, color);
+            break;
+        }
+        case Graphics::Op::DRAW_QUADS: drawQuads(graphics, c, fill, world, color); break;
+        case Graphics::Op::DRAW_TRIANGLES: drawTriangles(graphics, c, fill, world, color); break;
+        default: break;
+        }
+    }
+}
+
+void GLRenderer::drawGraphicsOnCpu(const Graphics& graphics, const Matrix& world, const ColorTransform& color,
+                                   BlendMode blend) {
+    Rectangle bounds = graphics.bounds(world).intersection(Rectangle(0, 0, _viewWidth, _viewHeight));
+    if (bounds.isEmpty()) return;
+    bounds.setTo(std::floor(bounds.x), std::floor(bounds.y), std::ceil(bounds.right()) - std::floor(bounds.x),
+                 std::ceil(bounds.bottom()) - std::floor(bounds.y));
+    CpuCache*& cache = _cpuCaches[&graphics];
+    if (!cache) cache = new CpuCache();
+    cache->frame = _frame;
+    if (!cache->bitmap || cache->version != graphics.version() || !(cache->world == world) ||
+        !(cache->bounds == bounds)) {
+        if (!cache->bitmap || cache->bitmap->width() != int(bounds.width) ||
+            cache->bitmap->height() != int(bounds.height))
+            cache->bitmap = vudizi::make<BitmapData>(int(bounds.width), int(bounds.height), true, 0u);
+        else
+            cache->bitmap->fillRect(cache->bitmap->rect(), 0);
+        Matrix m = world;
+        m.translate(-bounds.x, -bounds.y);
+        cache->bitmap->draw(graphics, m);
+        cache->version = graphics.version();
+        cache->world = world;
+        cache->bounds = bounds;
+    }
+    drawBitmap(*cache->bitmap, Matrix(1, 0, 0, 1, bounds.x, bounds.y), color, blend, false);
+}
+
+void GLRenderer::fillStencil(const Point (&corners)[4]) {
+    Program& program = programFor(*_solidShader);
+    useProgram(program, Matrix(), ColorTransform(), nullptr);
+    glUniform4f(program.color, 0, 0, 0, 0);
+    const float quad[8] = {float(corners[0].x), float(corners[0].y), float(corners[1].x),
+                           float(corners[1].y), float(corners[2].x), float(corners[2].y),
+                           float(corners[3].x), float(corners[3].y)};
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    gl::uploadVertices(quad, sizeof quad);
+    ensureQuadIndices(1);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl::drawTriangles(6);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisableVertexAttribArray(0);
+}
+
+void GLRenderer::pushClip(const Rectangle& rect, const Matrix& world) {
+    Clip clip;
+    const Point local[4] = {
+        {rect.x, rect.y}, {rect.right(), rect.y}, {rect.x, rect.bottom()}, {rect.right(), rect.bottom()}};
+    for (int i = 0; i < 4; ++i) clip.corners[i] = world.transformPoint(local[i]);
+    // Inside every enclosing clip and this one: the stencil counts the clips a pixel is in.
+    glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    fillStencil(clip.corners);
+    ++_stencilDepth;
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+    _clips.push_back(clip);
+}
+
+void GLRenderer::popClip() {
+    if (_clips.empty()) return;
+    const Clip clip = _clips.back();
+    _clips.pop_back();
+    glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+    fillStencil(clip.corners);
+    --_stencilDepth;
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+}
+
+vudizi::Ref<BitmapData> GLRenderer::readPixels(int x, int y, int width, int height) const {
+    auto out = vudizi::make<BitmapData>(width, height, true, 0u);
+    if (width == 0 || height == 0) return out;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    std::vector<uint32_t> rows(std::size_t(width) * height);
+    glReadPixels(x, _viewHeight - y - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 rows.data());
+    auto dst = out->data();
+    for (int r = 0; r < height; ++r)
+        std::copy_n(&rows[std::size_t(height - 1 - r) * width], width, &dst[std::size_t(r) * width]);
+    out->markDirty();
+    return out;
+}
+
+} // namespace platform

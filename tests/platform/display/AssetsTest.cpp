@@ -1,0 +1,140 @@
+#include "platform/display/Assets.h"
+
+#include "engine/core/Error.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace platform;
+using vudizi::make;
+
+namespace {
+
+class AssetsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Assets::reset();
+        Assets::setRoot(dir.path());
+        write("assets/images/dot.png", pngBytes());
+        write("assets/images/broken.png", std::string("\x89PNG\r\n\x1a\nnot really", 18));
+        write("assets/data/intro.txt", "hello--there");
+        write("assets/fonts/f.ttf", "font bytes");
+        write("assets/shared/images/shared.png", pngBytes());
+        write("secret.txt", "outside the assets");
+        write("manifest/default.json", R"({"name": "default", "rootPath": "assets"})");
+        write(
+            "manifest/shared.json",
+            R"({"name": "shared", "assets": [{"path": "assets/shared/images/shared.png", "type": "IMAGE"}]})");
+    }
+    void TearDown() override { Assets::reset(); }
+
+    void write(const std::string& relative, const std::string& text) {
+        const auto path = dir.path() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string pngBytes() {
+        auto b = make<BitmapData>(2, 2, true, 0xFF112233);
+        const auto bytes = b->encodePNG();
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    vztest::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(AssetsTest, LibrariesFromManifestsServeIdsUnderTheRoot) {
+    int changes = 0;
+    auto listener = EventListener::lambda([&](Event& e) { changes += e.type == Event::CHANGE; });
+    Assets::addEventListener(Event::CHANGE, listener);
+    Assets::loadLibrary("default");
+    Assets::loadLibrary("shared");
+    EXPECT_EQ(changes, 2);
+
+    EXPECT_TRUE(Assets::exists("assets/images/dot.png"));
+    EXPECT_TRUE(Assets::exists("assets/images/dot.png", AssetType::IMAGE));
+    EXPECT_FALSE(Assets::exists("assets/images/dot.png", AssetType::SOUND));
+    EXPECT_TRUE(Assets::exists("shared:assets/shared/images/shared.png", AssetType::IMAGE));
+    EXPECT_FALSE(Assets::exists("shared:assets/images/dot.png"));
+    EXPECT_FALSE(Assets::exists("nosuch:assets/images/dot.png"));
+    EXPECT_EQ(Assets::getText("assets/data/intro.txt"), "hello--there");
+    EXPECT_FALSE(Assets::getText("assets/data/missing.txt"));
+    auto font = Assets::getFont("assets/fonts/f.ttf");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->bytes.size(), 10u);
+
+    const auto ids = Assets::list(AssetType::IMAGE);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "shared:assets/shared/images/shared.png"), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "assets/images/dot.png"), ids.end());
+
+    Assets::unloadLibrary("shared");
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(Assets::exists("shared:assets/shared/images/shared.png"));
+}
+
+TEST_F(AssetsTest, BitmapsWithAndWithoutTheCache) {
+    Assets::loadLibrary("default");
+    auto a = Assets::getBitmapData("assets/images/dot.png");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getPixel32(1, 1), 0xFF112233u);
+    EXPECT_EQ(Assets::getBitmapData("assets/images/dot.png"), a);
+    EXPECT_TRUE(Assets::cache.hasBitmapData("assets/images/dot.png"));
+    auto b = Assets::getBitmapData("assets/images/dot.png", false);
+    EXPECT_NE(b, a);
+    Assets::cache.removeBitmapData("assets/images/dot.png");
+    EXPECT_NE(Assets::getBitmapData("assets/images/dot.png"), a);
+    // A damaged image is no bitmap, and nothing is cached for it.
+    EXPECT_FALSE(Assets::getBitmapData("assets/images/broken.png"));
+    EXPECT_FALSE(Assets::cache.hasBitmapData("assets/images/broken.png"));
+    EXPECT_FALSE(Assets::getBitmapData("assets/images/none.png"));
+}
+
+TEST_F(AssetsTest, IdsThatEscapeTheRootAreRefused) {
+    Assets::loadLibrary("default");
+    const std::string bad[] = {
+        "assets/../secret.txt",
+        "../secret.txt",
+        "/etc/passwd",
+        "C:/Windows/win.ini",
+        "c:secret.txt",
+        "assets\\..\\secret.txt",
+        std::string("assets/data/intro.txt\0x", 23),
+        "shared:../secret.txt",
+        "assets/data/..",
+        "",
+    };
+    for (const std::string& id : bad) {
+        EXPECT_FALSE(Assets::exists(id)) << id;
+        try {
+            (void)Assets::getText(id);
+            ADD_FAILURE() << "no error for " << id;
+        } catch (const vudizi::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("Refused the asset id"), std::string::npos) << e.what();
+        }
+        EXPECT_THROW((void)Assets::getBitmapData(id), vudizi::Error) << id;
+    }
+}
+
+TEST_F(AssetsTest, BadManifestsAreClearErrors) {
+    write("manifest/escape.json", R"({"name": "escape", "assets": [{"path": "../secret.txt"}]})");
+    write("manifest/broken.json", "{not json");
+    write("manifest/escapeRoot.json", R"({"rootPath": "/etc"})");
+    const std::pair<const char*, const char*> cases[] = {
+        {"escape", "refused \"../secret.txt\""},
+        {"broken", "not a JSON object"},
+        {"escapeRoot", "absolute path"},
+        {"missing", "Cannot read the asset manifest"},
+        {"../default", "Refused the asset library name"},
+    };
+    for (const auto& [name, text] : cases) {
+        try {
+            Assets::loadLibrary(name);
+            ADD_FAILURE() << "no error for " << name;
+        } catch (const vudizi::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << name << ": " << e.what();
+        }
+    }
+}

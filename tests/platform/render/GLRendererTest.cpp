@@ -1,0 +1,268 @@
+#include "platform/render/GLRenderer.h"
+
+#include "engine/core/Error.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/GraphicsShader.h"
+#include "platform/display/Pixel.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/render/GLStats.h"
+#include "tests/platform/render/GLTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace platform;
+using vudizi::make;
+using vudizi::Ref;
+
+namespace {
+
+constexpr int kSize = 64;
+
+class GLRendererTest : public testing::Test {
+protected:
+    void SetUp() override {
+        (void)vztest::GLTestContext::shared();
+        renderer = std::make_unique<GLRenderer>();
+    }
+    void TearDown() override { renderer.reset(); }
+    Ref<BitmapData> frame(const DisplayObject& root, uint32_t clear = 0xFF000000) {
+        renderer->render(root, kSize, kSize, clear);
+        return renderer->readPixels(0, 0, kSize, kSize);
+    }
+    // A texture of 4 by 4 cells, each a distinct opaque colour.
+    static Ref<BitmapData> cells() {
+        auto b = make<BitmapData>(4, 4, true, 0u);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                b->setPixel32(x, y, 0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 60) << 8);
+        return b;
+    }
+    static Ref<GraphicsShader> shaderWith(const Ref<BitmapData>& bitmap,
+                                          TextureFilter filter = TextureFilter::NEAREST) {
+        auto shader = make<GraphicsShader>();
+        shader->bitmap()->input = bitmap;
+        shader->bitmap()->filter = filter;
+        return shader;
+    }
+
+    std::unique_ptr<GLRenderer> renderer;
+};
+
+} // namespace
+
+TEST_F(GLRendererTest, ManyQuadsOfOneTextureAreOneDrawCall) {
+    auto texture = cells();
+    auto shape = make<Shape>();
+    std::vector<double> rects, transforms;
+    // 64 quads: each draws cell (i % 4, i / 4 % 4) at its own place, 2x2 pixels scaled by 2.
+    for (int i = 0; i < 64; ++i) {
+        const int cx = i % 4, cy = (i / 4) % 4;
+        rects.insert(rects.end(), {double(cx), double(cy), 1, 1});
+        transforms.insert(transforms.end(), {4, 0, 0, 4, double(i % 8) * 8, double(i / 8) * 8});
+    }
+    shape->graphics->beginShaderFill(shaderWith(texture));
+    shape->graphics->drawQuads(rects, {}, transforms);
+    GLStats::reset();
+    auto pixels = frame(*shape);
+    EXPECT_EQ(GLStats::drawCalls, 1u);
+    EXPECT_EQ(GLStats::vertexUploads, 1u);
+    for (int i = 0; i < 64; ++i) {
+        const int px = (i % 8) * 8 + 2, py = (i / 8) * 8 + 2;
+        EXPECT_EQ(pixels->getPixel32(px, py), texture->getPixel32(i % 4, (i / 4) % 4)) << "quad " << i;
+        EXPECT_EQ(pixels->getPixel32(px + 4, py), 0xFF000000u) << "gap after quad " << i;
+    }
+}
+
+TEST_F(GLRendererTest, TurnedAndMirroredQuadsLandOnTheRightPixels) {
+    auto texture = cells();
+    struct Case {
+        const char* name;
+        Matrix m;
+        // Texel (0, 0) and texel (3, 0) land in these target pixels (scale 4 per texel).
+        int x0, y0, x3, y3;
+    };
+    const Case cases[] = {
+        {"identity", Matrix(4, 0, 0, 4, 8, 8), 8, 8, 20, 8},
+        // Quarter turn clockwise: x' = -4y + 40, y' = 4x + 8.
+        {"quarter turn", Matrix(0, 4, -4, 0, 40, 8), 36, 8, 36, 20},
+        {"mirrored", Matrix(-4, 0, 0, 4, 40, 8), 36, 8, 24, 8},
+    };
+    for (const Case& c : cases) {
+        auto shape = make<Shape>();
+        shape->graphics->beginShaderFill(shaderWith(texture));
+        const double rect[4] = {0, 0, 4, 4};
+        const double t[6] = {c.m.a, c.m.b, c.m.c, c.m.d, c.m.tx, c.m.ty};
+        shape->graphics->drawQuads(rect, {}, t);
+        auto pixels = frame(*shape);
+        EXPECT_EQ(pixels->getPixel32(c.x0 + 1, c.y0 + 1), texture->getPixel32(0, 0)) << c.name;
+        EXPECT_EQ(pixels->getPixel32(c.x3 + 1, c.y3 + 1), texture->getPixel32(3, 0)) << c.name;
+    }
+}
+
+TEST_F(GLRendererTest, ColourTransformRulesOfTheDefaultShader) {
+    auto texture = make<BitmapData>(2, 1, true, 0u);
+    texture->setPixel32(0, 0, 0xFF804020);
+    texture->setPixel32(1, 0, 0x00000000);
+    struct Case {
+        const char* name;
+        ColorTransform ct;
+        double alpha;
+        uint32_t left, right; // expected premultiplied read-back
+    };
+    const Case cases[] = {
+        {"plain", ColorTransform(), 1, 0xFF804020, 0},
+        {"alpha", ColorTransform(), 0.5, 0x80402010, 0},
+        {"multipliers", ColorTransform(0.5, 1, 2, 1), 1, 0xFF404040, 0},
+        // The offset would make the empty texel visible; it stays transparent.
+        {"offsets", ColorTransform(1, 1, 1, 1, 16, 0, 0, 255), 1, 0xFF904020, 0},
+        {"offsets under alpha", ColorTransform(1, 1, 1, 1, 0, 0, 0, -128), 1, 0x7F402010, 0},
+    };
+    for (const Case& c : cases) {
+        auto shape = make<Shape>();
+        shape->set_colorTransform(c.ct);
+        shape->set_alpha(c.alpha);
+        shape->graphics->beginShaderFill(shaderWith(texture));
+        const double rect[4] = {0, 0, 2, 1};
+        const double t[6] = {8, 0, 0, 8, 0, 0};
+        shape->graphics->drawQuads(rect, {}, t);
+        auto pixels = frame(*shape, 0x00000000);
+        auto near = [](uint32_t a, uint32_t b) {
+            for (int s = 0; s < 32; s += 8)
+                if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 2) return false;
+            return true;
+        };
+        const uint32_t left = pixels->data()[3 * kSize + 3], right = pixels->data()[3 * kSize + 11];
+        EXPECT_TRUE(near(left, c.left)) << c.name << std::hex << " got " << left << " want " << c.left;
+        EXPECT_EQ(right, c.right) << c.name << std::hex << " got " << right;
+    }
+}
+
+TEST_F(GLRendererTest, PerVertexShaderAttributesComeFromParameterArrays) {
+    auto shader = make<GraphicsShader>();
+    shader->glFragmentSource = R"glsl(#pragma header
+varying float fade;
+void main(void) {
+    #pragma body
+    gl_FragColor = gl_FragColor * fade;
+})glsl";
+    shader->glVertexSource = R"glsl(#pragma header
+attribute float alpha;
+varying float fade;
+void main(void) {
+    #pragma body
+    fade = alpha;
+})glsl";
+    shader->construct();
+    ASSERT_TRUE(shader->param("alpha"));
+    EXPECT_TRUE(shader->param("alpha")->perVertex);
+    auto white = make<BitmapData>(1, 1, true, 0xFFFFFFFF);
+    shader->bitmap()->input = white;
+    shader->param("alpha")->value = {1, 1, 1, 1, 0.5, 0.5, 0.5, 0.5};
+    auto shape = make<Shape>();
+    shape->graphics->beginShaderFill(shader);
+    const double rects[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+    const double t[12] = {8, 0, 0, 8, 0, 0, 8, 0, 0, 8, 16, 0};
+    shape->graphics->drawQuads(rects, {}, t);
+    // Values changed after the fill began do not reach this drawing.
+    shader->param("alpha")->value = {0, 0, 0, 0, 0, 0, 0, 0};
+    GLStats::reset();
+    auto pixels = frame(*shape, 0x00000000);
+    EXPECT_EQ(GLStats::drawCalls, 1u);
+    EXPECT_EQ(pixels->data()[4 * kSize + 4], 0xFFFFFFFFu);
+    EXPECT_NEAR(double(pixel::alpha(pixels->data()[4 * kSize + 20])), 128, 1);
+}
+
+TEST_F(GLRendererTest, NearestAndLinearFiltering) {
+    auto ramp = make<BitmapData>(2, 1, true, 0u);
+    ramp->setPixel32(0, 0, 0xFF000000);
+    ramp->setPixel32(1, 0, 0xFFFFFFFF);
+    uint32_t middle[2];
+    for (int f = 0; f < 2; ++f) {
+        auto shape = make<Shape>();
+        shape->graphics->beginShaderFill(
+            shaderWith(ramp, f == 0 ? TextureFilter::NEAREST : TextureFilter::LINEAR));
+        const double rect[4] = {0, 0, 2, 1};
+        const double t[6] = {16, 0, 0, 16, 0, 0};
+        shape->graphics->drawQuads(rect, {}, t);
+        auto pixels = frame(*shape);
+        middle[f] = pixels->getPixel(12, 4) & 0xFF;
+        EXPECT_EQ(pixels->getPixel(4, 4), 0u);
+        EXPECT_EQ(pixels->getPixel(28, 4), 0xFFFFFFu);
+    }
+    EXPECT_EQ(middle[0], 0u);
+    EXPECT_GT(middle[1], 0x40u);
+    EXPECT_LT(middle[1], 0xC0u);
+}
+
+TEST_F(GLRendererTest, ScrollRectClipsUnderARotatedParent) {
+    auto parent = make<Sprite>();
+    parent->set_rotation(90); // x' = -y, y' = x
+    parent->set_x(48);
+    auto child = make<Sprite>();
+    child->graphics->beginFill(0xFF0000);
+    child->graphics->drawRect(0, 0, 40, 40);
+    child->set_scrollRect(Rectangle(0, 0, 32, 16)); // window of 32 wide, 16 high in the child's space
+    parent->addChild(child);
+    auto pixels = frame(*parent);
+    // The window maps to x in (32, 48], y in [0, 32).
+    EXPECT_EQ(pixels->getPixel32(40, 10), 0xFFFF0000u);
+    EXPECT_EQ(pixels->getPixel32(40, 30), 0xFFFF0000u);
+    EXPECT_EQ(pixels->getPixel32(28, 10), 0xFF000000u) << "clipped by the window's height";
+    EXPECT_EQ(pixels->getPixel32(40, 36), 0xFF000000u) << "clipped by the window's width";
+}
+
+TEST_F(GLRendererTest, BitmapsShapesOnTheCpuAndUploadsOnlyWhenChanged) {
+    auto root = make<Sprite>();
+    auto pixelsData = make<BitmapData>(4, 4, true, 0xFF00FF00);
+    auto bitmap = make<Bitmap>(pixelsData);
+    bitmap->set_x(2);
+    bitmap->set_y(2);
+    auto circle = make<Shape>();
+    circle->graphics->beginFill(0x0000FF);
+    circle->graphics->drawCircle(40, 40, 10);
+    root->addChild(bitmap);
+    root->addChild(circle);
+    GLStats::reset();
+    auto first = frame(*root);
+    EXPECT_EQ(first->getPixel32(3, 3), 0xFF00FF00u);
+    EXPECT_EQ(first->getPixel32(40, 40), 0xFF0000FFu);
+    EXPECT_EQ(first->getPixel32(40, 52), 0xFF000000u);
+    const uint64_t uploads = GLStats::textureUploads;
+    (void)frame(*root);
+    EXPECT_EQ(GLStats::textureUploads, uploads) << "nothing changed, nothing uploaded";
+    pixelsData->setPixel32(1, 1, 0xFFFF0000);
+    auto third = frame(*root);
+    EXPECT_EQ(GLStats::textureUploads, uploads + 1);
+    EXPECT_EQ(third->getPixel32(3, 3), 0xFFFF0000u);
+}
+
+TEST_F(GLRendererTest, ScreenshotsWritePng) {
+    auto shape = make<Shape>();
+    shape->graphics->beginFill(0xFF8000, 1);
+    shape->graphics->drawRect(0, 0, 10, 10);
+    auto shot = frame(*shape);
+    auto back = BitmapData::fromPNG(shot->encodePNG());
+    EXPECT_EQ(back->getPixel32(5, 5), 0xFFFF8000u);
+    EXPECT_EQ(back->getPixel32(20, 20), 0xFF000000u);
+}
+
+TEST_F(GLRendererTest, CompileErrorsCarryTheLog) {
+    auto shader = make<GraphicsShader>();
+    shader->glFragmentSource = "#pragma header\nvoid main(void) { gl_FragColor = undefinedThing; }\n";
+    shader->construct();
+    shader->bitmap()->input = make<BitmapData>(1, 1, true, 0xFFFFFFFF);
+    auto shape = make<Shape>();
+    shape->graphics->beginShaderFill(shader);
+    const double rect[4] = {0, 0, 1, 1};
+    shape->graphics->drawQuads(rect);
+    try {
+        renderer->render(*shape, kSize, kSize, 0xFF000000);
+        FAIL() << "no error";
+    } catch (const vudizi::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot compile the fragment shader: "), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("undefinedThing"), std::string::npos) << e.what();
+    }
+}

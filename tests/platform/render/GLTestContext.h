@@ -1,0 +1,50 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace vztest {
+
+// One hidden 256 by 256 SDL window with a GL 3.3 core context (stencil included) on the
+// offscreen driver, made on first use and kept for the whole test process: destroying it
+// unloads Mesa's driver, after which the leak checker can no longer tell the driver's own
+// allocations (suppressed) from ours.
+class GLTestContext {
+public:
+    static constexpr int kSize = 256;
+
+    static GLTestContext& shared() {
+        static GLTestContext* context = new GLTestContext();
+        SDL_GL_MakeCurrent(context->_window, context->_context);
+        return *context;
+    }
+
+    [[nodiscard]] SDL_Window* window() const { return _window; }
+
+private:
+    GLTestContext() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        unsetenv("DISPLAY");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        _window = SDL_CreateWindow("test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!_window) throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
+        _context = SDL_GL_CreateContext(_window);
+        if (!_context) throw std::runtime_error(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
+        SDL_GL_SetSwapInterval(0);
+    }
+
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+};
+
+} // namespace vztest
