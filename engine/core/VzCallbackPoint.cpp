@@ -4,6 +4,12 @@
 
 namespace vudizi::math {
 
+const ClassInfo& VzCallbackPoint::staticClass() {
+    static const ClassInfo& info =
+        ClassInfo::define<VzCallbackPoint>("vudizi.math.VzCallbackPoint", &VzPoint::staticClass()).done();
+    return info;
+}
+
 void VzCallbackPoint::construct(Callback setXCallback, Callback setYCallback, Callback setXYCallback) {
     VzPoint::construct(0, 0);
     _setXCallback = std::move(setXCallback);

@@ -7,7 +7,8 @@ namespace vudizi::math {
 
 // A point that calls its owner back on every coordinate write. It never enters the pool.
 class VzCallbackPoint : public VzPoint {
-public:
+    VZ_CLASS_INFO()
+
     using Callback = Delegate<void(VzPoint&)>;
 
     Callback _setXCallback;

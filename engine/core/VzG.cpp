@@ -2,7 +2,9 @@
 
 #include "engine/core/VzGame.h"
 #include "engine/core/VzObject.h"
+#include "engine/core/VzRandom.h"
 #include "engine/core/VzRect.h"
+#include "engine/core/VzSave.h"
 #include "engine/core/VzState.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/input/VzGamepadManager.h"
@@ -25,6 +27,9 @@
 #include "engine/system/frontEnds/VCRFrontEnd.h"
 #include "engine/system/frontEnds/WatchFrontEnd.h"
 #include "engine/system/scaleModes/RatioScaleMode.h"
+#include "platform/app/Application.h"
+#include "platform/display/Lib.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
@@ -33,8 +38,6 @@
 namespace vudizi {
 
 using namespace system::frontEnds;
-
-std::string (*VzG::renderContextType)() = nullptr;
 
 bool VzG::autoPause = true;
 bool VzG::fixedTimestep = true;
@@ -54,6 +57,8 @@ int32_t VzG::width = 0;
 int32_t VzG::height = 0;
 Ref<system::scaleModes::BaseScaleMode> VzG::scaleMode;
 Ref<math::VzRect> VzG::worldBounds;
+Ref<util::VzSave> VzG::save;
+Ref<math::VzRandom> VzG::random;
 Ref<input::VzMouse> VzG::mouse;
 Ref<input::VzTouchManager> VzG::touches;
 std::vector<Ref<input::VzSwipe>> VzG::swipes;
@@ -103,6 +108,8 @@ void VzG::staticInit() {
     maxElapsed = 0.1;
     scaleMode = make<system::scaleModes::RatioScaleMode>(false);
     worldBounds = math::VzRect::get();
+    save = make<util::VzSave>();
+    random = make<math::VzRandom>();
     swipes.clear();
     inputs = make<InputFrontEnd>();
     console = make<ConsoleFrontEnd>();
@@ -138,6 +145,8 @@ void VzG::init(const Ref<VzGame>& newGame, int32_t newWidth, int32_t newHeight, 
     touches = inputs->add(make<input::VzTouchManager>());
     gamepads = inputs->add(make<input::VzGamepadManager>());
 
+    save->bind("vudizi");
+
     plugins = make<PluginFrontEnd>();
     vcr = make<VCRFrontEnd>();
     sound = make<SoundFrontEnd>();
@@ -145,7 +154,9 @@ void VzG::init(const Ref<VzGame>& newGame, int32_t newWidth, int32_t newHeight, 
 
 void VzG::initRenderMethod() {
     renderMethod = VzRenderMethod::BLITTING;
-    const std::string context = renderContextType ? renderContextType() : std::string();
+    const platform::Application* app = platform::Application::get_current();
+    const std::string context =
+        app && app->get_window() ? std::string(app->get_window()->get_renderContextType()) : "";
     if (context == "opengl" || context == "opengles" || context == "webgl")
         renderMethod = VzRenderMethod::DRAW_TILES;
     renderBlit = renderMethod == VzRenderMethod::BLITTING;
@@ -154,6 +165,8 @@ void VzG::initRenderMethod() {
 }
 
 void VzG::reset() {
+    random->resetInitialSeed();
+
     bitmap->reset();
     inputs->reset();
     if (sound) sound->destroy(true);
@@ -242,14 +255,19 @@ void VzG::resizeGame(int32_t newWidth, int32_t newHeight) {
     if (scaleMode) scaleMode->onMeasure(newWidth, newHeight);
 }
 
-void VzG::resizeWindow(int32_t, int32_t) {}
+void VzG::resizeWindow(int32_t newWidth, int32_t newHeight) {
+    const platform::Application* app = platform::Application::get_current();
+    if (app && app->get_window()) app->get_window()->resize(newWidth, newHeight);
+}
 
 std::string VzG::urlToOpen(const std::string& url) {
     const bool hasScheme = url.starts_with("http://") || url.starts_with("https://");
     return hasScheme ? url : "http://" + url;
 }
 
-void VzG::openURL(const std::string&, const std::string&) {}
+void VzG::openURL(const std::string& url, const std::string& target) {
+    platform::Lib::getURL(urlToOpen(url), target);
+}
 
 int32_t VzG::set_updateFramerate(int32_t fps) {
     if (fps == 0) return fps;

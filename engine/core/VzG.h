@@ -82,6 +82,8 @@ public:
     // Write through set_scaleMode.
     static Ref<system::scaleModes::BaseScaleMode> scaleMode;
     static Ref<math::VzRect> worldBounds;
+    static Ref<util::VzSave> save;
+    static Ref<math::VzRandom> random;
     // Write through set_mouse.
     static Ref<input::VzMouse> mouse;
     static Ref<input::VzTouchManager> touches;
@@ -107,9 +109,6 @@ public:
     // Sets every static to its start value, in declared order. Run once at start-up (and by
     // tests that want a fresh engine); it drops whatever the statics held before.
     static void staticInit();
-
-    // The render context type of the stage's window ("opengl", ...), given by the application.
-    static std::string (*renderContextType)();
 
     static void init(const Ref<VzGame>& game, int32_t width, int32_t height, double zoom);
     static void initRenderMethod();

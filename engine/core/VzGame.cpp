@@ -15,10 +15,10 @@
 #include "engine/system/frontEnds/VCRFrontEnd.h"
 #include "engine/system/scaleModes/BaseScaleMode.h"
 #include "engine/system/ui/VzSoundTray.h"
+#include "platform/display/Lib.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace vudizi {
@@ -41,11 +41,7 @@ VzGame::~VzGame() = default;
 void VzGame::construct(int32_t gameWidth, int32_t gameHeight, const ClassInfo* initialState, double zoom,
                        int32_t updateFramerate, int32_t drawFramerate, bool skipSplash,
                        bool startFullscreen) {
-    getTimer = [] {
-        static const auto start = std::chrono::steady_clock::now();
-        const auto since = std::chrono::steady_clock::now() - start;
-        return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-    };
+    getTimer = [] { return platform::Lib::getTimer(); };
     _customSoundTray = &system::ui::VzSoundTray::staticClass();
     _startFullscreen = startFullscreen;
     _inputContainer = make<platform::Sprite>();

@@ -1,6 +1,7 @@
 #include "engine/core/VzObject.h"
 
 #include "engine/core/LabelValuePair.h"
+#include "engine/core/VzAxes.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzStringUtil.h"
@@ -16,6 +17,9 @@ using math::VzPoint;
 using math::VzRect;
 
 bool VzObject::defaultPixelPerfectPosition = false;
+
+VzObject::VzObject() = default;
+VzObject::~VzObject() = default;
 
 const ClassInfo& VzObject::staticClass() {
     static const ClassInfo& info =
@@ -192,6 +196,14 @@ Ref<VzRect> VzObject::getHitbox(Ref<VzRect> rect) const {
     if (!rect) rect = VzRect::get();
     rect->set(x, y, get_width(), get_height());
     return rect;
+}
+
+VzObject* VzObject::screenCenter() { return screenCenter(util::VzAxes::XY); }
+
+VzObject* VzObject::screenCenter(util::VzAxes axes) {
+    if (axes != util::VzAxes::Y) set_x(VzG::width * 0.5 - get_width() * 0.5);
+    if (axes != util::VzAxes::X) set_y(VzG::height * 0.5 - get_height() * 0.5);
+    return this;
 }
 
 Ref<VzPoint> VzObject::getScreenPosition(Ref<VzPoint> point, VzCamera* camera) {

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+namespace vudizi::util {
+enum class VzAxes;
+}
 namespace vudizi::tweens {
 class VzPath;
 }
@@ -33,7 +36,8 @@ public:
     static constexpr int32_t WALL = LEFT | RIGHT;
     static constexpr int32_t ANY = LEFT | RIGHT | UP | DOWN;
 
-    VzObject() = default;
+    VzObject();
+    ~VzObject() override;
     void construct(double x = 0, double y = 0, double width = 0, double height = 0);
 
     // Read freely; write through the setters.
@@ -99,6 +103,8 @@ public:
     Ref<math::VzPoint> getPosition(Ref<math::VzPoint> point = nullptr) const;
     Ref<math::VzPoint> getMidpoint(Ref<math::VzPoint> point = nullptr) const;
     Ref<math::VzRect> getHitbox(Ref<math::VzRect> rect = nullptr) const;
+    VzObject* screenCenter(util::VzAxes axes);
+    VzObject* screenCenter();
     [[nodiscard]] bool isPixelPerfectRender(VzCamera* camera = nullptr) const;
     const Ref<math::VzRect>& getBoundingBox(VzCamera* camera);
     [[nodiscard]] bool inWorldBounds() const;

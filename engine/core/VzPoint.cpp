@@ -11,6 +11,16 @@
 
 namespace vudizi::math {
 
+const ClassInfo& VzPoint::staticClass() {
+    static const ClassInfo& info = ClassInfo::define<VzPoint>("vudizi.math.VzPoint", nullptr)
+                                       .prop(
+                                           "x", [](const VzPoint& p) { return p.x; }, &VzPoint::set_x)
+                                       .prop(
+                                           "y", [](const VzPoint& p) { return p.y; }, &VzPoint::set_y)
+                                       .done();
+    return info;
+}
+
 util::VzPool<VzPoint>& VzPoint::get_pool() {
     // Never destroyed: objects released during exit may still come back to it.
     static auto* pool = new util::VzPool<VzPoint>();

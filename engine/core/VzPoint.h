@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClassInfo.h"
 #include "engine/core/IVzPooled.h"
 #include "engine/core/Ref.h"
 #include "engine/core/VzPool.h"
@@ -19,7 +20,8 @@ class VzRect;
 // weak() goes back by itself after its one use as an argument. Coordinates are read directly
 // and always written through set_x and set_y, so that subclasses see every write.
 class VzPoint : public RefCounted, public util::IVzPooled {
-public:
+    VZ_CLASS_INFO()
+
     double x = 0;
     double y = 0;
     bool _weak = false;

@@ -18,6 +18,21 @@ double maxNaN(double a, double b) { return (std::isnan(a) || std::isnan(b)) ? NA
 
 } // namespace
 
+const ClassInfo& VzRect::staticClass() {
+    static const ClassInfo& info = ClassInfo::define<VzRect>("vudizi.math.VzRect", nullptr)
+                                       .field("x", &VzRect::x)
+                                       .field("y", &VzRect::y)
+                                       .field("width", &VzRect::width)
+                                       .field("height", &VzRect::height)
+                                       .prop("left", &VzRect::get_left, &VzRect::set_left)
+                                       .prop("right", &VzRect::get_right, &VzRect::set_right)
+                                       .prop("top", &VzRect::get_top, &VzRect::set_top)
+                                       .prop("bottom", &VzRect::get_bottom, &VzRect::set_bottom)
+                                       .prop("isEmpty", &VzRect::get_isEmpty, nullptr)
+                                       .done();
+    return info;
+}
+
 util::VzPool<VzRect>& VzRect::get_pool() {
     // Never destroyed: objects released during exit may still come back to it.
     static auto* pool = new util::VzPool<VzRect>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ClassInfo.h"
 #include "engine/core/IVzPooled.h"
 #include "engine/core/Ref.h"
 #include "engine/core/VzPool.h"
@@ -17,7 +18,8 @@ class VzPoint;
 // A pooled axis-aligned rectangle, lent like points (get/put, weak/putWeak). Width and height
 // may be negative; nothing normalises them.
 class VzRect : public RefCounted, public util::IVzPooled {
-public:
+    VZ_CLASS_INFO()
+
     double x = 0;
     double y = 0;
     double width = 0;

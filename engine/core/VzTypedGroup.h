@@ -3,6 +3,8 @@
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/VzBaseGroup.h"
+#include "engine/core/VzG.h"
+#include "engine/core/VzRandom.h"
 #include "engine/core/VzTypedGroupIterator.h"
 #include "engine/core/VzTypedSignal.h"
 #include "engine/graphics/VzCamera.h"
@@ -194,6 +196,15 @@ public:
     }
     [[nodiscard]] int32_t countDead() const {
         return count([](const T& m) { return !m.alive; });
+    }
+
+    // A uniformly drawn slot between start and end inclusive (an end of 0 or less means the
+    // length); empty slots can be drawn.
+    [[nodiscard]] Ref<T> getRandom(int32_t start = 0, int32_t end = 0) const {
+        if (start < 0) start = 0;
+        if (end <= 0) end = length;
+        const Ref<T>* picked = VzG::random->getObject(members, nullptr, start, end);
+        return picked ? *picked : nullptr;
     }
 
     template <class F> void forEach(F&& function, bool recurse = false) {

@@ -65,10 +65,10 @@ void VzFlicker::start(const Ref<VzObject>& newObject, double newDuration, double
 void VzFlicker::stop() {
     if (timer) timer->cancel();
     if (object) object->set_visible(true);
-    release();
+    releaseToPool();
 }
 
-void VzFlicker::release() {
+void VzFlicker::releaseToPool() {
     const Ref<VzFlicker> keep(this);
     if (timer) {
         timer->cancel();
@@ -90,7 +90,7 @@ void VzFlicker::flickerProgress(util::VzTimer& t) {
     if (t.loops > 0 && t.get_elapsedLoops() == t.loops) {
         object->set_visible(endVisibility);
         if (completionCallback) completionCallback(*this);
-        if (object) release();
+        if (object) releaseToPool();
     }
 }
 
@@ -105,7 +105,7 @@ void VzFlicker::releaseAll() {
     std::vector<Ref<VzFlicker>> running;
     running.reserve(boundObjects().size());
     for (const auto& [object, effect] : boundObjects()) running.push_back(effect);
-    for (const Ref<VzFlicker>& effect : running) effect->release();
+    for (const Ref<VzFlicker>& effect : running) effect->releaseToPool();
 }
 
 void VzFlicker::listenForStateSwitch() {

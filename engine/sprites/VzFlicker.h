@@ -41,7 +41,9 @@ public:
     void start(const Ref<VzObject>& object, double duration, double interval, bool endVisibility,
                Callback completionCallback, Callback progressCallback);
     void stop();
-    void release();
+    // Unbinds the object and returns the effect to the pool. (Named apart from the reference
+    // count's release, which it would hide.)
+    void releaseToPool();
     void flickerProgress(util::VzTimer& timer);
     void destroy() override;
 

@@ -27,9 +27,15 @@ TEST(Dynamic, TextForm) {
         Dynamic value;
         const char* text;
     } cases[] = {
-        {Dynamic(), "null"},     {true, "true"},         {false, "false"},
-        {int32_t{-3}, "-3"},     {2.0, "2"},             {0.1 + 0.2, "0.3"},
-        {"text", "text"},        {Dynamic::array(), "[]"}, {rec, "{b: 2, a: [1,2.5,x,null,true]}"},
+        {Dynamic(), "null"},
+        {true, "true"},
+        {false, "false"},
+        {int32_t{-3}, "-3"},
+        {2.0, "2"},
+        {0.1 + 0.2, "0.3"},
+        {"text", "text"},
+        {Dynamic::array(), "[]"},
+        {rec, "{b: 2, a: [1,2.5,x,null,true]}"},
         {Dynamic(vudizi::make<Named>()), "(name: idle0000)"},
         {Dynamic(vudizi::Ref<Named>()), "null"},
     };
@@ -47,7 +53,8 @@ TEST(Dynamic, KindsAndLooseReads) {
     EXPECT_TRUE(Dynamic()["missing"].isNull());
     EXPECT_TRUE(Dynamic::array({1}).at(5).isNull());
     EXPECT_TRUE(Dynamic(3).call().isNull());
-    const Dynamic add = Dynamic::function([](std::span<const Dynamic> a) { return a[0].asInt() + a[1].asInt(); });
+    const Dynamic add =
+        Dynamic::function([](std::span<const Dynamic> a) { return a[0].asInt() + a[1].asInt(); });
     const Dynamic args[] = {2, 3};
     EXPECT_EQ(add.call(args).asInt(), 5);
 }
@@ -86,7 +93,8 @@ TEST(Dynamic, ArraysAndRecordsAreShared) {
 }
 
 TEST(DynamicJson, KeepsIntsDoublesAndOrder) {
-    const Dynamic doc = json::parse(R"({"z":1,"a":1.0,"big":3000000000,"neg":-5,"s":"é","l":[true,null]})", "t");
+    const Dynamic doc =
+        json::parse(R"({"z":1,"a":1.0,"big":3000000000,"neg":-5,"s":"é","l":[true,null]})", "t");
     EXPECT_EQ(doc.getRecord()->keys(), (std::vector<std::string>{"z", "a", "big", "neg", "s", "l"}));
     EXPECT_TRUE(doc["z"].isInt());
     EXPECT_TRUE(doc["a"].isFloat());

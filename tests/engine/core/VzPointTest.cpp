@@ -166,3 +166,29 @@ TEST(VzCallbackPoint, SeparateCallbacks) {
     EXPECT_EQ(owner->yCalls, 2);
     p->destroy();
 }
+
+TEST(VzPoint, SteadyGetPutReusesThePool) {
+    Ref<VzPoint> warm = VzPoint::get();
+    warm->put();
+    const std::size_t slots = VzPoint::get_pool().entries().size();
+    VzPoint* first = nullptr;
+    for (int i = 0; i < 100000; ++i) {
+        Ref<VzPoint> p = VzPoint::get(i, i);
+        if (!first) first = p.get();
+        ASSERT_EQ(p.get(), first);
+        p->put();
+    }
+    EXPECT_EQ(VzPoint::get_pool().entries().size(), slots);
+}
+
+TEST(VzPoint, MembersByNameGoThroughTheSetters) {
+    Ref<Owner> owner = make<Owner>();
+    Ref<VzCallbackPoint> p = make<VzCallbackPoint>(VzCallbackPoint::Callback(owner, &Owner::onX));
+    ASSERT_EQ(p->classInfo()->name(), "vudizi.math.VzCallbackPoint");
+    EXPECT_TRUE(setField(*p, "x", Dynamic(4.5)));
+    EXPECT_EQ(p->x, 4.5);
+    EXPECT_EQ(owner->xCalls, 1);
+    EXPECT_EQ(getField(*p, "y").asFloat(), 0);
+    EXPECT_EQ(ClassInfo::byName("vudizi.math.VzPoint"), &VzPoint::staticClass());
+    p->destroy();
+}

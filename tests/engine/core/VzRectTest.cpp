@@ -138,3 +138,12 @@ TEST(VzMatrix, QuarterTurnsAreExact) {
     EXPECT_EQ(m.transformX(1, 1), m.a + m.c + m.tx);
     EXPECT_EQ(m.transformY(1, 1), m.b + m.d + m.ty);
 }
+
+TEST(VzRect, MembersByName) {
+    Ref<VzRect> r = make<VzRect>(0, 0, 10, 10);
+    EXPECT_TRUE(setField(*r, "left", Dynamic(2.0)));
+    expectRect(r, 2, 0, 8, 10);
+    EXPECT_EQ(getField(*r, "right").asFloat(), 10);
+    EXPECT_FALSE(setField(*r, "isEmpty", Dynamic(true)));
+    EXPECT_EQ(r->classInfo()->shortName(), "VzRect");
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+
+#include <cstdint>
+
+namespace platform {
+
+class Stage;
+
+// Draws the display list into the window's GL context once per frame. The application calls
+// it after the frame's "enterFrame" broadcast and swaps the buffers afterwards.
+class StageRenderer : public vudizi::RefCounted {
+public:
+    ~StageRenderer() override = default;
+    virtual void render(Stage& stage, int32_t drawableWidth, int32_t drawableHeight) = 0;
+};
+
+} // namespace platform

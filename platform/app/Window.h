@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "platform/app/WindowAttributes.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The application's one window and its GL context. Sizes are in screen coordinates; the
+// drawable size is in pixels (they differ on high-density screens).
+class Window : public vudizi::RefCounted {
+public:
+    Window() = default;
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Throws vudizi::Error when the window or its requested context cannot be made. SDL's
+    // dummy driver has no GL: there the window is made without a context.
+    void construct(const WindowAttributes& attributes);
+
+    [[nodiscard]] std::string get_title() const;
+    void set_title(std::string_view title);
+    [[nodiscard]] int32_t get_x() const;
+    [[nodiscard]] int32_t get_y() const;
+    void move(int32_t x, int32_t y);
+    [[nodiscard]] int32_t get_width() const;
+    [[nodiscard]] int32_t get_height() const;
+    void resize(int32_t width, int32_t height);
+    [[nodiscard]] bool get_fullscreen() const;
+    bool set_fullscreen(bool value);
+    [[nodiscard]] bool get_focused() const;
+    // A message box over the window; without a message, the window asks for attention.
+    void alert(std::string_view message = {}, std::string_view title = {});
+    // "opengl" with a hardware context, "software" without one.
+    [[nodiscard]] std::string_view get_renderContextType() const { return _gl ? "opengl" : "software"; }
+
+    [[nodiscard]] int32_t drawableWidth() const;
+    [[nodiscard]] int32_t drawableHeight() const;
+    [[nodiscard]] bool hasGLContext() const { return _gl != nullptr; }
+    void makeCurrent();
+    void swapBuffers();
+    [[nodiscard]] SDL_Window* sdlWindow() const { return _window; }
+    [[nodiscard]] uint32_t id() const { return _id; }
+
+private:
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _gl = nullptr;
+    uint32_t _id = 0;
+};
+
+} // namespace platform
