@@ -415,7 +415,7 @@ void VzCamera::drawTriangles(const Ref<graphics::VzGraphic>& graphic, std::span<
 
 void VzCamera::linkItem(const Ref<VzDrawBaseItem>& item) {
     if (!_headOfDrawStack) _headOfDrawStack = item;
-    if (_currentDrawItem) _currentDrawItem->next = item;
+    if (_currentDrawItem) _currentDrawItem->next = item.get();
     _currentDrawItem = item;
 }
 
@@ -508,7 +508,7 @@ void VzCamera::clearDrawStack() {
 }
 
 void VzCamera::render() {
-    for (VzDrawBaseItem* item = _headOfDrawStack.get(); item; item = item->next.get()) item->render(*this);
+    for (VzDrawBaseItem* item = _headOfDrawStack.get(); item; item = item->next) item->render(*this);
 }
 
 void VzCamera::updateBlitMatrix() {

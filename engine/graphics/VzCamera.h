@@ -6,6 +6,7 @@
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
 #include "engine/graphics/VzCameraFollowStyle.h"
+#include "engine/graphics/tile/VzGraphicsShader.h"
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
@@ -39,7 +40,6 @@ namespace tile {
 class VzDrawBaseItem;
 class VzDrawQuadsItem;
 class VzDrawTrianglesItem;
-class VzGraphicsShader;
 } // namespace tile
 } // namespace graphics
 

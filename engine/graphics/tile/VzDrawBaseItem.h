@@ -32,8 +32,11 @@ public:
     // Every blend mode batches alike; the mode itself is compared separately.
     [[nodiscard]] static int32_t blendToInt(const std::optional<platform::BlendMode>& blend);
 
+    // Items are owned through nextTyped (the camera's typed lists and the free lists); the draw
+    // stack's order link does not own, or an item and the next older one of its kind would hold
+    // each other.
     Ref<VzDrawBaseItem> nextTyped;
-    Ref<VzDrawBaseItem> next;
+    VzDrawBaseItem* next = nullptr;
     Ref<VzGraphic> graphics;
     bool antialiasing = false;
     bool colored = false;
