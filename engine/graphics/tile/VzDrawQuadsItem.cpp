@@ -1,0 +1,92 @@
+#include "engine/graphics/tile/VzDrawQuadsItem.h"
+
+#include "engine/graphics/VzCamera.h"
+#include "engine/graphics/VzGraphic.h"
+#include "engine/graphics/frames/VzFrame.h"
+#include "engine/graphics/tile/VzGraphicsShader.h"
+#include "platform/display/Sprite.h"
+
+namespace vudizi::graphics::tile {
+
+namespace {
+template <class G> Ref<VzGraphicsShader> ownShader(const G& graphic) {
+    if constexpr (requires { graphic.shader; }) {
+        return graphic.shader;
+    } else {
+        // Graphics made before they carried a shader of their own share one.
+        static const Ref<VzGraphicsShader> shared = make<VzGraphicsShader>();
+        return shared;
+    }
+}
+} // namespace
+
+Ref<VzGraphicsShader> VzDrawQuadsItem::shaderOf(const VzGraphic& graphic) { return ownShader(graphic); }
+
+void VzDrawQuadsItem::reset() {
+    VzDrawBaseItem::reset();
+    rects.clear();
+    transforms.clear();
+    alphas.clear();
+    if (colorMultipliers) colorMultipliers->clear();
+    if (colorOffsets) colorOffsets->clear();
+}
+
+void VzDrawQuadsItem::dispose() {
+    VzDrawBaseItem::dispose();
+    rects = {};
+    transforms = {};
+    alphas = {};
+    colorMultipliers.reset();
+    colorOffsets.reset();
+}
+
+void VzDrawQuadsItem::addQuad(const frames::VzFrame& frame, const math::VzMatrix& matrix,
+                              const platform::ColorTransform* transform) {
+    const math::VzRect& r = *frame.get_frame();
+    rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
+    transforms.insert(transforms.end(), {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty});
+    const double alpha = transform ? transform->alphaMultiplier : 1.0;
+    alphas.insert(alphas.end(), {alpha, alpha, alpha, alpha});
+    if (!colored && !hasColorOffsets) return;
+    if (!colorMultipliers) colorMultipliers.emplace();
+    if (!colorOffsets) colorOffsets.emplace();
+    const platform::ColorTransform plain;
+    const platform::ColorTransform& t = transform ? *transform : plain;
+    for (int32_t i = 0; i < VERTICES_PER_QUAD; ++i) {
+        colorMultipliers->insert(colorMultipliers->end(),
+                                 {t.redMultiplier, t.greenMultiplier, t.blueMultiplier, 1.0});
+        colorOffsets->insert(colorOffsets->end(), {t.redOffset, t.greenOffset, t.blueOffset, t.alphaOffset});
+    }
+}
+
+void VzDrawQuadsItem::setParameterValue(platform::ShaderParameter& parameter, bool value) {
+    if (parameter.value.empty()) parameter.value.resize(1);
+    parameter.value[0] = value ? 1.0 : 0.0;
+}
+
+void VzDrawQuadsItem::render(VzCamera& camera) {
+    if (rects.empty() || !graphics) return;
+    const Ref<VzGraphicsShader> used = shader ? shader : shaderOf(*graphics);
+    if (!used || !camera.canvas) return;
+    if (const Ref<platform::ShaderInput> input = used->bitmap()) {
+        input->input = graphics->get_bitmap();
+        input->filter = camera.antialiasing || antialiasing ? platform::TextureFilter::LINEAR
+                                                            : platform::TextureFilter::NEAREST;
+    }
+    const bool colorTransform = colored || hasColorOffsets;
+    if (used->alpha) used->alpha->value = alphas;
+    if (colorTransform) {
+        if (used->colorMultiplier && colorMultipliers) used->colorMultiplier->value = *colorMultipliers;
+        if (used->colorOffset && colorOffsets) used->colorOffset->value = *colorOffsets;
+    }
+    if (used->hasTransform) setParameterValue(*used->hasTransform, true);
+    if (used->hasColorTransform) setParameterValue(*used->hasColorTransform, colorTransform);
+
+    platform::Graphics& g = *camera.canvas->graphics;
+    g.overrideBlendMode(blend);
+    g.beginShaderFill(used);
+    g.drawQuads(rects, {}, transforms);
+    VzDrawBaseItem::render(camera);
+}
+
+} // namespace vudizi::graphics::tile

@@ -1,0 +1,107 @@
+#include "engine/graphics/tile/VzGraphicsShader.h"
+
+namespace vudizi::graphics::tile {
+
+namespace {
+constexpr const char* kVertexHeader = R"glsl(attribute float vz_Alpha;
+attribute vec4 vz_ColorMultiplier;
+attribute vec4 vz_ColorOffset;
+attribute vec4 vz_Position;
+attribute vec2 vz_TextureCoord;
+varying float vz_Alphav;
+varying vec4 vz_ColorMultiplierv;
+varying vec4 vz_ColorOffsetv;
+varying vec2 vz_TextureCoordv;
+uniform mat4 vz_Matrix;
+uniform bool vz_HasColorTransform;
+uniform vec2 vz_TextureSize;
+attribute float alpha;
+attribute vec4 colorMultiplier;
+attribute vec4 colorOffset;
+uniform bool hasColorTransform;
+)glsl";
+
+constexpr const char* kVertexBody = R"glsl(vz_Alphav = vz_Alpha;
+    vz_TextureCoordv = vz_TextureCoord;
+    vz_ColorMultiplierv = vec4(1.0);
+    vz_ColorOffsetv = vec4(0.0);
+    if (vz_HasColorTransform) {
+        vz_ColorMultiplierv = vz_ColorMultiplier;
+        vz_ColorOffsetv = vz_ColorOffset / 255.0;
+    }
+    gl_Position = vz_Matrix * vz_Position;
+    vz_Alphav = vz_Alpha * alpha;
+    if (hasColorTransform) {
+        vz_ColorOffsetv = colorOffset / 255.0;
+        vz_ColorMultiplierv = colorMultiplier;
+    }
+)glsl";
+
+constexpr const char* kFragmentHeader = R"glsl(varying float vz_Alphav;
+varying vec4 vz_ColorMultiplierv;
+varying vec4 vz_ColorOffsetv;
+varying vec2 vz_TextureCoordv;
+uniform bool vz_HasColorTransform;
+uniform vec2 vz_TextureSize;
+uniform sampler2D bitmap;
+uniform bool hasTransform;
+uniform bool hasColorTransform;
+
+vec4 vudizi_texture2D(sampler2D bitmap, vec2 coord) {
+    vec4 color = texture2D(bitmap, coord);
+    if (!hasTransform) return color;
+    if (color.a == 0.0) return vec4(0.0, 0.0, 0.0, 0.0);
+    if (!hasColorTransform) return color * vz_Alphav;
+    color = vec4(color.rgb / color.a, color.a);
+    color = clamp(vz_ColorOffsetv + color * vz_ColorMultiplierv, 0.0, 1.0);
+    if (color.a > 0.0) return vec4(color.rgb * color.a * vz_Alphav, color.a * vz_Alphav);
+    return vec4(0.0, 0.0, 0.0, 0.0);
+}
+)glsl";
+
+constexpr const char* kFragmentBody = R"glsl(gl_FragColor = vudizi_texture2D(bitmap, vz_TextureCoordv);
+)glsl";
+
+std::string expand(std::string source, const char* header, const char* body) {
+    auto replace = [&source](std::string_view pragma, const char* text) {
+        const std::size_t at = source.find(pragma);
+        if (at != std::string::npos) source.replace(at, pragma.size(), text);
+    };
+    replace("#pragma header", header);
+    replace("#pragma body", body);
+    return source;
+}
+} // namespace
+
+const char* const VzGraphicsShader::engineVertexSource = R"glsl(#pragma header
+void main(void) {
+    #pragma body
+}
+)glsl";
+
+const char* const VzGraphicsShader::engineFragmentSource = R"glsl(#pragma header
+void main(void) {
+    #pragma body
+}
+)glsl";
+
+void VzGraphicsShader::construct() {
+    if (glFragmentSource.empty()) glFragmentSource = engineFragmentSource;
+    if (glVertexSource.empty()) glVertexSource = engineVertexSource;
+    platform::GraphicsShader::construct();
+    alpha = param("alpha");
+    colorMultiplier = param("colorMultiplier");
+    colorOffset = param("colorOffset");
+    hasColorTransform = param("hasColorTransform");
+    hasTransform = param("hasTransform");
+}
+
+std::string VzGraphicsShader::expandVertex(const std::string& source) const {
+    return expand(source, kVertexHeader, kVertexBody);
+}
+
+std::string VzGraphicsShader::expandFragment(const std::string& source) const {
+    return expand(source, kFragmentHeader, kFragmentBody);
+}
+
+} // namespace vudizi::graphics::tile
