@@ -6,6 +6,7 @@
 #include "engine/input/VzPointer.h"
 #include "engine/system/replay/MouseRecord.h"
 
+#include "platform/display/BitmapData.h"
 #include "platform/display/Event.h"
 
 #include <cstdint>
@@ -18,7 +19,6 @@ class ClassInfo;
 }
 
 namespace platform {
-class BitmapData;
 class DisplayObject;
 class Sprite;
 class Stage;
