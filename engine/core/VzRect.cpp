@@ -85,7 +85,7 @@ VzRect* VzRect::copyFrom(const Ref<VzRect>& rect) {
     return this;
 }
 
-const Ref<VzRect>& VzRect::copyTo(const Ref<VzRect>& rect) const {
+Ref<VzRect> VzRect::copyTo(const Ref<VzRect>& rect) const {
     rect->set(x, y, width, height);
     rect->putWeak();
     return rect;

@@ -43,7 +43,7 @@ class VzRect : public RefCounted, public util::IVzPooled {
     VzRect* setPosition(double x = 0, double y = 0);
     VzRect* set(double x = 0, double y = 0, double width = 0, double height = 0);
     VzRect* copyFrom(const Ref<VzRect>& rect);
-    const Ref<VzRect>& copyTo(const Ref<VzRect>& rect) const;
+    Ref<VzRect> copyTo(const Ref<VzRect>& rect) const;
     VzRect* copyFromFlash(const platform::Rectangle& flashRect);
     [[nodiscard]] platform::Rectangle copyToFlash() const;
     platform::Rectangle& copyToFlash(platform::Rectangle& flashRect) const;

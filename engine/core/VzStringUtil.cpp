@@ -213,11 +213,14 @@ std::optional<std::string> VzStringUtil::getClassName(const RefCounted* object, 
     if (!object) return std::nullopt;
     if (const ClassInfo* info = object->classInfo()) return formatPackage(info->name(), simple);
     // Classes without a record of their own answer their C++ name.
+    return formatPackage(demangle(typeid(*object)), simple);
+}
+
+std::string VzStringUtil::demangle(const std::type_info& type) {
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status), &std::free);
-    return formatPackage(status == 0 && demangled ? std::string(demangled.get()) : typeid(*object).name(),
-                         simple);
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
 }
 
 std::optional<std::string> VzStringUtil::formatPackage(const std::optional<std::string>& name, bool simple) {

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace platform {
@@ -41,6 +43,11 @@ public:
     // The dotted class name of the object ("vudizi.math.VzPoint"); null for null.
     [[nodiscard]] static std::optional<std::string> getClassName(const RefCounted* object,
                                                                  bool simple = false);
+    // The dotted name of an enum type, from any of its values ("vudizi.util.VzAxes").
+    template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
+    [[nodiscard]] static std::string getEnumName(E /*value*/, bool simple = false) {
+        return *formatPackage(demangle(typeid(E)), simple);
+    }
     [[nodiscard]] static std::optional<std::string> formatPackage(const std::optional<std::string>& name,
                                                                   bool simple);
     [[nodiscard]] static bool sameClassName(const RefCounted* object1, const RefCounted* object2,
@@ -76,6 +83,9 @@ public:
     // In place, by lower-case form; strings with the same lower-case form keep their order.
     static std::vector<std::string>& sortAlphabetically(std::vector<std::string>& list);
     [[nodiscard]] static bool isNullOrEmpty(const std::string* s) { return !s || s->empty(); }
+
+    // The C++ name of a type, "::"-separated.
+    [[nodiscard]] static std::string demangle(const std::type_info& type);
 
     // The number of decimals of the debug text form (the debugger front end's precision).
     [[nodiscard]] static int32_t getDebugPrecision() { return 3; }

@@ -1,4 +1,5 @@
 #include "engine/core/VzStringUtil.h"
+#include "engine/core/VzAxes.h"
 #include "engine/core/VzPoint.h"
 #include "platform/display/BitmapData.h"
 
@@ -174,4 +175,6 @@ TEST(VzStringUtil, ClassNames) {
     EXPECT_TRUE(VzStringUtil::sameClassName(p.get(), make<math::VzPoint>().get()));
     EXPECT_TRUE(VzStringUtil::sameClassName(nullptr, nullptr));
     EXPECT_FALSE(VzStringUtil::sameClassName(p.get(), nullptr));
+    EXPECT_EQ(VzStringUtil::getEnumName(util::VzAxes::XY), "vudizi.util.VzAxes");
+    EXPECT_EQ(VzStringUtil::getEnumName(util::VzAxes::X, true), "VzAxes");
 }

@@ -1,0 +1,109 @@
+#include "engine/core/ClassInfo.h"
+#include "engine/tweens/VzTween.h"
+#include "engine/tweens/VzTweenManager.h"
+#include "engine/tweens/misc/NumTween.h"
+#include "engine/tweens/misc/VarTween.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long long> gAllocations{0};
+
+} // namespace
+
+// Replaced so that the steps can count their allocations; kept out of line so that the compiler
+// does not pair the inlined bodies against its own allocation functions.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace vudizi;
+using namespace vudizi::tweens;
+
+class BenchSprite : public RefCounted {
+    VZ_CLASS_INFO()
+public:
+    double x = 0;
+    double alpha = 1;
+};
+
+const ClassInfo& BenchSprite::staticClass() {
+    static const ClassInfo& info = ClassInfo::define<BenchSprite>("bench.tweens.BenchSprite", nullptr)
+                                       .field("x", &BenchSprite::x)
+                                       .field("alpha", &BenchSprite::alpha)
+                                       .done();
+    return info;
+}
+
+void noteValue(double value) { benchmark::DoNotOptimize(value); }
+
+// 1,000 running tweens, half of them member tweens of two fields, half number tweens with a
+// function; none finishes during the measured steps.
+void BM_TweenStep(benchmark::State& state) {
+    const Ref<VzTweenManager> manager = make<VzTweenManager>();
+    std::vector<Ref<BenchSprite>> sprites;
+    for (int i = 0; i < 500; ++i) {
+        const Ref<BenchSprite> sprite = make<BenchSprite>();
+        sprites.push_back(sprite);
+        const Dynamic values = Dynamic::record();
+        values.getRecord()->set("x", Dynamic(100.0));
+        values.getRecord()->set("alpha", Dynamic(0.0));
+        TweenOptions options;
+        options.type = VzTween::PINGPONG;
+        manager->tween(sprite, values, 1e6, options);
+        manager->num(0, 1, 1e6, options, &noteValue);
+    }
+    manager->update(1.0 / 120);
+
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load(std::memory_order_relaxed);
+        manager->update(1.0 / 120);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["tweens"] = static_cast<double>(manager->tweens().size());
+    if (allocations != 0) state.SkipWithError("a step without finishing tweens allocated");
+    manager->clear();
+}
+BENCHMARK(BM_TweenStep);
+
+// The same 1,000 tweens, with every tween finishing and looping on each step: the finished list
+// is reused, so even these steps allocate nothing once warm.
+void BM_TweenStepAllFinishing(benchmark::State& state) {
+    const Ref<VzTweenManager> manager = make<VzTweenManager>();
+    TweenOptions options;
+    options.type = VzTween::LOOPING;
+    for (int i = 0; i < 1000; ++i) manager->num(0, 1, 1.0 / 240, options, &noteValue);
+    manager->update(1.0 / 120);
+
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load(std::memory_order_relaxed);
+        manager->update(1.0 / 120);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    manager->clear();
+}
+BENCHMARK(BM_TweenStepAllFinishing);
+
+} // namespace
+
+BENCHMARK_MAIN();
