@@ -157,7 +157,15 @@ vudizi::Ref<Font> Assets::getFont(std::string_view id, bool useCache) {
     if (!path) return nullptr;
     auto bytes = readFile(*path);
     if (!bytes) return nullptr;
-    auto font = vudizi::make<Font>(std::string(id), *path, std::move(*bytes));
+    vudizi::Ref<Font> font;
+    try {
+        font = Font::fromBytes(*bytes);
+    } catch (const vudizi::Error& e) {
+        vudizi::trace(std::string(e.what()) + ": " + std::string(id));
+        return nullptr;
+    }
+    // Text fields find a font by its name once it is registered.
+    Font::registerFont(font);
     if (useCache) fonts[std::string(id)] = font;
     return font;
 }

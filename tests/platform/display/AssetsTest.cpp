@@ -62,9 +62,8 @@ TEST_F(AssetsTest, LibrariesFromManifestsServeIdsUnderTheRoot) {
     EXPECT_FALSE(Assets::exists("nosuch:assets/images/dot.png"));
     EXPECT_EQ(Assets::getText("assets/data/intro.txt"), "hello--there");
     EXPECT_FALSE(Assets::getText("assets/data/missing.txt"));
-    auto font = Assets::getFont("assets/fonts/f.ttf");
-    ASSERT_TRUE(font);
-    EXPECT_EQ(font->bytes.size(), 10u);
+    // Not a font: none, and no error.
+    EXPECT_FALSE(Assets::getFont("assets/fonts/f.ttf"));
 
     const auto ids = Assets::list(AssetType::IMAGE);
     EXPECT_NE(std::find(ids.begin(), ids.end(), "shared:assets/shared/images/shared.png"), ids.end());

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace platform {
+
+enum class FontStyle { REGULAR, BOLD, ITALIC, BOLD_ITALIC };
+
+} // namespace platform

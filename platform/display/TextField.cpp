@@ -1,0 +1,336 @@
+#include "platform/display/TextField.h"
+
+#include "engine/core/Error.h"
+#include "platform/display/Pixel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+using vudizi::Ref;
+
+namespace {
+
+constexpr std::size_t MAX_FORMATS = 4096;
+// A field's look never takes more than this many pixels (64 MiB); a text read from a file that
+// would need more is cut at the bottom.
+constexpr long long MAX_PIXELS = 4096LL * 4096LL;
+
+TextLayout::Style resolve(const TextFormat& f) {
+    TextLayout::Style s;
+    s.size = f.size && *f.size > 0 && std::isfinite(*f.size) ? *f.size : 12;
+    s.face = Font::resolve(f.font.value_or(""), f.bold.value_or(false), f.italic.value_or(false));
+    s.color = f.color.value_or(0) & 0xFFFFFF;
+    s.underline = f.underline.value_or(false);
+    s.align = f.align.value_or(TextFormatAlign::LEFT);
+    auto finite = [](const std::optional<double>& v) { return v && std::isfinite(*v) ? *v : 0.0; };
+    s.leftMargin = finite(f.leftMargin);
+    s.rightMargin = finite(f.rightMargin);
+    s.indent = finite(f.indent);
+    s.leading = finite(f.leading);
+    s.letterSpacing = finite(f.letterSpacing);
+    s.kerning = f.kerning.value_or(false);
+    if (s.face.font) {
+        s.metrics = s.face.font->metrics(s.size);
+    } else {
+        s.metrics.ascent = s.size * 0.8;
+        s.metrics.descent = s.size * 0.2;
+    }
+    return s;
+}
+
+} // namespace
+
+TextField::TextField() {
+    _default = vudizi::make<TextFormat>();
+    _default->size = 12;
+    _default->color = 0;
+    _default->bold = false;
+    _default->italic = false;
+    _default->underline = false;
+    _default->align = TextFormatAlign::LEFT;
+    _default->leftMargin = 0;
+    _default->rightMargin = 0;
+    _default->indent = 0;
+    _default->leading = 0;
+    _default->letterSpacing = 0;
+    _default->kerning = false;
+    _formats.push_back(_default->clone());
+}
+
+void TextField::set_text(std::string_view text) {
+    if (text == _text) return;
+    _text = text;
+    _chars = TextLayout::decodeUtf8(text);
+    _formats.clear();
+    _formats.push_back(_default->clone());
+    _formatOf.assign(_chars.size(), 0);
+    invalidate();
+}
+
+Ref<TextFormat> TextField::get_defaultTextFormat() const { return _default->clone(); }
+
+void TextField::set_defaultTextFormat(const Ref<TextFormat>& format) {
+    if (!format) return;
+    _default->merge(*format);
+    // An empty text takes its line height from the default format.
+    if (_chars.empty()) invalidate();
+}
+
+std::uint16_t TextField::internFormat(const TextFormat& format) {
+    for (std::size_t i = 0; i < _formats.size(); ++i)
+        if (_formats[i]->equals(format)) return static_cast<std::uint16_t>(i);
+    _formats.push_back(format.clone());
+    return static_cast<std::uint16_t>(_formats.size() - 1);
+}
+
+void TextField::compactFormats() {
+    std::vector<Ref<TextFormat>> kept;
+    std::vector<std::uint16_t> remap(_formats.size(), 0);
+    std::vector<bool> used(_formats.size(), false);
+    for (std::uint16_t f : _formatOf) used[f] = true;
+    for (std::size_t i = 0; i < _formats.size(); ++i) {
+        if (!used[i]) continue;
+        remap[i] = static_cast<std::uint16_t>(kept.size());
+        kept.push_back(_formats[i]);
+    }
+    for (std::uint16_t& f : _formatOf) f = remap[f];
+    if (kept.empty()) kept.push_back(_default->clone());
+    _formats = std::move(kept);
+}
+
+bool TextField::range(int begin, int end, std::size_t& from, std::size_t& to) const {
+    const auto n = static_cast<long long>(_chars.size());
+    long long b = begin;
+    long long e = end;
+    if (begin == -1 && end == -1) {
+        b = 0;
+        e = n;
+    } else if (begin == -1) {
+        b = 0;
+    } else if (end == -1) {
+        e = b + 1;
+    }
+    if (b < 0 || b >= n || e <= b) return false;
+    from = static_cast<std::size_t>(b);
+    to = static_cast<std::size_t>(std::min(e, n));
+    return true;
+}
+
+void TextField::setTextFormat(const Ref<TextFormat>& format, int begin, int end) {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    if (!format || !range(begin, end, from, to)) return;
+    if (_formats.size() >= MAX_FORMATS) compactFormats();
+    // Characters sharing a format share the merged one: one merge per distinct format.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> done;
+    for (std::size_t i = from; i < to; ++i) {
+        const std::uint16_t old = _formatOf[i];
+        auto hit = std::find_if(done.begin(), done.end(), [&](const auto& p) { return p.first == old; });
+        if (hit == done.end()) {
+            Ref<TextFormat> merged = _formats[old]->clone();
+            merged->merge(*format);
+            done.emplace_back(old, internFormat(*merged));
+            hit = done.end() - 1;
+        }
+        _formatOf[i] = hit->second;
+    }
+    invalidate();
+}
+
+Ref<TextFormat> TextField::getTextFormat(int begin, int end) const {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    if (!range(begin, end, from, to)) return _default->clone();
+    Ref<TextFormat> common = _formats[_formatOf[from]]->clone();
+    for (std::size_t i = from + 1; i < to; ++i) {
+        const TextFormat& f = *_formats[_formatOf[i]];
+        auto keep = [](auto& mine, const auto& theirs) {
+            if (mine != theirs) mine.reset();
+        };
+        keep(common->font, f.font);
+        keep(common->size, f.size);
+        keep(common->color, f.color);
+        keep(common->bold, f.bold);
+        keep(common->italic, f.italic);
+        keep(common->underline, f.underline);
+        keep(common->url, f.url);
+        keep(common->target, f.target);
+        keep(common->align, f.align);
+        keep(common->leftMargin, f.leftMargin);
+        keep(common->rightMargin, f.rightMargin);
+        keep(common->indent, f.indent);
+        keep(common->leading, f.leading);
+        keep(common->letterSpacing, f.letterSpacing);
+        keep(common->kerning, f.kerning);
+    }
+    return common;
+}
+
+double TextField::get_width() {
+    ensureLayout();
+    return _width;
+}
+
+void TextField::set_width(double value) {
+    const double w = std::isfinite(value) ? std::max(0.0, value) : 0.0;
+    if (w == _width) return;
+    _width = w;
+    invalidate();
+}
+
+double TextField::get_height() {
+    ensureLayout();
+    return _height;
+}
+
+void TextField::set_height(double value) {
+    const double h = std::isfinite(value) ? std::max(0.0, value) : 0.0;
+    if (h == _height) return;
+    _height = h;
+    _pixelsDirty = true;
+    // An auto-sized field settles its height again from its text.
+    if (_autoSize != TextFieldAutoSize::NONE) _layoutDirty = true;
+}
+
+void TextField::set_autoSize(TextFieldAutoSize value) {
+    if (value == _autoSize) return;
+    _autoSize = value;
+    invalidate();
+}
+
+void TextField::set_wordWrap(bool value) {
+    if (value == _wordWrap) return;
+    _wordWrap = value;
+    invalidate();
+}
+
+double TextField::get_textWidth() {
+    ensureLayout();
+    return _layout.textWidth();
+}
+
+double TextField::get_textHeight() {
+    ensureLayout();
+    return _layout.textHeight();
+}
+
+int TextField::get_numLines() {
+    ensureLayout();
+    return static_cast<int>(_layout.lines().size());
+}
+
+TextLineMetrics TextField::getLineMetrics(int lineIndex) {
+    ensureLayout();
+    const auto& lines = _layout.lines();
+    if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= lines.size())
+        throw vudizi::Error("The supplied index is out of bounds.");
+    const TextLayout::Line& l = lines[static_cast<std::size_t>(lineIndex)];
+    return {l.x, l.width, l.ascent + l.descent + l.leading, l.ascent, l.descent, l.leading};
+}
+
+std::optional<Rectangle> TextField::getCharBoundaries(int charIndex) {
+    ensureLayout();
+    if (charIndex < 0 || static_cast<std::size_t>(charIndex) >= _chars.size()) return std::nullopt;
+    const auto i = static_cast<std::size_t>(charIndex);
+    const TextLayout::Line& line = _layout.lines()[_layout.lineOf(i)];
+    if (i < line.begin || i >= line.end) return std::nullopt;
+    return Rectangle(_layout.charX(i), line.y, _layout.charAdvance(i), line.ascent + line.descent);
+}
+
+void TextField::ensureLayout() {
+    if (!_layoutDirty) return;
+    _layoutDirty = false;
+    _pixelsDirty = true;
+    _styles.clear();
+    _styles.reserve(_formats.size() + 1);
+    for (const Ref<TextFormat>& f : _formats) _styles.push_back(resolve(*f));
+    _styles.push_back(resolve(*_default));
+    const auto emptyStyle = static_cast<std::uint16_t>(_styles.size() - 1);
+    _layout.layout(_chars, _formatOf, _styles, emptyStyle, _width, _wordWrap);
+    if (_autoSize != TextFieldAutoSize::NONE) {
+        if (!_wordWrap) {
+            const double w = _layout.textWidth() + 2 * TextLayout::GUTTER;
+            // The edge named by the mode stays where it is.
+            if (_autoSize == TextFieldAutoSize::RIGHT)
+                set_x(get_x() + _width - w);
+            else if (_autoSize == TextFieldAutoSize::CENTER)
+                set_x(get_x() + (_width - w) / 2);
+            _width = w;
+        }
+        _height = _layout.textHeight() + 2 * TextLayout::GUTTER;
+    }
+    _layout.position(_width);
+}
+
+const Ref<BitmapData>& TextField::bitmap() {
+    ensureLayout();
+    if (_pixelsDirty || !_bitmap) render();
+    return _bitmap;
+}
+
+void TextField::render() {
+    _pixelsDirty = false;
+    ++_renderCount;
+    const int w = std::clamp(static_cast<int>(std::ceil(_width)), 0, BitmapData::maxSize());
+    int h = std::clamp(static_cast<int>(std::ceil(_height)), 0, BitmapData::maxSize());
+    if (w > 0 && static_cast<long long>(w) * h > MAX_PIXELS) h = static_cast<int>(MAX_PIXELS / w);
+    if (!_bitmap || _bitmap->width() != w || _bitmap->height() != h) {
+        _bitmap = vudizi::make<BitmapData>(w, h, true, 0);
+    } else {
+        std::fill(_bitmap->data().begin(), _bitmap->data().end(), 0u);
+    }
+    const std::span<std::uint32_t> pixels = _bitmap->data();
+    // The premultiplied source for each coverage of the current colour.
+    std::uint32_t ramp[256];
+    std::uint32_t rampColor = 0xFFFFFFFFu;
+    auto useColor = [&](std::uint32_t color) {
+        if (color == rampColor) return;
+        rampColor = color;
+        for (std::uint32_t k = 0; k < 256; ++k) ramp[k] = pixel::scale(0xFF000000u | color, k);
+    };
+    for (const TextLayout::Line& line : _layout.lines()) {
+        const double baseline = std::round(line.y + line.ascent);
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            const TextLayout::Style& s = _styles[_formatOf[i]];
+            if (!s.face.font) continue;
+            const Font::Glyph& g =
+                s.face.font->glyph(_chars[i], s.size, s.face.synthBold, s.face.synthItalic);
+            useColor(s.color);
+            const int ox = static_cast<int>(std::round(_layout.charX(i))) + g.left;
+            const int oy = static_cast<int>(baseline) - g.top;
+            const int x0 = std::max(0, -ox);
+            const int x1 = std::min(g.width, w - ox);
+            const int y0 = std::max(0, -oy);
+            const int y1 = std::min(g.height, h - oy);
+            for (int gy = y0; gy < y1; ++gy) {
+                const std::uint8_t* row = g.coverage.data() + static_cast<std::size_t>(gy) * g.width;
+                std::uint32_t* out = pixels.data() + static_cast<std::size_t>(oy + gy) * w + ox;
+                for (int gx = x0; gx < x1; ++gx) {
+                    if (const std::uint8_t k = row[gx]) out[gx] = pixel::over(ramp[k], out[gx]);
+                }
+            }
+            if (s.underline) {
+                const int uy = static_cast<int>(std::round(baseline + s.metrics.underlinePosition));
+                const int ux0 = std::max(0, static_cast<int>(std::round(_layout.charX(i))));
+                const int ux1 =
+                    std::min(w, static_cast<int>(std::round(_layout.charX(i) + _layout.charAdvance(i))));
+                for (int t = 0; t < static_cast<int>(s.metrics.underlineThickness); ++t) {
+                    if (uy + t < 0 || uy + t >= h) continue;
+                    for (int x = ux0; x < ux1; ++x)
+                        pixels[static_cast<std::size_t>(uy + t) * w + x] = ramp[255];
+                }
+            }
+        }
+    }
+    _bitmap->markDirty();
+}
+
+Rectangle TextField::getContentBounds() const { return {0, 0, _width, _height}; }
+
+bool TextField::hitTestContent(double localX, double localY) const {
+    return localX >= 0 && localY >= 0 && localX < _width && localY < _height;
+}
+
+} // namespace platform

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace platform {
+
+enum class TextFieldAutoSize { CENTER, LEFT, NONE, RIGHT };
+
+} // namespace platform

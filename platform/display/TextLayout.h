@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/display/Font.h"
+#include "platform/display/TextFormatAlign.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Lays out text counted in characters (code points): line breaks at newlines, word wrap at
+// spaces (by character when one word is wider than the line), alignment, justification, margins,
+// indent, leading and letter spacing. Positions are in field coordinates, inside the gutter
+// that every text field keeps around its text.
+class TextLayout {
+public:
+    static constexpr double GUTTER = 2;
+
+    // A resolved character format: every property has a value.
+    struct Style {
+        Font::Face face;
+        double size = 12;
+        std::uint32_t color = 0;
+        bool underline = false;
+        TextFormatAlign align = TextFormatAlign::LEFT;
+        double leftMargin = 0;
+        double rightMargin = 0;
+        double indent = 0;
+        double leading = 0;
+        double letterSpacing = 0;
+        bool kerning = false;
+        Font::Metrics metrics;
+    };
+    struct Line {
+        std::size_t begin = 0; // first character
+        std::size_t end = 0;   // one past the last character shown (the break itself excluded)
+        double x = 0;
+        double y = 0; // top of the line
+        double width = 0;
+        double ascent = 0;
+        double descent = 0;
+        double leading = 0;
+        bool endsParagraph = true;
+    };
+
+    // styleOf[i] indexes styles for character i; emptyStyle is used for a text without characters.
+    void layout(std::span<const char32_t> text, std::span<const std::uint16_t> styleOf,
+                std::span<Style> styles, std::uint16_t emptyStyle, double width, bool wordWrap);
+    // Places the lines in a field of this width (after auto-size has settled it).
+    void position(double fieldWidth);
+
+    [[nodiscard]] const std::vector<Line>& lines() const { return _lines; }
+    [[nodiscard]] double textWidth() const { return _textWidth; }
+    [[nodiscard]] double textHeight() const { return _textHeight; }
+    // Field x of character i and its advance; meaningful for characters on a line.
+    [[nodiscard]] double charX(std::size_t i) const { return _x[i]; }
+    [[nodiscard]] double charAdvance(std::size_t i) const { return _advance[i]; }
+    [[nodiscard]] std::size_t lineOf(std::size_t i) const;
+
+    // Invalid sequences become U+FFFD, one per bad byte.
+    [[nodiscard]] static std::u32string decodeUtf8(std::string_view text);
+    [[nodiscard]] static std::string encodeUtf8(std::u32string_view text);
+
+private:
+    [[nodiscard]] double available(const Style& s, bool firstOfParagraph, double width) const;
+
+    std::span<const char32_t> _text;
+    std::span<const std::uint16_t> _styleOf;
+    std::span<Style> _styles;
+    std::uint16_t _emptyStyle = 0;
+    std::vector<Line> _lines;
+    std::vector<double> _local;
+    std::vector<double> _x;
+    std::vector<double> _advance;
+    std::vector<bool> _firstOfParagraph;
+    double _textWidth = 0;
+    double _textHeight = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,415 @@
+#include "platform/display/TextField.h"
+
+#include "engine/core/Error.h"
+#include "platform/display/Assets.h"
+#include "platform/display/Font.h"
+#include "platform/display/Sprite.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using platform::BitmapData;
+using platform::Font;
+using platform::Matrix;
+using platform::TextField;
+using platform::TextFieldAutoSize;
+using platform::TextFormat;
+using platform::TextFormatAlign;
+using platform::TextLayout;
+using vudizi::make;
+using vudizi::Ref;
+
+namespace {
+
+const char* const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const SANS_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct Ink {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    [[nodiscard]] bool any() const { return maxX >= 0; }
+};
+
+Ink inkOf(BitmapData& b, std::uint32_t rgb = 0xFFFFFFFF) {
+    Ink ink;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            const std::uint32_t p = b.getPixel32(x, y);
+            if ((p >> 24) < 128) continue;
+            if (rgb != 0xFFFFFFFF && (p & 0xFFFFFF) != rgb) continue;
+            ink.minX = std::min(ink.minX, x);
+            ink.maxX = std::max(ink.maxX, x);
+            ink.minY = std::min(ink.minY, y);
+            ink.maxY = std::max(ink.maxY, y);
+        }
+    return ink;
+}
+
+class TextFieldTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(SANS)) << "fonts-dejavu-core is missing";
+        Font::clearRegistry();
+        sans = Font::fromFile(SANS);
+        Font::registerFont(sans);
+        Font::registerFont(Font::fromFile(SANS_BOLD));
+    }
+    void TearDown() override { Font::clearRegistry(); }
+
+    Ref<TextField> field(const std::string& text, double size = 20) {
+        auto f = make<TextField>();
+        auto format = make<TextFormat>("DejaVu Sans", size, 0x000000u);
+        f->set_defaultTextFormat(format);
+        f->set_text(text);
+        return f;
+    }
+    double advances(const std::u32string& s, double size) {
+        double w = 0;
+        for (char32_t c : s) w += sans->glyph(c, size, false, false).advance;
+        return w;
+    }
+
+    Ref<Font> sans;
+};
+
+} // namespace
+
+TEST_F(TextFieldTest, FontNamesAndStyles) {
+    EXPECT_EQ(sans->get_fontName(), "DejaVu Sans");
+    EXPECT_EQ(sans->get_fontStyle(), platform::FontStyle::REGULAR);
+    const Font::Face bold = Font::resolve("DejaVu Sans", true, false);
+    ASSERT_TRUE(bold.font);
+    EXPECT_EQ(bold.font->get_fontStyle(), platform::FontStyle::BOLD);
+    EXPECT_FALSE(bold.synthBold);
+    const Font::Face boldItalic = Font::resolve("DejaVu Sans", true, true);
+    EXPECT_EQ(boldItalic.font->get_fontStyle(), platform::FontStyle::BOLD);
+    EXPECT_TRUE(boldItalic.synthItalic);
+    EXPECT_EQ(Font::resolve("DejaVu Sans Bold", false, false).font, bold.font);
+    EXPECT_EQ(Font::resolve("No Such Font", false, false).font, sans);
+    EXPECT_EQ(Font::enumerateFonts().size(), 2u);
+}
+
+TEST_F(TextFieldTest, BadFontBytesAreAClearError) {
+    const std::vector<std::uint8_t> junk{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
+    try {
+        (void)Font::fromBytes(junk);
+        FAIL() << "no error";
+    } catch (const vudizi::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Font data is not a readable font");
+    }
+    EXPECT_THROW((void)Font::fromBytes({}), vudizi::Error);
+}
+
+TEST_F(TextFieldTest, SingleLineMetricsAndAutoSize) {
+    Ref<TextField> f = field("Hello, world");
+    const Font::Metrics m = sans->metrics(20);
+    EXPECT_DOUBLE_EQ(f->get_textWidth(), advances(U"Hello, world", 20));
+    EXPECT_DOUBLE_EQ(f->get_textHeight(), m.ascent + m.descent);
+    EXPECT_EQ(f->get_numLines(), 1);
+    EXPECT_DOUBLE_EQ(f->get_width(), 100.0);
+    f->set_autoSize(TextFieldAutoSize::LEFT);
+    EXPECT_DOUBLE_EQ(f->get_width(), f->get_textWidth() + 4);
+    EXPECT_DOUBLE_EQ(f->get_height(), f->get_textHeight() + 4);
+    EXPECT_EQ(f->bitmap()->width(), static_cast<int>(std::ceil(f->get_width())));
+}
+
+TEST_F(TextFieldTest, WordWrapBreaksAtSpacesWithinTheWidth) {
+    Ref<TextField> f = field("the quick brown fox jumps over the lazy dog", 16);
+    f->set_wordWrap(true);
+    f->set_width(120);
+    ASSERT_GT(f->get_numLines(), 2);
+    double height = 0;
+    for (int i = 0; i < f->get_numLines(); ++i) {
+        const auto lm = f->getLineMetrics(i);
+        EXPECT_LE(lm.width, 120 - 4) << "line " << i;
+        EXPECT_DOUBLE_EQ(lm.x, 2.0);
+        height += lm.height;
+    }
+    EXPECT_DOUBLE_EQ(f->get_textHeight(), height);
+    // Every line after the first starts right after a space.
+    const std::string text = f->get_text();
+    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+        const auto box = f->getCharBoundaries(i);
+        ASSERT_TRUE(box);
+        if (i > 0 && box->x == 2.0) {
+            EXPECT_EQ(text[i - 1], ' ') << "at " << i;
+        }
+    }
+    // A word wider than the line is broken by characters.
+    Ref<TextField> g = field("Supercalifragilistic", 16);
+    g->set_wordWrap(true);
+    g->set_width(60);
+    EXPECT_GT(g->get_numLines(), 2);
+    EXPECT_LE(g->get_textWidth(), 56.0);
+}
+
+TEST_F(TextFieldTest, MultiLineTextWithLeading) {
+    Ref<TextField> f = field("one\ntwo\r\nthree\n");
+    EXPECT_EQ(f->get_numLines(), 4);
+    const Font::Metrics m = sans->metrics(20);
+    EXPECT_DOUBLE_EQ(f->get_textHeight(), 4 * (m.ascent + m.descent));
+    EXPECT_DOUBLE_EQ(f->get_textWidth(), advances(U"three", 20));
+    auto leading = make<TextFormat>();
+    leading->leading = 5.0;
+    f->setTextFormat(leading);
+    EXPECT_DOUBLE_EQ(f->get_textHeight(), 4 * (m.ascent + m.descent) + 3 * 5.0);
+    EXPECT_DOUBLE_EQ(f->getLineMetrics(1).height, m.ascent + m.descent + 5.0);
+    EXPECT_THROW((void)f->getLineMetrics(4), vudizi::Error);
+    EXPECT_THROW((void)f->getLineMetrics(-1), vudizi::Error);
+}
+
+TEST_F(TextFieldTest, AlignmentMovesThePixels) {
+    struct Case {
+        TextFormatAlign align;
+        double expectLeft;
+    };
+    Ref<TextField> probe = field("Score: 1200");
+    const double w = probe->get_textWidth();
+    for (const Case& c : {Case{TextFormatAlign::LEFT, 2.0}, Case{TextFormatAlign::CENTER, 2 + (196 - w) / 2},
+                          Case{TextFormatAlign::RIGHT, 2 + 196 - w}}) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        Ref<TextField> f = field("Score: 1200");
+        f->set_width(200);
+        auto format = make<TextFormat>();
+        format->align = c.align;
+        f->setTextFormat(format);
+        EXPECT_DOUBLE_EQ(f->getLineMetrics(0).x, c.expectLeft);
+        const Ink ink = inkOf(*f->bitmap());
+        ASSERT_TRUE(ink.any());
+        // The ink of "S" starts within its side bearing of the line's start.
+        EXPECT_NEAR(ink.minX, c.expectLeft, 3.0);
+        EXPECT_NEAR(ink.maxX, c.expectLeft + w, 3.0);
+    }
+}
+
+TEST_F(TextFieldTest, JustifyFillsWrappedLinesButNotTheLast) {
+    Ref<TextField> f = field("aa bb cc dd ee ff gg hh", 16);
+    f->set_wordWrap(true);
+    f->set_width(100);
+    auto format = make<TextFormat>();
+    format->align = TextFormatAlign::JUSTIFY;
+    f->setTextFormat(format);
+    ASSERT_GT(f->get_numLines(), 1);
+    EXPECT_DOUBLE_EQ(f->getLineMetrics(0).width, 96.0);
+    EXPECT_LT(f->getLineMetrics(f->get_numLines() - 1).width, 96.0);
+}
+
+TEST_F(TextFieldTest, AutoSizeKeepsTheNamedEdge) {
+    struct Case {
+        TextFieldAutoSize mode;
+        double anchor; // 0 left edge, 0.5 centre, 1 right edge
+    };
+    for (const Case& c : {Case{TextFieldAutoSize::LEFT, 0}, Case{TextFieldAutoSize::CENTER, 0.5},
+                          Case{TextFieldAutoSize::RIGHT, 1}}) {
+        SCOPED_TRACE(c.anchor);
+        Ref<TextField> f = field("abc");
+        f->set_x(100);
+        f->set_width(200);
+        const double before = 100 + 200 * c.anchor;
+        f->set_autoSize(c.mode);
+        const double w = f->get_width();
+        EXPECT_DOUBLE_EQ(f->get_x() + w * c.anchor, before);
+        // Drawn in its parent, the ink sits at the kept edge (inside the gutter).
+        auto parent = make<platform::Sprite>();
+        parent->addChild(f);
+        auto canvas = make<BitmapData>(400, 40, true, 0);
+        canvas->draw(*parent);
+        const Ink ink = inkOf(*canvas);
+        ASSERT_TRUE(ink.any());
+        const double inkAnchor = ink.minX + (ink.maxX + 1 - ink.minX) * c.anchor;
+        EXPECT_NEAR(inkAnchor, before + 2 - 4 * c.anchor, 3.0);
+    }
+}
+
+TEST_F(TextFieldTest, RangeFormatChangesOnlyItsCharacters) {
+    Ref<TextField> plain = field("AAAAAA");
+    Ref<TextField> f = field("AAAAAA");
+    auto red = make<TextFormat>();
+    red->color = 0xFF0000u;
+    f->setTextFormat(red, 2, 4);
+    EXPECT_DOUBLE_EQ(f->get_textWidth(), plain->get_textWidth());
+    const auto c2 = f->getCharBoundaries(2);
+    const auto c4 = f->getCharBoundaries(4);
+    ASSERT_TRUE(c2 && c4);
+    const Ink redInk = inkOf(*f->bitmap(), 0xFF0000);
+    ASSERT_TRUE(redInk.any());
+    EXPECT_GE(redInk.minX, static_cast<int>(c2->x) - 1);
+    EXPECT_LE(redInk.maxX, static_cast<int>(c4->x) + 1);
+    // Outside the range the pixels are exactly those of the plain text.
+    BitmapData& a = *f->bitmap();
+    BitmapData& b = *plain->bitmap();
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (x >= c2->x - 2 && x <= c4->x + 2) continue;
+            ASSERT_EQ(a.getPixel32(x, y), b.getPixel32(x, y)) << x << "," << y;
+        }
+    }
+    // A bold range widens only itself: characters before it stay put.
+    auto bold = make<TextFormat>();
+    bold->bold = true;
+    Ref<TextField> g = field("AAAAAA");
+    g->setTextFormat(bold, 2, 4);
+    EXPECT_DOUBLE_EQ(g->getCharBoundaries(1)->x, plain->getCharBoundaries(1)->x);
+    EXPECT_GT(g->getCharBoundaries(5)->x, plain->getCharBoundaries(5)->x);
+    EXPECT_TRUE(*g->getTextFormat(2, 4)->bold);
+    EXPECT_FALSE(g->getTextFormat(0, 4)->bold.has_value());
+}
+
+TEST_F(TextFieldTest, SetTextFormatIndexRules) {
+    struct Case {
+        int begin, end;
+        std::vector<bool> changed;
+    };
+    const std::vector<Case> cases{
+        {-1, -1, {true, true, true, true}},   {-1, 2, {true, true, false, false}},
+        {2, -1, {false, false, true, false}}, {1, 3, {false, true, true, false}},
+        {2, 2, {false, false, false, false}}, {3, 1, {false, false, false, false}},
+        {4, 6, {false, false, false, false}}, {2, 99, {false, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.begin) + ", " + std::to_string(c.end));
+        Ref<TextField> f = field("abcd");
+        auto u = make<TextFormat>();
+        u->underline = true;
+        f->setTextFormat(u, c.begin, c.end);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(*f->getTextFormat(i, i + 1)->underline, c.changed[i]) << i;
+    }
+}
+
+TEST_F(TextFieldTest, MultibyteTextCountsCharacters) {
+    Ref<TextField> f = field("h\xC3\xA9llo \xE2\x9C\x93!");
+    EXPECT_EQ(f->get_length(), 8);
+    auto red = make<TextFormat>();
+    red->color = 0xFF0000u;
+    f->setTextFormat(red, 1, 2);
+    EXPECT_EQ(*f->getTextFormat(1, 2)->color, 0xFF0000u);
+    EXPECT_EQ(*f->getTextFormat(2, 3)->color, 0u);
+    const auto e = f->getCharBoundaries(1);
+    const auto l = f->getCharBoundaries(2);
+    ASSERT_TRUE(e && l);
+    EXPECT_DOUBLE_EQ(l->x, e->x + sans->glyph(U'\u00e9', 20, false, false).advance);
+    EXPECT_TRUE(f->getCharBoundaries(7));
+    EXPECT_FALSE(f->getCharBoundaries(8));
+    // The red ink is the one character "é".
+    const Ink ink = inkOf(*f->bitmap(), 0xFF0000);
+    ASSERT_TRUE(ink.any());
+    EXPECT_GE(ink.minX, static_cast<int>(e->x) - 1);
+    EXPECT_LE(ink.maxX, static_cast<int>(l->x) + 1);
+}
+
+TEST_F(TextFieldTest, Utf8DecodingReplacesBadBytes) {
+    EXPECT_EQ(TextLayout::decodeUtf8("a\xC3\xA9"), U"a\u00e9");
+    EXPECT_EQ(TextLayout::decodeUtf8("\xF0\x9F\x8E\xB5"), U"\U0001F3B5");
+    EXPECT_EQ(TextLayout::decodeUtf8("\xC3"), U"\uFFFD");
+    EXPECT_EQ(TextLayout::decodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");
+    EXPECT_EQ(TextLayout::decodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(TextLayout::encodeUtf8(U"h\u00e9\u2713\U0001F3B5"), "h\xC3\xA9\xE2\x9C\x93\xF0\x9F\x8E\xB5");
+}
+
+TEST_F(TextFieldTest, SameTextDrawsTheSamePixelsAndUnchangedTextCostsNothing) {
+    Ref<TextField> a = field("Score: 123456 | Misses: 7");
+    Ref<TextField> b = field("Score: 123456 | Misses: 7");
+    a->set_width(300);
+    b->set_width(300);
+    const auto pa = a->bitmap()->data();
+    const auto pb = b->bitmap()->data();
+    ASSERT_EQ(pa.size(), pb.size());
+    EXPECT_TRUE(std::equal(pa.begin(), pa.end(), pb.begin()));
+    EXPECT_TRUE(inkOf(*a->bitmap()).any());
+
+    const int renders = a->renderCount();
+    const std::size_t glyphs = sans->cachedGlyphCount();
+    const std::uint64_t version = a->bitmap()->version();
+    for (int i = 0; i < 5; ++i) {
+        a->set_text("Score: 123456 | Misses: 7");
+        (void)a->get_textWidth();
+        (void)a->bitmap();
+    }
+    EXPECT_EQ(a->renderCount(), renders);
+    EXPECT_EQ(a->bitmap()->version(), version);
+    a->set_text("Score: 654321 | Misses: 7");
+    (void)a->bitmap();
+    EXPECT_EQ(a->renderCount(), renders + 1);
+    // Every glyph was already rasterised once.
+    EXPECT_EQ(sans->cachedGlyphCount(), glyphs);
+}
+
+TEST_F(TextFieldTest, UnknownFontFallsBackToTheDefault) {
+    Ref<TextField> known = field("Fallback");
+    Ref<TextField> unknown = make<TextField>();
+    unknown->set_defaultTextFormat(make<TextFormat>("No Such Font", 20.0, 0x000000u));
+    unknown->set_text("Fallback");
+    EXPECT_DOUBLE_EQ(unknown->get_textWidth(), known->get_textWidth());
+    const auto pa = known->bitmap()->data();
+    const auto pb = unknown->bitmap()->data();
+    EXPECT_TRUE(std::equal(pa.begin(), pa.end(), pb.begin(), pb.end()));
+}
+
+TEST_F(TextFieldTest, DrawsIntoABitmapThroughAMatrix) {
+    Ref<TextField> f = field("Hi");
+    f->set_autoSize(TextFieldAutoSize::LEFT);
+    const Ink own = inkOf(*f->bitmap());
+    auto target = make<BitmapData>(120, 60, true, 0);
+    Matrix m;
+    m.translate(30, 10);
+    target->draw(*f, m);
+    const Ink drawn = inkOf(*target);
+    EXPECT_EQ(drawn.minX, own.minX + 30);
+    EXPECT_EQ(drawn.minY, own.minY + 10);
+    EXPECT_EQ(drawn.maxX, own.maxX + 30);
+}
+
+TEST_F(TextFieldTest, EmptyTextHasOneLineAndNoHeight) {
+    Ref<TextField> f = field("");
+    EXPECT_EQ(f->get_numLines(), 1);
+    EXPECT_DOUBLE_EQ(f->get_textWidth(), 0.0);
+    EXPECT_DOUBLE_EQ(f->get_textHeight(), 0.0);
+    f->set_text(" ");
+    const Font::Metrics m = sans->metrics(20);
+    EXPECT_DOUBLE_EQ(f->get_textHeight(), m.ascent + m.descent);
+}
+
+TEST_F(TextFieldTest, GlyphCacheStaysBoundedWhenTheSizeKeepsChanging) {
+    Ref<TextField> f = field("Zoom");
+    for (int i = 0; i < 300; ++i) {
+        auto size = make<TextFormat>();
+        size->size = 10 + i * 0.25;
+        f->setTextFormat(size);
+        (void)f->bitmap();
+    }
+    EXPECT_LE(sans->cachedGlyphCount(), 64u * 4u);
+}
+
+TEST_F(TextFieldTest, FontAssetsRegisterUnderTheirName) {
+    Font::clearRegistry();
+    vztest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "assets/fonts");
+    std::filesystem::create_directories(dir.path() / "manifest");
+    std::filesystem::copy_file(SANS_BOLD, dir.path() / "assets/fonts/bold.ttf");
+    std::ofstream(dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
+    platform::Assets::reset();
+    platform::Assets::setRoot(dir.path());
+    platform::Assets::loadLibrary("default");
+    Ref<Font> font = platform::Assets::getFont("assets/fonts/bold.ttf");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->get_fontName(), "DejaVu Sans");
+    EXPECT_EQ(font->get_fontStyle(), platform::FontStyle::BOLD);
+    EXPECT_EQ(Font::resolve("DejaVu Sans", true, false).font, font);
+    EXPECT_EQ(platform::Assets::getFont("assets/fonts/bold.ttf"), font);
+    platform::Assets::reset();
+}
+
+TEST_F(TextFieldTest, AHugeTextGetsABoundedBitmap) {
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += "line of text that is quite long indeed, over and over again\n";
+    Ref<TextField> f = field(lines, 40);
+    f->set_autoSize(TextFieldAutoSize::LEFT);
+    EXPECT_GT(f->get_height(), 100000.0);
+    const Ref<BitmapData>& b = f->bitmap();
+    EXPECT_LE(static_cast<long long>(b->width()) * b->height(), 4096LL * 4096LL);
+    EXPECT_GT(b->height(), 0);
+}
