@@ -35,8 +35,7 @@ private:
     mutable int32_t _refs = 0;
 };
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     using element_type = T;
 
@@ -76,34 +75,31 @@ public:
     T& operator*() const noexcept { return *_p; }
     explicit operator bool() const noexcept { return _p != nullptr; }
 
-    template <class U>
-    bool operator==(const Ref<U>& o) const noexcept {
-        return _p == o.get();
-    }
+    template <class U> bool operator==(const Ref<U>& o) const noexcept { return _p == o.get(); }
     bool operator==(std::nullptr_t) const noexcept { return _p == nullptr; }
     bool operator==(const T* p) const noexcept { return _p == p; }
 
 private:
+    // Qualified: a class with a member of its own named retain or release (an input's release)
+    // must not hide the count's.
     void retainPtr() const noexcept {
-        if (_p) _p->retain();
+        if (_p) _p->RefCounted::retain();
     }
     void releasePtr() const noexcept {
-        if (_p) _p->release();
+        if (_p) _p->RefCounted::release();
     }
     T* _p = nullptr;
 };
 
-template <class T, class U>
-[[nodiscard]] Ref<T> refCast(const Ref<U>& r) noexcept {
+template <class T, class U> [[nodiscard]] Ref<T> refCast(const Ref<U>& r) noexcept {
     return Ref<T>(dynamic_cast<T*>(r.get()));
 }
 
 // The only way to create an engine object. The C++ constructor sets field defaults; when the
 // class has a matching construct(args...), it then runs on the finished object, so the
 // construction steps can call virtual setters that subclasses override.
-template <class T, class... Args>
-[[nodiscard]] Ref<T> make(Args&&... args) {
-    if constexpr (requires(T& t) { t.construct(std::forward<Args>(args)...); }) {
+template <class T, class... Args> [[nodiscard]] Ref<T> make(Args&&... args) {
+    if constexpr (requires(T & t) { t.construct(std::forward<Args>(args)...); }) {
         Ref<T> r(new T());
         r->construct(std::forward<Args>(args)...);
         return r;
@@ -114,7 +110,6 @@ template <class T, class... Args>
 
 } // namespace vudizi
 
-template <class T>
-struct std::hash<vudizi::Ref<T>> {
+template <class T> struct std::hash<vudizi::Ref<T>> {
     std::size_t operator()(const vudizi::Ref<T>& r) const noexcept { return std::hash<T*>()(r.get()); }
 };

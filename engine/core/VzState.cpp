@@ -34,9 +34,11 @@ bool VzState::switchTo(const Ref<VzState>&) { return true; }
 
 void VzState::onResize(int32_t, int32_t) {}
 
-uint32_t VzState::get_bgColor() const { return VzG::cameras ? VzG::cameras->get_bgColor() : 0xFF000000u; }
+util::VzColor VzState::get_bgColor() const {
+    return VzG::cameras ? VzG::cameras->get_bgColor() : util::VzColor::BLACK;
+}
 
-uint32_t VzState::set_bgColor(uint32_t color) {
+util::VzColor VzState::set_bgColor(util::VzColor color) {
     if (VzG::cameras) VzG::cameras->set_bgColor(color);
     return color;
 }

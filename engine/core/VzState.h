@@ -2,6 +2,7 @@
 
 #include "engine/core/VzTypedGroup.h"
 #include "engine/core/VzTypedSignal.h"
+#include "engine/sprites/VzColor.h"
 
 #include <cstdint>
 
@@ -30,8 +31,8 @@ public:
     virtual void closeSubState();
     [[nodiscard]] virtual bool switchTo(const Ref<VzState>& nextState);
     virtual void onResize(int32_t width, int32_t height);
-    [[nodiscard]] virtual uint32_t get_bgColor() const;
-    virtual uint32_t set_bgColor(uint32_t color);
+    [[nodiscard]] virtual util::VzColor get_bgColor() const;
+    virtual util::VzColor set_bgColor(util::VzColor color);
 
     void resetSubState();
     void tryUpdate(double elapsed);

@@ -6,13 +6,12 @@
 namespace vudizi {
 
 const ClassInfo& VzSubState::staticClass() {
-    static const ClassInfo& info = ClassInfo::define<VzSubState>("vudizi.VzSubState", &VzState::staticClass())
-                                       .prop("bgColor", &VzSubState::get_bgColor, &VzSubState::set_bgColor)
-                                       .done();
+    static const ClassInfo& info =
+        ClassInfo::define<VzSubState>("vudizi.VzSubState", &VzState::staticClass()).done();
     return info;
 }
 
-void VzSubState::construct(uint32_t bgColor) {
+void VzSubState::construct(util::VzColor bgColor) {
     _created = false;
     VzState::construct();
     openCallback = nullptr;
@@ -24,7 +23,7 @@ void VzSubState::close() {
     if (_parentState && _parentState->subState.get() == this) _parentState->closeSubState();
 }
 
-uint32_t VzSubState::set_bgColor(uint32_t color) { return _bgColor = color; }
+util::VzColor VzSubState::set_bgColor(util::VzColor color) { return _bgColor = color; }
 
 void VzSubState::draw() {
     if (VzG::renderBlit) {

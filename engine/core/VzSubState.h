@@ -13,15 +13,15 @@ class VzSubState : public VzState {
     VZ_CLASS_INFO()
 public:
     VzSubState() = default;
-    void construct(uint32_t bgColor = 0);
+    void construct(util::VzColor bgColor = 0);
 
     std::function<void()> openCallback;
     std::function<void()> closeCallback;
 
     void close();
 
-    [[nodiscard]] uint32_t get_bgColor() const override { return _bgColor; }
-    uint32_t set_bgColor(uint32_t color) override;
+    [[nodiscard]] util::VzColor get_bgColor() const override { return _bgColor; }
+    util::VzColor set_bgColor(util::VzColor color) override;
 
     void draw() override;
     void destroy() override;
@@ -31,7 +31,7 @@ private:
 
     // Not owning: the parent owns its open substate.
     VzState* _parentState = nullptr;
-    uint32_t _bgColor = 0;
+    util::VzColor _bgColor = 0;
     bool _created = false;
 };
 

@@ -46,7 +46,8 @@ Application::~Application() {
     _renderer = nullptr;
     if (_stage) {
         _stage->setHost(nullptr);
-        _stage->removeChildren();
+        // Listeners may hold objects that hold the stage; let go of them with the application.
+        _stage->removeAllEventListeners();
     }
     _stage = nullptr;
     _root = nullptr;
@@ -73,6 +74,11 @@ void Application::construct(const ApplicationConfig& config) {
     _stage->setDisplayStateFromWindow(_window->get_fullscreen() ? StageDisplayState::FULL_SCREEN
                                                                 : StageDisplayState::NORMAL);
     _stage->setHost(this);
+    int mouseX = 0, mouseY = 0;
+    if (SDL_GetMouseFocus() == _window->sdlWindow()) {
+        SDL_GetMouseState(&mouseX, &mouseY);
+        updatePointer(mouseX, mouseY);
+    }
     _root = vudizi::make<Sprite>();
     _root->name = "root1";
     _stage->addChild(_root);
@@ -89,8 +95,9 @@ int Application::exec() {
     _running = true;
     _pacer.restart();
     while (_running) {
-        _pacer.waitForNextFrame(_stage->get_frameRate());
+        const bool due = _pacer.waitForNextFrame(_stage->get_frameRate());
         processEvents();
+        if (!due) continue;
         if (!_running) break;
         frame();
     }

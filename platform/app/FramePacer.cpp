@@ -1,5 +1,6 @@
 #include "platform/app/FramePacer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -12,31 +13,36 @@ void sleepUntil(FramePacer::Clock::time_point t) {
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(ns / 1000000000);
     ts.tv_nsec = static_cast<long>(ns % 1000000000);
-    // steady_clock is CLOCK_MONOTONIC on this platform, so its time points are absolute times here.
+    // steady_clock is CLOCK_MONOTONIC here, so its time points are absolute times of that clock.
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
 }
 
 } // namespace
 
-void FramePacer::waitForNextFrame(double frameRate) {
+bool FramePacer::waitForNextFrame(double frameRate) {
     if (!(frameRate > 0)) frameRate = 0.01;
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate));
-    const auto now = Clock::now();
+    auto now = Clock::now();
     if (!_started) {
         _started = true;
-        _deadline = now;
-        return;
+        _last = now;
+        return true;
     }
-    _deadline += period;
-    if (now > _deadline + period) {
-        _deadline = now;
-        return;
+    // _last is when the previous frame was due, not when it ran: lateness does not accumulate.
+    const auto due = _last + period;
+    if (now > due + period) {
+        _last = now;
+        return true;
     }
-    // A lowered rate must not leave a far deadline that an earlier, faster rate set.
-    if (_deadline > now + period) _deadline = now + period;
-    if (_deadline > now) sleepUntil(_deadline);
+    if (now < due) {
+        sleepUntil(std::min(due, now + std::chrono::duration_cast<Clock::duration>(maxSleep)));
+        now = Clock::now();
+        if (now < due) return false;
+    }
+    _last = due;
+    return true;
 }
 
 } // namespace platform

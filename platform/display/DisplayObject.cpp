@@ -85,7 +85,7 @@ void DisplayObject::set_matrix(const Matrix& m) {
 
 Transform DisplayObject::get_transform() { return Transform(*this); }
 
-Matrix DisplayObject::parentMatrix() const {
+Matrix DisplayObject::localToParentMatrix() const {
     if (!_scrollRect) return _matrix;
     Matrix m(1, 0, 0, 1, -_scrollRect->x, -_scrollRect->y);
     m.concat(_matrix);
@@ -93,8 +93,8 @@ Matrix DisplayObject::parentMatrix() const {
 }
 
 Matrix DisplayObject::getConcatenatedMatrix() const {
-    Matrix m = parentMatrix();
-    for (const DisplayObject* p = _parent; p; p = p->_parent) m.concat(p->parentMatrix());
+    Matrix m = localToParentMatrix();
+    for (const DisplayObject* p = _parent; p; p = p->_parent) m.concat(p->localToParentMatrix());
     return m;
 }
 
@@ -151,7 +151,7 @@ void DisplayObject::addBounds(const Matrix& toTarget, Rectangle& bounds, bool& a
     if (!own.isEmpty()) add(own);
     if (const DisplayObjectContainer* c = asContainer()) {
         for (const auto& child : c->children()) {
-            Matrix m = child->parentMatrix();
+            Matrix m = child->localToParentMatrix();
             m.concat(toTarget);
             child->addBounds(m, bounds, any);
         }
@@ -184,14 +184,14 @@ Rectangle DisplayObject::getBounds(const DisplayObject* target) const {
 double DisplayObject::get_width() const {
     Rectangle bounds;
     bool any = false;
-    addBounds(parentMatrix(), bounds, any);
+    addBounds(localToParentMatrix(), bounds, any);
     return any ? bounds.width : 0;
 }
 
 double DisplayObject::get_height() const {
     Rectangle bounds;
     bool any = false;
-    addBounds(parentMatrix(), bounds, any);
+    addBounds(localToParentMatrix(), bounds, any);
     return any ? bounds.height : 0;
 }
 

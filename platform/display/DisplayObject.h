@@ -79,6 +79,9 @@ public:
     [[nodiscard]] Point globalToLocal(const Point& stagePoint) const;
     [[nodiscard]] Point localToGlobal(const Point& localPoint) const;
 
+    // From this object's coordinates to its parent's: the matrix, after the scroll rectangle's
+    // offset when there is one. A renderer walking down the list concatenates these.
+    [[nodiscard]] Matrix localToParentMatrix() const;
     // From this object's coordinates to the coordinates of the root of its list (the stage when
     // on it), scroll rectangles included.
     [[nodiscard]] Matrix getConcatenatedMatrix() const;
@@ -113,8 +116,6 @@ private:
     void invokeBroadcast(Event& event) { invokeListeners(event, false); }
 
     void rebuildMatrix();
-    // Matrix from own coordinates to the parent's, scroll offset included.
-    [[nodiscard]] Matrix parentMatrix() const;
     void addBounds(const Matrix& toTarget, Rectangle& bounds, bool& any) const;
 
     DisplayObjectContainer* _parent = nullptr;
@@ -125,6 +126,8 @@ private:
     double _rotation = 0;
     double _alpha = 1;
     bool _visible = true;
+    // Its "removed" events are being dispatched.
+    bool _removing = false;
     ColorTransform _colorTransform;
     std::optional<Rectangle> _scrollRect;
     std::vector<vudizi::Ref<BitmapFilter>> _filters;

@@ -66,6 +66,8 @@ void DisplayObjectContainer::insertChild(const vudizi::Ref<DisplayObject>& child
     }
     if (child->_parent) {
         child->_parent->removeChild(child);
+        // A "removed" listener that placed the child somewhere else has the last word.
+        if (child->_parent) return;
         index = std::min(index, _children.size());
     }
     _children.insert(_children.begin() + static_cast<std::ptrdiff_t>(index), child);
@@ -117,20 +119,15 @@ void DisplayObjectContainer::removeChildren(int32_t beginIndex, int32_t endIndex
 
 void DisplayObjectContainer::detachChild(const vudizi::Ref<DisplayObject>& child) {
     const vudizi::Ref<DisplayObject> keep = child;
-    Event removed(Event::REMOVED, true);
-    child->dispatchEvent(removed);
-
-    if (Stage* stage = child->_stage; stage && child->_parent == this) {
-        auto& stack = subtreeStack();
-        const StackMark mark(stack);
-        const std::size_t base = mark.base();
-        collectSubtree(child.get(), stack);
-        const std::size_t top = stack.size();
-        Event offStage(Event::REMOVED_FROM_STAGE);
-        for (std::size_t i = base; i < top; ++i) {
-            offStage.resetDispatchState();
-            stack[i]->dispatchEvent(offStage);
-        }
+    // A "removed" listener that moves the child again gets the move at once, without a second
+    // round of events (which would call that listener again, and again).
+    if (!child->_removing) {
+        struct Removing {
+            DisplayObject& o;
+            explicit Removing(DisplayObject& d) : o(d) { o._removing = true; }
+            ~Removing() { o._removing = false; }
+        } removing(*child);
+        dispatchRemovedEvents(child);
     }
     // Listeners may have moved the child already; then there is nothing left to do here.
     if (child->_parent != this) return;
@@ -145,6 +142,24 @@ void DisplayObjectContainer::detachChild(const vudizi::Ref<DisplayObject>& child
         collectSubtree(child.get(), stack);
         for (std::size_t i = base; i < stack.size(); ++i) stack[i]->_stage = nullptr;
         stage->subtreeLeftStage(child.get());
+    }
+}
+
+void DisplayObjectContainer::dispatchRemovedEvents(const vudizi::Ref<DisplayObject>& child) {
+    Event removed(Event::REMOVED, true);
+    child->dispatchEvent(removed);
+
+    if (Stage* stage = child->_stage; stage && child->_parent == this) {
+        auto& stack = subtreeStack();
+        const StackMark mark(stack);
+        const std::size_t base = mark.base();
+        collectSubtree(child.get(), stack);
+        const std::size_t top = stack.size();
+        Event offStage(Event::REMOVED_FROM_STAGE);
+        for (std::size_t i = base; i < top; ++i) {
+            offStage.resetDispatchState();
+            stack[i]->dispatchEvent(offStage);
+        }
     }
 }
 

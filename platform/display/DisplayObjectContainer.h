@@ -47,6 +47,7 @@ protected:
 private:
     void insertChild(const vudizi::Ref<DisplayObject>& child, std::size_t index);
     void detachChild(const vudizi::Ref<DisplayObject>& child);
+    void dispatchRemovedEvents(const vudizi::Ref<DisplayObject>& child);
 
     std::vector<vudizi::Ref<DisplayObject>> _children;
 };

@@ -3,57 +3,43 @@
 #include "engine/core/Ref.h"
 #include "engine/input/IVzInputManager.h"
 
-#include <typeinfo>
+#include <string>
 #include <vector>
 
 namespace vudizi::system::frontEnds {
 
-// The input managers in the order they were added; the frame loop updates them once per step.
+// The input managers in update order: keyboard, mouse, touch, gamepads, then the ones the game
+// adds (its action manager), so keys advance before any action is checked.
 class InputFrontEnd : public RefCounted {
 public:
-    struct Entry {
-        Ref<RefCounted> object;
-        input::IVzInputManager* manager;
-    };
-
-    std::vector<Entry> list;
+    std::vector<Ref<input::IVzInputManager>> list;
     bool resetOnStateSwitch = true;
 
-    // Adds the manager unless one of the same class is listed; returns it either way.
+    // Returns its argument; nothing is added when a manager of the same short class name is
+    // already listed.
     template <class T> Ref<T> add(const Ref<T>& manager) {
-        if (!manager) return manager;
-        for (const Entry& e : list)
-            if (typeid(*e.object) == typeid(*manager)) return manager;
-        list.push_back({Ref<RefCounted>(manager), manager.get()});
+        addManager(manager);
         return manager;
     }
-
-    // Puts the new manager in the old one's place; null when the old one is not listed.
-    template <class T> Ref<T> replace(const Ref<T>& oldManager, const Ref<T>& newManager) {
-        for (Entry& e : list) {
-            if (e.object.get() != oldManager.get()) continue;
-            e = {Ref<RefCounted>(newManager), newManager.get()};
-            return newManager;
-        }
-        return nullptr;
+    // Null when the old manager is not listed.
+    template <class T>
+    Ref<T> replace(const Ref<input::IVzInputManager>& oldManager, const Ref<T>& newManager) {
+        return replaceManager(oldManager, newManager) ? newManager : nullptr;
     }
 
-    void reset() { each(&input::IVzInputManager::reset); }
-    void update() { each(&input::IVzInputManager::update); }
-    void onFocus() { each(&input::IVzInputManager::onFocus); }
-    void onFocusLost() { each(&input::IVzInputManager::onFocusLost); }
-    void onStateSwitch() {
-        if (resetOnStateSwitch) reset();
-    }
-    void destroy() { each(&input::IVzInputManager::destroy); }
+    void reset();
+    void update();
+    void onFocus();
+    void onFocusLost();
+    void onStateSwitch();
+    void destroy();
+
+    [[nodiscard]] static std::string shortClassName(const input::IVzInputManager& manager);
 
 private:
-    void each(void (input::IVzInputManager::*operation)()) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Entry entry = list[i];
-            if (entry.manager) (entry.manager->*operation)();
-        }
-    }
+    void addManager(const Ref<input::IVzInputManager>& manager);
+    bool replaceManager(const Ref<input::IVzInputManager>& oldManager,
+                        const Ref<input::IVzInputManager>& newManager);
 };
 
 } // namespace vudizi::system::frontEnds

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/core/VzTypedSignal.h"
+#include "engine/core/VzSignal.h"
 
 #include <cstdint>
 
@@ -11,27 +11,27 @@ class VzState;
 
 namespace vudizi::system::frontEnds {
 
-// The engine-wide signals that the game object dispatches.
+// The engine-wide signals the game object dispatches.
 class SignalFrontEnd : public RefCounted {
 public:
-    using Signal0 = util::VzTypedSignal<void()>;
-    using StateSignal = util::VzTypedSignal<void(const Ref<VzState>&)>;
-    using SizeSignal = util::VzTypedSignal<void(int32_t, int32_t)>;
+    Ref<util::VzSignal0> preStateSwitch = make<util::VzSignal0>();
+    Ref<util::VzSignal0> postStateSwitch = make<util::VzSignal0>();
+    Ref<util::VzSignal1<const Ref<VzState>&>> preStateCreate = make<util::VzSignal1<const Ref<VzState>&>>();
+    Ref<util::VzSignal2<int32_t, int32_t>> gameResized = make<util::VzSignal2<int32_t, int32_t>>();
+    Ref<util::VzSignal0> preGameReset = make<util::VzSignal0>();
+    Ref<util::VzSignal0> postGameReset = make<util::VzSignal0>();
+    Ref<util::VzSignal0> preGameStart = make<util::VzSignal0>();
+    Ref<util::VzSignal0> postGameStart = make<util::VzSignal0>();
+    Ref<util::VzSignal0> preUpdate = make<util::VzSignal0>();
+    Ref<util::VzSignal0> postUpdate = make<util::VzSignal0>();
+    Ref<util::VzSignal0> preDraw = make<util::VzSignal0>();
+    Ref<util::VzSignal0> postDraw = make<util::VzSignal0>();
+    Ref<util::VzSignal0> focusGained = make<util::VzSignal0>();
+    Ref<util::VzSignal0> focusLost = make<util::VzSignal0>();
 
-    Ref<Signal0> preStateSwitch = make<Signal0>();
-    Ref<Signal0> postStateSwitch = make<Signal0>();
-    Ref<StateSignal> preStateCreate = make<StateSignal>();
-    Ref<SizeSignal> gameResized = make<SizeSignal>();
-    Ref<Signal0> preGameReset = make<Signal0>();
-    Ref<Signal0> postGameReset = make<Signal0>();
-    Ref<Signal0> preGameStart = make<Signal0>();
-    Ref<Signal0> postGameStart = make<Signal0>();
-    Ref<Signal0> preUpdate = make<Signal0>();
-    Ref<Signal0> postUpdate = make<Signal0>();
-    Ref<Signal0> preDraw = make<Signal0>();
-    Ref<Signal0> postDraw = make<Signal0>();
-    Ref<Signal0> focusGained = make<Signal0>();
-    Ref<Signal0> focusLost = make<Signal0>();
+    // Older names of two of the signals: the same objects.
+    [[nodiscard]] const Ref<util::VzSignal0>& get_stateSwitched() const noexcept { return preStateSwitch; }
+    [[nodiscard]] const Ref<util::VzSignal0>& get_gameStarted() const noexcept { return postGameStart; }
 };
 
 } // namespace vudizi::system::frontEnds

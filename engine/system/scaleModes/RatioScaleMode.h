@@ -4,16 +4,17 @@
 
 namespace vudizi::system::scaleModes {
 
-// Keeps the game's aspect ratio inside the window (the default scale mode).
+// Keeps the game's aspect ratio: letterboxed inside the window, or, with fillScreen, covering
+// it and cut on the longer side.
 class RatioScaleMode : public BaseScaleMode {
 public:
-    RatioScaleMode() = default;
-    void construct(bool newFillScreen = false) {
-        BaseScaleMode::construct();
-        fillScreen = newFillScreen;
-    }
-
     bool fillScreen = false;
+
+    void construct(bool fillScreen = false) {
+        BaseScaleMode::construct();
+        this->fillScreen = fillScreen;
+    }
+    void updateGameSize(int32_t width, int32_t height) override;
 };
 
 } // namespace vudizi::system::scaleModes

@@ -1,7 +1,18 @@
 #include "tests/engine/core/GameHarness.h"
 
 #include "engine/core/Delegate.h"
+#include "engine/core/VzSave.h"
+#include "engine/core/VzTimer.h"
+#include "engine/core/VzTimerManager.h"
+#include "engine/input/VzGamepadManager.h"
+#include "engine/input/VzKeyboard.h"
+#include "engine/input/VzMouse.h"
+#include "engine/input/VzTouchManager.h"
+#include "engine/system/frontEnds/InputFrontEnd.h"
+#include "engine/system/frontEnds/PluginFrontEnd.h"
 #include "engine/system/frontEnds/VCRFrontEnd.h"
+#include "engine/tweens/VzTween.h"
+#include "engine/tweens/VzTweenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +251,48 @@ TEST(VzGameTest, FrameRatesOfZeroOrNotFiniteAreRefused) {
     EXPECT_EQ(VzG::updateFramerate, -60);
     EXPECT_DOUBLE_EQ(h.game->_stepMS, 1000.0 / 60);
     EXPECT_DOUBLE_EQ(h.game->_maxAccumulation, 1000.0 / 60);
+}
+
+TEST(VzGameTest, InitListsTheInputsAndPlugInsInOrderAndBindsTheEngineSlot) {
+    GameHarness h;
+    ASSERT_EQ(VzG::inputs->list.size(), 4u);
+    EXPECT_EQ(VzG::inputs->list[0].object.get(), VzG::keys.get());
+    EXPECT_EQ(VzG::inputs->list[1].object.get(), VzG::mouse.get());
+    EXPECT_EQ(VzG::inputs->list[2].object.get(), VzG::touches.get());
+    EXPECT_EQ(VzG::inputs->list[3].object.get(), VzG::gamepads.get());
+    ASSERT_EQ(VzG::plugins->list.size(), 2u);
+    EXPECT_EQ(VzG::plugins->list[0].get(), util::VzTimer::globalManager.get());
+    EXPECT_EQ(VzG::plugins->list[1].get(), tweens::VzTween::globalManager.get());
+    EXPECT_TRUE(VzG::save->checkBinding());
+    EXPECT_EQ(VzG::save->name, "vudizi");
+    EXPECT_EQ(VzG::game, h.game);
+}
+
+TEST(VzGameTest, ResizeTellsTheStateAndTheSignal) {
+    GameHarness h;
+    std::vector<int32_t> sizes;
+    VzG::signals->gameResized->add(Delegate<void(int32_t, int32_t)>::lambda([&](int32_t w, int32_t hgt) {
+        sizes.push_back(w);
+        sizes.push_back(hgt);
+    }));
+    h.stage->setStageSize(800, 600);
+    platform::Event resize(platform::Event::RESIZE);
+    h.stage->dispatchEvent(resize);
+    EXPECT_EQ(sizes, (std::vector<int32_t>{800, 600}));
+    EXPECT_EQ(VzG::width, 1280);
+}
+
+TEST(VzGameTest, TimersRunInGameTimeAndDieWithTheirState) {
+    GameHarness h;
+    h.frame(0);
+    int32_t calls = 0;
+    auto timer = make<util::VzTimer>();
+    timer->start(
+        0.5, [&](util::VzTimer&) { calls++; }, 0);
+    for (int i = 0; i < 130; ++i) h.frame(9);
+    EXPECT_EQ(calls, 2);
+    VzG::switchState(vztest::namedState("next"));
+    for (int i = 0; i < 130; ++i) h.frame(9);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(timer->active);
 }

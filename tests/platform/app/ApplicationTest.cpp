@@ -237,3 +237,19 @@ TEST(Lib, OnlyWebAddressesAreOpened) {
     EXPECT_FALSE(Lib::isOpenableURL("http://x\n--flag"));
     EXPECT_FALSE(Lib::getURL("ftp://example.org"));
 }
+
+TEST_F(ApplicationTest, AVeryLowFrameRateKeepsHandlingEvents) {
+    int frames = 0;
+    app->get_stage()->addEventListener(Event::ENTER_FRAME, EventListener::lambda([&](Event&) {
+                                           // The first frame drops the rate to almost nothing; the quit event
+                                           // must still be seen long before the next frame would be due.
+                                           if (++frames == 1) {
+                                               app->get_stage()->set_frameRate(0);
+                                               SDL_Event e{};
+                                               e.type = SDL_QUIT;
+                                               SDL_PushEvent(&e);
+                                           }
+                                       }));
+    EXPECT_EQ(app->exec(), 0);
+    EXPECT_EQ(frames, 1);
+}

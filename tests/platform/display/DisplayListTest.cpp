@@ -173,6 +173,19 @@ TEST(DisplayObjectContainer, AListenerMayMoveTheChildWhileItIsAdded) {
     EXPECT_EQ(stage->get_numChildren(), 1);
 }
 
+TEST(DisplayObjectContainer, AListenerMayPlaceARemovedChildElsewhere) {
+    auto first = named("first"), second = named("second"), third = named("third"), child = named("child");
+    first->addChild(child);
+    child->addEventListener(Event::REMOVED, EventListener::lambda([&](Event&) {
+                                if (child->get_parent() == first.get()) third->addChild(child);
+                            }));
+    second->addChild(child);
+    EXPECT_EQ(child->get_parent(), third.get());
+    EXPECT_EQ(first->get_numChildren(), 0);
+    EXPECT_EQ(second->get_numChildren(), 0);
+    EXPECT_EQ(third->get_numChildren(), 1);
+}
+
 TEST(DisplayObject, CaptureTargetBubbleOrderAndStopping) {
     auto stage = make<Stage>(100, 100);
     auto mid = named("mid"), leaf = named("leaf");

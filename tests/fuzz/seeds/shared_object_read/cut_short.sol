@@ -1,0 +1,1 @@
+{"volume": 0.7, "keyBinds": ["LEFT", "DO
