@@ -2,6 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
+#include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
 
 namespace vudizi::graphics::detail {
@@ -15,10 +16,10 @@ system::frontEnds::BitmapFrontEnd& bitmapFrontEnd() {
 bool renderTile() { return VzG::renderTile; }
 bool renderBlit() { return VzG::renderBlit; }
 
-bool assetExists(const std::string&) { return false; }
-Ref<platform::BitmapData> assetBitmap(const std::string&) { return nullptr; }
-std::optional<std::string> assetText(const std::string&) { return std::nullopt; }
-void removeCachedAssetBitmap(const std::string&) {}
+bool assetExists(const std::string& id) { return platform::Assets::exists(id); }
+Ref<platform::BitmapData> assetBitmap(const std::string& id) { return platform::Assets::getBitmapData(id, false); }
+std::optional<std::string> assetText(const std::string& id) { return platform::Assets::getText(id); }
+void removeCachedAssetBitmap(const std::string& id) { platform::Assets::cache.removeBitmapData(id); }
 int32_t maxTextureSize() { return 0; }
 
 } // namespace vudizi::graphics::detail

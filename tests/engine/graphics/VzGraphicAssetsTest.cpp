@@ -1,0 +1,97 @@
+#include "engine/core/Error.h"
+#include "engine/graphics/VzGraphic.h"
+#include "engine/graphics/frames/VzAtlasFrames.h"
+#include "platform/display/Assets.h"
+#include "tests/common/TempDir.h"
+#include "tests/engine/graphics/GraphicsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace vudizi;
+using graphics::VzGraphic;
+using graphics::frames::VzAtlasFrames;
+using platform::Assets;
+
+class VzGraphicAssetsTest : public vztest::GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        Assets::reset();
+        Assets::setRoot(dir.path());
+        writePng("assets/images/bf.png", 0xFF112233u);
+        write("assets/images/bf.xml", R"(<TextureAtlas imagePath="bf.png">
+            <SubTexture name="idle0000" x="0" y="0" width="8" height="8"/>
+            <SubTexture name="idle0001" x="8" y="0" width="8" height="8"/></TextureAtlas>)");
+        write("assets/images/broken.xml", R"(<TextureAtlas><SubTexture name="a" x="0")");
+        write("assets/images/arrows.txt", "left = 0 0 4 4\nright = 4 0 4 4\n");
+        write("manifest/default.json", R"({"name": "default", "rootPath": "assets"})");
+        Assets::loadLibrary("default");
+    }
+    void TearDown() override {
+        GraphicsTest::TearDown();
+        Assets::reset();
+    }
+
+    void write(const std::string& relative, const std::string& text) {
+        const auto path = dir.path() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    void writePng(const std::string& relative, uint32_t color) {
+        const auto bytes = bitmap(16, 16, color)->encodePNG();
+        write(relative, std::string(bytes.begin(), bytes.end()));
+    }
+
+    vztest::TempDir dir;
+};
+
+TEST_F(VzGraphicAssetsTest, AssetGraphicsAreSharedByIdAndReloadable) {
+    EXPECT_EQ(VzGraphic::fromAssetKey("assets/images/missing.png"), nullptr);
+    EXPECT_TRUE(cache()._cache.empty());
+
+    const Ref<VzGraphic> g = VzGraphic::fromAssetKey("assets/images/bf.png");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->key, "assets/images/bf.png");
+    EXPECT_EQ(g->assetsKey, "assets/images/bf.png");
+    EXPECT_EQ(g->width, 16);
+    EXPECT_EQ(cache().add("assets/images/bf.png"), g);
+
+    const Ref<VzGraphic> loose = VzGraphic::fromAssetKey("assets/images/bf.png", false, std::nullopt, false);
+    ASSERT_TRUE(loose);
+    EXPECT_NE(loose, g);
+    EXPECT_FALSE(loose->key);
+    EXPECT_FALSE(loose->assetsKey);
+    EXPECT_NE(VzGraphic::fromAssetKey("assets/images/bf.png", false, std::nullopt, false), loose);
+
+    writePng("assets/images/bf.png", 0xFF00FF00u);
+    cache().onAssetsReload();
+    EXPECT_EQ(g->get_bitmap()->getPixel32(0, 0), 0xFF00FF00u);
+}
+
+TEST_F(VzGraphicAssetsTest, AtlasesFromAssetIds) {
+    const Ref<VzAtlasFrames> atlas =
+        VzAtlasFrames::fromSparrow("assets/images/bf.png", "assets/images/bf.xml");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->get_numFrames(), 2);
+    EXPECT_EQ(VzAtlasFrames::fromSparrow("assets/images/bf.png", "assets/images/other.xml"), atlas);
+    EXPECT_EQ(VzAtlasFrames::fromSparrow("assets/images/missing.png", "assets/images/bf.xml"), nullptr);
+
+    const Ref<VzAtlasFrames> packer =
+        VzAtlasFrames::fromSpriteSheetPacker(bitmap(8, 4), "assets/images/arrows.txt");
+    ASSERT_TRUE(packer);
+    EXPECT_TRUE(packer->getByName("right"));
+}
+
+TEST_F(VzGraphicAssetsTest, ABrokenDescriptionNamesItsFileAndLeavesNothingBehind) {
+    const Ref<platform::BitmapData> sheet = bitmap(16, 16);
+    try {
+        (void)VzAtlasFrames::fromSparrow(sheet, "assets/images/broken.xml");
+        ADD_FAILURE() << "a broken description was accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("assets/images/broken.xml: ", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(cache().add(sheet)->get_atlasFrames());
+}
