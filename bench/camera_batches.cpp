@@ -154,7 +154,7 @@ void BM_CameraFrameOnGL(benchmark::State& state) {
     }
     {
         Scene scene;
-        auto renderer = std::make_unique<platform::GLRenderer>();
+        auto renderer = make<platform::GLRenderer>();
         auto root = make<platform::Sprite>();
         root->addChild(scene.camera->flashSprite);
         for (int i = 0; i < 10; ++i) {

@@ -20,11 +20,11 @@ protected:
     void SetUp() override {
         CameraTest::SetUp();
         (void)vztest::GLTestContext::shared();
-        renderer = std::make_unique<platform::GLRenderer>();
+        renderer = make<platform::GLRenderer>();
         root = make<platform::Sprite>();
     }
     void TearDown() override {
-        renderer.reset();
+        renderer = nullptr;
         CameraTest::TearDown();
     }
     // An 8 by 8 graphic: red left half, green right half.
@@ -53,7 +53,7 @@ protected:
         }
     }
 
-    std::unique_ptr<platform::GLRenderer> renderer;
+    Ref<platform::GLRenderer> renderer;
     Ref<platform::Sprite> root;
 };
 
