@@ -49,8 +49,8 @@ public:
     void update(double elapsed);
     void resize();
 
-    [[nodiscard]] uint32_t get_bgColor() const;
-    uint32_t set_bgColor(uint32_t color);
+    [[nodiscard]] util::VzColor get_bgColor() const;
+    util::VzColor set_bgColor(util::VzColor color);
 };
 
 } // namespace vudizi::system::frontEnds

@@ -39,7 +39,7 @@ protected:
     Ref<platform::BitmapData> shoot(VzCamera& cam, const std::function<void()>& draws) {
         cam.clearDrawStack();
         cam.canvas->graphics->clear();
-        cam.fill(cam.bgColor & 0xFFFFFFu, cam.useBgAlphaBlending, (cam.bgColor >> 24) / 255.0);
+        cam.fill(cam.bgColor.to24Bit(), cam.useBgAlphaBlending, cam.bgColor.get_alphaFloat());
         draws();
         cam.render();
         cam.drawFX();
