@@ -1,4 +1,5 @@
 #include "platform/display/Font.h"
+#include "platform/display/GraphicsShader.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace platform;
 using vudizi::make;
@@ -18,7 +20,7 @@ TEST(TextFieldRender, AFieldOnTheListDrawsItsLookAtItsPlace) {
     (void)vztest::GLTestContext::shared();
     Font::clearRegistry();
     Font::registerFont(Font::fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    Ref<GLRenderer> renderer = make<GLRenderer>();
+    auto renderer = vudizi::make<GLRenderer>();
     auto root = make<Sprite>();
     auto field = make<TextField>();
     field->set_defaultTextFormat(make<TextFormat>("DejaVu Sans", 16.0, 0xFFFFFFu));
