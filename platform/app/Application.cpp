@@ -1,5 +1,7 @@
 #include "platform/app/Application.h"
 
+#include "platform/display/SoundSystem.h"
+
 #include "engine/core/Error.h"
 #include "engine/core/Trace.h"
 #include "platform/app/KeyMapping.h"
@@ -116,6 +118,9 @@ void Application::processEvents() {
 }
 
 void Application::frame() {
+    // Sound events (loads done, channels that ended) belong to the update half of the frame,
+    // before the stage hears "enterFrame".
+    SoundSystem::update();
     Event enterFrame(Event::ENTER_FRAME);
     _stage->broadcastEvent(enterFrame);
     if (!_window->hasGLContext()) return;
