@@ -1,3 +1,4 @@
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/graphics/VzGraphic.h"
@@ -22,27 +23,6 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 // Counts every heap allocation of the process, so that a steady frame can be shown to make none.
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -125,13 +105,13 @@ void report(benchmark::State& state, const Scene& scene, long long made, int64_t
 void BM_CameraDrawPath(benchmark::State& state) {
     Scene scene;
     for (int i = 0; i < 10; ++i) scene.frame();
-    const long long before = allocations.load();
+    const long long before = vzbench::allocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         scene.frame();
         ++frames;
     }
-    report(state, scene, allocations.load() - before, frames);
+    report(state, scene, vzbench::allocationCount() - before, frames);
 }
 
 // The same frames drawn by the GL renderer into a hidden window on the offscreen driver.
@@ -162,14 +142,14 @@ void BM_CameraFrameOnGL(benchmark::State& state) {
             scene.frame();
             renderer->render(*root, 1280, 720, 0xFF000000u);
         }
-        const long long before = allocations.load();
+        const long long before = vzbench::allocationCount();
         int64_t frames = 0;
         for (auto _ : state) {
             scene.frame();
             renderer->render(*root, 1280, 720, 0xFF000000u);
             ++frames;
         }
-        report(state, scene, allocations.load() - before, frames);
+        report(state, scene, vzbench::allocationCount() - before, frames);
         root->removeChild(scene.camera->flashSprite);
     }
     SDL_GL_DeleteContext(context);

@@ -1,3 +1,4 @@
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRandom.h"
 #include "engine/core/VzRect.h"
@@ -15,17 +16,6 @@
 
 // Counts every heap allocation of the process, so that each benchmark can report how many it
 // made per iteration once the pools are warm.
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -36,9 +26,9 @@ using vudizi::math::VzRect;
 
 template <class F> void measure(benchmark::State& state, F&& body) {
     body(); // warm-up: fills the pools
-    const long long before = allocations.load();
+    const long long before = vzbench::allocationCount();
     for (auto _ : state) body();
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(vzbench::allocationCount() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 

@@ -1,3 +1,4 @@
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "engine/core/VzObject.h"
@@ -16,17 +17,6 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 // Counts every heap allocation of the process, so that a steady step can be shown to make none.
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -84,13 +74,13 @@ void runFrames(benchmark::State& state, int32_t objects) {
     };
     for (int i = 0; i < 240; ++i) frame();
 
-    const long long before = allocations.load();
+    const long long before = vzbench::allocationCount();
     int64_t steps = 0;
     for (auto _ : state) {
         frame();
         ++steps;
     }
-    const long long made = allocations.load() - before;
+    const long long made = vzbench::allocationCount() - before;
     state.counters["steps_per_s"] =
         benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
     state.counters["allocs_per_step"] = steps ? static_cast<double>(made) / static_cast<double>(steps) : 0;

@@ -1,3 +1,4 @@
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "engine/core/VzState.h"
@@ -23,18 +24,6 @@
 // The replacement pair below is malloc/free on both sides; the compiler cannot see that through
 // inlining and would flag it.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -151,12 +140,12 @@ void SeventeenActionsPerStep(benchmark::State& state) {
     key(engine, VzKey::LEFT, 0, true);
     engine.frame();
     auto& ticks = engine.game->ticks;
-    const long long before = allocations.load();
+    const long long before = vzbench::allocationCount();
     for (auto _ : state) {
         ++ticks;
         for (const auto& action : actions) benchmark::DoNotOptimize(action->check());
     }
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(vzbench::allocationCount() - before),
                                                        benchmark::Counter::kAvgIterations);
     state.counters["actions"] = static_cast<double>(actions.size());
 }
@@ -183,9 +172,9 @@ void FrameWithSeventeenActions(benchmark::State& state) {
         for (const auto& action : actions) benchmark::DoNotOptimize(action->check());
     }));
     engine.frame();
-    const long long before = allocations.load();
+    const long long before = vzbench::allocationCount();
     for (auto _ : state) engine.frame();
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(vzbench::allocationCount() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(FrameWithSeventeenActions);

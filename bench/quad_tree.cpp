@@ -1,3 +1,4 @@
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzPoint.h"
@@ -11,24 +12,6 @@
 #include <cstdlib>
 #include <new>
 #include <random>
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-} // namespace
-
-// Replaced so that the steps can count their allocations.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -77,9 +60,9 @@ void BM_QuadTreeOverlapStep(benchmark::State& state) {
     long long allocations = 0;
     pairs = 0;
     for (auto _ : state) {
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = vzbench::allocationCount();
         step();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += vzbench::allocationCount() - before;
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations) / iterations);

@@ -3,6 +3,7 @@
 // backend), under SDL's offscreen driver. Every timed frame ends with glFinish. Prints, per
 // case, frames per second, draw calls per frame and heap allocations per steady frame, then
 // the ratio of the two renderers' frame times.
+#include "bench/support/AllocationCounter.h"
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
@@ -22,24 +23,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-// The counting replacements pair malloc with free themselves; GCC cannot see that once inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -119,14 +102,14 @@ void BM_Ours(benchmark::State& state) {
     scene.build(int(state.range(0)), int(state.range(1)));
     for (int i = 0; i < 5; ++i) ourFrame(w, scene); // warm buffers and caches
     platform::GLStats::reset();
-    const uint64_t allocationsBefore = gAllocations.load();
+    const uint64_t allocationsBefore = vzbench::allocationCount();
     uint64_t frames = 0;
     for (auto _ : state) {
         ourFrame(w, scene);
         ++frames;
     }
     const double drawCalls = frames ? double(platform::GLStats::drawCalls) / double(frames) : 0;
-    const double allocations = frames ? double(gAllocations.load() - allocationsBefore) / double(frames) : 0;
+    const double allocations = frames ? double(vzbench::allocationCount() - allocationsBefore) / double(frames) : 0;
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["draws/frame"] = drawCalls;
     state.counters["allocs/frame"] = allocations;

@@ -1,3 +1,4 @@
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/graphics/VzGraphic.h"
@@ -22,27 +23,6 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 // Counts every heap allocation of the process, so that a steady frame can be shown to make none.
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -107,13 +87,13 @@ struct Scene {
 void BM_AnimatedSprites(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
     for (int i = 0; i < 10; ++i) scene.frame();
-    const long long before = allocations.load();
+    const long long before = vzbench::allocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         scene.frame();
         ++frames;
     }
-    const long long made = allocations.load() - before;
+    const long long made = vzbench::allocationCount() - before;
     state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = frames ? double(made) / double(frames) : 0;
     state.counters["batches"] = scene.batches();

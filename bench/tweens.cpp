@@ -1,3 +1,4 @@
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/ClassInfo.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
@@ -9,25 +10,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-} // namespace
-
-// Replaced so that the steps can count their allocations; kept out of line so that the compiler
-// does not pair the inlined bodies against its own allocation functions.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -71,9 +53,9 @@ void BM_TweenStep(benchmark::State& state) {
 
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = vzbench::allocationCount();
         manager->update(1.0 / 120);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += vzbench::allocationCount() - before;
     }
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
@@ -94,9 +76,9 @@ void BM_TweenStepAllFinishing(benchmark::State& state) {
 
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = vzbench::allocationCount();
         manager->update(1.0 / 120);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += vzbench::allocationCount() - before;
     }
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
