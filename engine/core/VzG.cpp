@@ -14,6 +14,7 @@
 #include "engine/input/VzTouchManager.h"
 #include "engine/system/VzQuadTree.h"
 #include "engine/system/VzVersion.h"
+#include "engine/system/debug/log/LogStyle.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "engine/system/frontEnds/BitmapLogFrontEnd.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
@@ -112,6 +113,7 @@ void VzG::staticInit() {
     random = make<math::VzRandom>();
     swipes.clear();
     inputs = make<InputFrontEnd>();
+    system::debug::log::LogStyle::staticInit();
     console = make<ConsoleFrontEnd>();
     log = make<LogFrontEnd>();
     bitmapLog = make<BitmapLogFrontEnd>();

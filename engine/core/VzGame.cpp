@@ -15,6 +15,7 @@
 #include "engine/system/frontEnds/VCRFrontEnd.h"
 #include "engine/system/scaleModes/BaseScaleMode.h"
 #include "engine/system/ui/VzSoundTray.h"
+#include "platform/display/Assets.h"
 #include "platform/display/Lib.h"
 #include "platform/display/Stage.h"
 
@@ -25,6 +26,13 @@ namespace vudizi {
 
 using platform::Event;
 using platform::EventListener;
+
+namespace {
+// A free function, so that every game made in one process registers one listener.
+void reloadCachedGraphics(Event&) {
+    if (VzG::bitmap) VzG::bitmap->onAssetsReload();
+}
+} // namespace
 
 const ClassInfo& VzGame::staticClass() {
     static const ClassInfo& info = ClassInfo::define<VzGame>("vudizi.VzGame", nullptr)
@@ -88,6 +96,8 @@ void VzGame::create(Event&) {
     stage->addEventListener(Event::RESIZE, EventListener(this, &VzGame::onResize));
 
     resizeGame(stage->get_stageWidth(), stage->get_stageHeight());
+
+    platform::Assets::addEventListener(Event::CHANGE, EventListener(&reloadCachedGraphics));
 }
 
 void VzGame::onEnterFrame(Event&) {

@@ -655,7 +655,7 @@ void Graphics::rasterize(Rasterizer& raster, const Matrix& world, bool smoothing
                     p.toBitmap = then(Matrix(1, 0, 0, 1, -rx, -ry), toTarget);
                     p.toBitmap.invert();
                 }
-                raster.fill(path, Rasterizer::FillRule::NON_ZERO, p);
+                raster.fill(path, Rasterizer::FillRule::NON_ZERO, p, false);
             }
             break;
         }
@@ -708,7 +708,7 @@ void Graphics::rasterize(Rasterizer& raster, const Matrix& world, bool smoothing
                     p.toBitmap = then(a, world);
                     p.toBitmap.invert();
                 }
-                raster.fill(path, Rasterizer::FillRule::NON_ZERO, p);
+                raster.fill(path, Rasterizer::FillRule::NON_ZERO, p, false);
             }
             break;
         }

@@ -136,7 +136,15 @@ void Rasterizer::addSpan(double xa, double xb, double weight) {
     if (ib < _rowX0 + int(_coverage.size())) cov[ib] += float((xb - ib) * weight);
 }
 
-void Rasterizer::fill(const Path& path, FillRule rule, const Paint& paint) {
+void Rasterizer::addCentreSpan(double xa, double xb) {
+    const double lo = _rowX0, hi = _rowX0 + double(_coverage.size());
+    const double a = std::max(lo, std::ceil(xa - 0.5)), b = std::min(hi, std::ceil(xb - 0.5));
+    if (!(b > a)) return;
+    float* cov = _coverage.data() - _rowX0;
+    for (int i = int(a); i < int(b); ++i) cov[i] = 1;
+}
+
+void Rasterizer::fill(const Path& path, FillRule rule, const Paint& paint, bool antialias) {
     if (path.points.size() < 3 || _clipX1 <= _clipX0 || _clipY1 <= _clipY0) return;
     double minX = path.points[0].x, maxX = minX, minY = path.points[0].y, maxY = minY;
     for (const Point& p : path.points) {
@@ -159,8 +167,9 @@ void Rasterizer::fill(const Path& path, FillRule rule, const Paint& paint) {
     for (int y = y0; y < y1; ++y) {
         std::fill(_coverage.begin(), _coverage.end(), 0.0f);
         bool any = false;
-        for (int s = 0; s < kSubRows; ++s) {
-            const double sy = y + (s + 0.5) / kSubRows;
+        const int subRows = antialias ? kSubRows : 1;
+        for (int s = 0; s < subRows; ++s) {
+            const double sy = y + (s + 0.5) / subRows;
             _crossings.clear();
             for (std::size_t c = 0; c < path.starts.size(); ++c) {
                 const std::size_t begin = path.starts[c];
@@ -183,7 +192,10 @@ void Rasterizer::fill(const Path& path, FillRule rule, const Paint& paint) {
                 winding += _crossings[i].dir;
                 const bool inside = rule == FillRule::NON_ZERO ? winding != 0 : (winding & 1) != 0;
                 if (inside) {
-                    addSpan(_crossings[i].x, _crossings[i + 1].x, 1.0 / kSubRows);
+                    if (antialias)
+                        addSpan(_crossings[i].x, _crossings[i + 1].x, 1.0 / kSubRows);
+                    else
+                        addCentreSpan(_crossings[i].x, _crossings[i + 1].x);
                     any = true;
                 }
             }

@@ -70,7 +70,9 @@ public:
     Rasterizer(BitmapData& target, const std::optional<Rectangle>& clipRect, BlendMode blend,
                const std::optional<ColorTransform>& colorTransform);
 
-    void fill(const Path& path, FillRule rule, const Paint& paint);
+    // Without antialias a pixel is in when its centre is, as on the GPU: meshes of triangles
+    // and tiles of quads then meet without seams.
+    void fill(const Path& path, FillRule rule, const Paint& paint, bool antialias = true);
     [[nodiscard]] BlendMode blend() const { return _blend; }
     void setBlend(BlendMode blend) { _blend = blend; }
     // The whole of source through matrix.
@@ -82,6 +84,7 @@ private:
                                   bool smooth) const;
     void composite(uint32_t& dst, uint32_t src) const;
     void addSpan(double xa, double xb, double weight);
+    void addCentreSpan(double xa, double xb);
 
     BitmapData& _target;
     int _clipX0, _clipY0, _clipX1, _clipY1;

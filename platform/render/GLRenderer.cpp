@@ -7,6 +7,7 @@
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/Rasterizer.h"
+#include "platform/display/ShaderFilter.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -97,6 +98,31 @@ Matrix readMatrix(std::span<const double> m) {
     return m.size() == 6 ? Matrix(m[0], m[1], m[2], m[3], m[4], m[5]) : Matrix();
 }
 
+// Sets a uniform from parameter values; none leaves it as it was.
+void setUniform(GLint location, const ShaderParameter& p, std::span<const double> v) {
+    if (v.empty()) return;
+    float f[16] = {};
+    const int size = p.size();
+    const int n = std::min<int>(size, int(v.size()));
+    for (int i = 0; i < n; ++i) f[i] = float(v[std::size_t(i)]);
+    if (p.type >= ShaderParameterType::MATRIX2X2) {
+        if (size == 4) glUniformMatrix2fv(location, 1, GL_FALSE, f);
+        if (size == 9) glUniformMatrix3fv(location, 1, GL_FALSE, f);
+        if (size == 16) glUniformMatrix4fv(location, 1, GL_FALSE, f);
+    } else if (p.type <= ShaderParameterType::INT4) {
+        const int i0 = int(f[0]), i1 = int(f[1]), i2 = int(f[2]), i3 = int(f[3]);
+        if (size == 1) glUniform1i(location, i0);
+        if (size == 2) glUniform2i(location, i0, i1);
+        if (size == 3) glUniform3i(location, i0, i1, i2);
+        if (size == 4) glUniform4i(location, i0, i1, i2, i3);
+    } else {
+        if (size == 1) glUniform1f(location, f[0]);
+        if (size == 2) glUniform2f(location, f[0], f[1]);
+        if (size == 3) glUniform3f(location, f[0], f[1], f[2]);
+        if (size == 4) glUniform4f(location, f[0], f[1], f[2], f[3]);
+    }
+}
+
 } // namespace
 
 struct GLRenderer::Program {
@@ -143,7 +169,7 @@ struct GLRenderer::CpuCache {
     uint64_t frame = 0;
 };
 
-GLRenderer::GLRenderer() {
+void GLRenderer::construct() {
     if (gActive) throw vudizi::Error("Only one GL renderer can exist at a time");
     gActive = this;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &_maxTextureSize);
@@ -154,13 +180,14 @@ GLRenderer::GLRenderer() {
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
     _defaultShader = vudizi::make<GraphicsShader>();
-    _solidShader = vudizi::Ref<Shader>(new Shader());
+    _solidShader = vudizi::make<Shader>();
     _solidShader->glVertexSource = kSolidVertex;
     _solidShader->glFragmentSource = kSolidFragment;
     _solidShader->construct();
 }
 
 GLRenderer::~GLRenderer() {
+    if (gActive != this) return;
     for (auto& [shader, program] : _programs) {
         glDeleteProgram(program->id);
         delete program;
@@ -168,6 +195,11 @@ GLRenderer::~GLRenderer() {
     _programs.clear();
     for (auto& [graphics, cache] : _cpuCaches) delete cache;
     _cpuCaches.clear();
+    for (Target& t : _targets) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.texture);
+        glDeleteRenderbuffers(1, &t.stencil);
+    }
     glDeleteBuffers(1, &_vbo);
     glDeleteBuffers(1, &_ibo);
     glDeleteVertexArrays(1, &_vao);
@@ -216,43 +248,49 @@ void GLRenderer::beginFrame(int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glEnable(GL_STENCIL_TEST);
+    // The stencil test runs only inside scroll rectangles: on a software rasteriser it costs
+    // every fragment.
+    glDisable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     _stencilDepth = 0;
+    _stencilCleared = false;
     _clips.clear();
+    glDisable(GL_SCISSOR_TEST);
     _currentBlend.reset();
     _currentProgram = 0;
     glUseProgram(0);
 }
 
-void GLRenderer::render(Stage& stage) {
+void GLRenderer::render(Stage& stage, int32_t drawableWidth, int32_t drawableHeight) {
     const uint32_t rgb = stage.get_color();
-    beginFrame(stage.get_stageWidth(), stage.get_stageHeight());
+    beginFrame(drawableWidth, drawableHeight);
+    const double sx = stage.get_stageWidth() > 0 ? double(drawableWidth) / stage.get_stageWidth() : 1;
+    const double sy = stage.get_stageHeight() > 0 ? double(drawableHeight) / stage.get_stageHeight() : 1;
     glClearColor(float(pixel::red(rgb) / 255.0), float(pixel::green(rgb) / 255.0),
                  float(pixel::blue(rgb) / 255.0), 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     for (const auto& child : stage.children()) {
         if (!child->get_visible()) continue;
         ColorTransform color = child->get_colorTransform();
         color.alphaMultiplier *= child->get_alpha();
-        drawObject(*child, child->get_matrix(), color, child->blendMode);
+        Matrix m = child->get_matrix();
+        m.concat(Matrix(sx, 0, 0, sy, 0, 0));
+        drawObject(*child, m, color, child->blendMode);
     }
 }
 
 void GLRenderer::render(const DisplayObject& root, int width, int height,
                         std::optional<uint32_t> clearColor) {
     beginFrame(width, height);
-    glClearStencil(0);
-    GLbitfield mask = GL_STENCIL_BUFFER_BIT;
+    GLbitfield mask = 0;
     if (clearColor) {
         const uint32_t pm = pixel::premultiply(*clearColor);
         glClearColor(float(pixel::red(pm) / 255.0), float(pixel::green(pm) / 255.0),
                      float(pixel::blue(pm) / 255.0), float(pixel::alpha(pm) / 255.0));
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    glClear(mask);
+    if (mask) glClear(mask);
     if (!root.get_visible()) return;
     ColorTransform color = root.get_colorTransform();
     color.alphaMultiplier *= root.get_alpha();
@@ -262,6 +300,14 @@ void GLRenderer::render(const DisplayObject& root, int width, int height,
 void GLRenderer::drawObject(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
                             BlendMode blend) {
     if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return;
+    if (!_inFilter.contains(&object)) {
+        for (const auto& filter : object.get_filters()) {
+            if (dynamic_cast<const ShaderFilter*>(filter.get())) {
+                drawFiltered(object, world, color, blend);
+                return;
+            }
+        }
+    }
     Matrix inner = world;
     const auto& scroll = object.get_scrollRect();
     if (scroll) {
@@ -296,6 +342,127 @@ void GLRenderer::drawObject(const DisplayObject& object, const Matrix& world, co
         }
     }
     if (scroll) popClip();
+}
+
+GLRenderer::Target& GLRenderer::target(std::size_t index) {
+    if (_targets.size() <= index) _targets.resize(index + 1);
+    Target& t = _targets[index];
+    if (t.fbo == 0 || t.width != _viewWidth || t.height != _viewHeight) {
+        if (t.fbo == 0) {
+            glGenFramebuffers(1, &t.fbo);
+            glGenTextures(1, &t.texture);
+            glGenRenderbuffers(1, &t.stencil);
+        }
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _viewWidth, _viewHeight, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.stencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _viewWidth, _viewHeight);
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.stencil);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        t.width = _viewWidth;
+        t.height = _viewHeight;
+    }
+    return t;
+}
+
+void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
+                              BlendMode blend) {
+    std::vector<const ShaderFilter*> filters;
+    for (const auto& f : object.get_filters())
+        if (const auto* sf = dynamic_cast<const ShaderFilter*>(f.get()); sf && sf->shader)
+            filters.push_back(sf);
+    GLint outer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
+    // The object is drawn into a texture of the viewport's size, then each filter draws that
+    // texture through its shader into the next one, the last into the framebuffer outside.
+    const std::size_t base = _filterDepth;
+    _filterDepth += 2;
+    std::size_t source = base;
+    glBindFramebuffer(GL_FRAMEBUFFER, target(source).fbo);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    const int savedDepth = _stencilDepth;
+    const bool savedCleared = _stencilCleared;
+    _stencilDepth = 0;
+    _stencilCleared = true;
+    glDisable(GL_STENCIL_TEST);
+    _inFilter.insert(&object);
+    drawObject(object, world, color, BlendMode::NORMAL);
+    _inFilter.erase(&object);
+    _stencilDepth = savedDepth;
+    _stencilCleared = savedCleared;
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        const bool last = i + 1 == filters.size();
+        const std::size_t dest = source == base ? base + 1 : base;
+        glBindFramebuffer(GL_FRAMEBUFFER, last ? GLuint(outer) : target(dest).fbo);
+        if (last) {
+            if (_stencilDepth > 0) glEnable(GL_STENCIL_TEST);
+            applyBlend(blend);
+        } else {
+            glDisable(GL_STENCIL_TEST);
+            glClear(GL_COLOR_BUFFER_BIT);
+            applyBlend(BlendMode::NORMAL);
+        }
+        const Shader& shader = *filters[i]->shader;
+        Program& program = programFor(shader);
+        if (_currentProgram != program.id) {
+            glUseProgram(program.id);
+            _currentProgram = program.id;
+        }
+        float m[16];
+        clipMatrix(Matrix(), _viewWidth, _viewHeight, m);
+        if (program.matrix >= 0) glUniformMatrix4fv(program.matrix, 1, GL_FALSE, m);
+        if (program.hasColorTransform >= 0) glUniform1i(program.hasColorTransform, 0);
+        if (program.textureSize >= 0) glUniform2f(program.textureSize, float(_viewWidth), float(_viewHeight));
+        for (const auto& u : program.uniforms) setUniform(u.location, *u.parameter, u.parameter->value);
+        for (const auto& a : program.attributes) {
+            if (a.kind == 2) glVertexAttrib1f(GLuint(a.location), 1);
+            if (a.kind == 3) glVertexAttrib4f(GLuint(a.location), 1, 1, 1, 1);
+            if (a.kind == 4) glVertexAttrib4f(GLuint(a.location), 0, 0, 0, 0);
+            if (a.kind >= 2) glDisableVertexAttribArray(GLuint(a.location));
+        }
+        int unit = 0;
+        for (const auto& sampler : program.samplers) {
+            if (sampler.input->name == "bitmap") {
+                glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+                glBindTexture(GL_TEXTURE_2D, _targets[source].texture);
+            } else if (sampler.input->input) {
+                bindTexture(*sampler.input->input, unit, sampler.input->filter, sampler.input->wrap);
+            }
+            ++unit;
+        }
+        // The texture's rows run bottom-up.
+        const float w = float(_viewWidth), h = float(_viewHeight);
+        const float quad[16] = {0, 0, 0, 1, w, 0, 1, 1, 0, h, 0, 0, w, h, 1, 0};
+        for (const auto& attr : program.attributes) {
+            if (attr.kind == 0 || attr.kind == 1) {
+                glEnableVertexAttribArray(GLuint(attr.location));
+                glVertexAttribPointer(GLuint(attr.location), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                                      reinterpret_cast<const void*>(attr.kind == 0 ? 0 : 2 * sizeof(float)));
+            }
+        }
+        gl::uploadVertices(quad, sizeof quad);
+        ensureQuadIndices(1);
+        gl::drawTriangles(6);
+        for (const auto& attr : program.attributes)
+            if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
+        if (!last) source = dest;
+    }
+    _filterDepth = base;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(outer));
 }
 
 void GLRenderer::applyBlend(BlendMode blend) {
@@ -522,30 +689,7 @@ void GLRenderer::drawQuads(const Graphics& graphics, const Graphics::Command& co
             if (v.parameter == p) return graphics.numbers(v.at, v.count);
         return {};
     };
-    for (const auto& u : program.uniforms) {
-        const auto v = valuesOf(u.parameter);
-        if (v.empty()) continue;
-        float f[16] = {};
-        const int n = std::min<int>(u.parameter->size(), int(v.size()));
-        for (int i = 0; i < n; ++i) f[i] = float(v[i]);
-        const int size = u.parameter->size();
-        if (u.parameter->type >= ShaderParameterType::MATRIX2X2) {
-            if (size == 4) glUniformMatrix2fv(u.location, 1, GL_FALSE, f);
-            if (size == 9) glUniformMatrix3fv(u.location, 1, GL_FALSE, f);
-            if (size == 16) glUniformMatrix4fv(u.location, 1, GL_FALSE, f);
-        } else if (u.parameter->type <= ShaderParameterType::INT4) {
-            const int i0 = int(f[0]), i1 = int(f[1]), i2 = int(f[2]), i3 = int(f[3]);
-            if (size == 1) glUniform1i(u.location, i0);
-            if (size == 2) glUniform2i(u.location, i0, i1);
-            if (size == 3) glUniform3i(u.location, i0, i1, i2);
-            if (size == 4) glUniform4i(u.location, i0, i1, i2, i3);
-        } else {
-            if (size == 1) glUniform1f(u.location, f[0]);
-            if (size == 2) glUniform2f(u.location, f[0], f[1]);
-            if (size == 3) glUniform3f(u.location, f[0], f[1], f[2]);
-            if (size == 4) glUniform4f(u.location, f[0], f[1], f[2], f[3]);
-        }
-    }
+    for (const auto& u : program.uniforms) setUniform(u.location, *u.parameter, valuesOf(u.parameter));
     struct Stream {
         std::span<const double> values;
         int size;
@@ -848,12 +992,62 @@ void GLRenderer::fillStencil(const Point (&corners)[4]) {
     glDisableVertexAttribArray(0);
 }
 
+void GLRenderer::applyScissor() {
+    for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
+        if (!it->scissor) continue;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(it->x0, _viewHeight - it->y1, std::max(0, it->x1 - it->x0), std::max(0, it->y1 - it->y0));
+        return;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void GLRenderer::pushClip(const Rectangle& rect, const Matrix& world) {
     Clip clip;
     const Point local[4] = {
         {rect.x, rect.y}, {rect.right(), rect.y}, {rect.x, rect.bottom()}, {rect.right(), rect.bottom()}};
     for (int i = 0; i < 4; ++i) clip.corners[i] = world.transformPoint(local[i]);
+    // A window that stays axis-aligned (any quarter turn or mirror) clips with the scissor,
+    // which costs nothing per fragment; others go through the stencil buffer.
+    const bool aligned = (world.b == 0 && world.c == 0) || (world.a == 0 && world.d == 0);
+    if (aligned) {
+        double minX = clip.corners[0].x, maxX = minX, minY = clip.corners[0].y, maxY = minY;
+        for (const Point& p : clip.corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        // Pixels whose centres lie inside.
+        auto edge = [](double v, int hi) { return int(std::clamp(std::ceil(v - 0.5), 0.0, double(hi))); };
+        clip.scissor = true;
+        clip.x0 = edge(minX, _viewWidth);
+        clip.x1 = edge(maxX, _viewWidth);
+        clip.y0 = edge(minY, _viewHeight);
+        clip.y1 = edge(maxY, _viewHeight);
+        for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
+            if (!it->scissor) continue;
+            clip.x0 = std::max(clip.x0, it->x0);
+            clip.y0 = std::max(clip.y0, it->y0);
+            clip.x1 = std::min(clip.x1, it->x1);
+            clip.y1 = std::min(clip.y1, it->y1);
+            break;
+        }
+        _clips.push_back(clip);
+        applyScissor();
+        return;
+    }
+    if (!_stencilCleared) {
+        // Cleared only in frames that need it: on a software rasteriser a stencil clear is a
+        // pass over the whole buffer.
+        glDisable(GL_SCISSOR_TEST);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        applyScissor();
+        _stencilCleared = true;
+    }
     // Inside every enclosing clip and this one: the stencil counts the clips a pixel is in.
+    glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     fillStencil(clip.corners);
@@ -867,12 +1061,17 @@ void GLRenderer::popClip() {
     if (_clips.empty()) return;
     const Clip clip = _clips.back();
     _clips.pop_back();
+    if (clip.scissor) {
+        applyScissor();
+        return;
+    }
     glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
     fillStencil(clip.corners);
     --_stencilDepth;
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+    if (_stencilDepth == 0) glDisable(GL_STENCIL_TEST);
 }
 
 vudizi::Ref<BitmapData> GLRenderer::readPixels(int x, int y, int width, int height) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "platform/app/StageRenderer.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -22,18 +24,22 @@ class Stage;
 // Draws the display list with OpenGL 3.3 core (through libepoxy) into the current framebuffer.
 // Each drawQuads or drawTriangles is one vertex upload and one draw call under its shader, with
 // the per-vertex attributes the shader declares; vector shapes without a direct GPU form are
-// rasterised on the CPU into a cached texture. Scroll rectangles clip through the stencil
-// buffer, so they hold under rotation. Buffers and caches are reused: a steady frame allocates
-// nothing. Create it with the GL context current and keep that context current while using it.
-class GLRenderer {
+// rasterised on the CPU into a cached texture. Scroll rectangles clip with the scissor while
+// they stay axis-aligned and through the stencil buffer under other rotations. Buffers and
+// caches are reused: a steady frame allocates nothing. Create it (make<GLRenderer>()) with the
+// GL context current and keep that context current while using it; one exists at a time.
+class GLRenderer : public StageRenderer {
 public:
-    GLRenderer();
-    ~GLRenderer();
+    GLRenderer() = default;
+    ~GLRenderer() override;
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
+    // Throws vudizi::Error when another renderer exists.
+    void construct();
 
-    // Clears to the stage colour and draws the stage's list over the stage size.
-    void render(Stage& stage);
+    // Clears to the stage colour and draws the stage's list, scaled from the stage size to the
+    // drawable size.
+    void render(Stage& stage, int32_t drawableWidth, int32_t drawableHeight) override;
     // Draws root (with its own placement) into a width by height viewport; clears first to
     // clearColor (ARGB) when given.
     void render(const DisplayObject& root, int width, int height, std::optional<uint32_t> clearColor);
@@ -63,8 +69,16 @@ private:
                        const Matrix& world, const ColorTransform& color);
     void drawSolid(std::span<const float> positions, uint32_t straightColor, const Matrix& world,
                    const ColorTransform& color);
+    struct Target {
+        uint32_t fbo = 0, texture = 0, stencil = 0;
+        int width = 0, height = 0;
+    };
+    Target& target(std::size_t index);
+    void drawFiltered(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
+                      BlendMode blend);
     void pushClip(const Rectangle& rect, const Matrix& world);
     void popClip();
+    void applyScissor();
     void fillStencil(const Point (&corners)[4]);
 
     Program& programFor(const Shader& shader);
@@ -88,6 +102,7 @@ private:
     std::size_t _quadIndexCapacity = 0;
     bool _iboHoldsQuads = false;
     int _stencilDepth = 0;
+    bool _stencilCleared = false;
     uint64_t _frame = 0;
     std::optional<BlendMode> _currentBlend;
     uint32_t _currentProgram = 0;
@@ -99,8 +114,13 @@ private:
     std::vector<uint32_t> _indices;
     struct Clip {
         Point corners[4];
+        bool scissor = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // scissor box, top-down pixels
     };
     std::vector<Clip> _clips;
+    std::vector<Target> _targets;
+    std::size_t _filterDepth = 0;
+    std::unordered_set<const DisplayObject*> _inFilter;
 };
 
 } // namespace platform

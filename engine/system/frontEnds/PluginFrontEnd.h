@@ -3,7 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/VzBasic.h"
 
-#include <typeinfo>
+#include <string>
 #include <vector>
 
 namespace vudizi::system::frontEnds {
@@ -17,17 +17,41 @@ public:
 
     std::vector<Ref<VzBasic>> list;
 
-    // Adds the plug-in unless one of the same class is listed; returns it either way.
+    // Adds the plug-in unless one of the same short class name is listed; returns it either way.
     template <class T> Ref<T> add(const Ref<T>& plugin) {
-        if (!plugin) return plugin;
-        for (const Ref<VzBasic>& listed : list)
-            if (listed && typeid(*listed) == typeid(*plugin)) return plugin;
-        list.push_back(plugin);
+        addPlugin(plugin);
         return plugin;
+    }
+    // The first listed plug-in of class T (or derived from it), else null.
+    template <class T> [[nodiscard]] Ref<T> get() const {
+        for (const Ref<VzBasic>& listed : list)
+            if (T* typed = dynamic_cast<T*>(listed.get())) return Ref<T>(typed);
+        return nullptr;
+    }
+    // Takes out the last entry identical to the plug-in; returns it.
+    template <class T> Ref<T> remove(const Ref<T>& plugin) {
+        removePlugin(plugin.get());
+        return plugin;
+    }
+    // Takes out every plug-in of class T; returns whether any was.
+    template <class T> bool removeType() {
+        bool removed = false;
+        for (std::size_t i = list.size(); i-- > 0;)
+            if (dynamic_cast<T*>(list[i].get())) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+            }
+        return removed;
     }
 
     void update(double elapsed);
     void draw();
+
+    [[nodiscard]] static std::string shortClassName(const VzBasic& plugin);
+
+private:
+    void addPlugin(const Ref<VzBasic>& plugin);
+    void removePlugin(const VzBasic* plugin);
 };
 
 } // namespace vudizi::system::frontEnds

@@ -256,10 +256,10 @@ TEST(VzGameTest, FrameRatesOfZeroOrNotFiniteAreRefused) {
 TEST(VzGameTest, InitListsTheInputsAndPlugInsInOrderAndBindsTheEngineSlot) {
     GameHarness h;
     ASSERT_EQ(VzG::inputs->list.size(), 4u);
-    EXPECT_EQ(VzG::inputs->list[0].object.get(), VzG::keys.get());
-    EXPECT_EQ(VzG::inputs->list[1].object.get(), VzG::mouse.get());
-    EXPECT_EQ(VzG::inputs->list[2].object.get(), VzG::touches.get());
-    EXPECT_EQ(VzG::inputs->list[3].object.get(), VzG::gamepads.get());
+    EXPECT_EQ(VzG::inputs->list[0].get(), static_cast<input::IVzInputManager*>(VzG::keys.get()));
+    EXPECT_EQ(VzG::inputs->list[1].get(), static_cast<input::IVzInputManager*>(VzG::mouse.get()));
+    EXPECT_EQ(VzG::inputs->list[2].get(), static_cast<input::IVzInputManager*>(VzG::touches.get()));
+    EXPECT_EQ(VzG::inputs->list[3].get(), static_cast<input::IVzInputManager*>(VzG::gamepads.get()));
     ASSERT_EQ(VzG::plugins->list.size(), 2u);
     EXPECT_EQ(VzG::plugins->list[0].get(), util::VzTimer::globalManager.get());
     EXPECT_EQ(VzG::plugins->list[1].get(), tweens::VzTween::globalManager.get());

@@ -4,8 +4,10 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Pixel.h"
+#include "platform/display/ShaderFilter.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "platform/render/GLStats.h"
 #include "tests/platform/render/GLTestContext.h"
 
@@ -25,9 +27,9 @@ class GLRendererTest : public testing::Test {
 protected:
     void SetUp() override {
         (void)vztest::GLTestContext::shared();
-        renderer = std::make_unique<GLRenderer>();
+        renderer = make<GLRenderer>();
     }
-    void TearDown() override { renderer.reset(); }
+    void TearDown() override { renderer = nullptr; }
     Ref<BitmapData> frame(const DisplayObject& root, uint32_t clear = 0xFF000000) {
         renderer->render(root, kSize, kSize, clear);
         return renderer->readPixels(0, 0, kSize, kSize);
@@ -48,7 +50,7 @@ protected:
         return shader;
     }
 
-    std::unique_ptr<GLRenderer> renderer;
+    Ref<GLRenderer> renderer;
 };
 
 } // namespace
@@ -214,6 +216,35 @@ TEST_F(GLRendererTest, ScrollRectClipsUnderARotatedParent) {
     EXPECT_EQ(pixels->getPixel32(40, 36), 0xFF000000u) << "clipped by the window's width";
 }
 
+TEST_F(GLRendererTest, ScrollRectClipsUnderAnOddRotationAndNests) {
+    auto parent = make<Sprite>();
+    parent->set_rotation(45);
+    parent->set_x(32);
+    parent->set_y(4);
+    auto child = make<Sprite>();
+    child->graphics->beginFill(0x00FF00);
+    child->graphics->drawRect(-100, -100, 200, 200);
+    child->set_scrollRect(
+        Rectangle(0, 0, 32, 32)); // a diamond with corners (32,4) (54.6,26.6) (9.4,26.6) (32,49.3)
+    parent->addChild(child);
+    auto root = make<Sprite>();
+    root->addChild(parent);
+    auto pixels = frame(*root);
+    EXPECT_EQ(pixels->getPixel32(32, 26), 0xFF00FF00u) << "centre of the diamond";
+    EXPECT_EQ(pixels->getPixel32(12, 8), 0xFF000000u) << "inside the bounding box, outside the diamond";
+    EXPECT_EQ(pixels->getPixel32(52, 46), 0xFF000000u);
+    // A second frame starts from a clean stencil.
+    auto again = frame(*root);
+    EXPECT_EQ(again->getPixel32(32, 26), 0xFF00FF00u);
+    EXPECT_EQ(again->getPixel32(12, 8), 0xFF000000u);
+    // An axis-aligned window inside the turned one: both clips hold.
+    root->set_scrollRect(Rectangle(0, 0, 32, 64));
+    auto nested = frame(*root);
+    EXPECT_EQ(nested->getPixel32(28, 26), 0xFF00FF00u);
+    EXPECT_EQ(nested->getPixel32(40, 26), 0xFF000000u) << "right of the outer window";
+    EXPECT_EQ(nested->getPixel32(12, 8), 0xFF000000u);
+}
+
 TEST_F(GLRendererTest, BitmapsShapesOnTheCpuAndUploadsOnlyWhenChanged) {
     auto root = make<Sprite>();
     auto pixelsData = make<BitmapData>(4, 4, true, 0xFF00FF00);
@@ -265,4 +296,102 @@ TEST_F(GLRendererTest, CompileErrorsCarryTheLog) {
         EXPECT_NE(std::string(e.what()).find("Cannot compile the fragment shader: "), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("undefinedThing"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(GLRendererTest, TheStageIsScaledToTheDrawable) {
+    auto stage = make<Stage>(32, 32);
+    stage->set_color(0x102030);
+    auto box = make<Shape>();
+    box->graphics->beginFill(0xFFFFFF);
+    box->graphics->drawRect(0, 0, 8, 8);
+    box->set_x(8);
+    stage->addChild(box);
+    auto hidden = make<Shape>();
+    hidden->graphics->beginFill(0xFF0000);
+    hidden->graphics->drawRect(0, 0, 32, 32);
+    hidden->set_visible(false);
+    stage->addChild(hidden);
+    renderer->render(*stage, kSize, kSize);
+    auto pixels = renderer->readPixels(0, 0, kSize, kSize);
+    EXPECT_EQ(pixels->getPixel32(0, 0), 0xFF102030u);
+    EXPECT_EQ(pixels->getPixel32(17, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(pixels->getPixel32(31, 15), 0xFFFFFFFFu);
+    EXPECT_EQ(pixels->getPixel32(33, 1), 0xFF102030u);
+}
+
+TEST_F(GLRendererTest, OnlyOneRendererAtATime) { EXPECT_THROW((void)make<GLRenderer>(), vudizi::Error); }
+
+TEST_F(GLRendererTest, ShaderFiltersDrawTheObjectThroughTheirShader) {
+    auto swap = make<GraphicsShader>();
+    swap->glFragmentSource = R"glsl(#pragma header
+uniform float amount;
+void main(void) {
+    gl_FragColor = texture2D(bitmap, vz_TextureCoordv).bgra * amount;
+})glsl";
+    swap->construct();
+    ASSERT_TRUE(swap->param("amount"));
+    swap->param("amount")->value = {1};
+    auto root = make<Sprite>();
+    auto box = make<Shape>();
+    box->graphics->beginFill(0xFF0000);
+    box->graphics->drawRect(0, 0, 16, 8);
+    box->set_x(4);
+    box->set_y(20);
+    box->set_filters({make<ShaderFilter>(swap)});
+    auto plain = make<Shape>();
+    plain->graphics->beginFill(0xFF0000);
+    plain->graphics->drawRect(0, 0, 8, 8);
+    plain->set_x(40);
+    root->addChild(box);
+    root->addChild(plain);
+    auto pixels = frame(*root, 0xFF000000);
+    EXPECT_EQ(pixels->getPixel32(6, 22), 0xFF0000FFu) << "red drawn blue through the filter, in place";
+    EXPECT_EQ(pixels->getPixel32(6, 30), 0xFF000000u);
+    EXPECT_EQ(pixels->getPixel32(44, 4), 0xFFFF0000u) << "an unfiltered sibling is untouched";
+    swap->param("amount")->value = {0.5};
+    auto half = frame(*root, 0x00000000);
+    EXPECT_NEAR(double(pixel::alpha(half->data()[22 * kSize + 6])), 128, 1);
+}
+
+TEST_F(GLRendererTest, TrianglesSolidRectanglesAndBlendOverrides) {
+    auto texture = cells();
+    auto shape = make<Shape>();
+    auto& g = *shape->graphics;
+    g.beginFill(0x404040);
+    g.drawRect(0, 0, 64, 8);
+    g.overrideBlendMode(BlendMode::ADD);
+    g.beginFill(0x202020);
+    g.drawRect(0, 0, 32, 8);
+    g.overrideBlendMode({});
+    g.beginBitmapFill(texture, {}, false, false);
+    // Two triangles map the texture onto a 16x16 square at (0, 16); a third, facing the other
+    // way, is culled.
+    const double vertices[] = {0, 16, 16, 16, 16, 32, 0, 32, 40, 16, 40, 32, 56, 16};
+    const int indices[] = {0, 1, 2, 0, 2, 3, 4, 5, 6};
+    const double uvt[] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0};
+    g.drawTriangles(vertices, indices, uvt, TriangleCulling::NEGATIVE);
+    GLStats::reset();
+    auto pixels = frame(*shape);
+    EXPECT_EQ(GLStats::drawCalls, 3u) << "two rectangles and one triangle list";
+    EXPECT_EQ(pixels->getPixel32(4, 4), 0xFF606060u);
+    EXPECT_EQ(pixels->getPixel32(40, 4), 0xFF404040u);
+    EXPECT_EQ(pixels->getPixel32(1, 17), texture->getPixel32(0, 0));
+    EXPECT_EQ(pixels->getPixel32(14, 17), texture->getPixel32(3, 0));
+    EXPECT_EQ(pixels->getPixel32(1, 30), texture->getPixel32(0, 3));
+    EXPECT_EQ(pixels->getPixel32(44, 20), 0xFF000000u) << "culled";
+}
+
+TEST_F(GLRendererTest, DisposedBitmapsDrawNothing) {
+    auto data = make<BitmapData>(8, 8, true, 0xFFFFFFFF);
+    auto bitmap = make<Bitmap>(data);
+    auto root = make<Sprite>();
+    root->addChild(bitmap);
+    EXPECT_EQ(frame(*root)->getPixel32(2, 2), 0xFFFFFFFFu);
+    data->dispose();
+    EXPECT_EQ(frame(*root)->getPixel32(2, 2), 0xFF000000u);
+    auto shape = make<Shape>();
+    shape->graphics->beginShaderFill(shaderWith(data));
+    const double rect[4] = {0, 0, 8, 8};
+    shape->graphics->drawQuads(rect);
+    EXPECT_EQ(frame(*shape)->getPixel32(2, 2), 0xFF000000u);
 }

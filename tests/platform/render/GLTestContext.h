@@ -28,6 +28,9 @@ private:
     GLTestContext() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         unsetenv("DISPLAY");
+        // llvmpipe rasterises on this thread: its worker threads, still parked at exit, can
+        // crash the leak checker while it stops the world.
+        setenv("LP_NUM_THREADS", "0", 0);
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -1,0 +1,2 @@
+// The engine tests encode their sound fixtures with the platform tests' encoder.
+#include "tests/platform/display/OggTone.cpp"
