@@ -35,7 +35,7 @@ bool VzState::switchTo(const Ref<VzState>&) { return true; }
 void VzState::onResize(int32_t, int32_t) {}
 
 util::VzColor VzState::get_bgColor() const {
-    return VzG::cameras ? VzG::cameras->get_bgColor() : util::VzColor::BLACK;
+    return VzG::cameras ? util::VzColor(static_cast<int32_t>(VzG::cameras->get_bgColor())) : util::VzColor::BLACK;
 }
 
 util::VzColor VzState::set_bgColor(util::VzColor color) {
