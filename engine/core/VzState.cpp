@@ -39,7 +39,7 @@ util::VzColor VzState::get_bgColor() const {
 }
 
 util::VzColor VzState::set_bgColor(util::VzColor color) {
-    if (VzG::cameras) VzG::cameras->set_bgColor(color);
+    if (VzG::cameras) VzG::cameras->set_bgColor(static_cast<uint32_t>(static_cast<int32_t>(color)));
     return color;
 }
 

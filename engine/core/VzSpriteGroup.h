@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/core/VzTypedSpriteGroup.h"
+
+namespace vudizi::group {
+
+// The common sprite group: a group sprite of plain sprites.
+using VzSpriteGroup = VzTypedSpriteGroup<VzSprite>;
+
+} // namespace vudizi::group

@@ -1,0 +1,399 @@
+#include "engine/sprites/animation/VzAnimationController.h"
+
+#include "engine/core/Numbers.h"
+#include "engine/core/VzG.h"
+#include "engine/core/VzRandom.h"
+#include "engine/graphics/frames/VzFramesCollection.h"
+#include "engine/sprites/VzSprite.h"
+
+#include <algorithm>
+
+namespace vudizi::animation {
+
+using graphics::frames::VzFrame;
+
+void VzAnimationController::construct(VzSprite* sprite) {
+    _sprite = sprite;
+    frameIndex = -1;
+}
+
+bool VzAnimationController::hasFrames() const { return _sprite && _sprite->frames; }
+
+std::optional<int32_t> VzAnimationController::parseIndex(std::string_view text) {
+    return num::parseInt(text);
+}
+
+void VzAnimationController::store(const std::string& name, VzFrameList frames, double frameRate, bool looped,
+                                  bool flipX, bool flipY) {
+    _animations[name] = make<VzAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
+}
+
+void VzAnimationController::add(const std::string& name, VzFrameList frames, double frameRate, bool looped,
+                                bool flipX, bool flipY) {
+    if (!frames || !_sprite) return;
+    const int32_t numFrames = _sprite->numFrames;
+    VzFrameList kept = frames;
+    bool copied = false;
+    for (auto i = static_cast<int32_t>(frames->size()) - 1; i >= 0; --i) {
+        if ((*frames)[i] >= numFrames) {
+            if (!copied) {
+                kept = std::make_shared<std::vector<int32_t>>(*frames);
+                copied = true;
+            }
+            kept->erase(kept->begin() + i);
+        }
+    }
+    if (kept->empty()) return;
+    store(name, std::move(kept), frameRate, looped, flipX, flipY);
+}
+
+void VzAnimationController::add(const std::string& name, const std::vector<int32_t>& frames, double frameRate,
+                                bool looped, bool flipX, bool flipY) {
+    add(name, std::make_shared<std::vector<int32_t>>(frames), frameRate, looped, flipX, flipY);
+}
+
+void VzAnimationController::addByNames(const std::string& name, const std::vector<std::string>& frameNames,
+                                       int32_t frameRate, bool looped, bool flipX, bool flipY) {
+    if (!hasFrames()) return;
+    auto list = std::make_shared<std::vector<int32_t>>();
+    byNamesHelper(*list, frameNames);
+    if (!list->empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void VzAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
+                                               const std::vector<std::string>& indices,
+                                               const std::string& postfix, int32_t frameRate, bool looped,
+                                               bool flipX, bool flipY) {
+    if (!hasFrames()) return;
+    auto list = std::make_shared<std::vector<int32_t>>();
+    byStringIndicesHelper(*list, prefix, indices, postfix);
+    if (!list->empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void VzAnimationController::addByIndices(const std::string& name, const std::string& prefix,
+                                         const std::vector<int32_t>& indices, const std::string& postfix,
+                                         int32_t frameRate, bool looped, bool flipX, bool flipY) {
+    if (!hasFrames()) return;
+    auto list = std::make_shared<std::vector<int32_t>>();
+    byIndicesHelper(*list, prefix, indices, postfix);
+    if (!list->empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void VzAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
+                                        bool looped, bool flipX, bool flipY) {
+    if (!hasFrames()) return;
+    std::vector<Ref<VzFrame>> animFrames;
+    findByPrefix(animFrames, prefix);
+    if (animFrames.empty()) return;
+    auto list = std::make_shared<std::vector<int32_t>>();
+    byPrefixHelper(*list, animFrames, prefix);
+    if (!list->empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void VzAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {
+    auto anim = getByName(name);
+    if (!anim || !anim->frames || !_sprite) return;
+    for (int32_t frame : frames)
+        if (frame < _sprite->numFrames) anim->frames->push_back(frame);
+}
+
+void VzAnimationController::appendByNames(const std::string& name,
+                                          const std::vector<std::string>& frameNames) {
+    auto anim = getByName(name);
+    if (!anim || !anim->frames || !hasFrames()) return;
+    byNamesHelper(*anim->frames, frameNames);
+}
+
+void VzAnimationController::appendByStringIndices(const std::string& name, const std::string& prefix,
+                                                  const std::vector<std::string>& indices,
+                                                  const std::string& postfix) {
+    auto anim = getByName(name);
+    if (!anim || !anim->frames || !hasFrames()) return;
+    byStringIndicesHelper(*anim->frames, prefix, indices, postfix);
+}
+
+void VzAnimationController::appendByIndices(const std::string& name, const std::string& prefix,
+                                            const std::vector<int32_t>& indices, const std::string& postfix) {
+    auto anim = getByName(name);
+    if (!anim || !anim->frames || !hasFrames()) return;
+    byIndicesHelper(*anim->frames, prefix, indices, postfix);
+}
+
+void VzAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
+    auto anim = getByName(name);
+    if (!anim || !anim->frames || !hasFrames()) return;
+    std::vector<Ref<VzFrame>> animFrames;
+    findByPrefix(animFrames, prefix);
+    if (animFrames.empty()) return;
+    byPrefixHelper(*anim->frames, animFrames, prefix);
+}
+
+void VzAnimationController::byNamesHelper(std::vector<int32_t>& addTo,
+                                          const std::vector<std::string>& frameNames) const {
+    const auto& collection = *_sprite->frames;
+    for (const auto& frameName : frameNames) {
+        auto it = collection.framesHash.find(frameName);
+        if (it == collection.framesHash.end()) continue;
+        addTo.push_back(getFrameIndex(it->second.get()));
+    }
+}
+
+void VzAnimationController::byStringIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,
+                                                  const std::vector<std::string>& indices,
+                                                  const std::string& postfix) const {
+    const auto& collection = *_sprite->frames;
+    for (const auto& index : indices) {
+        auto it = collection.framesHash.find(prefix + index + postfix);
+        if (it == collection.framesHash.end()) continue;
+        addTo.push_back(getFrameIndex(it->second.get()));
+    }
+}
+
+void VzAnimationController::byIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,
+                                            const std::vector<int32_t>& indices,
+                                            const std::string& postfix) const {
+    for (int32_t index : indices) {
+        const int32_t position = findSpriteFrame(prefix, index, postfix);
+        if (position != -1) addTo.push_back(position);
+    }
+}
+
+int32_t VzAnimationController::findSpriteFrame(const std::string& prefix, int32_t index,
+                                               const std::string& postfix) const {
+    if (!hasFrames()) return -1;
+    const auto& frames = _sprite->frames->frames;
+    const auto count =
+        std::min<std::size_t>(frames.size(), static_cast<std::size_t>(std::max(0, _sprite->numFrames)));
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& frameName = frames[i]->name;
+        if (!frameName) continue;
+        const std::string& n = *frameName;
+        if (n.size() < prefix.size() + postfix.size()) continue;
+        if (n.compare(0, prefix.size(), prefix) != 0) continue;
+        if (n.compare(n.size() - postfix.size(), postfix.size(), postfix) != 0) continue;
+        auto number =
+            parseIndex(std::string_view(n).substr(prefix.size(), n.size() - prefix.size() - postfix.size()));
+        if (number && *number == index) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void VzAnimationController::findByPrefix(std::vector<Ref<VzFrame>>& animFrames,
+                                         const std::string& prefix) const {
+    for (const auto& frame : _sprite->frames->frames)
+        if (frame->name && frame->name->starts_with(prefix)) animFrames.push_back(frame);
+}
+
+void VzAnimationController::byPrefixHelper(std::vector<int32_t>& addTo, std::vector<Ref<VzFrame>>& animFrames,
+                                           const std::string& prefix) const {
+    const std::string& first = *animFrames.front()->name;
+    const auto dot = first.find('.', prefix.size());
+    const auto postfixLength = dot == std::string::npos ? 0 : static_cast<int32_t>(first.size() - dot);
+    VzFrame::sort(animFrames, static_cast<int32_t>(prefix.size()), postfixLength);
+    for (const auto& frame : animFrames) addTo.push_back(getFrameIndex(frame.get()));
+}
+
+int32_t VzAnimationController::getFrameIndex(const VzFrame* frame) const {
+    if (!hasFrames()) return -1;
+    return _sprite->frames->getFrameIndex(frame);
+}
+
+void VzAnimationController::remove(const std::string& name) {
+    auto it = _animations.find(name);
+    if (it == _animations.end()) return;
+    Ref<VzAnimation> anim = it->second;
+    _animations.erase(it);
+    // A current animation stays current, destroyed: it no longer moves nor sets frames.
+    anim->destroy();
+}
+
+Ref<VzAnimation> VzAnimationController::getByName(const std::string& name) const {
+    auto it = _animations.find(name);
+    return it == _animations.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> VzAnimationController::getNameList() const {
+    std::vector<std::string> names;
+    names.reserve(_animations.size());
+    for (const auto& [name, anim] : _animations) names.push_back(name);
+    return names;
+}
+
+void VzAnimationController::play(const Name& animName, bool force, bool reversed, int32_t frame) {
+    if (!animName) {
+        if (_curAnim) _curAnim->stop();
+        _curAnim = nullptr;
+        return;
+    }
+    auto it = _animations.find(*animName);
+    if (it == _animations.end()) return;
+    bool oldFlipX = false;
+    bool oldFlipY = false;
+    if (_curAnim && _curAnim->name != animName) {
+        oldFlipX = _curAnim->flipX;
+        oldFlipY = _curAnim->flipY;
+        _curAnim->stop();
+    }
+    _curAnim = it->second;
+    // Keep the animation alive through its callbacks, which may clear or replace it.
+    Ref<VzAnimation> playing = _curAnim;
+    playing->play(force, reversed, frame);
+    if (_sprite && (playing->flipX != oldFlipX || playing->flipY != oldFlipY)) _sprite->dirty = true;
+}
+
+void VzAnimationController::reset() {
+    if (_curAnim) _curAnim->reset();
+}
+void VzAnimationController::finish() {
+    if (_curAnim) _curAnim->finish();
+}
+void VzAnimationController::stop() {
+    if (_curAnim) _curAnim->stop();
+}
+void VzAnimationController::pause() {
+    if (_curAnim) _curAnim->pause();
+}
+void VzAnimationController::resume() {
+    if (_curAnim) _curAnim->resume();
+}
+void VzAnimationController::reverse() {
+    if (_curAnim) _curAnim->reverse();
+}
+
+void VzAnimationController::randomFrame() {
+    if (_curAnim) _curAnim->stop();
+    _curAnim = nullptr;
+    const int32_t last = get_frames() - 1;
+    set_frameIndex(last > 0 && VzG::random ? VzG::random->int_(0, last) : 0);
+}
+
+void VzAnimationController::update(double elapsed) {
+    if (_curAnim) {
+        _curAnim->update(elapsed);
+    } else if (_prerotated && _sprite) {
+        _prerotated->set_angle(_sprite->angle);
+    }
+}
+
+void VzAnimationController::createPrerotated(VzAnimationController* controller) {
+    destroyAnimations();
+    if (!controller) controller = this;
+    const double baked = controller->_sprite ? controller->_sprite->bakedRotationAngle : 0;
+    _prerotated = make<VzPrerotatedAnimation>(controller, baked);
+    if (_sprite) _prerotated->set_angle(_sprite->angle);
+}
+
+VzAnimationController* VzAnimationController::copyFrom(const VzAnimationController& controller) {
+    destroyAnimations();
+    for (const auto& [name, anim] : controller._animations)
+        add(name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
+    if (controller._prerotated) createPrerotated();
+    if (controller._curAnim && controller._curAnim->name) play(controller._curAnim->name);
+    set_frameIndex(controller.frameIndex);
+    return this;
+}
+
+void VzAnimationController::clearAnimations() {
+    AnimationMap old;
+    old.swap(_animations);
+    for (auto& [name, anim] : old) anim->destroy();
+    _curAnim = nullptr;
+}
+
+void VzAnimationController::clearPrerotated() {
+    if (_prerotated) _prerotated->destroy();
+    _prerotated = nullptr;
+}
+
+void VzAnimationController::destroyAnimations() {
+    clearAnimations();
+    clearPrerotated();
+}
+
+void VzAnimationController::destroy() {
+    destroyAnimations();
+    _animations.clear();
+    callback = nullptr;
+    _sprite = nullptr;
+}
+
+void VzAnimationController::fireCallback() {
+    if (!callback) return;
+    const Name name = _curAnim ? _curAnim->name : std::nullopt;
+    callback(name, _curAnim ? _curAnim->curFrame : frameIndex, frameIndex);
+}
+
+void VzAnimationController::fireFinishCallback(const Name& name) {
+    if (finishCallback) finishCallback(name);
+}
+
+int32_t VzAnimationController::set_frameIndex(int32_t frame) {
+    if (hasFrames() && _sprite->numFrames > 0) {
+        frame %= _sprite->numFrames;
+        _sprite->set_frame(frame < 0 ? nullptr : _sprite->frames->getByIndex(frame));
+        frameIndex = frame;
+        fireCallback();
+    }
+    return frameIndex;
+}
+
+VzAnimationController::Name VzAnimationController::get_frameName() const {
+    if (_sprite && _sprite->frame) return _sprite->frame->name;
+    return std::nullopt;
+}
+
+VzAnimationController::Name VzAnimationController::set_frameName(const Name& value) {
+    if (!value || !hasFrames()) return value;
+    auto it = _sprite->frames->framesHash.find(*value);
+    if (it == _sprite->frames->framesHash.end()) return value;
+    if (_curAnim) _curAnim->stop();
+    _curAnim = nullptr;
+    set_frameIndex(getFrameIndex(it->second.get()));
+    return value;
+}
+
+VzAnimationController::Name VzAnimationController::get_name() const {
+    return _curAnim ? _curAnim->name : std::nullopt;
+}
+
+VzAnimationController::Name VzAnimationController::set_name(const Name& value) {
+    play(value);
+    return value;
+}
+
+const Ref<VzAnimation>& VzAnimationController::set_curAnim(const Ref<VzAnimation>& anim) {
+    if (anim != _curAnim) {
+        if (_curAnim) _curAnim->stop();
+        if (anim) anim->play();
+    }
+    _curAnim = anim;
+    return _curAnim;
+}
+
+bool VzAnimationController::get_paused() const { return _curAnim ? _curAnim->paused : false; }
+
+bool VzAnimationController::set_paused(bool value) {
+    if (_curAnim) value ? _curAnim->pause() : _curAnim->resume();
+    return value;
+}
+
+bool VzAnimationController::get_finished() const { return _curAnim ? _curAnim->finished : true; }
+
+bool VzAnimationController::set_finished(bool value) {
+    if (value && _curAnim) _curAnim->finish();
+    return value;
+}
+
+int32_t VzAnimationController::get_frames() const { return _sprite ? _sprite->numFrames : 0; }
+
+VzAnimationController::AnimationMap VzAnimationController::takeAnimations() {
+    AnimationMap taken;
+    taken.swap(_animations);
+    return taken;
+}
+
+void VzAnimationController::restoreAnimations(AnimationMap animations) {
+    _animations = std::move(animations);
+}
+
+} // namespace vudizi::animation

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "engine/core/IVzDestroyable.h"
+#include "engine/core/Ref.h"
+#include "engine/sprites/animation/VzAnimation.h"
+#include "engine/sprites/animation/VzPrerotatedAnimation.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vudizi {
+class VzSprite;
+}
+namespace vudizi::graphics::frames {
+class VzFrame;
+}
+
+namespace vudizi::animation {
+
+// A sprite's named frame animations: builds them from the sprite's frames, plays one at a time
+// and sets the sprite's frame whenever the playing animation moves.
+class VzAnimationController : public RefCounted, public util::IVzDestroyable {
+public:
+    using Name = std::optional<std::string>;
+    using Callback = std::function<void(const Name& name, int32_t frameNumber, int32_t frameIndex)>;
+    using FinishCallback = std::function<void(const Name& name)>;
+    // Ordered by name, so copies and iteration are the same on every run.
+    using AnimationMap = std::map<std::string, Ref<VzAnimation>>;
+
+    void construct(VzSprite* sprite);
+
+    int32_t frameIndex = -1;
+    Callback callback;
+    FinishCallback finishCallback;
+
+    void add(const std::string& name, VzFrameList frames, double frameRate = 30, bool looped = true,
+             bool flipX = false, bool flipY = false);
+    void add(const std::string& name, const std::vector<int32_t>& frames, double frameRate = 30,
+             bool looped = true, bool flipX = false, bool flipY = false);
+    void addByNames(const std::string& name, const std::vector<std::string>& frameNames,
+                    int32_t frameRate = 30, bool looped = true, bool flipX = false, bool flipY = false);
+    void addByStringIndices(const std::string& name, const std::string& prefix,
+                            const std::vector<std::string>& indices, const std::string& postfix,
+                            int32_t frameRate = 30, bool looped = true, bool flipX = false,
+                            bool flipY = false);
+    void addByIndices(const std::string& name, const std::string& prefix, const std::vector<int32_t>& indices,
+                      const std::string& postfix, int32_t frameRate = 30, bool looped = true,
+                      bool flipX = false, bool flipY = false);
+    void addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate = 30,
+                     bool looped = true, bool flipX = false, bool flipY = false);
+
+    void append(const std::string& name, const std::vector<int32_t>& frames);
+    void appendByNames(const std::string& name, const std::vector<std::string>& frameNames);
+    void appendByStringIndices(const std::string& name, const std::string& prefix,
+                               const std::vector<std::string>& indices, const std::string& postfix);
+    void appendByIndices(const std::string& name, const std::string& prefix,
+                         const std::vector<int32_t>& indices, const std::string& postfix);
+    void appendByPrefix(const std::string& name, const std::string& prefix);
+
+    void remove(const std::string& name);
+    [[nodiscard]] Ref<VzAnimation> getByName(const std::string& name) const;
+    [[nodiscard]] int32_t findSpriteFrame(const std::string& prefix, int32_t index,
+                                          const std::string& postfix) const;
+    [[nodiscard]] int32_t getFrameIndex(const graphics::frames::VzFrame* frame) const;
+    [[nodiscard]] std::vector<std::string> getNameList() const;
+
+    void play(const Name& animName, bool force = false, bool reversed = false, int32_t frame = 0);
+    void reset();
+    void finish();
+    void stop();
+    void pause();
+    void resume();
+    void reverse();
+    void randomFrame();
+    void update(double elapsed);
+    void createPrerotated(VzAnimationController* controller = nullptr);
+    VzAnimationController* copyFrom(const VzAnimationController& controller);
+    void clearAnimations();
+    void clearPrerotated();
+    void destroyAnimations();
+    void destroy() override;
+    void fireCallback();
+    void fireFinishCallback(const Name& name);
+
+    int32_t set_frameIndex(int32_t frame);
+    [[nodiscard]] Name get_frameName() const;
+    Name set_frameName(const Name& value);
+    [[nodiscard]] Name get_name() const;
+    Name set_name(const Name& value);
+    [[nodiscard]] const Ref<VzAnimation>& get_curAnim() const noexcept { return _curAnim; }
+    const Ref<VzAnimation>& set_curAnim(const Ref<VzAnimation>& anim);
+    [[nodiscard]] bool get_paused() const;
+    bool set_paused(bool value);
+    [[nodiscard]] bool get_finished() const;
+    bool set_finished(bool value);
+    [[nodiscard]] int32_t get_frames() const;
+    [[nodiscard]] const Ref<VzPrerotatedAnimation>& get_prerotated() const noexcept { return _prerotated; }
+
+    // The sprite swaps its frames with the animations kept aside (setFrames).
+    AnimationMap takeAnimations();
+    void restoreAnimations(AnimationMap animations);
+
+    // Integer read of the text between a prefix and a postfix; nullopt when it holds no number.
+    [[nodiscard]] static std::optional<int32_t> parseIndex(std::string_view text);
+
+private:
+    void store(const std::string& name, VzFrameList frames, double frameRate, bool looped, bool flipX,
+               bool flipY);
+    void findByPrefix(std::vector<Ref<graphics::frames::VzFrame>>& animFrames,
+                      const std::string& prefix) const;
+    void byPrefixHelper(std::vector<int32_t>& addTo, std::vector<Ref<graphics::frames::VzFrame>>& animFrames,
+                        const std::string& prefix) const;
+    void byIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,
+                         const std::vector<int32_t>& indices, const std::string& postfix) const;
+    void byStringIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,
+                               const std::vector<std::string>& indices, const std::string& postfix) const;
+    void byNamesHelper(std::vector<int32_t>& addTo, const std::vector<std::string>& frameNames) const;
+    [[nodiscard]] bool hasFrames() const;
+
+    // The sprite owns its controller, so this is no owning reference.
+    VzSprite* _sprite = nullptr;
+    Ref<VzAnimation> _curAnim;
+    AnimationMap _animations;
+    Ref<VzPrerotatedAnimation> _prerotated;
+};
+
+} // namespace vudizi::animation

@@ -1,0 +1,274 @@
+#include "engine/sprites/animation/VzAnimation.h"
+#include "engine/sprites/animation/VzAnimationController.h"
+#include "engine/sprites/animation/VzPrerotatedAnimation.h"
+#include "tests/engine/sprites/SpriteFixture.h"
+
+#include <string>
+#include <vector>
+
+using vudizi::Ref;
+using vudizi::VzSprite;
+using vudizi::animation::VzPrerotatedAnimation;
+
+namespace vztest {
+namespace {
+
+constexpr double STEP = 1.0 / 120;
+
+class AnimationTest : public SpriteTest {
+protected:
+    // The sprite's frame position after each of `steps` fixed steps; -1 marks a finished animation's step.
+    static std::vector<int> run(VzSprite& sprite, int steps) {
+        std::vector<int> shown;
+        for (int i = 0; i < steps; ++i) {
+            sprite.update(STEP);
+            shown.push_back(sprite.animation->frameIndex);
+        }
+        return shown;
+    }
+    static std::vector<int> repeat(std::initializer_list<std::pair<int, int>> runs) {
+        std::vector<int> out;
+        for (auto [value, count] : runs) out.insert(out.end(), count, value);
+        return out;
+    }
+};
+
+TEST_F(AnimationTest, FrameSequencesAtFixedStepsFinishOnceAndLoop) {
+    struct Case {
+        const char* label;
+        bool looped;
+        bool reversed;
+        int steps;
+        std::vector<int> expected;
+        int finishCalls;
+        bool finished;
+    };
+    // Frames [10, 11, 12, 13] at 24 per second: a frame is due on every fifth step (the sixth step is the
+    // first strictly past 1/24 s) and a non-looping run ends at step 21, past 4/24 s.
+    const std::vector<Case> cases = {
+        {"forward once", false, false, 25, repeat({{10, 5}, {11, 5}, {12, 5}, {13, 10}}), 1, true},
+        {"forward looped", true, false, 25, repeat({{10, 5}, {11, 5}, {12, 5}, {13, 5}, {10, 5}}), 0, false},
+        {"reversed once", false, true, 25, repeat({{13, 5}, {12, 5}, {11, 5}, {10, 10}}), 1, true},
+        {"reversed looped", true, true, 25, repeat({{13, 5}, {12, 5}, {11, 5}, {10, 5}, {13, 5}}), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto sprite = gridSprite(16);
+        int finishCalls = 0;
+        sprite->animation->finishCallback = [&](const auto& name) {
+            EXPECT_EQ(name, "walk");
+            ++finishCalls;
+        };
+        sprite->animation->add("walk", std::vector<int>{10, 11, 12, 13}, 24, c.looped);
+        sprite->animation->play("walk", false, c.reversed);
+        EXPECT_EQ(sprite->animation->frameIndex, c.reversed ? 13 : 10);
+        EXPECT_EQ(run(*sprite, c.steps), c.expected);
+        EXPECT_EQ(finishCalls, c.finishCalls);
+        EXPECT_EQ(sprite->animation->get_finished(), c.finished);
+        if (c.finished) {
+            EXPECT_EQ(sprite->animation->get_curAnim()->curFrame, c.reversed ? 0 : 3);
+        }
+    }
+}
+
+TEST_F(AnimationTest, ZeroRateShowsTheChosenFrameAndReportsFinishingTwice) {
+    auto sprite = gridSprite(8);
+    int finishCalls = 0;
+    sprite->animation->finishCallback = [&](const auto&) { ++finishCalls; };
+    sprite->animation->add("still", std::vector<int>{3, 4, 5}, 0);
+    sprite->animation->play("still", false, false, 1);
+    EXPECT_EQ(sprite->animation->frameIndex, 4);
+    EXPECT_TRUE(sprite->animation->get_finished());
+    EXPECT_EQ(finishCalls, 2);
+    run(*sprite, 50);
+    EXPECT_EQ(sprite->animation->frameIndex, 4);
+}
+
+TEST_F(AnimationTest, RateZeroOnARunningAnimationFreezesWithoutFinishing) {
+    auto sprite = gridSprite(8);
+    sprite->animation->add("walk", std::vector<int>{0, 1, 2, 3}, 24);
+    sprite->animation->play("walk");
+    run(*sprite, 6);
+    sprite->animation->get_curAnim()->set_frameRate(0);
+    run(*sprite, 30);
+    EXPECT_EQ(sprite->animation->frameIndex, 1);
+    EXPECT_FALSE(sprite->animation->get_finished());
+}
+
+TEST_F(AnimationTest, PlayRestartsOnlyWhenForcedFinishedOrReversed) {
+    auto sprite = gridSprite(8);
+    auto& anims = *sprite->animation;
+    anims.add("idle", std::vector<int>{0, 1, 2, 3}, 24, false);
+    anims.play("idle");
+    run(*sprite, 6);
+    anims.play("idle");
+    EXPECT_EQ(anims.frameIndex, 1) << "an unfinished animation goes on";
+    anims.play("idle", true);
+    EXPECT_EQ(anims.frameIndex, 0) << "force restarts";
+    run(*sprite, 30);
+    EXPECT_TRUE(anims.get_finished());
+    anims.play("idle");
+    EXPECT_EQ(anims.frameIndex, 0) << "a finished animation restarts";
+    EXPECT_FALSE(anims.get_finished());
+    anims.play("idle", false, true);
+    EXPECT_EQ(anims.frameIndex, 3) << "a change of direction restarts from the end";
+    anims.play("missing");
+    EXPECT_EQ(anims.get_name(), "idle");
+    anims.play(std::nullopt);
+    EXPECT_TRUE(anims.get_finished());
+    EXPECT_EQ(anims.get_name(), std::nullopt);
+}
+
+TEST_F(AnimationTest, ResetAndFinishEachReportOnce) {
+    auto sprite = gridSprite(8);
+    int finishCalls = 0;
+    sprite->animation->finishCallback = [&](const auto&) { ++finishCalls; };
+    sprite->animation->add("a", std::vector<int>{2, 3, 4}, 24);
+    sprite->animation->play("a");
+    sprite->animation->finish();
+    EXPECT_EQ(finishCalls, 1);
+    EXPECT_EQ(sprite->animation->frameIndex, 4);
+    sprite->animation->reset();
+    EXPECT_EQ(finishCalls, 2);
+    EXPECT_EQ(sprite->animation->frameIndex, 2);
+}
+
+TEST_F(AnimationTest, AddDropsOutOfRangeFramesInACopy) {
+    auto sprite = gridSprite(6);
+    auto list = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0, 5, 9});
+    sprite->animation->add("a", list, 24);
+    EXPECT_EQ(*sprite->animation->getByName("a")->frames, (std::vector<int32_t>{0, 5}));
+    EXPECT_EQ(*list, (std::vector<int32_t>{0, 5, 9}));
+    auto kept = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{1, 2});
+    sprite->animation->add("b", kept, 24);
+    sprite->animation->append("b", {3, 7});
+    EXPECT_EQ(*kept, (std::vector<int32_t>{1, 2, 3})) << "an untouched list is shared and grows";
+    sprite->animation->add("none", std::vector<int32_t>{6, 8});
+    EXPECT_FALSE(sprite->animation->getByName("none"));
+}
+
+TEST_F(AnimationTest, AddByPrefixSortsByNumericSuffix) {
+    auto sprite = namedSprite({"walk1", "walk10", "run1", "walk2", "walk alt", "walk3.png"});
+    sprite->animation->addByPrefix("walk", "walk");
+    // "walk alt" has no number and sorts as 0; the first name decides the postfix (none here).
+    EXPECT_EQ(*sprite->animation->getByName("walk")->frames, (std::vector<int32_t>{4, 0, 3, 5, 1}));
+    auto dotted = namedSprite({"a10.png", "a2.png", "a1.png"});
+    dotted->animation->addByPrefix("a", "a");
+    EXPECT_EQ(*dotted->animation->getByName("a")->frames, (std::vector<int32_t>{2, 1, 0}));
+    dotted->animation->addByPrefix("b", "b");
+    EXPECT_FALSE(dotted->animation->getByName("b"));
+}
+
+TEST_F(AnimationTest, AddByIndicesMatchesNumbersAfterThePrefixOnly) {
+    auto sprite = namedSprite({"GF Dancing Beat0000", "GF Dancing Beat0001",
+                               "GF Dancing Beat Hair blowing0003", "GF Dancing Beat002",
+                               "GF Dancing Beat WHITE0003", "GF Dancing Beat30", "GF Dancing Beat0x1F"});
+    sprite->animation->addByIndices("danceLeft", "GF Dancing Beat", {30, 0, 1, 2, 3}, "", 24, false);
+    EXPECT_EQ(*sprite->animation->getByName("danceLeft")->frames, (std::vector<int32_t>{5, 0, 1, 3}));
+    EXPECT_EQ(sprite->animation->findSpriteFrame("GF Dancing Beat", 31, ""), 6) << "hexadecimal middle part";
+    sprite->animation->addByStringIndices("s", "GF Dancing Beat", {"0001", "1", "30"}, "");
+    EXPECT_EQ(*sprite->animation->getByName("s")->frames, (std::vector<int32_t>{1, 5}));
+    sprite->animation->addByNames("n", {"GF Dancing Beat30", "nope", "GF Dancing Beat0000"});
+    EXPECT_EQ(*sprite->animation->getByName("n")->frames, (std::vector<int32_t>{5, 0}));
+}
+
+TEST_F(AnimationTest, FrameIndexWrapsAndFiresTheCallback) {
+    auto sprite = gridSprite(5);
+    std::vector<std::tuple<std::optional<std::string>, int, int>> calls;
+    sprite->animation->callback = [&](const auto& name, int number, int index) {
+        calls.emplace_back(name, number, index);
+    };
+    sprite->animation->set_frameIndex(7);
+    EXPECT_EQ(sprite->animation->frameIndex, 2);
+    EXPECT_EQ(sprite->frame, sprite->frames->frames[2]);
+    sprite->animation->set_frameIndex(-1);
+    EXPECT_EQ(sprite->animation->frameIndex, -1);
+    EXPECT_EQ(sprite->frame, sprite->frames->frames[0]);
+    sprite->animation->add("a", std::vector<int>{4, 3}, 24);
+    sprite->animation->play("a");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], std::make_tuple(std::optional<std::string>(), 2, 2));
+    EXPECT_EQ(calls[2], std::make_tuple(std::optional<std::string>("a"), 0, 4));
+}
+
+TEST_F(AnimationTest, NewFramesDropAnimationsButSetFramesKeepsAndResumes) {
+    auto sprite = gridSprite(8);
+    sprite->animation->add("a", std::vector<int>{1, 2, 3, 4}, 24);
+    sprite->animation->play("a");
+    run(*sprite, 11);
+    EXPECT_EQ(sprite->animation->frameIndex, 3);
+    auto other = gridSprite(8);
+    sprite->setFrames(other->frames);
+    EXPECT_EQ(sprite->frames, other->frames);
+    ASSERT_TRUE(sprite->animation->getByName("a"));
+    EXPECT_EQ(sprite->animation->get_name(), "a");
+    EXPECT_EQ(sprite->frame, other->frames->frames[3]);
+    EXPECT_EQ(run(*sprite, 5).back(), 4) << "the animation resumes where it was";
+    sprite->set_frames(other->frames);
+    EXPECT_FALSE(sprite->animation->getByName("a"));
+    sprite->animation->play("a");
+    EXPECT_EQ(sprite->animation->get_name(), std::nullopt);
+}
+
+TEST_F(AnimationTest, RemovingThePlayingAnimationLeavesItInertAndSafe) {
+    auto sprite = gridSprite(8);
+    sprite->animation->add("a", std::vector<int>{1, 2, 3}, 60);
+    sprite->animation->play("a");
+    sprite->animation->remove("a");
+    EXPECT_FALSE(sprite->animation->getByName("a"));
+    run(*sprite, 30);
+    sprite->animation->finish();
+    sprite->animation->reverse();
+    EXPECT_EQ(sprite->animation->frameIndex, 1);
+    sprite->animation->remove("a");
+    sprite->destroy();
+}
+
+TEST_F(AnimationTest, FrameNameAndRandomFrameStopTheAnimation) {
+    auto sprite = namedSprite({"a0", "a1", "b0"});
+    sprite->animation->addByPrefix("a", "a");
+    sprite->animation->play("a");
+    sprite->animation->set_frameName(std::string("nope"));
+    EXPECT_EQ(sprite->animation->get_name(), "a");
+    sprite->animation->set_frameName(std::string("b0"));
+    EXPECT_EQ(sprite->animation->get_name(), std::nullopt);
+    EXPECT_EQ(sprite->animation->frameIndex, 2);
+    EXPECT_EQ(sprite->animation->get_frameName(), "b0");
+}
+
+TEST_F(AnimationTest, CopyFromRebuildsAgainstTheOtherSprite) {
+    auto source = gridSprite(8);
+    source->animation->add("long", std::vector<int>{1, 7}, 12, false, true);
+    source->animation->add("short", std::vector<int>{0, 1}, 12);
+    source->animation->play("short");
+    auto target = gridSprite(4);
+    target->animation->copyFrom(*source->animation);
+    EXPECT_EQ(*target->animation->getByName("long")->frames, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(target->animation->getByName("long")->flipX);
+    EXPECT_EQ(target->animation->get_name(), "short");
+}
+
+TEST_F(AnimationTest, PrerotatedAnglesPickSheetFrames) {
+    struct Case {
+        double baked;
+        double angle;
+        int frame;
+    };
+    const std::vector<Case> cases = {{22.5, 11, 0}, {22.5, 12, 1}, {22.5, 359, 0}, {22.5, -90, 12},
+                                     {45, 22.4, 0}, {45, 22.6, 0}, {45, 23, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        auto sprite = gridSprite(16);
+        auto anim = vudizi::make<VzPrerotatedAnimation>(sprite->animation.get(), c.baked);
+        EXPECT_EQ(anim->rotations, static_cast<int>(360 / c.baked + 0.5));
+        anim->set_angle(c.angle);
+        EXPECT_EQ(anim->curIndex, c.frame);
+    }
+    auto anim = vudizi::make<VzPrerotatedAnimation>(nullptr, 22.5);
+    EXPECT_THROW(anim->set_angle(std::nan("")), vudizi::Error);
+    auto none = vudizi::make<VzPrerotatedAnimation>(nullptr, 800);
+    EXPECT_THROW(none->set_angle(10), vudizi::Error);
+}
+
+} // namespace
+} // namespace vztest
