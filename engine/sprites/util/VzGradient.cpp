@@ -1,5 +1,7 @@
 #include "engine/sprites/util/VzGradient.h"
 
+#include "engine/core/Numbers.h"
+#include "engine/sprites/VzSprite.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/GraphicsEnums.h"
 #include "platform/display/Point.h"
@@ -97,6 +99,26 @@ Ref<BitmapData> VzGradient::overlayGradientOnBitmapData(const Ref<BitmapData>& d
     dest->copyPixels(*source, platform::Rectangle(0, 0, source->width(), source->height()),
                      platform::Point(destX, destY), nullptr, std::nullopt, true);
     source->dispose();
+    return dest;
+}
+
+Ref<VzSprite> VzGradient::createGradientVzSprite(uint32_t width, uint32_t height,
+                                                 std::span<const VzColor> colors, uint32_t chunkSize,
+                                                 int32_t rotation, bool interpolate) {
+    auto sprite = make<VzSprite>();
+    sprite->set_pixels(createGradientBitmapData(width, height, colors, chunkSize, rotation, interpolate));
+    return sprite;
+}
+
+VzSprite* VzGradient::overlayGradientOnVzSprite(VzSprite* dest, uint32_t width, uint32_t height,
+                                                std::span<const VzColor> colors, int32_t destX, int32_t destY,
+                                                uint32_t chunkSize, int32_t rotation, bool interpolate) {
+    if (!dest) return dest;
+    width = std::min(width, static_cast<uint32_t>(std::max(0, num::truncInt(dest->get_width()))));
+    height = std::min(height, static_cast<uint32_t>(std::max(0, num::truncInt(dest->get_height()))));
+    auto source = createGradientVzSprite(width, height, colors, chunkSize, rotation, interpolate);
+    dest->stamp(source.get(), destX, destY);
+    source->destroy();
     return dest;
 }
 

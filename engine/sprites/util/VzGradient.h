@@ -40,6 +40,14 @@ public:
     overlayGradientOnBitmapData(const Ref<platform::BitmapData>& dest, uint32_t width, uint32_t height,
                                 std::span<const VzColor> colors, int32_t destX = 0, int32_t destY = 0,
                                 uint32_t chunkSize = 1, int32_t rotation = 90, bool interpolate = true);
+    [[nodiscard]] static Ref<VzSprite> createGradientVzSprite(uint32_t width, uint32_t height,
+                                                              std::span<const VzColor> colors,
+                                                              uint32_t chunkSize = 1, int32_t rotation = 90,
+                                                              bool interpolate = true);
+    static VzSprite* overlayGradientOnVzSprite(VzSprite* dest, uint32_t width, uint32_t height,
+                                               std::span<const VzColor> colors, int32_t destX = 0,
+                                               int32_t destY = 0, uint32_t chunkSize = 1,
+                                               int32_t rotation = 90, bool interpolate = true);
 };
 
 } // namespace vudizi::util

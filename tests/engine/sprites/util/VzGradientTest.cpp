@@ -1,4 +1,6 @@
 #include "engine/sprites/util/VzGradient.h"
+#include "engine/sprites/VzSprite.h"
+#include "tests/engine/sprites/SpriteFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -85,3 +87,26 @@ TEST(VzGradient, OverlayIsCutToTheDestinationAndBlended) {
     EXPECT_EQ(dest->getPixel32(0, 5), 0xFF00FF00u);
     EXPECT_GT(VzColor(static_cast<int32_t>(dest->getPixel32(9, 6))).get_red(), 200);
 }
+
+namespace vztest {
+namespace {
+
+using VzGradientSpriteTest = SpriteTest;
+
+TEST_F(VzGradientSpriteTest, SpriteFormsHoldAndStampTheGradient) {
+    auto sprite = VzGradient::createGradientVzSprite(6, 40, kRedBlue);
+    ASSERT_TRUE(sprite->get_pixels());
+    EXPECT_EQ(sprite->frameWidth, 6);
+    EXPECT_EQ(sprite->frameHeight, 40);
+    EXPECT_GT(VzColor(static_cast<int32_t>(sprite->get_pixels()->getPixel32(0, 39))).get_blue(), 200);
+
+    auto dest = make<VzSprite>();
+    dest->makeGraphic(10, 10, static_cast<int32_t>(0xFF00FF00u), true);
+    EXPECT_EQ(VzGradient::overlayGradientOnVzSprite(dest.get(), 40, 40, kRedBlue, 0, 0), dest.get());
+    EXPECT_GT(VzColor(static_cast<int32_t>(dest->get_pixels()->getPixel32(9, 0))).get_red(), 200);
+    EXPECT_GT(VzColor(static_cast<int32_t>(dest->get_pixels()->getPixel32(9, 9))).get_blue(), 200)
+        << "cut to the sprite's height, so the gradient ends inside it";
+}
+
+} // namespace
+} // namespace vztest
