@@ -94,7 +94,7 @@ struct Scene {
         VzDrawBaseItem::drawCalls = 0;
         camera->clearDrawStack();
         camera->canvas->graphics->clear();
-        camera->fill(camera->bgColor & 0xFFFFFFu, false, 1);
+        camera->fill(camera->bgColor.to24Bit(), false, 1);
         for (int i = 0; i < kSprites; ++i)
             camera->drawPixels(frames[std::size_t(i) % frames.size()], nullptr, matrices[std::size_t(i)],
                                &transforms[std::size_t(i)]);
@@ -118,7 +118,8 @@ void report(benchmark::State& state, const Scene& scene, long long made, int64_t
     state.counters["batches"] = scene.batches();
     state.counters["drawQuads_calls"] = scene.quadCalls();
     state.counters["drawCalls"] = VzDrawBaseItem::drawCalls;
-    if (scene.batches() != 1 || scene.quadCalls() != 1) state.SkipWithError("the sprites did not make one batch");
+    if (scene.batches() != 1 || scene.quadCalls() != 1)
+        state.SkipWithError("the sprites did not make one batch");
 }
 
 void BM_CameraDrawPath(benchmark::State& state) {
@@ -154,7 +155,7 @@ void BM_CameraFrameOnGL(benchmark::State& state) {
     }
     {
         Scene scene;
-        auto renderer = std::make_unique<platform::GLRenderer>();
+        auto renderer = make<platform::GLRenderer>();
         auto root = make<platform::Sprite>();
         root->addChild(scene.camera->flashSprite);
         for (int i = 0; i < 10; ++i) {

@@ -95,9 +95,8 @@ Ref<platform::GraphicsShader> makeShader() {
     auto s = make<platform::GraphicsShader>();
     s->glVertexSource = "#pragma header\nattribute float alpha;\nvarying float fade;\n"
                         "void main(void) {\n#pragma body\nfade = alpha;\n}\n";
-    s->glFragmentSource =
-        "#pragma header\nvarying float fade;\n"
-        "void main(void) {\ngl_FragColor = texture2D(bitmap, vz_TextureCoordv) * fade;\n}\n";
+    s->glFragmentSource = "#pragma header\nvarying float fade;\n"
+                          "void main(void) {\n#pragma body\ngl_FragColor *= fade;\n}\n";
     s->construct();
     return s;
 }
@@ -172,9 +171,14 @@ void BM_SDL(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                gWorld->frameSeconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the case; otherwise the single run does.
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                gWorld->frameSeconds[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && run.repetitions <= 1)
+                gWorld->frameSeconds[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };

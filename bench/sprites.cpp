@@ -92,7 +92,7 @@ struct Scene {
         VzDrawBaseItem::drawCalls = 0;
         camera->clearDrawStack();
         camera->canvas->graphics->clear();
-        camera->fill(camera->bgColor & 0xFFFFFFu, false, 1);
+        camera->fill(camera->bgColor.to24Bit(), false, 1);
         for (auto& sprite : sprites) sprite->update(1.0 / 120);
         for (auto& sprite : sprites) sprite->draw();
         camera->render();

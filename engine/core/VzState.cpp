@@ -35,11 +35,11 @@ bool VzState::switchTo(const Ref<VzState>&) { return true; }
 void VzState::onResize(int32_t, int32_t) {}
 
 util::VzColor VzState::get_bgColor() const {
-    return VzG::cameras ? util::VzColor(static_cast<int32_t>(VzG::cameras->get_bgColor())) : util::VzColor::BLACK;
+    return VzG::cameras ? VzG::cameras->get_bgColor() : util::VzColor::BLACK;
 }
 
 util::VzColor VzState::set_bgColor(util::VzColor color) {
-    if (VzG::cameras) VzG::cameras->set_bgColor(static_cast<uint32_t>(static_cast<int32_t>(color)));
+    if (VzG::cameras) VzG::cameras->set_bgColor(color);
     return color;
 }
 

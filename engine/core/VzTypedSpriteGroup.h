@@ -104,6 +104,13 @@ public:
     template <class F> void forEachExists(F&& function, bool recurse = false) {
         group->forEachExists(function, recurse);
     }
+    template <class F> void forEachOfType(const ClassInfo* objectClass, F&& function, bool recurse = false) {
+        group->forEachOfType(objectClass, function, recurse);
+    }
+    [[nodiscard]] VzTypedGroupIterator<T>
+    iterator(std::function<bool(const Ref<T>&)> filter = nullptr) const {
+        return group->iterator(std::move(filter));
+    }
     void clear() { group->clear(); }
 
     // Life cycle
@@ -152,7 +159,7 @@ public:
     void setPosition(double newX = 0, double newY = 0) override {
         const double dx = newX - x;
         const double dy = newY - y;
-        multiTransform([&](T& sprite) {
+        multiTransformChildren([&](T& sprite) {
             sprite.set_x(sprite.x + dx);
             sprite.set_y(sprite.y + dy);
         });
@@ -179,7 +186,7 @@ public:
     std::optional<std::vector<Ref<math::VzPoint>>> replaceColor(util::VzColor from, util::VzColor to,
                                                                 bool fetchPositions = false) override {
         std::vector<Ref<math::VzPoint>> positions;
-        transform([&](T& m) {
+        transformChildren([&](T& m) {
             auto found = m.replaceColor(from, to, fetchPositions);
             if (fetchPositions && found) positions.insert(positions.end(), found->begin(), found->end());
         });
@@ -215,21 +222,21 @@ public:
     double set_x(double value) override {
         if (!_skipTransformChildren && exists && x != value) {
             const double delta = value - x;
-            transform([&](T& m) { m.set_x(m.x + delta); });
+            transformChildren([&](T& m) { m.set_x(m.x + delta); });
         }
         return x = value;
     }
     double set_y(double value) override {
         if (!_skipTransformChildren && exists && y != value) {
             const double delta = value - y;
-            transform([&](T& m) { m.set_y(m.y + delta); });
+            transformChildren([&](T& m) { m.set_y(m.y + delta); });
         }
         return y = value;
     }
     double set_angle(double value) override {
         if (exists && angle != value) {
             const double delta = value - angle;
-            transform([&](T& m) { m.set_angle(m.angle + delta); });
+            transformChildren([&](T& m) { m.set_angle(m.angle + delta); });
         }
         return angle = value;
     }
@@ -238,78 +245,79 @@ public:
         if (exists && alpha != value) {
             const double factor = alpha > 0 ? value / alpha : 0;
             if (directAlpha || alpha == 0) {
-                transform([&](T& m) { m.set_alpha(value); });
+                transformChildren([&](T& m) { m.set_alpha(value); });
             } else {
-                transform(
+                transformChildren(
                     [&](T& m) { m.set_alpha(m.alpha != 0 || factor == 0 ? m.alpha * factor : 1 / factor); });
             }
         }
         return alpha = value;
     }
     int32_t set_facing(int32_t value) override {
-        if (exists && facing != value) transform([&](T& m) { m.set_facing(value); });
+        if (exists && facing != value) transformChildren([&](T& m) { m.set_facing(value); });
         return facing = value;
     }
     bool set_flipX(bool value) override {
-        if (exists && flipX != value) transform([&](T& m) { m.set_flipX(value); });
+        if (exists && flipX != value) transformChildren([&](T& m) { m.set_flipX(value); });
         return flipX = value;
     }
     bool set_flipY(bool value) override {
-        if (exists && flipY != value) transform([&](T& m) { m.set_flipY(value); });
+        if (exists && flipY != value) transformChildren([&](T& m) { m.set_flipY(value); });
         return flipY = value;
     }
     bool set_moves(bool value) override {
-        if (exists && moves != value) transform([&](T& m) { m.set_moves(value); });
+        if (exists && moves != value) transformChildren([&](T& m) { m.set_moves(value); });
         return moves = value;
     }
     bool set_immovable(bool value) override {
-        if (exists && immovable != value) transform([&](T& m) { m.set_immovable(value); });
+        if (exists && immovable != value) transformChildren([&](T& m) { m.set_immovable(value); });
         return immovable = value;
     }
     bool set_solid(bool value) override {
-        if (exists && get_solid() != value) transform([&](T& m) { m.set_solid(value); });
+        if (exists && get_solid() != value) transformChildren([&](T& m) { m.set_solid(value); });
         return VzSprite::set_solid(value);
     }
     util::VzColor set_color(util::VzColor value) override {
         if (exists && static_cast<int32_t>(color) != static_cast<int32_t>(value))
-            transform([&](T& m) { m.set_color(value); });
+            transformChildren([&](T& m) { m.set_color(value); });
         return color = value;
     }
     Blend set_blend(Blend value) override {
-        if (exists && blend != value) transform([&](T& m) { m.set_blend(value); });
+        if (exists && blend != value) transformChildren([&](T& m) { m.set_blend(value); });
         return blend = value;
     }
     std::optional<bool> set_pixelPerfectRender(std::optional<bool> value) override {
-        if (exists && pixelPerfectRender != value) transform([&](T& m) { m.set_pixelPerfectRender(value); });
+        if (exists && pixelPerfectRender != value)
+            transformChildren([&](T& m) { m.set_pixelPerfectRender(value); });
         return VzSprite::set_pixelPerfectRender(value);
     }
     bool set_visible(bool value) override {
-        if (exists && visible != value) transform([&](T& m) { m.set_visible(value); });
+        if (exists && visible != value) transformChildren([&](T& m) { m.set_visible(value); });
         return VzSprite::set_visible(value);
     }
     bool set_active(bool value) override {
-        if (exists && active != value) transform([&](T& m) { m.set_active(value); });
+        if (exists && active != value) transformChildren([&](T& m) { m.set_active(value); });
         return VzSprite::set_active(value);
     }
     bool set_alive(bool value) override {
-        if (alive != value) transform([&](T& m) { m.set_alive(value); });
+        if (alive != value) transformChildren([&](T& m) { m.set_alive(value); });
         return VzSprite::set_alive(value);
     }
     bool set_exists(bool value) override {
-        if (exists != value) transform([&](T& m) { m.set_exists(value); });
+        if (exists != value) transformChildren([&](T& m) { m.set_exists(value); });
         return VzSprite::set_exists(value);
     }
     Ref<VzCamera> set_camera(const Ref<VzCamera>& value) override {
-        if (get_camera() != value) transform([&](T& m) { m.set_camera(value); });
+        if (get_camera() != value) transformChildren([&](T& m) { m.set_camera(value); });
         return VzSprite::set_camera(value);
     }
     VzCameraListRef set_cameras(VzCameraListRef value) override {
-        if (_cameras != value) transform([&](T& m) { m.set_cameras(value); });
+        if (_cameras != value) transformChildren([&](T& m) { m.set_cameras(value); });
         return VzSprite::set_cameras(std::move(value));
     }
     Ref<math::VzRect> set_clipRect(Ref<math::VzRect> rect) override {
         if (exists) {
-            transform([&](T& m) {
+            transformChildren([&](T& m) {
                 m.set_clipRect(
                     rect ? math::VzRect::get(rect->x - m.x + x, rect->y - m.y + y, rect->width, rect->height)
                          : nullptr);
@@ -319,7 +327,7 @@ public:
     }
 
     // Applies function to every non-null member, existing or not; nothing during construction.
-    template <class F> void transform(F&& function) {
+    template <class F> void transformChildren(F&& function) {
         if (!group) return;
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             T* member = group->members[i].get();
@@ -327,7 +335,7 @@ public:
         }
     }
     // Applies function to every non-null member that exists.
-    template <class F> void multiTransform(F&& function) {
+    template <class F> void multiTransformChildren(F&& function) {
         if (!group) return;
         for (std::size_t i = 0; i < group->members.size(); ++i) {
             T* member = group->members[i].get();
@@ -349,7 +357,7 @@ protected:
 
 private:
     void copyPoint(math::VzPoint& point, Ref<math::VzPoint> T::*member) {
-        transform([&](T& m) {
+        transformChildren([&](T& m) {
             if (m.*member) (m.*member)->set(point.x, point.y);
         });
     }

@@ -44,6 +44,9 @@ void dispatchResized(VzCamera& camera) {
         VzG::cameras->cameraResized->dispatch1(Ref<VzCamera>(&camera));
 }
 
+// The colour's bits as an unsigned ARGB value.
+uint32_t argb(util::VzColor color) { return static_cast<uint32_t>(static_cast<int32_t>(color)); }
+
 bool sameBlend(const VzCamera::Blend& a, const VzCamera::Blend& b) { return a == b; }
 
 bool strictlyOverlap(const math::VzRect& a, const math::VzRect& b) {
@@ -114,7 +117,7 @@ void VzCamera::construct(double newX, double newY, int32_t newWidth, int32_t new
         canvas = make<platform::Sprite>();
         _scrollRect->addChild(canvas);
     }
-    set_color(0xFFFFFFFFu);
+    set_color(util::VzColor::WHITE);
 
     initialZoom = newZoom == 0 ? defaultZoom : newZoom;
     zoom = initialZoom;
@@ -125,7 +128,7 @@ void VzCamera::construct(double newX, double newY, int32_t newWidth, int32_t new
     updateFlashSpritePosition();
     updateInternalSpritePositions();
 
-    bgColor = VzG::cameras ? VzG::cameras->get_bgColor() : 0xFF000000u;
+    bgColor = VzG::cameras ? VzG::cameras->get_bgColor() : util::VzColor::BLACK;
 }
 
 // ---- layout
@@ -204,13 +207,13 @@ double VzCamera::set_angle(double value) {
     return value;
 }
 
-uint32_t VzCamera::set_color(uint32_t value) {
+util::VzColor VzCamera::set_color(util::VzColor value) {
     color = value;
     if (platform::DisplayObject* object = content()) {
         platform::ColorTransform transform = object->get_colorTransform();
-        transform.redMultiplier = ((value >> 16) & 0xFF) / 255.0;
-        transform.greenMultiplier = ((value >> 8) & 0xFF) / 255.0;
-        transform.blueMultiplier = (value & 0xFF) / 255.0;
+        transform.redMultiplier = value.get_red() / 255.0;
+        transform.greenMultiplier = value.get_green() / 255.0;
+        transform.blueMultiplier = value.get_blue() / 255.0;
         object->set_colorTransform(transform);
     }
     return value;
@@ -529,21 +532,21 @@ void VzCamera::checkResize() {
     updateBlitMatrix();
 }
 
-void VzCamera::fill(uint32_t fillColor, bool blendAlpha, double fxAlpha, platform::Graphics* target) {
+void VzCamera::fill(util::VzColor fillColor, bool blendAlpha, double fxAlpha, platform::Graphics* target) {
     if (VzG::renderBlit) {
         if (!buffer) return;
         if (blendAlpha && _fill) {
-            _fill->fillRect(_flashRect, fillColor);
+            _fill->fillRect(_flashRect, argb(fillColor));
             buffer->copyPixels(*_fill, _flashRect, _flashPoint, nullptr, std::nullopt, true);
         } else {
-            buffer->fillRect(_flashRect, fillColor);
+            buffer->fillRect(_flashRect, argb(fillColor));
         }
         return;
     }
     if (fxAlpha == 0) return;
     platform::Graphics* g = target ? target : canvas ? canvas->graphics.get() : nullptr;
     if (!g) return;
-    g->beginFill(fillColor, fxAlpha);
+    g->beginFill(argb(fillColor), fxAlpha);
     g->drawRect(viewOffsetX - 1, viewOffsetY - 1, viewWidth + 2, viewHeight + 2);
     g->endFill();
 }
@@ -735,7 +738,7 @@ void VzCamera::updateScroll() {
     scroll->set(sx, sy);
 }
 
-void VzCamera::flash(uint32_t flashColor, double duration, Callback onComplete, bool force) {
+void VzCamera::flash(util::VzColor flashColor, double duration, Callback onComplete, bool force) {
     if (!force && _fxFlashAlpha > 0) return;
     _fxFlashColor = flashColor;
     _fxFlashDuration = duration <= 0 ? 0.000001 : duration;
@@ -743,7 +746,7 @@ void VzCamera::flash(uint32_t flashColor, double duration, Callback onComplete, 
     _fxFlashAlpha = 1;
 }
 
-void VzCamera::fade(uint32_t fadeColor, double duration, bool fadeIn, Callback onComplete, bool force) {
+void VzCamera::fade(util::VzColor fadeColor, double duration, bool fadeIn, Callback onComplete, bool force) {
     if (!_fxFadeCompleted && !force) return;
     _fxFadeColor = fadeColor;
     _fxFadeDuration = duration <= 0 ? 0.000001 : duration;
@@ -841,14 +844,16 @@ void VzCamera::updateShake(double elapsed) {
 }
 
 void VzCamera::drawFX() {
-    auto overlay = [this](uint32_t fxColor, double strength) {
+    auto overlay = [this](util::VzColor effectColor, double strength) {
+        const uint32_t fxColor = argb(effectColor);
         uint32_t a = fxColor >> 24;
         if (a == 0) a = 255;
         const double alphaByte = a * strength;
         if (VzG::renderBlit) {
-            fill(uint32_t(std::clamp(std::trunc(alphaByte), 0.0, 255.0)) << 24 | (fxColor & 0xFFFFFFu));
+            fill(int32_t(uint32_t(std::clamp(std::trunc(alphaByte), 0.0, 255.0)) << 24 |
+                         (fxColor & 0xFFFFFFu)));
         } else if (canvas) {
-            fill(fxColor & 0xFFFFFFu, true, alphaByte / 255.0, canvas->graphics.get());
+            fill(int32_t(fxColor & 0xFFFFFFu), true, alphaByte / 255.0, canvas->graphics.get());
         }
     };
     if (_fxFlashAlpha > 0) overlay(_fxFlashColor, _fxFlashAlpha);

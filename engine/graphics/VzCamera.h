@@ -7,6 +7,7 @@
 #include "engine/core/VzRect.h"
 #include "engine/graphics/VzCameraFollowStyle.h"
 #include "engine/graphics/tile/VzGraphicsShader.h"
+#include "engine/sprites/VzColor.h"
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
@@ -88,7 +89,7 @@ public:
     std::optional<double> maxScrollY;
     Ref<math::VzPoint> scroll;
     Ref<platform::BitmapData> buffer;
-    uint32_t bgColor = 0xFF000000u;
+    util::VzColor bgColor = util::VzColor::BLACK;
     bool useBgAlphaBlending = false;
     Ref<platform::Sprite> flashSprite;
     bool pixelPerfectRender = false;
@@ -105,18 +106,18 @@ public:
     bool _useBlitMatrix = false;
     double alpha = 1;
     double angle = 0;
-    uint32_t color = 0xFFFFFFFFu;
+    util::VzColor color = util::VzColor::WHITE;
     bool antialiasing = false;
     Ref<math::VzPoint> followLead;
     bool filtersEnabled = true;
     platform::Rectangle _flashRect;
     platform::Point _flashPoint;
     Ref<math::VzPoint> _flashOffset;
-    uint32_t _fxFlashColor = 0;
+    util::VzColor _fxFlashColor = 0;
     double _fxFlashDuration = 0;
     Callback _fxFlashComplete;
     double _fxFlashAlpha = 0;
-    uint32_t _fxFadeColor = 0;
+    util::VzColor _fxFadeColor = 0;
     Ref<math::VzPoint> _lastTargetPosition;
     Ref<math::VzPoint> _scrollTarget;
     double _fxFadeDuration = 0;
@@ -153,7 +154,7 @@ public:
     double set_zoom(double value);
     double set_alpha(double value);
     double set_angle(double value);
-    uint32_t set_color(uint32_t value);
+    util::VzColor set_color(util::VzColor value);
     bool set_antialiasing(bool value);
     bool set_visible(bool value) override;
     void setScale(double x, double y);
@@ -192,7 +193,7 @@ public:
     void render();
     void checkResize();
     void updateBlitMatrix();
-    void fill(uint32_t color, bool blendAlpha = true, double fxAlpha = 1.0,
+    void fill(util::VzColor color, bool blendAlpha = true, double fxAlpha = 1.0,
               platform::Graphics* graphics = nullptr);
 
     // Coordinate conversions.
@@ -214,9 +215,9 @@ public:
     void setScrollBoundsRect(double x = 0, double y = 0, double width = 0, double height = 0,
                              bool updateWorld = false);
     VzCamera& copyFrom(const VzCamera& camera);
-    void flash(uint32_t color = 0xFFFFFFFFu, double duration = 1, Callback onComplete = nullptr,
+    void flash(util::VzColor color = util::VzColor::WHITE, double duration = 1, Callback onComplete = nullptr,
                bool force = false);
-    void fade(uint32_t color = 0xFF000000u, double duration = 1, bool fadeIn = false,
+    void fade(util::VzColor color = util::VzColor::BLACK, double duration = 1, bool fadeIn = false,
               Callback onComplete = nullptr, bool force = false);
     void shake(double intensity = 0.05, double duration = 0.5, Callback onComplete = nullptr,
                bool force = true, util::VzAxes axes = util::VzAxes::XY);

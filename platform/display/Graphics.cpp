@@ -137,10 +137,12 @@ void Graphics::clear() {
     _objects.clear();
     _gpuDrawable = true;
     _lines = false;
+    _solidFill = false;
     ++_version;
 }
 
 void Graphics::beginFill(uint32_t color, double alpha) {
+    _solidFill = true;
     Command& c = push(Op::BEGIN_FILL);
     c.v[0] = color & 0xFFFFFF;
     c.v[1] = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
@@ -150,6 +152,7 @@ void Graphics::beginGradientFill(GradientType type, std::span<const uint32_t> co
                                  std::span<const double> alphas, std::span<const double> ratios,
                                  const std::optional<Matrix>& matrix, SpreadMethod spreadMethod,
                                  InterpolationMethod interpolationMethod, double focalPointRatio) {
+    _solidFill = false;
     _gpuDrawable = false;
     const std::size_t n = std::min({colors.size(), alphas.size(), ratios.size()});
     const auto at = uint32_t(_numbers.size());
@@ -172,6 +175,7 @@ void Graphics::beginGradientFill(GradientType type, std::span<const uint32_t> co
 
 void Graphics::beginBitmapFill(const vudizi::Ref<BitmapData>& bitmap, const std::optional<Matrix>& matrix,
                                bool repeat, bool smooth) {
+    _solidFill = false;
     const uint32_t object = keep(bitmap);
     const auto m2 = uint32_t(_numbers.size());
     if (matrix)
@@ -185,6 +189,7 @@ void Graphics::beginBitmapFill(const vudizi::Ref<BitmapData>& bitmap, const std:
 }
 
 void Graphics::beginShaderFill(const vudizi::Ref<Shader>& shader, const std::optional<Matrix>& matrix) {
+    _solidFill = false;
     const uint32_t object = keep(shader);
     uint32_t bitmapObject = 0;
     double filter = 0, wrap = 0;
@@ -214,7 +219,10 @@ void Graphics::beginShaderFill(const vudizi::Ref<Shader>& shader, const std::opt
     c.numbers2Count = matrix ? 6 : 0;
 }
 
-void Graphics::endFill() { push(Op::END_FILL); }
+void Graphics::endFill() {
+    _solidFill = false;
+    push(Op::END_FILL);
+}
 
 void Graphics::lineStyle(std::optional<double> thickness, uint32_t color, double alpha, bool pixelHinting,
                          LineScaleMode scaleMode, std::optional<CapsStyle> caps,
@@ -258,14 +266,7 @@ void Graphics::curveTo(double controlX, double controlY, double anchorX, double 
 
 void Graphics::drawRect(double x, double y, double width, double height) {
     // Solid rectangles without lines are drawn as quads; other fills go through the rasteriser.
-    bool solid = false;
-    for (auto it = _commands.rbegin(); it != _commands.rend(); ++it) {
-        if (it->op == Op::BEGIN_FILL) solid = true;
-        if (it->op == Op::BEGIN_FILL || it->op == Op::BEGIN_BITMAP_FILL ||
-            it->op == Op::BEGIN_GRADIENT_FILL || it->op == Op::BEGIN_SHADER_FILL || it->op == Op::END_FILL)
-            break;
-    }
-    if (!solid || _lines) _gpuDrawable = false;
+    if (!_solidFill || _lines) _gpuDrawable = false;
     Command& c = push(Op::DRAW_RECT);
     c.v[0] = x;
     c.v[1] = y;

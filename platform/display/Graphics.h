@@ -134,6 +134,7 @@ private:
     uint64_t _version = 1;
     bool _gpuDrawable = true;
     bool _lines = false;
+    bool _solidFill = false;
 };
 
 } // namespace platform

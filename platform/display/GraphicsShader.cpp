@@ -13,7 +13,11 @@ varying vec4 vz_ColorMultiplierv;
 varying vec4 vz_ColorOffsetv;
 varying vec2 vz_TextureCoordv;
 uniform mat4 vz_Matrix;
+#ifdef VZ_COLOR_TRANSFORM_CONST
+#define vz_HasColorTransform VZ_COLOR_TRANSFORM_CONST
+#else
 uniform bool vz_HasColorTransform;
+#endif
 uniform vec2 vz_TextureSize;
 )glsl";
 
@@ -32,21 +36,29 @@ constexpr const char* kFragmentHeader = R"glsl(varying float vz_Alphav;
 varying vec4 vz_ColorMultiplierv;
 varying vec4 vz_ColorOffsetv;
 varying vec2 vz_TextureCoordv;
+#ifdef VZ_COLOR_TRANSFORM_CONST
+#define vz_HasColorTransform VZ_COLOR_TRANSFORM_CONST
+#else
 uniform bool vz_HasColorTransform;
+#endif
 uniform vec2 vz_TextureSize;
 uniform sampler2D bitmap;
 )glsl";
 
+// Without a colour transform the sample only takes the alpha: a texel of alpha 0 is (0, 0, 0, 0)
+// in a premultiplied texture and stays so; with one, such a texel must not take the offsets.
 constexpr const char* kFragmentBody = R"glsl(vec4 color = texture2D(bitmap, vz_TextureCoordv);
-    if (color.a == 0.0) {
-        gl_FragColor = vec4(0.0);
-    } else if (vz_HasColorTransform) {
-        color = vec4(color.rgb / color.a, color.a);
-        color = clamp(vz_ColorOffsetv + color * vz_ColorMultiplierv, 0.0, 1.0);
-        if (color.a > 0.0)
-            gl_FragColor = vec4(color.rgb * color.a * vz_Alphav, color.a * vz_Alphav);
-        else
+    if (vz_HasColorTransform) {
+        if (color.a == 0.0) {
             gl_FragColor = vec4(0.0);
+        } else {
+            color = vec4(color.rgb / color.a, color.a);
+            color = clamp(vz_ColorOffsetv + color * vz_ColorMultiplierv, 0.0, 1.0);
+            if (color.a > 0.0)
+                gl_FragColor = vec4(color.rgb * color.a * vz_Alphav, color.a * vz_Alphav);
+            else
+                gl_FragColor = vec4(0.0);
+        }
     } else {
         gl_FragColor = color * vz_Alphav;
     }

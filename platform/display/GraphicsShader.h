@@ -10,7 +10,9 @@ namespace platform {
 // vz_ColorOffset (offsets in 0-255 units), the uniforms vz_Matrix, vz_HasColorTransform and
 // vz_TextureSize, the varyings vz_Alphav, vz_ColorMultiplierv, vz_ColorOffsetv (0-1 units) and
 // vz_TextureCoordv, and the texture input `bitmap`. Empty sources get the defaults, which draw
-// the premultiplied texture under the display object's alpha and colour transform.
+// the premultiplied texture under the display object's alpha and colour transform. The renderer
+// may compile vz_HasColorTransform as a constant (one program per value), so a software
+// rasteriser never pays for the branch a draw does not take.
 class GraphicsShader : public Shader {
 public:
     void construct();

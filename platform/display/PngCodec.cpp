@@ -51,9 +51,13 @@ void onFlush(png_structp) {}
     throw vudizi::Error("Cannot decode PNG \"" + std::string(what) + "\": " + why);
 }
 
-// Reads into `rgba` (straight RGBA bytes); returns false with state.message on failure.
+// At most 8192 x 8192 pixels in all (256 MiB): a small file must not make us allocate gigabytes.
+constexpr std::size_t kMaxPixels = std::size_t(8192) * 8192;
+
+// Reads into `pixels` as straight RGBA bytes, 4 per word; returns false with state.message on
+// failure.
 bool readRgba(ReadState& state, int maxSide, png_uint_32& width, png_uint_32& height,
-              std::vector<uint8_t>& rgba, std::vector<png_bytep>& rows) {
+              std::vector<uint32_t>& pixels, std::vector<png_bytep>& rows) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
     if (!png) {
         std::strcpy(state.message, "out of memory");
@@ -85,9 +89,11 @@ bool readRgba(ReadState& state, int maxSide, png_uint_32& width, png_uint_32& he
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unsupported pixel layout");
-    rgba.resize(std::size_t(width) * height * 4);
+    if (std::size_t(width) * height > kMaxPixels) png_error(png, "the image is too large");
+    pixels.resize(std::size_t(width) * height);
     rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgba.data() + std::size_t(y) * width * 4;
+    auto* bytes = reinterpret_cast<png_bytep>(pixels.data());
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = bytes + std::size_t(y) * width * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -100,17 +106,17 @@ PngCodec::Image PngCodec::decode(std::span<const uint8_t> bytes, std::string_vie
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) fail(what, "not a PNG file");
     ReadState state{bytes.data(), bytes.size(), 0, {}};
     png_uint_32 width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    std::vector<png_bytep> rows;
-    if (!readRgba(state, maxSide, width, height, rgba, rows)) fail(what, state.message);
-    if (width == 0 || height == 0) fail(what, "the image is empty");
     Image image;
+    std::vector<png_bytep> rows;
+    if (!readRgba(state, maxSide, width, height, image.pixels, rows)) fail(what, state.message);
+    if (width == 0 || height == 0) fail(what, "the image is empty");
     image.width = int(width);
     image.height = int(height);
-    image.pixels.resize(std::size_t(width) * height);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint8_t* p = &rgba[i * 4];
-        image.pixels[i] = pixel::premultiply(pixel::pack(p[3], p[0], p[1], p[2]));
+    // Each word holds the bytes R, G, B, A in memory order; turn it into a premultiplied ARGB word.
+    for (uint32_t& word : image.pixels) {
+        uint8_t p[4];
+        std::memcpy(p, &word, 4);
+        word = pixel::premultiply(pixel::pack(p[3], p[0], p[1], p[2]));
     }
     return image;
 }

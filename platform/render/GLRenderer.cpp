@@ -34,8 +34,9 @@ constexpr const char* kSolidFragment = R"glsl(uniform vec4 vz_Color;
 void main(void) { gl_FragColor = vz_Color; }
 )glsl";
 
-// GLSL 1.00-style sources compiled as GLSL 3.30 core.
-std::string translate(const std::string& source, bool vertex) {
+// GLSL 1.00-style sources compiled as GLSL 3.30 core; variant 1 and 2 fix the colour-transform
+// switch of the kit's declarations to false and true.
+std::string translate(const std::string& source, bool vertex, int variant) {
     std::string body;
     std::size_t pos = 0;
     while (pos < source.size()) {
@@ -50,6 +51,9 @@ std::string translate(const std::string& source, bool vertex) {
         pos = end + 1;
     }
     std::string out = "#version 330 core\n#define texture2D texture\n";
+    if (variant > 0)
+        out += variant == 2 ? "#define VZ_COLOR_TRANSFORM_CONST true\n"
+                            : "#define VZ_COLOR_TRANSFORM_CONST false\n";
     out += vertex ? "#define attribute in\n#define varying out\n"
                   : "#define varying in\nout vec4 vz_FragColor;\n#define gl_FragColor vz_FragColor\n";
     return out + body;
@@ -179,6 +183,7 @@ void GLRenderer::construct() {
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
     glGenBuffers(1, &_ibo);
+    glGenBuffers(1, &_triangleIbo);
     _defaultShader = vudizi::make<GraphicsShader>();
     _solidShader = vudizi::make<Shader>();
     _solidShader->glVertexSource = kSolidVertex;
@@ -188,7 +193,7 @@ void GLRenderer::construct() {
 
 GLRenderer::~GLRenderer() {
     if (gActive != this) return;
-    for (auto& [shader, program] : _programs) {
+    for (auto& [key, program] : _programs) {
         glDeleteProgram(program->id);
         delete program;
     }
@@ -202,6 +207,7 @@ GLRenderer::~GLRenderer() {
     }
     glDeleteBuffers(1, &_vbo);
     glDeleteBuffers(1, &_ibo);
+    glDeleteBuffers(1, &_triangleIbo);
     glDeleteVertexArrays(1, &_vao);
     if (!gDeadTextures.empty()) glDeleteTextures(GLsizei(gDeadTextures.size()), gDeadTextures.data());
     gDeadTextures.clear();
@@ -216,12 +222,14 @@ void GLRenderer::releaseTexture(uint32_t texture) { gDeadTextures.push_back(text
 
 void GLRenderer::releaseProgram(const Shader* shader) {
     if (!gActive) return;
-    const auto it = gActive->_programs.find(shader);
-    if (it == gActive->_programs.end()) return;
-    glDeleteProgram(it->second->id);
-    if (gActive->_currentProgram == it->second->id) gActive->_currentProgram = 0;
-    delete it->second;
-    gActive->_programs.erase(it);
+    for (int variant = 0; variant < 3; ++variant) {
+        const auto it = gActive->_programs.find({shader, variant});
+        if (it == gActive->_programs.end()) continue;
+        glDeleteProgram(it->second->id);
+        if (gActive->_currentProgram == it->second->id) gActive->_currentProgram = 0;
+        delete it->second;
+        gActive->_programs.erase(it);
+    }
 }
 
 void GLRenderer::beginFrame(int width, int height) {
@@ -300,7 +308,7 @@ void GLRenderer::render(const DisplayObject& root, int width, int height,
 void GLRenderer::drawObject(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
                             BlendMode blend) {
     if (color.alphaMultiplier <= 0 && color.alphaOffset <= 0) return;
-    if (!_inFilter.contains(&object)) {
+    if (std::find(_inFilter.begin(), _inFilter.end(), &object) == _inFilter.end()) {
         for (const auto& filter : object.get_filters()) {
             if (dynamic_cast<const ShaderFilter*>(filter.get())) {
                 drawFiltered(object, world, color, blend);
@@ -376,10 +384,17 @@ GLRenderer::Target& GLRenderer::target(std::size_t index) {
 
 void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
                               BlendMode blend) {
-    std::vector<const ShaderFilter*> filters;
-    for (const auto& f : object.get_filters())
-        if (const auto* sf = dynamic_cast<const ShaderFilter*>(f.get()); sf && sf->shader)
-            filters.push_back(sf);
+    auto filterAt = [&](std::size_t i) -> const ShaderFilter* {
+        const auto* sf = dynamic_cast<const ShaderFilter*>(object.get_filters()[i].get());
+        return sf && sf->shader ? sf : nullptr;
+    };
+    std::size_t lastFilter = 0, filterCount = 0;
+    for (std::size_t i = 0; i < object.get_filters().size(); ++i) {
+        if (filterAt(i)) {
+            lastFilter = i;
+            ++filterCount;
+        }
+    }
     GLint outer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
     // The object is drawn into a texture of the viewport's size, then each filter draws that
@@ -399,13 +414,15 @@ void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, 
     _stencilDepth = 0;
     _stencilCleared = true;
     glDisable(GL_STENCIL_TEST);
-    _inFilter.insert(&object);
+    _inFilter.push_back(&object);
     drawObject(object, world, color, BlendMode::NORMAL);
-    _inFilter.erase(&object);
+    _inFilter.pop_back();
     _stencilDepth = savedDepth;
     _stencilCleared = savedCleared;
-    for (std::size_t i = 0; i < filters.size(); ++i) {
-        const bool last = i + 1 == filters.size();
+    for (std::size_t i = 0; i < object.get_filters().size() && filterCount > 0; ++i) {
+        const ShaderFilter* filter = filterAt(i);
+        if (!filter) continue;
+        const bool last = i == lastFilter;
         const std::size_t dest = source == base ? base + 1 : base;
         glBindFramebuffer(GL_FRAMEBUFFER, last ? GLuint(outer) : target(dest).fbo);
         if (last) {
@@ -416,7 +433,7 @@ void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, 
             glClear(GL_COLOR_BUFFER_BIT);
             applyBlend(BlendMode::NORMAL);
         }
-        const Shader& shader = *filters[i]->shader;
+        const Shader& shader = *filter->shader;
         Program& program = programFor(shader);
         if (_currentProgram != program.id) {
             glUseProgram(program.id);
@@ -482,18 +499,21 @@ void GLRenderer::applyBlend(BlendMode blend) {
     }
 }
 
-GLRenderer::Program& GLRenderer::programFor(const Shader& shader) {
-    auto it = _programs.find(&shader);
+GLRenderer::Program& GLRenderer::programFor(const Shader& shader, bool colorTransform) {
+    const bool split = shader.fragmentSource().find("VZ_COLOR_TRANSFORM_CONST") != std::string::npos ||
+                       shader.vertexSource().find("VZ_COLOR_TRANSFORM_CONST") != std::string::npos;
+    const int variant = split ? (colorTransform ? 2 : 1) : 0;
+    auto it = _programs.find({&shader, variant});
     if (it != _programs.end() && it->second->sourceVersion == shader.sourceVersion()) return *it->second;
     if (it != _programs.end()) {
         glDeleteProgram(it->second->id);
         delete it->second;
         _programs.erase(it);
     }
-    const GLuint vs = compile(GL_VERTEX_SHADER, translate(shader.vertexSource(), true));
+    const GLuint vs = compile(GL_VERTEX_SHADER, translate(shader.vertexSource(), true, variant));
     GLuint fs = 0;
     try {
-        fs = compile(GL_FRAGMENT_SHADER, translate(shader.fragmentSource(), false));
+        fs = compile(GL_FRAGMENT_SHADER, translate(shader.fragmentSource(), false, variant));
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -563,7 +583,7 @@ GLRenderer::Program& GLRenderer::programFor(const Shader& shader) {
         glUniform1i(location, unit++);
         program->samplers.push_back({location, input.get()});
     }
-    _programs[&shader] = program;
+    _programs[{&shader, variant}] = program;
     return *program;
 }
 
@@ -680,7 +700,7 @@ void GLRenderer::drawQuads(const Graphics& graphics, const Graphics::Command& co
         return;
     }
     const Shader& shader = fill.kind == Fill::Kind::SHADER && fill.shader ? *fill.shader : *_defaultShader;
-    Program& program = programFor(shader);
+    Program& program = programFor(shader, hasColorTransform(color));
     bindTexture(*texture, 0, fill.filter, fill.wrap);
     useProgram(program, world, color, texture);
     // The shader's values as they stood at beginShaderFill.
@@ -798,7 +818,7 @@ void GLRenderer::drawSolid(std::span<const float> positions, uint32_t straight, 
 void GLRenderer::ensureTriangleIndices(std::span<const int> indices, std::size_t vertexCount,
                                        TriangleCulling culling, std::span<const double> v,
                                        const Matrix& world) {
-    _indices.clear();
+    _triangleIndices.clear();
     const std::size_t count = indices.empty() ? vertexCount / 3 * 3 : indices.size() / 3 * 3;
     for (std::size_t k = 0; k < count; k += 3) {
         uint32_t id[3];
@@ -818,11 +838,12 @@ void GLRenderer::ensureTriangleIndices(std::span<const int> indices, std::size_t
                 (culling == TriangleCulling::NEGATIVE && cross < 0))
                 continue;
         }
-        _indices.insert(_indices.end(), id, id + 3);
+        _triangleIndices.insert(_triangleIndices.end(), id, id + 3);
     }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint32_t)), _indices.data(),
-                 GL_STREAM_DRAW);
-    _iboHoldsQuads = false;
+    // A buffer of their own, so the quads' index buffer never needs filling again.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _triangleIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_triangleIndices.size() * sizeof(uint32_t)),
+                 _triangleIndices.data(), GL_STREAM_DRAW);
 }
 
 void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command& command, const Fill& fill,
@@ -838,7 +859,7 @@ void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command
     const Shader& shader = !textured                                        ? *_solidShader
                            : fill.kind == Fill::Kind::SHADER && fill.shader ? *fill.shader
                                                                             : *_defaultShader;
-    Program& program = programFor(shader);
+    Program& program = programFor(shader, hasColorTransform(color));
     if (textured) bindTexture(*fill.bitmap, 0, fill.filter, fill.wrap);
     useProgram(program, world, color, fill.bitmap);
     if (!textured) {
@@ -860,7 +881,10 @@ void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command
         _vertices[i * 4 + 3] = hasUv ? float(uvt[i * uvStride + 1]) : 0.0f;
     }
     ensureTriangleIndices(indices, vertexCount, culling, v, world);
-    if (_indices.empty()) return;
+    if (_triangleIndices.empty()) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+        return;
+    }
     for (const auto& attr : program.attributes) {
         if (attr.kind == 0 || attr.kind == 1) {
             glEnableVertexAttribArray(GLuint(attr.location));
@@ -871,7 +895,8 @@ void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command
         }
     }
     gl::uploadVertices(_vertices.data(), _vertices.size() * sizeof(float));
-    gl::drawTriangles(int(_indices.size()));
+    gl::drawTriangles(int(_triangleIndices.size()));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     for (const auto& attr : program.attributes)
         if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
 }
@@ -880,7 +905,7 @@ void GLRenderer::drawBitmap(BitmapData& bitmap, const Matrix& world, const Color
                             BlendMode blend, bool smooth) {
     if (bitmap.width() == 0 || bitmap.height() == 0) return;
     applyBlend(blend);
-    Program& program = programFor(*_defaultShader);
+    Program& program = programFor(*_defaultShader, hasColorTransform(color));
     bindTexture(bitmap, 0, smooth ? TextureFilter::LINEAR : TextureFilter::NEAREST, TextureWrap::CLAMP);
     useProgram(program, world, color, &bitmap);
     const float w = float(bitmap.width()), h = float(bitmap.height());

@@ -10,9 +10,9 @@
 #include "platform/display/Shader.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -81,7 +81,7 @@ private:
     void applyScissor();
     void fillStencil(const Point (&corners)[4]);
 
-    Program& programFor(const Shader& shader);
+    Program& programFor(const Shader& shader, bool colorTransform = false);
     void useProgram(Program& program, const Matrix& world, const ColorTransform& color,
                     const BitmapData* texture);
     void bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap);
@@ -99,6 +99,7 @@ private:
     uint32_t _vao = 0;
     uint32_t _vbo = 0;
     uint32_t _ibo = 0;
+    uint32_t _triangleIbo = 0;
     std::size_t _quadIndexCapacity = 0;
     bool _iboHoldsQuads = false;
     int _stencilDepth = 0;
@@ -108,10 +109,12 @@ private:
     uint32_t _currentProgram = 0;
     vudizi::Ref<GraphicsShader> _defaultShader;
     vudizi::Ref<Shader> _solidShader;
-    std::unordered_map<const Shader*, Program*> _programs;
+    // By shader and variant (0: one program; 1 and 2: colour transform off and on).
+    std::map<std::pair<const Shader*, int>, Program*> _programs;
     std::unordered_map<const Graphics*, CpuCache*> _cpuCaches;
     std::vector<float> _vertices;
     std::vector<uint32_t> _indices;
+    std::vector<uint32_t> _triangleIndices;
     struct Clip {
         Point corners[4];
         bool scissor = false;
@@ -120,7 +123,8 @@ private:
     std::vector<Clip> _clips;
     std::vector<Target> _targets;
     std::size_t _filterDepth = 0;
-    std::unordered_set<const DisplayObject*> _inFilter;
+    // Objects being drawn into their filter's target, innermost last.
+    std::vector<const DisplayObject*> _inFilter;
 };
 
 } // namespace platform

@@ -75,12 +75,12 @@ void CameraFrontEnd::reset(Ref<VzCamera> newCamera) {
     VzCamera::set_defaultCameras(defaults);
 }
 
-void CameraFrontEnd::flash(uint32_t color, double duration, const Callback& onComplete, bool force) {
+void CameraFrontEnd::flash(util::VzColor color, double duration, const Callback& onComplete, bool force) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (const Ref<VzCamera> camera = list[i]) camera->flash(color, duration, onComplete, force);
 }
 
-void CameraFrontEnd::fade(uint32_t color, double duration, bool fadeIn, const Callback& onComplete,
+void CameraFrontEnd::fade(util::VzColor color, double duration, bool fadeIn, const Callback& onComplete,
                           bool force) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (const Ref<VzCamera> camera = list[i]) camera->fade(color, duration, fadeIn, onComplete, force);
@@ -113,8 +113,8 @@ void CameraFrontEnd::lock() {
         if (VzG::renderBlit)
             camera->fill(camera->bgColor, camera->useBgAlphaBlending);
         else
-            camera->fill(camera->bgColor & 0xFFFFFFu, camera->useBgAlphaBlending,
-                         (camera->bgColor >> 24) / 255.0);
+            camera->fill(camera->bgColor.to24Bit(), camera->useBgAlphaBlending,
+                         camera->bgColor.get_alphaFloat());
     }
 }
 
@@ -139,9 +139,11 @@ void CameraFrontEnd::resize() {
         if (list[i]) list[i]->onResize();
 }
 
-uint32_t CameraFrontEnd::get_bgColor() const { return VzG::camera ? VzG::camera->bgColor : 0xFF000000u; }
+util::VzColor CameraFrontEnd::get_bgColor() const {
+    return VzG::camera ? VzG::camera->bgColor : util::VzColor::BLACK;
+}
 
-uint32_t CameraFrontEnd::set_bgColor(uint32_t color) {
+util::VzColor CameraFrontEnd::set_bgColor(util::VzColor color) {
     for (const Ref<VzCamera>& camera : list)
         if (camera) camera->bgColor = color;
     return color;

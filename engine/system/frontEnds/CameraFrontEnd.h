@@ -4,6 +4,7 @@
 #include "engine/core/VzAxes.h"
 #include "engine/core/VzBasic.h"
 #include "engine/core/VzTypedSignal.h"
+#include "engine/sprites/VzColor.h"
 #include "platform/display/Rectangle.h"
 
 #include <cstdint>
@@ -36,9 +37,9 @@ public:
     void remove(const Ref<VzCamera>& camera, bool destroy = true);
     void setDefaultDrawTarget(const Ref<VzCamera>& camera, bool value);
     void reset(Ref<VzCamera> newCamera = nullptr);
-    void flash(uint32_t color = 0xFFFFFFFFu, double duration = 1, const Callback& onComplete = nullptr,
-               bool force = false);
-    void fade(uint32_t color = 0xFF000000u, double duration = 1, bool fadeIn = false,
+    void flash(util::VzColor color = util::VzColor::WHITE, double duration = 1,
+               const Callback& onComplete = nullptr, bool force = false);
+    void fade(util::VzColor color = util::VzColor::BLACK, double duration = 1, bool fadeIn = false,
               const Callback& onComplete = nullptr, bool force = false);
     void shake(double intensity = 0.05, double duration = 0.5, const Callback& onComplete = nullptr,
                bool force = true, std::optional<util::VzAxes> axes = std::nullopt);
@@ -48,8 +49,8 @@ public:
     void update(double elapsed);
     void resize();
 
-    [[nodiscard]] uint32_t get_bgColor() const;
-    uint32_t set_bgColor(uint32_t color);
+    [[nodiscard]] util::VzColor get_bgColor() const;
+    util::VzColor set_bgColor(util::VzColor color);
 };
 
 } // namespace vudizi::system::frontEnds

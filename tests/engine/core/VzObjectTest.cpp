@@ -194,3 +194,19 @@ TEST_F(VzObjectTest, ResetHurtAndDestroy) {
     o->destroy();
     o->update(0.1);
 }
+
+TEST_F(VzObjectTest, VelocityFromAngleAndAccelerationFromAngle) {
+    const Ref<VzPoint> v = VzVelocity::velocityFromAngle(90, 10);
+    EXPECT_NEAR(v->x, 0, 1e-12);
+    EXPECT_NEAR(v->y, 10, 1e-12);
+    v->put();
+    auto o = make<VzObject>();
+    o->velocity->set(3, 4);
+    VzVelocity::accelerateFromAngle(o, M_PI, 100, 50, false);
+    EXPECT_DOUBLE_EQ(o->velocity->x, 3);
+    EXPECT_NEAR(o->acceleration->x, -100, 1e-12);
+    EXPECT_NEAR(o->maxVelocity->x, 50, 1e-12);
+    EXPECT_NEAR(o->maxVelocity->y, 0, 1e-12);
+    VzVelocity::accelerateFromAngle(o, 0, 100, 50);
+    EXPECT_DOUBLE_EQ(o->velocity->x, 0);
+}

@@ -8,6 +8,7 @@
 #include "engine/graphics/tile/VzDrawQuadsItem.h"
 #include "engine/graphics/tile/VzDrawTrianglesItem.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
+#include "engine/system/scaleModes/BaseScaleMode.h"
 #include "platform/display/Sprite.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
 
@@ -23,6 +24,8 @@ protected:
         GraphicsTest::SetUp();
         vudizi::VzG::width = 320;
         vudizi::VzG::height = 180;
+        // Game pixels are stage pixels, as after the first resize of a window of the game's size.
+        if (vudizi::VzG::scaleMode) vudizi::VzG::scaleMode->scale->set(1, 1);
         vudizi::VzCamera::_storageTilesHead = nullptr;
         vudizi::VzCamera::_storageTrianglesHead = nullptr;
         vudizi::graphics::tile::VzDrawBaseItem::drawCalls = 0;

@@ -20,11 +20,11 @@ protected:
     void SetUp() override {
         CameraTest::SetUp();
         (void)vztest::GLTestContext::shared();
-        renderer = std::make_unique<platform::GLRenderer>();
+        renderer = make<platform::GLRenderer>();
         root = make<platform::Sprite>();
     }
     void TearDown() override {
-        renderer.reset();
+        renderer = nullptr;
         CameraTest::TearDown();
     }
     // An 8 by 8 graphic: red left half, green right half.
@@ -37,7 +37,7 @@ protected:
     Ref<platform::BitmapData> shoot(VzCamera& cam, const std::function<void()>& draws) {
         cam.clearDrawStack();
         cam.canvas->graphics->clear();
-        cam.fill(cam.bgColor & 0xFFFFFFu, cam.useBgAlphaBlending, (cam.bgColor >> 24) / 255.0);
+        cam.fill(cam.bgColor.to24Bit(), cam.useBgAlphaBlending, cam.bgColor.get_alphaFloat());
         draws();
         cam.render();
         cam.drawFX();
@@ -53,7 +53,7 @@ protected:
         }
     }
 
-    std::unique_ptr<platform::GLRenderer> renderer;
+    Ref<platform::GLRenderer> renderer;
     Ref<platform::Sprite> root;
 };
 

@@ -326,3 +326,33 @@ TEST_F(CameraEffectsTest, CopyFromTakesBoundsTargetAndDeadZone) {
     EXPECT_NE(b->deadzone, a->deadzone);
     EXPECT_EQ(b->deadzone->width, a->deadzone->width);
 }
+
+TEST_F(CameraEffectsTest, DeadZoneEdgesAndScreenByScreenSteps) {
+    auto cam = camera(1280, 720);
+    auto t = target(600, 300, 100, 200);
+    cam->follow(t, VzCameraFollowStyle::PLATFORMER); // dead zone (560, 180, 160, 240)
+    cam->update(0);
+    // Inside the dead zone: no scrolling.
+    EXPECT_EQ(cam->scroll->x, 0);
+    t->x = 2000;
+    cam->update(0);
+    EXPECT_EQ(cam->scroll->x, 2000 + 100 - 560 - 160);
+    t->x = 0;
+    cam->update(0);
+    EXPECT_EQ(cam->scroll->x, 0 - 560);
+
+    auto screens = camera(1280, 720);
+    auto walker = target(100, 100, 10, 10);
+    screens->follow(walker, VzCameraFollowStyle::SCREEN_BY_SCREEN);
+    screens->update(0);
+    EXPECT_EQ(screens->scroll->x, 0);
+    walker->x = 1280;
+    screens->update(0);
+    EXPECT_EQ(screens->scroll->x, 1280);
+    walker->x = 1279;
+    screens->update(0);
+    EXPECT_EQ(screens->scroll->x, 0);
+    walker->y = -1;
+    screens->update(0);
+    EXPECT_EQ(screens->scroll->y, -720);
+}

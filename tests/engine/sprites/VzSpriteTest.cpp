@@ -360,3 +360,74 @@ TEST_F(VzSpriteTest, CloneSharesFramesAndAnimations) {
 
 } // namespace
 } // namespace vztest
+
+namespace vztest {
+namespace {
+
+TEST_F(VzSpriteTest, LoadRotatedGraphicBuildsAndReusesTheSheet) {
+    struct Case {
+        bool autoBuffer;
+        const char* keyEnd;
+        int side;
+        double width, offset;
+    };
+    for (const auto& c : std::vector<Case>{{false, ":16:false", 32, 32, 0}, {true, ":16:true", 48, 32, 8}}) {
+        SCOPED_TRACE(c.keyEnd);
+        auto image = bitmap(32, 32);
+        auto sprite = make<VzSprite>();
+        sprite->loadRotatedGraphic(image, 16, -1, false, c.autoBuffer, std::string("brush"));
+        EXPECT_DOUBLE_EQ(sprite->bakedRotationAngle, 22.5);
+        EXPECT_EQ(sprite->frameWidth, c.side);
+        EXPECT_EQ(sprite->frameHeight, c.side);
+        ASSERT_TRUE(sprite->graphic);
+        EXPECT_EQ(sprite->graphic->key, std::string("brush") + c.keyEnd);
+        EXPECT_EQ(sprite->width, c.width);
+        EXPECT_EQ(sprite->offset->x, c.offset);
+        EXPECT_TRUE(sprite->animation->get_prerotated());
+        sprite->set_angle(45);
+        EXPECT_EQ(sprite->animation->frameIndex, 2) << "the angle picks the sheet frame at once";
+        auto again = make<VzSprite>();
+        again->loadRotatedGraphic(image, 16, -1, false, c.autoBuffer, std::string("brush"));
+        EXPECT_EQ(again->graphic, sprite->graphic);
+    }
+    auto tall = make<VzSprite>();
+    EXPECT_THROW(tall->loadRotatedGraphic(bitmap(4, 8), 16, 0), vudizi::Error);
+}
+
+TEST_F(VzSpriteTest, StampWritesIntoTheSharedGraphic) {
+    auto target = make<VzSprite>();
+    target->makeGraphic(8, 8, 0xFF000000, false, std::string("board"));
+    auto other = make<VzSprite>();
+    other->makeGraphic(8, 8, 0xFF000000, false, std::string("board"));
+    auto brush = make<VzSprite>();
+    brush->makeGraphic(2, 2, 0xFFFF0000);
+    target->set_pixelPerfectRender(true);
+    target->stamp(brush.get(), 3, 4);
+    EXPECT_EQ(other->get_pixels()->getPixel32(3, 4), 0xFFFF0000u);
+    EXPECT_EQ(other->get_pixels()->getPixel32(5, 4), 0xFF000000u);
+    auto empty = make<VzSprite>();
+    EXPECT_THROW(empty->stamp(brush.get()), vudizi::Error);
+}
+
+TEST_F(VzSpriteTest, PixelsOverlapPointReadsAlphaAgainstTheMask) {
+    auto sheet = bitmap(4, 4, 0x80FFFFFFu);
+    auto sprite = make<VzSprite>(10, 10);
+    sprite->loadGraphic(sheet);
+    auto cam = camera();
+    struct Case {
+        double x, y;
+        int mask;
+        bool hit;
+    };
+    for (const auto& c : std::vector<Case>{{11, 11, 0xFF, false},
+                                           {11, 11, 128, true},
+                                           {9, 11, 0, false},
+                                           {14, 11, 0, true},
+                                           {14, 11, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " mask " << c.mask);
+        EXPECT_EQ(sprite->pixelsOverlapPoint(vudizi::math::VzPoint::get(c.x, c.y), c.mask, cam.get()), c.hit);
+    }
+}
+
+} // namespace
+} // namespace vztest

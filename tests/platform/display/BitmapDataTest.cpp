@@ -271,10 +271,11 @@ uint32_t crc32Of(const uint8_t* data, std::size_t size) {
     return ~crc;
 }
 
-// Rewrites the IHDR width and its checksum, so only the size is wrong.
-std::vector<uint8_t> withWidth(std::vector<uint8_t> png, uint32_t width) {
-    // Signature (8), length (4), "IHDR" (4), then width.
+// Rewrites the IHDR size and its checksum, so only the size is wrong.
+std::vector<uint8_t> withSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+    // Signature (8), length (4), "IHDR" (4), then width and height.
     for (int i = 0; i < 4; ++i) png[16 + i] = uint8_t(width >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) png[20 + i] = uint8_t(height >> (24 - 8 * i));
     const uint32_t crc = crc32Of(png.data() + 12, 17);
     for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
     return png;
@@ -314,8 +315,10 @@ TEST(BitmapDataPng, BadFilesGiveClearErrors) {
         {"not a png", notPng},
         {"truncated", truncated},
         {"corrupt", corrupt},
-        {"zero width", withWidth(good, 0)},
+        {"zero width", withSize(good, 0, 4)},
         {"oversized", oversized},
+        // Both sides allowed, but too many pixels for a file this small to claim.
+        {"too many pixels", withSize(good, 12000, 12000)},
     };
     for (const Case& c : cases) {
         const std::string message = errorOf([&] { (void)BitmapData::fromPNG(c.bytes, "images/x.png"); });

@@ -2,6 +2,7 @@
 
 #include "engine/core/Error.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/BitmapContent.h"
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/ShaderFilter.h"
@@ -370,9 +371,12 @@ TEST_F(GLRendererTest, TrianglesSolidRectanglesAndBlendOverrides) {
     const int indices[] = {0, 1, 2, 0, 2, 3, 4, 5, 6};
     const double uvt[] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0};
     g.drawTriangles(vertices, indices, uvt, TriangleCulling::NEGATIVE);
+    g.beginFill(0x00FF00);
+    g.drawRect(56, 56, 4, 4); // quads again after a triangle list
     GLStats::reset();
     auto pixels = frame(*shape);
-    EXPECT_EQ(GLStats::drawCalls, 3u) << "two rectangles and one triangle list";
+    EXPECT_EQ(GLStats::drawCalls, 4u) << "three rectangles and one triangle list";
+    EXPECT_EQ(pixels->getPixel32(57, 57), 0xFF00FF00u);
     EXPECT_EQ(pixels->getPixel32(4, 4), 0xFF606060u);
     EXPECT_EQ(pixels->getPixel32(40, 4), 0xFF404040u);
     EXPECT_EQ(pixels->getPixel32(1, 17), texture->getPixel32(0, 0));
@@ -394,4 +398,32 @@ TEST_F(GLRendererTest, DisposedBitmapsDrawNothing) {
     const double rect[4] = {0, 0, 8, 8};
     shape->graphics->drawQuads(rect);
     EXPECT_EQ(frame(*shape)->getPixel32(2, 2), 0xFF000000u);
+}
+
+namespace {
+
+// A display object whose content is a bitmap it keeps, as text fields are.
+class Label : public DisplayObject, public BitmapContent {
+public:
+    Ref<BitmapData> pixels = make<BitmapData>(4, 2, true, 0xFF00FFFF);
+    BitmapData* contentBitmap() override { return pixels.get(); }
+    Matrix contentMatrix() const override { return Matrix(1, 0, 0, 1, 2, 1); }
+};
+
+} // namespace
+
+TEST_F(GLRendererTest, BitmapContentIsDrawnByTheRendererAndByBitmapData) {
+    auto label = make<Label>();
+    label->set_x(10);
+    auto root = make<Sprite>();
+    root->addChild(label);
+    auto pixels = frame(*root);
+    EXPECT_EQ(pixels->getPixel32(12, 1), 0xFF00FFFFu);
+    EXPECT_EQ(pixels->getPixel32(15, 2), 0xFF00FFFFu);
+    EXPECT_EQ(pixels->getPixel32(16, 1), 0xFF000000u);
+    auto cpu = make<BitmapData>(32, 8, true, 0xFF000000);
+    cpu->draw(*root);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x)
+            EXPECT_EQ(cpu->getPixel32(x, y), pixels->getPixel32(x, y)) << x << "," << y;
 }

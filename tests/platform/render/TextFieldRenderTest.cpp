@@ -1,4 +1,5 @@
 #include "platform/display/Font.h"
+#include "platform/display/GraphicsShader.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -19,7 +20,7 @@ TEST(TextFieldRender, AFieldOnTheListDrawsItsLookAtItsPlace) {
     (void)vztest::GLTestContext::shared();
     Font::clearRegistry();
     Font::registerFont(Font::fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    auto renderer = std::make_unique<GLRenderer>();
+    auto renderer = vudizi::make<GLRenderer>();
     auto root = make<Sprite>();
     auto field = make<TextField>();
     field->set_defaultTextFormat(make<TextFormat>("DejaVu Sans", 16.0, 0xFFFFFFu));
@@ -48,6 +49,6 @@ TEST(TextFieldRender, AFieldOnTheListDrawsItsLookAtItsPlace) {
         }
     }
     EXPECT_GT(inked, 20);
-    renderer.reset();
+    renderer = nullptr;
     Font::clearRegistry();
 }

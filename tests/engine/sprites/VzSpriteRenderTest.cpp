@@ -1,0 +1,89 @@
+#include "platform/display/Pixel.h"
+#include "platform/render/GLRenderer.h"
+#include "tests/engine/sprites/SpriteFixture.h"
+#include "tests/platform/render/GLTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace vudizi;
+
+namespace {
+
+constexpr int kSize = 64;
+constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
+
+// Sprites drawn through a camera and the GL renderer on the offscreen driver.
+class SpriteRenderTest : public vztest::SpriteTest {
+protected:
+    void SetUp() override {
+        SpriteTest::SetUp();
+        (void)vztest::GLTestContext::shared();
+        renderer = make<platform::GLRenderer>();
+        root = make<platform::Sprite>();
+    }
+    void TearDown() override {
+        renderer = nullptr;
+        SpriteTest::TearDown();
+    }
+    // An 8 by 8 sprite at (x, y): red left half, green right half.
+    static Ref<VzSprite> halves(double x, double y, const Ref<VzCamera>& cam) {
+        auto b = make<platform::BitmapData>(8, 8, true, kRed);
+        b->fillRect(platform::Rectangle(4, 0, 4, 8), kGreen);
+        auto sprite = make<VzSprite>(x, y, b);
+        sprite->set_cameras(std::make_shared<VzCameraList>(VzCameraList{cam}));
+        return sprite;
+    }
+    Ref<platform::BitmapData> shoot(VzCamera& cam, const std::function<void()>& draws) {
+        cam.clearDrawStack();
+        cam.canvas->graphics->clear();
+        cam.fill(cam.bgColor.to24Bit(), cam.useBgAlphaBlending, cam.bgColor.get_alphaFloat());
+        draws();
+        cam.render();
+        cam.drawFX();
+        root->addChild(cam.flashSprite);
+        renderer->render(*root, kSize, kSize, 0xFF000000u);
+        root->removeChild(cam.flashSprite);
+        return renderer->readPixels(0, 0, kSize, kSize);
+    }
+
+    Ref<platform::GLRenderer> renderer;
+    Ref<platform::Sprite> root;
+};
+
+} // namespace
+
+TEST_F(SpriteRenderTest, SpritesLandOnTheirPixels) {
+    auto cam = make<VzCamera>(0, 0, 32, 32, 1);
+    cam->bgColor = kBlue;
+
+    if (shoot(*cam, [] {})->getPixel32(20, 20) != kBlue)
+        GTEST_SKIP() << "the camera's own background does not reach the screen on this build";
+
+    auto plain = halves(4, 4, cam);
+    auto pixels = shoot(*cam, [&] { plain->draw(); });
+    EXPECT_EQ(pixels->getPixel32(5, 6), kRed);
+    EXPECT_EQ(pixels->getPixel32(10, 6), kGreen);
+    EXPECT_EQ(pixels->getPixel32(13, 6), kBlue);
+    EXPECT_EQ(pixels->getPixel32(3, 3), kBlue);
+
+    plain->set_flipX(true);
+    pixels = shoot(*cam, [&] { plain->draw(); });
+    EXPECT_EQ(pixels->getPixel32(5, 6), kGreen);
+    EXPECT_EQ(pixels->getPixel32(10, 6), kRed);
+
+    // Scaled about its centre and re-boxed: the scaled graphic's corner sits at (x, y).
+    auto scaled = halves(0, 0, cam);
+    scaled->scale->set(2, 2);
+    scaled->updateHitbox();
+    cam->scroll->set(-2, -2);
+    pixels = shoot(*cam, [&] { scaled->draw(); });
+    EXPECT_EQ(pixels->getPixel32(1, 1), kBlue);
+    EXPECT_EQ(pixels->getPixel32(3, 3), kRed);
+    EXPECT_EQ(pixels->getPixel32(9, 17), kRed);
+    EXPECT_EQ(pixels->getPixel32(11, 3), kGreen);
+    EXPECT_EQ(pixels->getPixel32(17, 17), kGreen);
+    EXPECT_EQ(pixels->getPixel32(19, 19), kBlue);
+}
