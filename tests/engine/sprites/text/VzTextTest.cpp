@@ -24,6 +24,19 @@ TEST_F(VzTextTest, EmptyTextHoldsASpaceAndIsTextHeightPlusGutterHigh) {
     EXPECT_EQ(t->graphic->height, static_cast<int32_t>(t->textField->get_textHeight() + 4));
 }
 
+TEST_F(VzTextTest, AnEmptiedTextKeepsItsHeightAndIsCleared) {
+    auto t = make<VzText>(0, 0, 50, std::string("Hi"), 20);
+    const double h = t->get_height();
+    ASSERT_GT(countRgb(pixels(*t), 0xFFFFFF), 0);
+    t->set_text(std::string(""));
+    EXPECT_DOUBLE_EQ(t->get_height(), h);
+    EXPECT_EQ(countRgb(pixels(*t), 0xFFFFFF), 0);
+    t->set_text(std::string("Hi"));
+    t->draw();
+    EXPECT_FALSE(t->regenPending()) << "drawing rebuilds";
+    EXPECT_GT(countRgb(pixels(*t), 0xFFFFFF), 0);
+}
+
 TEST_F(VzTextTest, RebuildsOnlyWhenSomethingShownChanged) {
     auto t = make<VzText>(0, 0, 0, std::string("score"), 16);
     ASSERT_FALSE(t->regenPending());
