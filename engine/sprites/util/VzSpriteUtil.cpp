@@ -57,7 +57,9 @@ VzSprite* VzSpriteUtil::alphaMask(VzSprite* output, const graphics::VzGraphicAss
 }
 
 VzSprite* VzSpriteUtil::alphaMaskVzSprite(VzSprite* sprite, VzSprite* mask, VzSprite* output) {
+    if (!sprite || !mask || !output) return output;
     sprite->drawFrame();
+    if (!sprite->get_pixels() || !mask->get_pixels()) return output;
     auto result = sprite->get_pixels()->clone();
     result->copyChannel(
         *mask->get_pixels(), platform::Rectangle(0, 0, sprite->get_width(), sprite->get_height()),
