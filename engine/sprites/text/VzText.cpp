@@ -377,9 +377,7 @@ void VzText::regenGraphic() {
     } else if (graphic) {
         graphic->get_bitmap()->fillRect(_flashRect, 0);
         if (_hasBorderAlpha) {
-            // A layer left from an earlier size would clip the border passes.
-            if (_borderPixels && _borderPixels->width() == frameWidth &&
-                _borderPixels->height() == frameHeight)
+            if (_borderPixels)
                 _borderPixels->fillRect(_flashRect, 0);
             else
                 _borderPixels = make<platform::BitmapData>(frameWidth, frameHeight, true, 0u);

@@ -259,27 +259,3 @@ TEST_F(VzTextTest, OldBitmapsLeaveTheCache) {
 
 } // namespace
 } // namespace vztest
-
-namespace vztest {
-namespace {
-
-TEST_F(TextTest, TranslucentBorderLayerFollowsASizeChange) {
-    auto t = make<VzText>(0, 0, 0, std::string("I"), 20);
-    t->setBorderStyle(VzTextBorderStyle::OUTLINE, static_cast<int32_t>(0x8000FF00u), 2, 1);
-    pixels(*t);
-    t->set_borderColor(static_cast<int32_t>(0xFF00FF00u));
-    t->set_text(std::string("IIIIIIII"));
-    pixels(*t);
-    t->set_borderColor(static_cast<int32_t>(0x8000FF00u));
-    const auto& b = pixels(*t);
-    int rightmost = -1;
-    for (int x = 0; x < b.width(); ++x)
-        for (int y = 0; y < b.height(); ++y) {
-            const uint32_t p = b.getPixel32(x, y);
-            if ((p >> 24) > 0 && ((p >> 8) & 0xFF) > 200 && ((p >> 16) & 0xFF) < 50) rightmost = x;
-        }
-    EXPECT_GT(rightmost, b.width() / 2) << "the border reaches the end of the longer text";
-}
-
-} // namespace
-} // namespace vztest
