@@ -1,5 +1,7 @@
 #include "engine/core/VzG.h"
 
+#include "engine/sprites/util/VzCollision.h"
+
 #include "engine/core/VzGame.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzRandom.h"
@@ -219,6 +221,10 @@ bool VzG::collide(VzBasic* objectOrGroup1, VzBasic* objectOrGroup2, const Overla
         auto* o2 = dynamic_cast<VzObject*>(b);
         return o1 && o2 && VzObject::separate(o1, o2);
     });
+}
+
+bool VzG::pixelPerfectOverlap(VzSprite* sprite1, VzSprite* sprite2, int32_t alphaTolerance, VzCamera* camera) {
+    return util::VzCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
 }
 
 platform::DisplayObject* VzG::addChildBelowMouse(platform::DisplayObject* child, int32_t indexModifier) {

@@ -18,6 +18,7 @@ class VzBasic;
 class VzCamera;
 class VzGame;
 class VzObject;
+class VzSprite;
 class VzState;
 namespace math {
 class VzRect;
@@ -123,6 +124,8 @@ public:
                         const ProcessCallback& processCallback = nullptr);
     static bool collide(VzBasic* objectOrGroup1 = nullptr, VzBasic* objectOrGroup2 = nullptr,
                         const OverlapCallback& notifyCallback = nullptr);
+    static bool pixelPerfectOverlap(VzSprite* sprite1, VzSprite* sprite2, int32_t alphaTolerance = 255,
+                                    VzCamera* camera = nullptr);
 
     static platform::DisplayObject* addChildBelowMouse(platform::DisplayObject* child,
                                                        int32_t indexModifier = 0);

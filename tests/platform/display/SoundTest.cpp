@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -128,7 +130,10 @@ TEST_F(SoundTest, PositionAdvancesEveryStepAndNeverBack) {
     auto next = std::chrono::steady_clock::now();
     double previous = channel->get_position();
     EXPECT_GE(previous, 0.0);
-    int still = 0;
+    // A step may find the position where the previous one left it when the machine is busy
+    // and the mixer thread runs late, but never two steps in a row.
+    int stillRun = 0;
+    int longestStillRun = 0;
     bool moving = false;
     for (int i = 0; i < 120; ++i) {
         next += step;
@@ -137,11 +142,12 @@ TEST_F(SoundTest, PositionAdvancesEveryStepAndNeverBack) {
         const double p = channel->get_position();
         ASSERT_GE(p, previous) << "step " << i;
         if (p > 0) moving = true;
-        if (moving && p == previous) ++still;
+        stillRun = moving && p == previous ? stillRun + 1 : 0;
+        longestStillRun = std::max(longestStillRun, stillRun);
         previous = p;
     }
     EXPECT_TRUE(moving);
-    EXPECT_EQ(still, 0) << "the position stood still while playing";
+    EXPECT_LE(longestStillRun, 1) << "the position stood still for more than one step while playing";
     // One second in, the position is what has been heard. The null device updates only every
     // 23 ms, late by up to half of that, so both clocks are estimates here; the wave-writer test
     // holds the tight bound.

@@ -59,6 +59,14 @@ TEST_F(VzCollisionTest, OverlapEdgeCases) {
     }
 }
 
+TEST_F(VzCollisionTest, TheFacadeForwardsWithFullTolerance) {
+    auto a = box(0, 0);
+    EXPECT_TRUE(VzG::pixelPerfectOverlap(a.get(), box(5, 0).get(), 255, cam.get()));
+    // At full tolerance only fully opaque pixels count: a nearly opaque sprite does not touch.
+    EXPECT_FALSE(VzG::pixelPerfectOverlap(a.get(), box(5, 0, 0xFEFFFFFFu).get(), 255, cam.get()));
+    EXPECT_TRUE(VzG::pixelPerfectOverlap(a.get(), box(5, 0, 0xFEFFFFFFu).get(), 1, cam.get()));
+}
+
 TEST_F(VzCollisionTest, SeesTransparentMarginsAndUnscaledFrames) {
     auto a = box(0, 0);
     auto b = make<VzSprite>(5, 0);
