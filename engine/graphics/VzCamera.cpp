@@ -9,7 +9,9 @@
 #include "engine/graphics/tile/VzDrawQuadsItem.h"
 #include "engine/graphics/tile/VzDrawTrianglesItem.h"
 #include "engine/graphics/tile/VzGraphicsShader.h"
+#include "engine/sprites/VzSprite.h"
 #include "engine/sprites/util/VzColorTransformUtil.h"
+#include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "engine/system/scaleModes/BaseScaleMode.h"
 #include "platform/display/Bitmap.h"
@@ -109,7 +111,9 @@ void VzCamera::construct(double newX, double newY, int32_t newWidth, int32_t new
     pixelPerfectRender = VzG::renderBlit;
 
     if (VzG::renderBlit) {
+        screen = make<VzSprite>();
         buffer = make<platform::BitmapData>(width, height, true, 0u);
+        showBuffer(buffer);
         _flashBitmap = make<platform::Bitmap>(buffer);
         _scrollRect->addChild(_flashBitmap);
         _fill = make<platform::BitmapData>(width, height, true, 0u);
@@ -523,13 +527,23 @@ void VzCamera::updateBlitMatrix() {
 
 void VzCamera::checkResize() {
     if (VzG::renderBlit && (!buffer || width != buffer->width() || height != buffer->height())) {
+        const Ref<graphics::VzGraphic> oldScreenGraphic = screen ? screen->graphic : nullptr;
         buffer = make<platform::BitmapData>(width, height, true, 0u);
+        showBuffer(buffer);
         if (_flashBitmap) _flashBitmap->bitmapData = buffer;
         _flashRect = platform::Rectangle(0, 0, width, height);
         if (_fill) _fill->dispose();
         _fill = make<platform::BitmapData>(width, height, true, 0u);
+        // Every resize caches a new picture; the old one would otherwise stay until the next state.
+        if (oldScreenGraphic && VzG::bitmap) VzG::bitmap->removeIfNoUse(oldScreenGraphic);
     }
     updateBlitMatrix();
+}
+
+void VzCamera::showBuffer(const Ref<platform::BitmapData>& picture) {
+    if (!screen) return;
+    screen->set_pixels(picture);
+    screen->origin->set(0, 0);
 }
 
 void VzCamera::fill(util::VzColor fillColor, bool blendAlpha, double fxAlpha, platform::Graphics* target) {
@@ -712,6 +726,12 @@ void VzCamera::updateFollow() {
         if (sy < bottom) sy = bottom;
         _scrollTarget->set(sx, sy);
     }
+    if (dynamic_cast<const VzSprite*>(target.get())) {
+        if (!_lastTargetPosition) _lastTargetPosition = math::VzPoint::get(target->x, target->y);
+        _scrollTarget->add((target->x - _lastTargetPosition->x) * followLead->x,
+                           (target->y - _lastTargetPosition->y) * followLead->y);
+        _lastTargetPosition->set(target->x, target->y);
+    }
     const double rate = VzG::updateFramerate;
     if (followLerp >= maxFollowLerp()) {
         scroll->copyFrom(_scrollTarget);
@@ -866,6 +886,8 @@ void VzCamera::destroy() {
     if (VzG::renderBlit) {
         if (_scrollRect && _flashBitmap && _scrollRect->contains(_flashBitmap.get()))
             _scrollRect->removeChild(_flashBitmap);
+        if (screen) screen->destroy();
+        screen = nullptr;
         buffer = nullptr;
         _flashBitmap = nullptr;
         if (_fill) _fill->dispose();

@@ -31,6 +31,7 @@ class Sprite;
 namespace vudizi {
 
 class VzObject;
+class VzSprite;
 
 namespace graphics {
 class VzGraphic;
@@ -90,6 +91,7 @@ public:
     Ref<math::VzPoint> scroll;
     Ref<platform::BitmapData> buffer;
     util::VzColor bgColor = util::VzColor::BLACK;
+    Ref<VzSprite> screen;
     bool useBgAlphaBlending = false;
     Ref<platform::Sprite> flashSprite;
     bool pixelPerfectRender = false;
@@ -237,6 +239,7 @@ private:
     [[nodiscard]] const platform::DisplayObject* content() const;
     platform::DisplayObject* content();
     void linkItem(const Ref<graphics::tile::VzDrawBaseItem>& item);
+    void showBuffer(const Ref<platform::BitmapData>& picture);
 
     static VzCameraListRef _defaultCameras;
 };

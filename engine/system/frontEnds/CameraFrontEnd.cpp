@@ -3,6 +3,7 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "engine/graphics/VzCamera.h"
+#include "engine/sprites/VzSprite.h"
 #include "platform/display/Sprite.h"
 
 #include <algorithm>
@@ -110,9 +111,10 @@ void CameraFrontEnd::lock() {
             camera->clearDrawStack();
             if (camera->canvas) camera->canvas->graphics->clear();
         }
-        if (VzG::renderBlit)
+        if (VzG::renderBlit) {
             camera->fill(camera->bgColor, camera->useBgAlphaBlending);
-        else
+            if (camera->screen) camera->screen->dirty = true;
+        } else
             camera->fill(camera->bgColor.to24Bit(), camera->useBgAlphaBlending,
                          camera->bgColor.get_alphaFloat());
     }
@@ -131,6 +133,7 @@ void CameraFrontEnd::unlock() {
         const Ref<VzCamera> camera = list[i];
         if (!drawable(camera)) continue;
         camera->drawFX();
+        if (VzG::renderBlit && camera->screen) camera->screen->dirty = true;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "engine/sprites/VzSprite.h"
 #include "platform/display/Bitmap.h"
 #include "tests/engine/graphics/CameraFixture.h"
 
@@ -121,6 +122,60 @@ TEST_F(CameraBlitTest, CheckResizeReplacesTheBufferOnlyWhenTheSizeChanged) {
     EXPECT_EQ(cam->_flashBitmap->bitmapData, cam->buffer);
     EXPECT_EQ(cam->_flashRect.width, 50);
     EXPECT_EQ(cam->_fill->width(), 50);
+}
+
+TEST_F(CameraBlitTest, ScreenSpriteShowsTheBufferAndTheOldPictureLeavesTheCache) {
+    auto cam = camera(40, 30);
+    ASSERT_TRUE(cam->screen);
+    EXPECT_EQ(cam->screen->get_pixels(), cam->buffer);
+    EXPECT_EQ(cam->screen->origin->x, 0);
+    EXPECT_EQ(cam->screen->origin->y, 0);
+    const Ref<graphics::VzGraphic> first = cam->screen->graphic;
+    ASSERT_TRUE(first && first->key);
+    const std::string firstKey = *first->key;
+    EXPECT_EQ(VzG::bitmap->get(firstKey), first);
+
+    cam->checkResize(); // same size: the picture and its cache entry stay
+    EXPECT_EQ(cam->screen->graphic, first);
+    EXPECT_EQ(VzG::bitmap->get(firstKey), first);
+
+    cam->setSize(50, 20);
+    cam->checkResize();
+    EXPECT_EQ(cam->screen->get_pixels(), cam->buffer);
+    EXPECT_EQ(cam->screen->frameWidth, 50);
+    EXPECT_EQ(cam->screen->origin->x, 0);
+    EXPECT_FALSE(VzG::bitmap->get(firstKey));
+    ASSERT_TRUE(cam->screen->graphic && cam->screen->graphic->key);
+    EXPECT_EQ(VzG::bitmap->get(*cam->screen->graphic->key), cam->screen->graphic);
+
+    // A picture someone else still shows survives the resize.
+    auto viewer = make<VzSprite>();
+    viewer->set_pixels(cam->buffer);
+    const std::string sharedKey = *cam->screen->graphic->key;
+    cam->setSize(60, 20);
+    cam->checkResize();
+    EXPECT_TRUE(VzG::bitmap->get(sharedKey));
+
+    cam->destroy();
+    EXPECT_FALSE(cam->screen);
+}
+
+TEST_F(CameraBlitTest, FrameLoopMarksTheScreenDirtyBeforeAndAfterDrawing) {
+    auto cameras = make<system::frontEnds::CameraFrontEnd>();
+    auto cam = camera(40, 30);
+    cameras->add(cam);
+    cam->screen->dirty = false;
+    cameras->lock();
+    EXPECT_TRUE(cam->screen->dirty);
+    cam->screen->dirty = false;
+    cameras->unlock();
+    EXPECT_TRUE(cam->screen->dirty);
+    // A hidden camera is skipped by both.
+    cam->set_visible(false);
+    cam->screen->dirty = false;
+    cameras->lock();
+    cameras->unlock();
+    EXPECT_FALSE(cam->screen->dirty);
 }
 
 TEST_F(CameraBlitTest, FillsAndEffectsPaintTheBuffer) {

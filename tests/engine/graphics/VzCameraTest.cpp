@@ -1,5 +1,6 @@
 #include "engine/core/VzObject.h"
 #include "engine/core/VzRandom.h"
+#include "engine/sprites/VzSprite.h"
 #include "tests/engine/graphics/CameraFixture.h"
 
 #include <gtest/gtest.h>
@@ -355,4 +356,44 @@ TEST_F(CameraEffectsTest, DeadZoneEdgesAndScreenByScreenSteps) {
     walker->y = -1;
     screens->update(0);
     EXPECT_EQ(screens->scroll->y, -720);
+}
+
+TEST_F(CameraEffectsTest, LeadLooksAheadOfAMovingSpriteOnly) {
+    struct Case {
+        const char* name;
+        bool sprite;
+        double leadX, leadY;
+        VzCameraFollowStyle style;
+        double scrollX, scrollY;
+    };
+    // The target starts inside the TOPDOWN dead zone (480, 200, 320, 320) and steps by (10, -5).
+    for (const Case& c : {Case{"sprite", true, 2, 3, VzCameraFollowStyle::TOPDOWN, 40, -30},
+                          Case{"sprite without lead", true, 0, 0, VzCameraFollowStyle::TOPDOWN, 0, 0},
+                          Case{"plain object", false, 2, 3, VzCameraFollowStyle::TOPDOWN, 0, 0},
+                          Case{"no dead zone", true, 2, 3, VzCameraFollowStyle::NO_DEAD_ZONE, -20, -70}}) {
+        auto cam = camera(1280, 720);
+        Ref<VzObject> t = c.sprite ? Ref<VzObject>(make<VzSprite>(600, 300)) : target(600, 300, 0, 0);
+        cam->followLead->set(c.leadX, c.leadY);
+        cam->follow(t, c.style);
+        cam->update(0); // the first step only records where the target is
+        for (int step = 0; step < 2; ++step) {
+            t->x += 10;
+            t->y -= 5;
+            cam->update(0);
+        }
+        EXPECT_EQ(cam->scroll->x, c.scrollX) << c.name;
+        EXPECT_EQ(cam->scroll->y, c.scrollY) << c.name;
+        if (c.sprite && c.style != VzCameraFollowStyle::NO_DEAD_ZONE) {
+            ASSERT_TRUE(cam->_lastTargetPosition) << c.name;
+            EXPECT_EQ(cam->_lastTargetPosition->x, 620) << c.name;
+        }
+        // A new follow forgets the old position, so the jump to it is not taken for movement.
+        t->x = 700;
+        cam->follow(t, c.style);
+        const double before = cam->_scrollTarget->x;
+        cam->updateFollow();
+        if (c.style != VzCameraFollowStyle::NO_DEAD_ZONE) {
+            EXPECT_EQ(cam->_scrollTarget->x, before) << c.name;
+        }
+    }
 }
