@@ -153,6 +153,17 @@ TEST_F(VzMathMouseTest, MoveAndAccelerateTowardsTouch) {
     EXPECT_DOUBLE_EQ(s->maxVelocity->y, 16);
 }
 
+TEST_F(VzMathMouseTest, MoveTowardsObjectAndPointTimedByDistance) {
+    const auto source = sprite(0, 0, 5, 5);
+    const auto dest = sprite(30, 40, 5, 5);
+    VzVelocity::moveTowardsObject(source, dest, 60, 500); // 50 px in half a second
+    EXPECT_DOUBLE_EQ(source->velocity->x, 60);
+    EXPECT_DOUBLE_EQ(source->velocity->y, 80);
+    VzVelocity::moveTowardsPoint(source, VzPoint::weak(-25, 5), 60, 1000);
+    EXPECT_DOUBLE_EQ(source->velocity->x, -30);
+    EXPECT_NEAR(source->velocity->y, 0, 1e-12);
+}
+
 TEST_F(VzMathMouseTest, VelocityFromFacing) {
     const struct {
         int32_t facing;
