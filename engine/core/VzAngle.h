@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/core/VzMath.h"
 #include "engine/core/VzPoint.h"
 
 #include <cmath>
@@ -33,6 +34,16 @@ public:
         const double dx = target->x - originX(sprite);
         const double dy = target->y - originY(sprite);
         target->putWeak();
+        return atan(dy, dx, asDegrees);
+    }
+    // 0 for a null object; throws vudizi::Error when the game has no mouse.
+    template <class O>
+    [[nodiscard]] static double angleBetweenMouse(const O& object, bool asDegrees = false) {
+        if (!object) return 0;
+        Ref<VzPoint> p = object->getScreenPosition();
+        const double dx = VzMath::mouseScreenX() - p->x;
+        const double dy = VzMath::mouseScreenY() - p->y;
+        p->put();
         return atan(dy, dx, asDegrees);
     }
     template <class O, class T>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Ref.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +13,7 @@ struct Rectangle;
 
 namespace vudizi::math {
 
+class VzAngle;
 class VzRect;
 
 // Static numeric helpers. Sprite, pointer and touch arguments are any pointer-like handle whose
@@ -38,6 +41,8 @@ public:
     [[nodiscard]] static bool pointInCoordinates(double pointX, double pointY, double rectX, double rectY,
                                                  double rectWidth, double rectHeight);
     [[nodiscard]] static bool pointInVzRect(double pointX, double pointY, const VzRect& rect);
+    // True for a null rectangle. Throws vudizi::Error when the game has no mouse.
+    [[nodiscard]] static bool mouseInVzRect(bool useWorldCoords, const Ref<VzRect>& rect);
     [[nodiscard]] static bool pointInRectangle(double pointX, double pointY, const platform::Rectangle& rect);
     [[nodiscard]] static int32_t maxAdd(int32_t value, int32_t amount, int32_t max, int32_t min = 0);
     // Throws "Mod by 0 Error." when max is min - 1.
@@ -74,6 +79,16 @@ public:
         target->putWeak();
         return r;
     }
+    // The mouse forms measure to its screen position and throw vudizi::Error without a mouse.
+    template <class S> [[nodiscard]] static int32_t distanceToMouse(const S& sprite) {
+        return truncDistance(mouseScreenX() - originX(sprite), mouseScreenY() - originY(sprite));
+    }
+    template <class S>
+    [[nodiscard]] static bool isDistanceToMouseWithin(const S& sprite, double distance,
+                                                      bool includeEqual = false) {
+        return within(mouseScreenX() - originX(sprite), mouseScreenY() - originY(sprite), distance,
+                      includeEqual);
+    }
     template <class S, class T>
     [[nodiscard]] static int32_t distanceToTouch(const S& sprite, const T& touch) {
         return truncDistance(touch->screenX - originX(sprite), touch->screenY - originY(sprite));
@@ -103,6 +118,10 @@ public:
     template <class S> [[nodiscard]] static double originY(const S& s) { return s->y + s->origin->y; }
 
 private:
+    friend class VzAngle;
+
+    [[nodiscard]] static double mouseScreenX();
+    [[nodiscard]] static double mouseScreenY();
     [[nodiscard]] static int32_t truncDistance(double dx, double dy);
     [[nodiscard]] static bool within(double dx, double dy, double distance, bool includeEqual) {
         const double sq = dx * dx + dy * dy;

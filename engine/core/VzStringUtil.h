@@ -19,6 +19,10 @@ namespace platform {
 class BitmapData;
 }
 
+namespace vudizi::graphics {
+struct VzBitmapClass;
+}
+
 namespace vudizi::util {
 
 // Text helpers: formats of times, money, bytes and lists, CSV text, class names, the host and
@@ -64,6 +68,14 @@ public:
     // index in the map (-1 when absent); otherwise black is 1 and every other colour 0.
     [[nodiscard]] static std::string bitmapToCSV(const platform::BitmapData& bitmap, bool invert = false,
                                                  int32_t scale = 1, std::vector<VzColor>* colorMap = nullptr);
+    // bitmapToCSV of an image asset, read without the library's cache; "" when the id names no
+    // image.
+    [[nodiscard]] static std::string imageToCSV(std::string_view id, bool invert = false, int32_t scale = 1,
+                                                std::vector<VzColor>* colorMap = nullptr);
+    // bitmapToCSV of a new instance of the class; "" when the class makes none.
+    [[nodiscard]] static std::string imageToCSV(const graphics::VzBitmapClass& bitmapClass,
+                                                bool invert = false, int32_t scale = 1,
+                                                std::vector<VzColor>* colorMap = nullptr);
 
     // "(" + "label: value" items joined by " | " + ")", numbers rounded to the debugger's
     // precision; each pair goes back to its pool once formatted.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Numbers.h"
 #include "engine/core/VzAngle.h"
+#include "engine/core/VzMath.h"
 #include "engine/core/VzPoint.h"
 
 #include <cmath>
@@ -17,8 +18,8 @@ public:
     static void moveTowardsObject(const S& source, const D& dest, double speed = 60, double maxTime = 0) {
         const double a = math::VzAngle::angleBetween(source, dest);
         if (maxTime > 0) {
-            const double dx = math::VzAngle::originX(dest) - math::VzAngle::originX(source);
-            const double dy = math::VzAngle::originY(dest) - math::VzAngle::originY(source);
+            const double dx = math::VzMath::originX(dest) - math::VzMath::originX(source);
+            const double dy = math::VzMath::originY(dest) - math::VzMath::originY(source);
             speed = num::truncInt(num::truncInt(std::sqrt(dx * dx + dy * dy)) / (maxTime / 1000));
         }
         source->velocity->set_x(std::cos(a) * speed);
@@ -31,11 +32,39 @@ public:
         accelerateFromAngle(object, math::VzAngle::angleBetween(object, target), acceleration, maxSpeed);
     }
 
+    // The angle is taken from the source's screen position, the distance from its origin point.
+    template <class S> static void moveTowardsMouse(const S& source, double speed = 60, double maxTime = 0) {
+        const double a = math::VzAngle::angleBetweenMouse(source);
+        if (maxTime > 0) speed = num::truncInt(math::VzMath::distanceToMouse(source) / (maxTime / 1000));
+        source->velocity->set_x(std::cos(a) * speed);
+        source->velocity->set_y(std::sin(a) * speed);
+    }
+
+    template <class S, class T>
+    static void moveTowardsTouch(const S& source, const T& touch, double speed = 60, double maxTime = 0) {
+        const double a = math::VzAngle::angleBetweenTouch(source, touch);
+        if (maxTime > 0)
+            speed = num::truncInt(math::VzMath::distanceToTouch(source, touch) / (maxTime / 1000));
+        source->velocity->set_x(std::cos(a) * speed);
+        source->velocity->set_y(std::sin(a) * speed);
+    }
+
+    template <class S>
+    static void accelerateTowardsMouse(const S& object, double acceleration, double maxSpeed) {
+        accelerateFromAngle(object, math::VzAngle::angleBetweenMouse(object), acceleration, maxSpeed);
+    }
+
+    template <class S, class T>
+    static void accelerateTowardsTouch(const S& object, const T& touch, double acceleration,
+                                       double maxSpeed) {
+        accelerateFromAngle(object, math::VzAngle::angleBetweenTouch(object, touch), acceleration, maxSpeed);
+    }
+
     template <class S>
     static void moveTowardsPoint(const S& source, const Ref<math::VzPoint>& target, double speed = 60,
                                  double maxTime = 0) {
-        const double dx = target->x - math::VzAngle::originX(source);
-        const double dy = target->y - math::VzAngle::originY(source);
+        const double dx = target->x - math::VzMath::originX(source);
+        const double dy = target->y - math::VzMath::originY(source);
         const bool weak = target->_weak;
         target->_weak = false;
         const double a = math::VzAngle::angleBetweenPoint(source, target);
@@ -61,6 +90,13 @@ public:
     // A new pooled point; the angle in degrees.
     [[nodiscard]] static Ref<math::VzPoint> velocityFromAngle(double angle, double speed) {
         const double r = angle * M_PI / 180;
+        return math::VzPoint::get(std::cos(r) * speed, std::sin(r) * speed);
+    }
+
+    // A new pooled point aimed where the sprite faces.
+    template <class P>
+    [[nodiscard]] static Ref<math::VzPoint> velocityFromFacing(const P& parent, double speed) {
+        const double r = math::VzAngle::angleFromFacing(parent->facing);
         return math::VzPoint::get(std::cos(r) * speed, std::sin(r) * speed);
     }
 

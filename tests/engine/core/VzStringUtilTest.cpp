@@ -1,11 +1,16 @@
 #include "engine/core/VzStringUtil.h"
 #include "engine/core/VzAxes.h"
 #include "engine/core/VzPoint.h"
+#include "engine/graphics/VzBitmapClass.h"
+#include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
+#include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 using namespace vudizi;
 using vudizi::util::LabelValuePair;
@@ -135,6 +140,42 @@ TEST(VzStringUtil, Csv) {
     std::vector<VzColor> map{VzColor::WHITE, VzColor::RED};
     EXPECT_EQ(VzStringUtil::bitmapToCSV(*bmp, false, 1, &map), "-1, 0");
     EXPECT_EQ(static_cast<int32_t>(map[0]), 0xFFFFFF); // the caller's list lost its alpha
+}
+
+TEST(VzStringUtil, ImageToCSV) {
+    vztest::TempDir dir;
+    platform::Assets::reset();
+    platform::Assets::setRoot(dir.path());
+    std::filesystem::create_directories(dir.path() / "assets/images");
+    std::filesystem::create_directories(dir.path() / "manifest");
+    Ref<platform::BitmapData> png = make<platform::BitmapData>(2, 2, true, 0xFFFFFFFFu);
+    png->setPixel32(0, 0, 0xFF000000u);
+    png->setPixel32(1, 1, 0x80000000u); // black under any alpha
+    png->savePNG(dir.path() / "assets/images/map.png");
+    std::ofstream(dir.path() / "assets/images/notes.txt") << "not an image";
+    std::ofstream(dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
+    platform::Assets::loadLibrary("default");
+
+    EXPECT_EQ(VzStringUtil::imageToCSV("assets/images/map.png"), "1, 0\n0, 1");
+    EXPECT_EQ(VzStringUtil::imageToCSV("assets/images/map.png", true, 2),
+              "0, 0, 1, 1\n0, 0, 1, 1\n1, 1, 0, 0\n1, 1, 0, 0");
+    std::vector<VzColor> map{VzColor::WHITE};
+    EXPECT_EQ(VzStringUtil::imageToCSV("assets/images/map.png", false, 1, &map), "-1, 0\n0, -1");
+    // Read past the library's cache.
+    EXPECT_TRUE(platform::Assets::cache.bitmapData.empty());
+    for (const char* id : {"assets/images/missing.png", "assets/images/notes.txt", "../map.png", ""})
+        EXPECT_EQ(VzStringUtil::imageToCSV(id), "") << id;
+
+    static const graphics::VzBitmapClass stripes{"test.Stripes", [](int32_t, int32_t) {
+                                                     Ref<platform::BitmapData> b =
+                                                         make<platform::BitmapData>(3, 1, false, 0xFF000000u);
+                                                     b->setPixel32(1, 0, 0xFF123456u);
+                                                     return b;
+                                                 }};
+    EXPECT_EQ(VzStringUtil::imageToCSV(stripes), "1, 0, 1");
+    static const graphics::VzBitmapClass empty{"test.Empty", nullptr};
+    EXPECT_EQ(VzStringUtil::imageToCSV(empty), "");
+    platform::Assets::reset();
 }
 
 TEST(VzStringUtil, HostAndDomain) {
