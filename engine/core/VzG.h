@@ -20,6 +20,9 @@ class VzGame;
 class VzObject;
 class VzSprite;
 class VzState;
+namespace graphics::postprocess {
+class PostProcess;
+}
 namespace math {
 class VzRect;
 class VzRandom;
@@ -124,6 +127,12 @@ public:
                         const ProcessCallback& processCallback = nullptr);
     static bool collide(VzBasic* objectOrGroup1 = nullptr, VzBasic* objectOrGroup2 = nullptr,
                         const OverlapCallback& notifyCallback = nullptr);
+    // Full-screen shader passes do not exist in this engine: the pass is handed back untouched.
+    static const Ref<graphics::postprocess::PostProcess>& addPostProcess(
+        const Ref<graphics::postprocess::PostProcess>& postProcess) {
+        return postProcess;
+    }
+    static void removePostProcess(const Ref<graphics::postprocess::PostProcess>&) {}
     static bool pixelPerfectOverlap(VzSprite* sprite1, VzSprite* sprite2, int32_t alphaTolerance = 255,
                                     VzCamera* camera = nullptr);
 
