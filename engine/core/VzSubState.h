@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/VzState.h"
+#include "engine/system/VzBGSprite.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ public:
 private:
     friend class VzState;
 
+    // Tile method only: the background is a sprite there, a camera fill in the blit method.
+    Ref<system::VzBGSprite> _bgSprite;
     // Not owning: the parent owns its open substate.
     VzState* _parentState = nullptr;
     util::VzColor _bgColor = 0;
