@@ -64,15 +64,6 @@ constexpr const char* kFragmentBody = R"glsl(vec4 color = texture2D(bitmap, vz_T
     }
 )glsl";
 
-std::string expand(std::string source, const char* header, const char* body) {
-    auto replace = [&source](std::string_view pragma, const char* text) {
-        const std::size_t at = source.find(pragma);
-        if (at != std::string::npos) source.replace(at, pragma.size(), text);
-    };
-    replace("#pragma header", header);
-    replace("#pragma body", body);
-    return source;
-}
 } // namespace
 
 const char* const GraphicsShader::defaultVertexSource = R"glsl(#pragma header
@@ -87,6 +78,16 @@ void main(void) {
 }
 )glsl";
 
+std::string GraphicsShader::expandPragmas(std::string source, const char* header, const char* body) {
+    auto replace = [&source](std::string_view pragma, const char* text) {
+        const std::size_t at = source.find(pragma);
+        if (at != std::string::npos) source.replace(at, pragma.size(), text);
+    };
+    replace("#pragma header", header);
+    replace("#pragma body", body);
+    return source;
+}
+
 void GraphicsShader::construct() {
     if (glVertexSource.empty()) glVertexSource = defaultVertexSource;
     if (glFragmentSource.empty()) glFragmentSource = defaultFragmentSource;
@@ -94,11 +95,11 @@ void GraphicsShader::construct() {
 }
 
 std::string GraphicsShader::expandVertex(const std::string& source) const {
-    return expand(source, kVertexHeader, kVertexBody);
+    return expandPragmas(source, kVertexHeader, kVertexBody);
 }
 
 std::string GraphicsShader::expandFragment(const std::string& source) const {
-    return expand(source, kFragmentHeader, kFragmentBody);
+    return expandPragmas(source, kFragmentHeader, kFragmentBody);
 }
 
 } // namespace platform

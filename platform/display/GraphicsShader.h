@@ -24,6 +24,9 @@ public:
     [[nodiscard]] vudizi::Ref<ShaderInput> bitmap() const { return input("bitmap"); }
 
 protected:
+    // The source with header and body put in place of its "#pragma header" and "#pragma body".
+    [[nodiscard]] static std::string expandPragmas(std::string source, const char* header, const char* body);
+
     std::string expandVertex(const std::string& source) const override;
     std::string expandFragment(const std::string& source) const override;
 };

@@ -62,15 +62,6 @@ vec4 vudizi_texture2D(sampler2D bitmap, vec2 coord) {
 constexpr const char* kFragmentBody = R"glsl(gl_FragColor = vudizi_texture2D(bitmap, vz_TextureCoordv);
 )glsl";
 
-std::string expand(std::string source, const char* header, const char* body) {
-    auto replace = [&source](std::string_view pragma, const char* text) {
-        const std::size_t at = source.find(pragma);
-        if (at != std::string::npos) source.replace(at, pragma.size(), text);
-    };
-    replace("#pragma header", header);
-    replace("#pragma body", body);
-    return source;
-}
 } // namespace
 
 const char* const VzGraphicsShader::engineVertexSource = R"glsl(#pragma header
@@ -97,11 +88,11 @@ void VzGraphicsShader::construct() {
 }
 
 std::string VzGraphicsShader::expandVertex(const std::string& source) const {
-    return expand(source, kVertexHeader, kVertexBody);
+    return expandPragmas(source, kVertexHeader, kVertexBody);
 }
 
 std::string VzGraphicsShader::expandFragment(const std::string& source) const {
-    return expand(source, kFragmentHeader, kFragmentBody);
+    return expandPragmas(source, kFragmentHeader, kFragmentBody);
 }
 
 } // namespace vudizi::graphics::tile
