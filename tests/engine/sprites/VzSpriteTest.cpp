@@ -299,12 +299,14 @@ TEST_F(VzSpriteTest, CamerasThatCannotShowTheSpriteAreSkipped) {
     EXPECT_TRUE(sprite->dirty);
 }
 
-TEST_F(VzSpriteTest, ASpriteWithoutAnyFrameDrawsNothingWhenTheDefaultImageIsMissing) {
+TEST_F(VzSpriteTest, ASpriteWithoutAnyFrameDrawsTheEngineDefaultImage) {
     auto cam = camera();
     auto sprite = make<VzSprite>();
     onlyOn(*sprite, cam);
     sprite->draw();
-    EXPECT_TRUE(quads(*cam).empty());
+    ASSERT_TRUE(sprite->graphic);
+    EXPECT_EQ(sprite->graphic->key, VzSprite::DEFAULT_IMAGE);
+    EXPECT_EQ(quads(*cam).size(), 1u);
     sprite->set_frames(nullptr);
     EXPECT_FALSE(sprite->graphic);
 }
