@@ -1,5 +1,9 @@
 #include "engine/sprites/text/VzText.h"
 
+#include "engine/graphics/atlas/VzAtlas.h"
+#include "engine/graphics/atlas/VzNode.h"
+#include "engine/graphics/frames/VzImageFrame.h"
+
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzUnicodeUtil.h"
@@ -534,6 +538,15 @@ void VzText::destroy() {
     _formatAdjusted = nullptr;
     shadowOffset = util::VzDestroyUtil::put(shadowOffset);
     VzSprite::destroy();
+}
+
+bool VzText::stampOnAtlas(graphics::atlas::VzAtlas& atlas) {
+    regenGraphic();
+    if (!graphic) return false;
+    const Ref<graphics::atlas::VzNode> node = atlas.addNode(graphics::VzGraphicAsset(graphic->get_bitmap()), graphic->key);
+    if (!node) return false;
+    set_frames(Frames(node->getImageFrame()));
+    return true;
 }
 
 } // namespace vudizi::text

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace vudizi::graphics::atlas {
+class VzAtlas;
+}
+
 namespace vudizi::text {
 
 // A sprite whose bitmap is drawn from a text field, with an optional shadow or outline. Edits only
@@ -95,6 +99,8 @@ public:
     Frames set_frames(Frames value) override;
 
     void regenGraphic();
+    // Copies the current picture into the atlas and draws from there; false when it did not fit.
+    bool stampOnAtlas(graphics::atlas::VzAtlas& atlas);
 
 protected:
     void applyBorderStyle();

@@ -1,4 +1,5 @@
 #include "engine/graphics/VzGraphic.h"
+#include "engine/graphics/atlas/VzAtlas.h"
 #include "tests/engine/sprites/text/TextFixture.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,24 @@ TEST_F(VzTextTest, OldBitmapsLeaveTheCache) {
     EXPECT_FALSE(t->get_autoSize());
     t->set_text(std::string("after"));
     t->regenGraphic();
+}
+
+TEST_F(VzTextTest, StampOnAtlasDrawsFromTheAtlasWhenItFits) {
+    auto t = make<VzText>(0, 0, 0, std::string("Stamp"), 16);
+    const auto roomy = make<graphics::atlas::VzAtlas>("text", false, 1, false, math::VzPoint::get(128, 128),
+                                                      math::VzPoint::get(256, 256));
+    t->regenGraphic();
+    const int32_t width = t->frameWidth;
+    const int32_t height = t->frameHeight;
+    ASSERT_TRUE(t->stampOnAtlas(*roomy));
+    EXPECT_EQ(t->graphic, roomy->get_graphic()) << "the text now draws from the atlas";
+    EXPECT_EQ(t->frameWidth, width);
+    EXPECT_EQ(t->frameHeight, height);
+
+    auto wide = make<VzText>(0, 0, 0, std::string("A line far too wide for a tiny atlas"), 16);
+    const auto tiny = make<graphics::atlas::VzAtlas>("tiny", false, 1, false, math::VzPoint::get(16, 16),
+                                                     math::VzPoint::get(16, 16));
+    EXPECT_FALSE(wide->stampOnAtlas(*tiny));
 }
 
 } // namespace
