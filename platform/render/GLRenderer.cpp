@@ -464,18 +464,7 @@ void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, 
         // The texture's rows run bottom-up.
         const float w = float(_viewWidth), h = float(_viewHeight);
         const float quad[16] = {0, 0, 0, 1, w, 0, 1, 1, 0, h, 0, 0, w, h, 1, 0};
-        for (const auto& attr : program.attributes) {
-            if (attr.kind == 0 || attr.kind == 1) {
-                glEnableVertexAttribArray(GLuint(attr.location));
-                glVertexAttribPointer(GLuint(attr.location), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                                      reinterpret_cast<const void*>(attr.kind == 0 ? 0 : 2 * sizeof(float)));
-            }
-        }
-        gl::uploadVertices(quad, sizeof quad);
-        ensureQuadIndices(1);
-        gl::drawTriangles(6);
-        for (const auto& attr : program.attributes)
-            if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
+        drawSingleQuad(program, quad);
         if (!last) source = dest;
     }
     _filterDepth = base;
@@ -652,6 +641,22 @@ void GLRenderer::useProgram(Program& program, const Matrix& world, const ColorTr
         default: break;
         }
     }
+}
+
+// One quad of four (x, y, u, v) vertices through the program's position and texture attributes.
+void GLRenderer::drawSingleQuad(const Program& program, const float (&quad)[16]) {
+    for (const auto& attr : program.attributes) {
+        if (attr.kind == 0 || attr.kind == 1) {
+            glEnableVertexAttribArray(GLuint(attr.location));
+            glVertexAttribPointer(GLuint(attr.location), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                                  reinterpret_cast<const void*>(attr.kind == 0 ? 0 : 2 * sizeof(float)));
+        }
+    }
+    gl::uploadVertices(quad, sizeof quad);
+    ensureQuadIndices(1);
+    gl::drawTriangles(6);
+    for (const auto& attr : program.attributes)
+        if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
 }
 
 void GLRenderer::ensureQuadIndices(std::size_t quads) {
@@ -910,18 +915,7 @@ void GLRenderer::drawBitmap(BitmapData& bitmap, const Matrix& world, const Color
     useProgram(program, world, color, &bitmap);
     const float w = float(bitmap.width()), h = float(bitmap.height());
     const float quad[16] = {0, 0, 0, 0, w, 0, 1, 0, 0, h, 0, 1, w, h, 1, 1};
-    for (const auto& attr : program.attributes) {
-        if (attr.kind == 0 || attr.kind == 1) {
-            glEnableVertexAttribArray(GLuint(attr.location));
-            glVertexAttribPointer(GLuint(attr.location), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                                  reinterpret_cast<const void*>(attr.kind == 0 ? 0 : 2 * sizeof(float)));
-        }
-    }
-    gl::uploadVertices(quad, sizeof quad);
-    ensureQuadIndices(1);
-    gl::drawTriangles(6);
-    for (const auto& attr : program.attributes)
-        if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
+    drawSingleQuad(program, quad);
 }
 
 void GLRenderer::drawGraphics(const Graphics& graphics, const Matrix& world, const ColorTransform& color,

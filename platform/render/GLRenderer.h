@@ -87,6 +87,7 @@ private:
     void bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap);
     void applyBlend(BlendMode blend);
     void ensureQuadIndices(std::size_t quads);
+    void drawSingleQuad(const Program& program, const float (&quad)[16]);
     void ensureTriangleIndices(std::span<const int> indices, std::size_t vertexCount, TriangleCulling culling,
                                std::span<const double> vertices, const Matrix& world);
 
