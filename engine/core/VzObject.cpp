@@ -7,14 +7,17 @@
 #include "engine/core/VzStringUtil.h"
 #include "engine/core/VzVelocity.h"
 #include "engine/graphics/VzCamera.h"
+#include "engine/sprites/tile/VzTilemapCollider.h"
 #include "engine/tweens/VzPath.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vudizi {
 
 using math::VzPoint;
 using math::VzRect;
+using tile::VzTilemapCollider;
 
 bool VzObject::defaultPixelPerfectPosition = false;
 
@@ -264,6 +267,9 @@ bool VzObject::overlaps(VzBasic* objectOrGroup, bool inScreenSpace, VzCamera* ca
     if (const group::VzBaseGroup* g = group::VzBaseGroup::resolveGroup(objectOrGroup))
         return group::VzBaseGroup::overlaps(&VzObject::overlapsCallback, this, g, 0, 0, inScreenSpace,
                                             camera);
+    // A tile map tests its tiles, not its bounding box.
+    if (VzTilemapCollider* map = VzTilemapCollider::of(objectOrGroup))
+        return map->overlaps(this, inScreenSpace, camera);
     auto* o = dynamic_cast<VzObject*>(objectOrGroup);
     if (!o) return false;
     if (!inScreenSpace) return overlapsWorld(*o, x, y);
@@ -281,6 +287,9 @@ bool VzObject::overlapsAt(double atX, double atY, VzBasic* objectOrGroup, bool i
     if (const group::VzBaseGroup* g = group::VzBaseGroup::resolveGroup(objectOrGroup))
         return group::VzBaseGroup::overlaps(&VzObject::overlapsAtCallback, this, g, atX, atY, inScreenSpace,
                                             camera);
+    // The map is moved the other way instead, so that it can test this object where it stands.
+    if (VzTilemapCollider* map = VzTilemapCollider::of(objectOrGroup))
+        return map->overlapsAt(map->x - (atX - x), map->y - (atY - y), this, inScreenSpace, camera);
     auto* o = dynamic_cast<VzObject*>(objectOrGroup);
     if (!o) return false;
     if (!inScreenSpace) return overlapsWorld(*o, atX, atY);
@@ -416,8 +425,22 @@ namespace {
 double sign(double v) { return v > 0 ? 1.0 : -1.0; }
 } // namespace
 
+namespace {
+// Hands a pair with a tile map in it to the map, which runs the routine against each tile the
+// other object meets; nullopt when neither is a tile map.
+std::optional<bool> handToTilemap(VzObject* object1, VzObject* object2,
+                                  bool (*routine)(VzObject*, VzObject*)) {
+    if (VzTilemapCollider* map = VzTilemapCollider::of(object1))
+        return map->overlapsWithCallback(object2, routine);
+    if (VzTilemapCollider* map = VzTilemapCollider::of(object2))
+        return map->overlapsWithCallback(object1, routine, true);
+    return std::nullopt;
+}
+} // namespace
+
 bool VzObject::separateX(VzObject* object1, VzObject* object2) {
     if (object1->immovable && object2->immovable) return false;
+    if (const std::optional<bool> handed = handToTilemap(object1, object2, &separateX)) return *handed;
     double overlap = computeOverlapX(object1, object2);
     if (overlap == 0) return false;
 
@@ -444,6 +467,7 @@ bool VzObject::separateX(VzObject* object1, VzObject* object2) {
 
 bool VzObject::separateY(VzObject* object1, VzObject* object2) {
     if (object1->immovable && object2->immovable) return false;
+    if (const std::optional<bool> handed = handToTilemap(object1, object2, &separateY)) return *handed;
     const double d1 = object1->y - object1->last->y;
     const double d2 = object2->y - object2->last->y;
     double overlap = computeOverlapY(object1, object2);
@@ -481,10 +505,14 @@ bool VzObject::separate(VzObject* object1, VzObject* object2) {
 }
 
 bool VzObject::updateTouchingFlagsX(VzObject* object1, VzObject* object2) {
+    if (const std::optional<bool> handed = handToTilemap(object1, object2, &updateTouchingFlagsX))
+        return *handed;
     return computeOverlapX(object1, object2, false) != 0;
 }
 
 bool VzObject::updateTouchingFlagsY(VzObject* object1, VzObject* object2) {
+    if (const std::optional<bool> handed = handToTilemap(object1, object2, &updateTouchingFlagsY))
+        return *handed;
     return computeOverlapY(object1, object2, false) != 0;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/graphics/VzGraphicAsset.h"
 #include "engine/sprites/VzColor.h"
 #include "engine/sprites/tile/VzTilemapAutoTiling.h"
+#include "engine/sprites/tile/VzTilemapCollider.h"
 #include "engine/sprites/tile/VzTilemapCsv.h"
 #include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
@@ -42,11 +43,10 @@ inline constexpr std::array<int32_t, 47> FULL_AUTO_TILE_MASKS = {
 // properties per value and distance maps. Drawing, the tile sheet and every geometric question
 // are hooks of a concrete tile map; here they fail. Tile is the class of the tile-type objects,
 // a kind of VzObject with the fields callbackFunction and filter.
-template <class Tile> class VzBaseTilemap : public VzObject {
+template <class Tile> class VzBaseTilemap : public VzTilemapCollider {
 public:
     using TileCallback = decltype(std::declval<Tile&>().callbackFunction);
     using TileFilter = decltype(std::declval<Tile&>().filter);
-    using OverlapCallback = std::function<bool(VzObject*, VzObject*)>;
 
     inline static const std::array<int32_t, 256> offsetAutoTile = [] {
         std::array<int32_t, 256> offsets{};
@@ -525,7 +525,7 @@ public:
         return getTileCollisions(_data[at(index)]) > 0;
     }
 
-    // Hooks of a concrete tile map.
+    // Hooks of a concrete tile map; overlapsWithCallback is VzTilemapCollider's.
 
     virtual void updateTile(int32_t) { throw Error("updateTile must be implemented"); }
     virtual void cacheGraphics(int32_t, int32_t, const graphics::VzGraphicAsset&) {
@@ -543,10 +543,6 @@ public:
     virtual bool ray(const Ref<math::VzPoint>&, const Ref<math::VzPoint>&,
                      const Ref<math::VzPoint>& = nullptr, double = 1) {
         throw Error("ray must be implemented");
-    }
-    virtual bool overlapsWithCallback(VzObject*, OverlapCallback = nullptr, bool = false,
-                                      const Ref<math::VzPoint>& = nullptr) {
-        throw Error("overlapsWithCallback must be implemented");
     }
     virtual void setDirty(bool = true) { throw Error("setDirty must be implemented"); }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/VzTypedGroup.h"
 #include "engine/sprites/tile/VzTilemapCsv.h"
+#include "engine/system/frontEnds/CameraFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +61,29 @@ public:
         return VzPoint::get((index % widthInTiles) * 8 + half, (index / widthInTiles) * 8 + half);
     }
     bool ray(const Ref<VzPoint>&, const Ref<VzPoint>&, const Ref<VzPoint>&, double) override { return true; }
-    bool overlapsWithCallback(VzObject* object, OverlapCallback, bool, const Ref<VzPoint>& at) override {
+    // Without a callback: whether the object stands right of x = 100. With one: the callback for
+    // every wall tile under the object's box, the tile placed (and standing still) where it lies.
+    bool overlapsWithCallback(VzObject* object, OverlapCallback callback, bool flip,
+                              const Ref<VzPoint>& at) override {
         asked.push_back(object);
         askedAt = at ? VzPoint::get(at->x, at->y) : nullptr;
-        return object->x > 100;
+        flips.push_back(flip);
+        if (!callback) return object->x > 100;
+        const double originX = at ? at->x : x, originY = at ? at->y : y;
+        bool result = false;
+        for (int32_t i = 0; i < totalTiles; ++i) {
+            TestTile& tile = *_tileObjects[static_cast<std::size_t>(_data[static_cast<std::size_t>(i)])];
+            if (tile.allowCollisions == NONE) continue;
+            tile.setPosition(originX + (i % widthInTiles) * 8.0, originY + (i / widthInTiles) * 8.0);
+            tile.setSize(8, 8);
+            tile.last->set(tile.x, tile.y);
+            tile.set_immovable(true);
+            if (!tile.overlaps(object)) continue;
+            result = (flip ? callback(object, &tile) : callback(&tile, object)) || result;
+        }
+        return result;
     }
+    std::vector<bool> flips;
 };
 
 std::string errorOf(const std::function<void()>& run) {
@@ -407,6 +426,117 @@ TEST_F(TilemapTest, OverlapsPointAsksTheTileAndReturnsTheWeakPoint) {
     const Ref<VzPoint> weak = VzPoint::weak(12, 3);
     EXPECT_TRUE(map->overlapsPoint(weak));
     EXPECT_TRUE(weak->_inPool);
+}
+
+// A map with a floor row at y = 8 and an object that fell from y = -10 to y = 2 (its foot 2 pixels
+// into the floor), so that every routine has one tile to work against.
+class TilemapCollisionTest : public TilemapTest {
+protected:
+    void SetUp() override {
+        TilemapTest::SetUp();
+        map->loadMapFrom2DArray(Rows{{0, 0, 0}, {1, 1, 1}});
+        faller->last->set(4, -2);
+        faller->velocity->set(0, 50);
+    }
+    void TearDown() override { VzG::staticInit(); }
+    Ref<VzObject> faller = make<VzObject>(4, 2, 8, 8);
+};
+
+TEST_F(TilemapCollisionTest, SeparationHandsTheOtherObjectToTheMapWithTheRoutine) {
+    using Routine = bool (*)(VzObject*, VzObject*);
+    struct Case {
+        const char* name;
+        Routine routine;
+        bool mapFirst;
+        double footY;
+        bool stopped;
+    };
+    // Separation lands the object on the floor and stops it; the touching pass only flags it.
+    const Case cases[] = {
+        {"separate, map first", &VzObject::separate, true, 8, true},
+        {"separate, map second", &VzObject::separate, false, 8, true},
+        {"separateY, map second", &VzObject::separateY, false, 8, true},
+        {"updateTouchingFlags, map first", &VzObject::updateTouchingFlags, true, 10, false},
+        {"updateTouchingFlags, map second", &VzObject::updateTouchingFlags, false, 10, false},
+        {"updateTouchingFlagsY, map first", &VzObject::updateTouchingFlagsY, true, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const bool result =
+            c.mapFirst ? c.routine(map.get(), faller.get()) : c.routine(faller.get(), map.get());
+        EXPECT_TRUE(result);
+        EXPECT_DOUBLE_EQ(faller->y + faller->height, c.footY);
+        EXPECT_DOUBLE_EQ(faller->velocity->y, c.stopped ? 0 : 50);
+        EXPECT_TRUE(faller->isTouching(VzObject::FLOOR));
+        EXPECT_FALSE(faller->isTouching(VzObject::WALL));
+        // The map hands the other object on, flipped when the map came second.
+        ASSERT_FALSE(map->asked.empty());
+        for (VzObject* asked : map->asked) EXPECT_EQ(asked, faller.get());
+        for (bool flip : map->flips) EXPECT_EQ(flip, !c.mapFirst);
+        faller = make<VzObject>(4, 2, 8, 8);
+        map->asked.clear();
+        map->flips.clear();
+    }
+}
+
+TEST_F(TilemapCollisionTest, TwoImmovablesAreNotHandedOn) {
+    faller->set_immovable(true);
+    EXPECT_FALSE(VzObject::separate(faller.get(), map.get()));
+    EXPECT_TRUE(map->asked.empty());
+    EXPECT_DOUBLE_EQ(faller->y, 2);
+}
+
+TEST_F(TilemapCollisionTest, CollideSeparatesFromTheTilesNotTheBox) {
+    VzG::worldBounds->set(-100, -100, 400, 400);
+    EXPECT_TRUE(VzG::collide(faller.get(), map.get()));
+    EXPECT_DOUBLE_EQ(faller->y, 0);
+    // Inside the map's box but over open tiles only: nothing to land on.
+    const auto flyer = make<VzObject>(4, 1, 8, 4);
+    flyer->last->set(4, -3);
+    EXPECT_FALSE(VzG::collide(flyer.get(), map.get()));
+    EXPECT_DOUBLE_EQ(flyer->y, 1);
+}
+
+TEST_F(TilemapCollisionTest, AnObjectAsksTheMapToTestIt) {
+    map->set_x(3);
+    map->set_y(4);
+    const auto far = make<VzObject>(200, 0, 4, 4);
+    EXPECT_FALSE(faller->overlaps(map.get()));
+    EXPECT_TRUE(far->overlaps(map.get()));
+    EXPECT_EQ(map->asked, (std::vector<VzObject*>{faller.get(), far.get()}));
+    EXPECT_FALSE(map->askedAt);
+
+    // Asked whether it overlaps at (10, 20), the object stays put and the map moves the other way.
+    map->asked.clear();
+    EXPECT_FALSE(faller->overlapsAt(10, 20, map.get()));
+    EXPECT_EQ(map->asked, std::vector<VzObject*>{faller.get()});
+    ASSERT_TRUE(map->askedAt);
+    EXPECT_DOUBLE_EQ(map->askedAt->x, 3 - (10 - 4));
+    EXPECT_DOUBLE_EQ(map->askedAt->y, 4 - (20 - 2));
+
+    // A map inside a group is reached through the group.
+    const auto group = make<vudizi::group::VzGroup>();
+    group->add(map);
+    map->asked.clear();
+    EXPECT_TRUE(far->overlaps(group.get()));
+    EXPECT_EQ(map->asked, std::vector<VzObject*>{far.get()});
+}
+
+TEST_F(TilemapCollisionTest, AMapWithoutItsTileTestFailsLoudly) {
+    const auto base = make<VzBaseTilemap<TestTile>>();
+    EXPECT_EQ(errorOf([&] { (void)VzObject::separate(faller.get(), base.get()); }),
+              "overlapsWithCallback must be implemented");
+    EXPECT_EQ(errorOf([&] { (void)faller->overlaps(base.get()); }),
+              "overlapsWithCallback must be implemented");
+}
+
+TEST_F(TilemapCollisionTest, ATileMapTagWithoutAMapIsAPlainBox) {
+    const auto impostor = make<VzObject>(0, 8, 10, 10);
+    impostor->vudiziType = VzBasic::TILEMAP;
+    EXPECT_TRUE(faller->overlaps(impostor.get()));
+    EXPECT_TRUE(VzObject::separate(faller.get(), impostor.get()));
+    EXPECT_DOUBLE_EQ(faller->y + faller->height, 9);
 }
 
 } // namespace
