@@ -116,18 +116,14 @@ void VzQuadTree::add(VzBasic* objectOrGroup, int32_t list) {
                 continue;
             }
             // A member that is no object (a plain VzBasic) has no box and is skipped.
-            auto* object = dynamic_cast<VzObject*>(member);
-            if (!fileable(object)) continue;
-            _object = object;
-            _objectLeftEdge = object->x;
-            _objectTopEdge = object->y;
-            _objectRightEdge = object->x + object->get_width();
-            _objectBottomEdge = object->y + object->get_height();
-            addObject();
+            fileObject(dynamic_cast<VzObject*>(member));
         }
         return;
     }
-    auto* object = dynamic_cast<VzObject*>(objectOrGroup);
+    fileObject(dynamic_cast<VzObject*>(objectOrGroup));
+}
+
+void VzQuadTree::fileObject(VzObject* object) {
     if (!fileable(object)) return;
     _object = object;
     _objectLeftEdge = object->x;

@@ -89,6 +89,8 @@ public:
     void destroy() override;
 
 protected:
+    // Files one object's box into the current list; objects that cannot collide are skipped.
+    void fileObject(VzObject* object);
     void addObject();
     void addToList();
     bool overlapNode();

@@ -3,6 +3,7 @@
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Rasterizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -111,6 +112,11 @@ Graphics::Command& Graphics::push(Op op) {
     return c;
 }
 
+void Graphics::push(Op op, std::initializer_list<double> values) {
+    Command& c = push(op);
+    std::copy_n(values.begin(), std::min(values.size(), std::size(c.v)), c.v);
+}
+
 uint32_t Graphics::keep(const vudizi::Ref<vudizi::RefCounted>& object) {
     if (!object) return 0;
     _objects.push_back(object);
@@ -143,9 +149,8 @@ void Graphics::clear() {
 
 void Graphics::beginFill(uint32_t color, double alpha) {
     _solidFill = true;
-    Command& c = push(Op::BEGIN_FILL);
-    c.v[0] = color & 0xFFFFFF;
-    c.v[1] = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
+    push(Op::BEGIN_FILL,
+         {static_cast<double>(color & 0xFFFFFF), std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0});
 }
 
 void Graphics::beginGradientFill(GradientType type, std::span<const uint32_t> colors,
@@ -243,64 +248,41 @@ void Graphics::lineStyle(std::optional<double> thickness, uint32_t color, double
 
 void Graphics::moveTo(double x, double y) {
     _gpuDrawable = false;
-    Command& c = push(Op::MOVE_TO);
-    c.v[0] = x;
-    c.v[1] = y;
+    push(Op::MOVE_TO, {x, y});
 }
 
 void Graphics::lineTo(double x, double y) {
     _gpuDrawable = false;
-    Command& c = push(Op::LINE_TO);
-    c.v[0] = x;
-    c.v[1] = y;
+    push(Op::LINE_TO, {x, y});
 }
 
 void Graphics::curveTo(double controlX, double controlY, double anchorX, double anchorY) {
     _gpuDrawable = false;
-    Command& c = push(Op::CURVE_TO);
-    c.v[0] = controlX;
-    c.v[1] = controlY;
-    c.v[2] = anchorX;
-    c.v[3] = anchorY;
+    push(Op::CURVE_TO, {controlX, controlY, anchorX, anchorY});
 }
 
 void Graphics::drawRect(double x, double y, double width, double height) {
     // Solid rectangles without lines are drawn as quads; other fills go through the rasteriser.
     if (!_solidFill || _lines) _gpuDrawable = false;
-    Command& c = push(Op::DRAW_RECT);
-    c.v[0] = x;
-    c.v[1] = y;
-    c.v[2] = width;
-    c.v[3] = height;
+    push(Op::DRAW_RECT, {x, y, width, height});
 }
 
 void Graphics::drawRoundRect(double x, double y, double width, double height, double ellipseWidth,
                              std::optional<double> ellipseHeight) {
     _gpuDrawable = false;
-    Command& c = push(Op::DRAW_ROUND_RECT);
-    c.v[0] = x;
-    c.v[1] = y;
-    c.v[2] = width;
-    c.v[3] = height;
-    c.v[4] = ellipseWidth;
-    c.v[5] = ellipseHeight && std::isfinite(*ellipseHeight) ? *ellipseHeight : ellipseWidth;
+    push(Op::DRAW_ROUND_RECT,
+         {x, y, width, height, ellipseWidth,
+          ellipseHeight && std::isfinite(*ellipseHeight) ? *ellipseHeight : ellipseWidth});
 }
 
 void Graphics::drawCircle(double x, double y, double radius) {
     _gpuDrawable = false;
-    Command& c = push(Op::DRAW_CIRCLE);
-    c.v[0] = x;
-    c.v[1] = y;
-    c.v[2] = radius;
+    push(Op::DRAW_CIRCLE, {x, y, radius});
 }
 
 void Graphics::drawEllipse(double x, double y, double width, double height) {
     _gpuDrawable = false;
-    Command& c = push(Op::DRAW_ELLIPSE);
-    c.v[0] = x;
-    c.v[1] = y;
-    c.v[2] = width;
-    c.v[3] = height;
+    push(Op::DRAW_ELLIPSE, {x, y, width, height});
 }
 
 void Graphics::drawQuads(std::span<const double> rects, std::span<const int> indices,
@@ -333,8 +315,7 @@ void Graphics::drawTriangles(std::span<const double> vertices, std::span<const i
 }
 
 void Graphics::overrideBlendMode(std::optional<BlendMode> blendMode) {
-    Command& c = push(Op::OVERRIDE_BLEND_MODE);
-    c.v[0] = blendMode ? double(*blendMode) : -1;
+    push(Op::OVERRIDE_BLEND_MODE, {blendMode ? double(*blendMode) : -1});
 }
 
 Rectangle Graphics::bounds(const Matrix& m) const {

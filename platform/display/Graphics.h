@@ -9,6 +9,7 @@
 #include "platform/display/Shader.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -122,6 +123,8 @@ public:
 
 private:
     Command& push(Op op);
+    // A command whose operands are its first numbers, in order.
+    void push(Op op, std::initializer_list<double> values);
     uint32_t keep(const vudizi::Ref<vudizi::RefCounted>& object);
     uint32_t append(std::span<const double> values);
     uint32_t appendInts(std::span<const int> values);

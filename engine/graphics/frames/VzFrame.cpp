@@ -40,6 +40,16 @@ void fromArray(VzMatrix& m, const std::optional<VzFrame::Matrix6>& v) {
     m.setTo((*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4], (*v)[5]);
 }
 
+// The upright bounds of the rectangle (x, y)-(right, bottom) carried through a matrix.
+struct Bounds {
+    double x, y, width, height;
+};
+Bounds transformedBounds(const VzMatrix& m, double x, double y, double right, double bottom) {
+    const double x1 = m.transformX(x, y), y1 = m.transformY(x, y);
+    const double x2 = m.transformX(right, bottom), y2 = m.transformY(right, bottom);
+    return {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+}
+
 } // namespace
 
 void VzFrame::construct(VzGraphic* parent_, VzFrameAngle angle_, bool flipX_, bool flipY_) {
@@ -193,10 +203,8 @@ Ref<platform::BitmapData> VzFrame::paintRotatedAndFlipped(Ref<platform::BitmapDa
 }
 
 const platform::Rectangle& VzFrame::getDrawFrameRect(const VzMatrix& m) {
-    const double x1 = m.transformX(_frame->x, _frame->y), y1 = m.transformY(_frame->x, _frame->y);
-    const double r = _frame->get_right(), b = _frame->get_bottom();
-    const double x2 = m.transformX(r, b), y2 = m.transformY(r, b);
-    rect.setTo(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+    const Bounds b = transformedBounds(m, _frame->x, _frame->y, _frame->get_right(), _frame->get_bottom());
+    rect.setTo(b.x, b.y, b.width, b.height);
     return rect;
 }
 
@@ -221,41 +229,51 @@ void VzFrame::placeCut(VzFrame& target, const Ref<VzRect>& cut) {
             matrix.rotateByNegative90();
             matrix.translate(0, _frame->height);
         }
-        const double x1 = matrix.transformX(cut->x, cut->y), y1 = matrix.transformY(cut->x, cut->y);
-        const double r = cut->get_right(), b = cut->get_bottom();
-        const double x2 = matrix.transformX(r, b), y2 = matrix.transformY(r, b);
-        cut->set(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+        const Bounds b = transformedBounds(matrix, cut->x, cut->y, cut->get_right(), cut->get_bottom());
+        cut->set(b.x, b.y, b.width, b.height);
     }
     cut->offset(_frame->x, _frame->y);
     target.set_frame(cut);
     target.cacheFrameMatrix();
 }
 
+bool VzFrame::leaveEmpty(VzFrame& target) const {
+    if (type != VzFrameType::EMPTY && _frame) return false;
+    target.type = VzFrameType::EMPTY;
+    target.offset->set(0, 0);
+    return true;
+}
+
+Ref<VzRect> VzFrame::storedPart(const Ref<VzRect>& area) const {
+    const bool turned = angle != VzFrameAngle::ANGLE_0;
+    const Ref<VzRect> stored =
+        VzRect::get(0, 0, turned ? _frame->height : _frame->width, turned ? _frame->width : _frame->height);
+    const Ref<VzRect> result = area->intersection(stored);
+    stored->put();
+    return result;
+}
+
+void VzFrame::placePart(VzFrame& target, const Ref<VzRect>& part, double offsetX, double offsetY) {
+    if (part->width == 0 || part->height == 0) {
+        target.type = VzFrameType::EMPTY;
+        part->set(0, 0, 0, 0);
+        target.set_frame(part);
+        target.offset->set(0, 0);
+        return;
+    }
+    target.type = VzFrameType::REGULAR;
+    target.offset->set(offsetX, offsetY)->addPoint(offset);
+    placeCut(target, part);
+}
+
 Ref<VzFrame> VzFrame::clipTo(const Ref<VzRect>& clip, Ref<VzFrame> clippedFrame) {
     Ref<VzFrame> target = takeTarget(std::move(clippedFrame));
     target->sourceSize->copyFrom(sourceSize);
     target->name = name;
-    if (type == VzFrameType::EMPTY || !_frame) {
-        target->type = VzFrameType::EMPTY;
-        target->offset->set(0, 0);
-        return target;
-    }
-    const bool turned = angle != VzFrameAngle::ANGLE_0;
-    const Ref<VzRect> stored =
-        VzRect::get(0, 0, turned ? _frame->height : _frame->width, turned ? _frame->width : _frame->height);
+    if (leaveEmpty(*target)) return target;
     clip->offset(-offset->x, -offset->y);
-    const Ref<VzRect> result = clip->intersection(stored);
-    stored->put();
-    if (result->width == 0 || result->height == 0) {
-        target->type = VzFrameType::EMPTY;
-        result->set(0, 0, 0, 0);
-        target->set_frame(result);
-        target->offset->set(0, 0);
-    } else {
-        target->type = VzFrameType::REGULAR;
-        target->offset->set(result->x, result->y)->addPoint(offset);
-        placeCut(*target, result);
-    }
+    const Ref<VzRect> part = storedPart(clip);
+    placePart(*target, part, part->x, part->y);
     clip->offset(offset->x, offset->y);
     return target;
 }
@@ -263,29 +281,12 @@ Ref<VzFrame> VzFrame::clipTo(const Ref<VzRect>& clip, Ref<VzFrame> clippedFrame)
 Ref<VzFrame> VzFrame::subFrameTo(const Ref<VzRect>& region, Ref<VzFrame> subFrame) {
     Ref<VzFrame> target = takeTarget(std::move(subFrame));
     target->sourceSize->set(region->width, region->height);
-    if (type == VzFrameType::EMPTY || !_frame) {
-        target->type = VzFrameType::EMPTY;
-        target->offset->set(0, 0);
-        return target;
-    }
-    const bool turned = angle != VzFrameAngle::ANGLE_0;
-    const Ref<VzRect> stored =
-        VzRect::get(0, 0, turned ? _frame->height : _frame->width, turned ? _frame->width : _frame->height);
+    if (leaveEmpty(*target)) return target;
     const double sx = std::max(0.0, offset->x), sy = std::max(0.0, offset->y);
     region->offset(-sx, -sy);
-    const Ref<VzRect> result = region->intersection(stored);
-    stored->put();
+    const Ref<VzRect> part = storedPart(region);
     region->offset(sx, sy);
-    if (result->width == 0 || result->height == 0) {
-        target->type = VzFrameType::EMPTY;
-        result->set(0, 0, 0, 0);
-        target->set_frame(result);
-        target->offset->set(0, 0);
-    } else {
-        target->type = VzFrameType::REGULAR;
-        target->offset->set(result->x - region->x, result->y - region->y)->addPoint(offset);
-        placeCut(*target, result);
-    }
+    placePart(*target, part, part->x - region->x, part->y - region->y);
     return target;
 }
 

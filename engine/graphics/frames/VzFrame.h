@@ -97,6 +97,13 @@ private:
     Ref<VzFrame> takeTarget(Ref<VzFrame> target);
     // Turns a rectangle of the upright stored pixels back into the sheet and makes it the target's.
     void placeCut(VzFrame& target, const Ref<math::VzRect>& cut);
+    // Makes the target empty when this frame has no pixels; tells whether it did.
+    bool leaveEmpty(VzFrame& target) const;
+    // The part of the upright stored pixels that an area covers, as a new pooled rectangle.
+    [[nodiscard]] Ref<math::VzRect> storedPart(const Ref<math::VzRect>& area) const;
+    // Gives the target that part at the offset plus this frame's, or makes it empty when the part
+    // has no area.
+    void placePart(VzFrame& target, const Ref<math::VzRect>& part, double offsetX, double offsetY);
 
     Ref<math::VzRect> _frame;
     Ref<math::VzRect> _uv;
