@@ -434,12 +434,18 @@ class TilemapCollisionTest : public TilemapTest {
 protected:
     void SetUp() override {
         TilemapTest::SetUp();
+        freshPair();
+    }
+    void TearDown() override { VzG::staticInit(); }
+    void freshPair() {
         map->loadMapFrom2DArray(Rows{{0, 0, 0}, {1, 1, 1}});
+        map->asked.clear();
+        map->flips.clear();
+        faller = make<VzObject>(4, 2, 8, 8);
         faller->last->set(4, -2);
         faller->velocity->set(0, 50);
     }
-    void TearDown() override { VzG::staticInit(); }
-    Ref<VzObject> faller = make<VzObject>(4, 2, 8, 8);
+    Ref<VzObject> faller;
 };
 
 TEST_F(TilemapCollisionTest, SeparationHandsTheOtherObjectToTheMapWithTheRoutine) {
@@ -462,7 +468,7 @@ TEST_F(TilemapCollisionTest, SeparationHandsTheOtherObjectToTheMapWithTheRoutine
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        freshPair();
         const bool result =
             c.mapFirst ? c.routine(map.get(), faller.get()) : c.routine(faller.get(), map.get());
         EXPECT_TRUE(result);
@@ -474,9 +480,6 @@ TEST_F(TilemapCollisionTest, SeparationHandsTheOtherObjectToTheMapWithTheRoutine
         ASSERT_FALSE(map->asked.empty());
         for (VzObject* asked : map->asked) EXPECT_EQ(asked, faller.get());
         for (bool flip : map->flips) EXPECT_EQ(flip, !c.mapFirst);
-        faller = make<VzObject>(4, 2, 8, 8);
-        map->asked.clear();
-        map->flips.clear();
     }
 }
 
