@@ -1,7 +1,7 @@
-#include "engine/core/Dynamic.h"
-#include "engine/core/DynamicJson.h"
-#include "engine/core/Error.h"
-#include "engine/core/Numbers.h"
+#include "kit/Dynamic.h"
+#include "kit/DynamicJson.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
 #include "platform/app/MessageBox.h"
 
 #include <cstdio>

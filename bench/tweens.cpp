@@ -1,5 +1,5 @@
 #include "bench/support/AllocationCounter.h"
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
 #include "engine/tweens/misc/NumTween.h"

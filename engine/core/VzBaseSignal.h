@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/core/IVzSignal.h"
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/core/VzSignalHandler.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 #include "engine/core/IVzDestroyable.h"
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <memory>

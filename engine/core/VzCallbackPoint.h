@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Delegate.h"
+#include "kit/Delegate.h"
 #include "engine/core/VzPoint.h"
 
 namespace vudizi::math {

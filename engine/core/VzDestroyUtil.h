@@ -2,7 +2,7 @@
 
 #include "engine/core/IVzDestroyable.h"
 #include "engine/core/IVzPooled.h"
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 
 #include <cstddef>
 #include <cstdint>

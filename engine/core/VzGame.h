@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/ClassInfo.h"
-#include "engine/core/Ref.h"
+#include "kit/ClassInfo.h"
+#include "kit/Ref.h"
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/Event.h"
 #include "platform/display/Sprite.h"

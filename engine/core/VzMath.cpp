@@ -1,7 +1,7 @@
 #include "engine/core/VzMath.h"
 
-#include "engine/core/Error.h"
-#include "engine/core/Numbers.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzRect.h"
 #include "engine/input/VzMouse.h"

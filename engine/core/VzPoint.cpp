@@ -1,6 +1,6 @@
 #include "engine/core/VzPoint.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzStringUtil.h"
 #include "platform/display/Matrix.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/IVzDestroyable.h"
 #include "engine/core/IVzPool.h"
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/core/VzRandom.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 
 #include <algorithm>
 #include <cmath>

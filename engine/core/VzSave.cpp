@@ -1,6 +1,6 @@
 #include "engine/core/VzSave.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/SharedObject.h"
 
 namespace vudizi::util {

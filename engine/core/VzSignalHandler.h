@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Delegate.h"
+#include "kit/Delegate.h"
 #include "engine/core/IVzDestroyable.h"
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 #include "engine/core/VzStringUtil.h"
 
-#include "engine/core/ClassInfo.h"
-#include "engine/core/Numbers.h"
-#include "engine/core/RegexPattern.h"
+#include "kit/ClassInfo.h"
+#include "kit/Numbers.h"
+#include "kit/RegexPattern.h"
 #include "engine/core/VzMath.h"
-#include "engine/core/VzUnicodeUtil.h"
+#include "kit/VzUnicodeUtil.h"
 #include "engine/system/VzAssets.h"
 #include "platform/display/BitmapData.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Dynamic.h"
+#include "kit/Dynamic.h"
 #include "engine/core/LabelValuePair.h"
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/sprites/VzColor.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/ClassInfo.h"
-#include "engine/core/Delegate.h"
+#include "kit/ClassInfo.h"
+#include "kit/Delegate.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzAngle.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzPoint.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/input/VzBaseGamepadList.h"
 #include "engine/input/VzGamepadButton.h"
 #include "engine/input/VzGamepadModel.h"

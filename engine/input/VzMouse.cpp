@@ -1,6 +1,6 @@
 #include "engine/input/VzMouse.h"
 
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "engine/input/GraphicCursor.h"

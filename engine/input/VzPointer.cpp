@@ -1,6 +1,6 @@
 #include "engine/input/VzPointer.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzBasic.h"
 #include "engine/core/VzG.h"

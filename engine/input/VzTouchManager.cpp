@@ -1,6 +1,6 @@
 #include "engine/input/VzTouchManager.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/input/InputStage.h"
 

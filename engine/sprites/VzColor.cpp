@@ -1,7 +1,7 @@
 #include "engine/sprites/VzColor.h"
 
-#include "engine/core/Numbers.h"
-#include "engine/core/RegexPattern.h"
+#include "kit/Numbers.h"
+#include "kit/RegexPattern.h"
 #include "engine/core/VzMath.h"
 
 #include <algorithm>

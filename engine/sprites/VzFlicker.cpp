@@ -1,6 +1,6 @@
 #include "engine/sprites/VzFlicker.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzTimer.h"

@@ -1,6 +1,6 @@
 #include "engine/sprites/VzSprite.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/graphics/VzGraphic.h"

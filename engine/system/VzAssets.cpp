@@ -1,7 +1,7 @@
 #include "engine/system/VzAssets.h"
 
-#include "engine/core/Error.h"
-#include "engine/core/Trace.h"
+#include "kit/Error.h"
+#include "kit/Trace.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/system/EmbeddedResources.h"

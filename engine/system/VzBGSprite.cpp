@@ -1,6 +1,6 @@
 #include "engine/system/VzBGSprite.h"
 
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"

@@ -1,6 +1,6 @@
 #include "engine/system/VzPreloader.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/system/GraphicLogoCorners.h"
 #include "engine/system/GraphicLogoLight.h"

@@ -1,6 +1,6 @@
 #include "engine/system/VzQuadTree.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzPoint.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/core/VzRect.h"
 #include "engine/system/VzLinkedList.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/ClassInfo.h"
-#include "engine/core/Delegate.h"
-#include "engine/core/Ref.h"
+#include "kit/ClassInfo.h"
+#include "kit/Delegate.h"
+#include "kit/Ref.h"
 #include "engine/core/VzBasic.h"
 #include "engine/system/VzSoundAsset.h"
 #include "engine/tweens/TweenOptions.h"

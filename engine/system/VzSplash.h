@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 #include "engine/core/VzState.h"
 #include "engine/sprites/VzColor.h"
 #include "platform/display/Graphics.h"

@@ -1,6 +1,6 @@
 #include "engine/tweens/MemberAccess.h"
 
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 
 namespace vudizi::tweens {
 

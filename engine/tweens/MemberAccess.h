@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Dynamic.h"
+#include "kit/Dynamic.h"
 
 #include <string_view>
 

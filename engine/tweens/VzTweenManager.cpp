@@ -1,6 +1,6 @@
 #include "engine/tweens/VzTweenManager.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/core/VzG.h"
 #include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "engine/tweens/MemberAccess.h"

@@ -2,8 +2,8 @@
 
 #include "platform/display/SoundSystem.h"
 
-#include "engine/core/Error.h"
-#include "engine/core/Trace.h"
+#include "kit/Error.h"
+#include "kit/Trace.h"
 #include "platform/app/KeyMapping.h"
 #include "platform/display/Lib.h"
 #include "platform/display/MouseEvent.h"

@@ -1,6 +1,6 @@
 #include "platform/app/ApplicationConfig.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "platform/app/Window.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 
 #include <epoxy/gl.h>
 

@@ -1,6 +1,6 @@
 #include "platform/display/AssetLibrary.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "platform/display/Assets.h"
 
-#include "engine/core/Error.h"
-#include "engine/core/Trace.h"
+#include "kit/Error.h"
+#include "kit/Trace.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "platform/display/BitmapData.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapContent.h"
 #include "platform/display/BitmapDataChannel.h"

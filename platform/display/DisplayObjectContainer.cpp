@@ -1,6 +1,6 @@
 #include "platform/display/DisplayObjectContainer.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/StackMark.h"
 #include "platform/display/Stage.h"
 

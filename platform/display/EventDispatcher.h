@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Delegate.h"
-#include "engine/core/Ref.h"
+#include "kit/Delegate.h"
+#include "kit/Ref.h"
 #include "platform/display/Event.h"
 
 #include <string>

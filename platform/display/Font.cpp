@@ -1,6 +1,6 @@
 #include "platform/display/Font.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

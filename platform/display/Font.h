@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "platform/display/FontStyle.h"
 
 #include <cstdint>

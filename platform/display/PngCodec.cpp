@@ -1,6 +1,6 @@
 #include "platform/display/PngCodec.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/Pixel.h"
 
 #include <png.h>

@@ -1,8 +1,8 @@
 #include "platform/display/SharedObject.h"
 
-#include "engine/core/DynamicJson.h"
-#include "engine/core/Error.h"
-#include "engine/core/Trace.h"
+#include "kit/DynamicJson.h"
+#include "kit/Error.h"
+#include "kit/Trace.h"
 
 #include <cerrno>
 #include <cstdlib>

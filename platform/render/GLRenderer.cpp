@@ -1,6 +1,6 @@
 #include "platform/render/GLRenderer.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapContent.h"
 #include "platform/display/DisplayObjectContainer.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/graphics/frames/VzAtlasReader.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-#include "engine/core/DynamicJson.h"
-#include "engine/core/Error.h"
+#include "kit/DynamicJson.h"
+#include "kit/Error.h"
 
 #include <cstddef>
 #include <cstdint>

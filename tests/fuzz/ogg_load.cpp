@@ -1,4 +1,4 @@
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/Sound.h"
 
 #include <ogg/ogg.h>

@@ -1,6 +1,6 @@
 // Save files come from the player's disk and may be damaged or edited by hand. Reading one must
 // either give a record or nothing; a record read must write out and read back again.
-#include "engine/core/DynamicJson.h"
+#include "kit/DynamicJson.h"
 #include "platform/display/SharedObject.h"
 
 #include <cstddef>

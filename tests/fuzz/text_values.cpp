@@ -1,5 +1,5 @@
 #include "engine/core/VzStringUtil.h"
-#include "engine/core/VzUnicodeUtil.h"
+#include "kit/VzUnicodeUtil.h"
 #include "engine/sprites/VzColor.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/core/VzObject.h"
 #include "engine/sprites/tile/VzBaseTilemap.h"
 

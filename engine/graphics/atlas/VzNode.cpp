@@ -1,6 +1,6 @@
 #include "engine/graphics/atlas/VzNode.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/graphics/atlas/VzAtlas.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/graphics/frames/VzImageFrame.h"

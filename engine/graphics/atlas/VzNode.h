@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
 

@@ -1,9 +1,9 @@
 #include "engine/graphics/frames/VzAtlasReader.h"
 
-#include "engine/core/DynamicJson.h"
-#include "engine/core/Error.h"
-#include "engine/core/Numbers.h"
-#include "engine/core/Xml.h"
+#include "kit/DynamicJson.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
+#include "kit/Xml.h"
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>

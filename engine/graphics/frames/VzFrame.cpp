@@ -1,7 +1,7 @@
 #include "engine/graphics/frames/VzFrame.h"
 
 #include "engine/core/LabelValuePair.h"
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzStringUtil.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/detail/EngineHooks.h"

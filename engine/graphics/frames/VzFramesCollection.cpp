@@ -1,6 +1,6 @@
 #include "engine/graphics/frames/VzFramesCollection.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/core/LabelValuePair.h"
 #include "engine/core/VzStringUtil.h"
 #include "engine/graphics/VzGraphic.h"

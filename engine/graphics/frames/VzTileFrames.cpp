@@ -1,6 +1,6 @@
 #include "engine/graphics/frames/VzTileFrames.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzMath.h"
 #include "engine/graphics/VzGraphic.h"

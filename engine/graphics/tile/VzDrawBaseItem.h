@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/core/VzMatrix.h"
 #include "engine/graphics/tile/VzDrawItemType.h"
 #include "platform/display/BlendMode.h"

@@ -1,6 +1,6 @@
 #include "engine/input/actions/VzActionAnalog.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/input/actions/VzActionInputAnalogClickAndDragMouseMotion.h"
 #include "engine/input/actions/VzActionInputAnalogGamepad.h"
 #include "engine/input/actions/VzActionInputAnalogMouseMotion.h"

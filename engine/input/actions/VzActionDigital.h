@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Delegate.h"
+#include "kit/Delegate.h"
 #include "engine/input/IVzInput.h"
 #include "engine/input/actions/VzAction.h"
 #include "engine/input/actions/VzInputDeviceID.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/input/VzInputState.h"
 #include "engine/input/actions/VzInputDevice.h"
 #include "engine/input/actions/VzInputDeviceID.h"

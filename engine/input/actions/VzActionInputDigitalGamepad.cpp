@@ -1,6 +1,6 @@
 #include "engine/input/actions/VzActionInputDigitalGamepad.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/input/VzBaseGamepadList.h"
 #include "engine/input/VzGamepad.h"

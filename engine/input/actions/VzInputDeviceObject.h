@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Numbers.h"
-#include "engine/core/Ref.h"
+#include "kit/Numbers.h"
+#include "kit/Ref.h"
 #include "engine/input/actions/VzInputDevice.h"
 
 #include <cstdint>

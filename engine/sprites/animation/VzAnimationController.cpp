@@ -1,6 +1,6 @@
 #include "engine/sprites/animation/VzAnimationController.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"
 #include "engine/graphics/frames/VzFramesCollection.h"

@@ -1,6 +1,6 @@
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 
 #include <cmath>

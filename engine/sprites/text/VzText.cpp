@@ -6,7 +6,7 @@
 
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzG.h"
-#include "engine/core/VzUnicodeUtil.h"
+#include "kit/VzUnicodeUtil.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/detail/EngineHooks.h"
 #include "engine/graphics/frames/VzFrame.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Error.h"
-#include "engine/core/Numbers.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzArrayUtil.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzG.h"

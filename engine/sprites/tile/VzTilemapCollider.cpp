@@ -1,6 +1,6 @@
 #include "engine/sprites/tile/VzTilemapCollider.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 
 namespace vudizi::tile {
 

@@ -1,7 +1,7 @@
 #include "engine/sprites/tile/VzTilemapCsv.h"
 
-#include "engine/core/Error.h"
-#include "engine/core/Numbers.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
 
 #include <optional>
 

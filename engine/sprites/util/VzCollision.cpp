@@ -1,6 +1,6 @@
 #include "engine/sprites/util/VzCollision.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzMatrix.h"

@@ -1,6 +1,6 @@
 #include "engine/sprites/util/VzGradient.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/sprites/VzSprite.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/GraphicsEnums.h"

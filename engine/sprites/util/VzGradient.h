@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/sprites/VzColor.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Matrix.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"

@@ -1,6 +1,6 @@
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/graphics/detail/EngineHooks.h"
 #include "engine/graphics/frames/VzImageFrame.h"
 #include "platform/display/BitmapData.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Dynamic.h"
-#include "engine/core/Ref.h"
+#include "kit/Dynamic.h"
+#include "kit/Ref.h"
 
 #include <string>
 

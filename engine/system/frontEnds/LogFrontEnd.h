@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Dynamic.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Trace.h"
+#include "kit/Dynamic.h"
+#include "kit/Ref.h"
+#include "kit/Trace.h"
 
 #include <string_view>
 

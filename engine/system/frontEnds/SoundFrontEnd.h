@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/VzSoundAsset.h"

@@ -1,6 +1,6 @@
 #include "engine/system/scaleModes/BaseScaleMode.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 

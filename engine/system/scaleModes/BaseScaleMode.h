@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/core/VzHorizontalAlign.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzVerticalAlign.h"

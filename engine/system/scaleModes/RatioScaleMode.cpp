@@ -1,6 +1,6 @@
 #include "engine/system/scaleModes/RatioScaleMode.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 
 namespace vudizi::system::scaleModes {

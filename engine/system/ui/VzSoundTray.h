@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 #include "engine/sprites/VzColor.h"
 #include "engine/tweens/VzTween.h"
 

@@ -1,6 +1,6 @@
 #include "engine/tweens/misc/VarTween.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/tweens/MemberAccess.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/tweens/motion/LinearPath.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/tweens/motion/Motion.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/core/VzObject.h"
 
 namespace vudizi::tweens::motion {

@@ -1,6 +1,6 @@
 #include "engine/tweens/motion/QuadPath.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/tweens/motion/QuadMotion.h"
 
 #include <algorithm>

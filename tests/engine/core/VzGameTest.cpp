@@ -1,6 +1,6 @@
 #include "tests/engine/core/GameHarness.h"
 
-#include "engine/core/Delegate.h"
+#include "kit/Delegate.h"
 #include "engine/core/VzSave.h"
 #include "engine/core/VzTimer.h"
 #include "engine/core/VzTimerManager.h"

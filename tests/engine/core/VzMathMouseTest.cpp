@@ -1,6 +1,6 @@
 #include "tests/engine/input/InputHarness.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/core/VzAngle.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzObject.h"

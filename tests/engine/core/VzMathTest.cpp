@@ -1,5 +1,5 @@
 #include "engine/core/VzMath.h"
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/core/VzAngle.h"
 #include "engine/core/VzPoint.h"
 #include "platform/display/Rectangle.h"

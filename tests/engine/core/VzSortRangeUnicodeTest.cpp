@@ -1,9 +1,9 @@
-#include "engine/core/UnicodeBuffer.h"
+#include "kit/UnicodeBuffer.h"
 #include "engine/core/VzAxes.h"
 #include "engine/core/VzHorizontalAlign.h"
 #include "engine/core/VzRange.h"
 #include "engine/core/VzSort.h"
-#include "engine/core/VzUnicodeUtil.h"
+#include "kit/VzUnicodeUtil.h"
 #include "engine/core/VzVerticalAlign.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/core/VzSubState.h"
-#include "engine/core/Delegate.h"
+#include "kit/Delegate.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzState.h"
 #include "engine/input/VzKeyboard.h"

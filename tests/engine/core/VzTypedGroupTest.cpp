@@ -1,5 +1,5 @@
 #include "engine/core/VzTypedGroup.h"
-#include "engine/core/Delegate.h"
+#include "kit/Delegate.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/tile/VzDrawQuadsItem.h"
 #include "tests/engine/sprites/SpriteFixture.h"

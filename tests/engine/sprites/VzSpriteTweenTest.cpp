@@ -1,4 +1,4 @@
-#include "engine/core/Dynamic.h"
+#include "kit/Dynamic.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
 #include "engine/tweens/misc/ColorTween.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Trace.h"
+#include "kit/Trace.h"
 #include "engine/core/VzG.h"
 #include "engine/system/debug/log/LogStyle.h"
 #include "engine/system/frontEnds/BitmapLogFrontEnd.h"

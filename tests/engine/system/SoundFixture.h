@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 #include "engine/system/VzAssets.h"
 #include "platform/display/Sound.h"
 #include "platform/display/SoundSystem.h"

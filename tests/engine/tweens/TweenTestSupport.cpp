@@ -1,6 +1,6 @@
 #include "TweenTestSupport.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 
 namespace vudizi::tweens::testing {
 

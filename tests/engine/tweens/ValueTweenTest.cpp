@@ -1,6 +1,6 @@
 #include "TweenTestSupport.h"
 
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 #include "engine/system/frontEnds/SignalFrontEnd.h"

@@ -1,6 +1,6 @@
 #include "TweenTestSupport.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/core/VzObject.h"
 #include "engine/tweens/VzPath.h"
 #include "engine/tweens/misc/NumTween.h"

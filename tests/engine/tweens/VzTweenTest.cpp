@@ -1,6 +1,6 @@
 #include "TweenTestSupport.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 #include "engine/tweens/VzEase.h"
 #include "engine/tweens/misc/NumTween.h"
 

@@ -1,5 +1,5 @@
 #include "platform/app/Application.h"
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/Lib.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/TouchEvent.h"

@@ -1,6 +1,6 @@
 #include "platform/display/Assets.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/display/BitmapData.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/BitmapDataChannel.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/PngCodec.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/FocusEvent.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"

@@ -1,5 +1,5 @@
 #include "platform/display/SharedObject.h"
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>

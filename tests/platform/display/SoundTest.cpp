@@ -1,6 +1,6 @@
 #include "platform/display/Sound.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/SoundChannel.h"
 #include "platform/display/SoundSystem.h"
 #include "platform/display/SoundTransform.h"

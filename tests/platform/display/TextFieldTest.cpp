@@ -1,6 +1,6 @@
 #include "platform/display/TextField.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "platform/display/Assets.h"
 #include "platform/display/Font.h"
 #include "platform/display/Sprite.h"

@@ -1,7 +1,7 @@
 #include "engine/graphics/frames/VzAtlasFrames.h"
 
-#include "engine/core/DynamicJson.h"
-#include "engine/core/Error.h"
+#include "kit/DynamicJson.h"
+#include "kit/Error.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
 
 #include <gtest/gtest.h>

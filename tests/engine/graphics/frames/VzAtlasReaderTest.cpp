@@ -1,6 +1,6 @@
 #include "engine/graphics/frames/VzAtlasReader.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 
 #include <gtest/gtest.h>
 

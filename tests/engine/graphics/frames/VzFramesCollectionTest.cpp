@@ -1,6 +1,6 @@
 #include "engine/graphics/frames/VzFramesCollection.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/graphics/frames/VzImageFrame.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
 

@@ -1,6 +1,6 @@
 #include "tests/engine/input/InputHarness.h"
 
-#include "engine/core/DynamicJson.h"
+#include "kit/DynamicJson.h"
 #include "engine/input/VzGamepadManager.h"
 #include "engine/input/actions/VzActionManager.h"
 #include "engine/input/actions/VzActionSet.h"

@@ -1,6 +1,6 @@
 #include "engine/sprites/util/VzBitmapDataUtil.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 #include "engine/sprites/util/VzBitmapDataPool.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/core/Trace.h"
+#include "kit/Trace.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 
 namespace vudizi {
 

@@ -1,4 +1,4 @@
-#include "engine/core/Ref.h"
+#include "kit/Ref.h"
 
 #include <gtest/gtest.h>
 

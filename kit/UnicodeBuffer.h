@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/VzUnicodeUtil.h"
+#include "kit/VzUnicodeUtil.h"
 
 #include <cstdint>
 #include <string>

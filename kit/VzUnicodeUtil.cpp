@@ -1,4 +1,4 @@
-#include "engine/core/VzUnicodeUtil.h"
+#include "kit/VzUnicodeUtil.h"
 
 namespace vudizi::util {
 

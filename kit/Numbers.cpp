@@ -1,4 +1,4 @@
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 
 #include <charconv>
 #include <cmath>

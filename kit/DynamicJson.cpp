@@ -1,6 +1,6 @@
-#include "engine/core/DynamicJson.h"
+#include "kit/DynamicJson.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "engine/core/Delegate.h"
+#include "kit/Delegate.h"
 
 #include <gtest/gtest.h>
 

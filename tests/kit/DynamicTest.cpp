@@ -1,6 +1,6 @@
-#include "engine/core/Dynamic.h"
-#include "engine/core/DynamicJson.h"
-#include "engine/core/Error.h"
+#include "kit/Dynamic.h"
+#include "kit/DynamicJson.h"
+#include "kit/Error.h"
 
 #include <gtest/gtest.h>
 

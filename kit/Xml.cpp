@@ -1,6 +1,6 @@
-#include "engine/core/Xml.h"
+#include "kit/Xml.h"
 
-#include "engine/core/Error.h"
+#include "kit/Error.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "engine/core/ClassInfo.h"
+#include "kit/ClassInfo.h"
 
 #include <gtest/gtest.h>
 

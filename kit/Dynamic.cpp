@@ -1,6 +1,6 @@
-#include "engine/core/Dynamic.h"
+#include "kit/Dynamic.h"
 
-#include "engine/core/Numbers.h"
+#include "kit/Numbers.h"
 
 namespace vudizi {
 

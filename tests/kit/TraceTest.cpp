@@ -1,4 +1,4 @@
-#include "engine/core/Trace.h"
+#include "kit/Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ TEST(Trace, PrintsFileLineAndMessage) {
     EXPECT_EQ(where.line, __LINE__ - 1);
     const std::string line = traceLine("hello", where);
     EXPECT_EQ(line, std::string(where.file) + ":" + std::to_string(where.line) + ": hello");
-    EXPECT_EQ(line.rfind("tests/engine/core/TraceTest.cpp:", 0), 0u) << "paths print relative to the project";
+    EXPECT_EQ(line.rfind("tests/kit/TraceTest.cpp:", 0), 0u) << "paths print relative to the project";
     testing::internal::CaptureStdout();
     trace("beat");
     EXPECT_NE(testing::internal::GetCapturedStdout().find(": beat\n"), std::string::npos);
