@@ -2,8 +2,16 @@
 # through pkg-config's -isystem; -Werror applies to our code only.
 add_library(vz_options INTERFACE)
 target_include_directories(vz_options INTERFACE "${CMAKE_SOURCE_DIR}")
-target_compile_options(vz_options INTERFACE -Wall -Wextra
-    "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+target_compile_options(vz_options INTERFACE -Wall -Wextra)
+# Source positions print relative to the project. A developer's compiler cache that rewrites
+# paths relative to the build folder (ccache's base_dir) hands the compiler "../../x.cpp"
+# instead, so that one cache serves several checkouts; VZ_CACHE_RELATIVE maps that form.
+option(VZ_CACHE_RELATIVE "Sources reach the compiler relative to a build folder two levels down" OFF)
+if(VZ_CACHE_RELATIVE)
+    target_compile_options(vz_options INTERFACE "-ffile-prefix-map=../../=")
+else()
+    target_compile_options(vz_options INTERFACE "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+endif()
 if(VZ_WERROR)
     target_compile_options(vz_options INTERFACE -Werror)
 endif()
