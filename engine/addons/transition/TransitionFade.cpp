@@ -42,7 +42,9 @@ Ref<VzSprite> TransitionFade::makeSprite(double dx, double dy, const math::VzRec
     if (dx == 0 && dy == 0) {
         sprite->makeGraphic(whole(region.width), whole(region.height), color);
     } else if (dx == 0) {
-        sprite->makeGraphic(1, whole(region.height * 2), color);
+        // Unique: the edge is painted into the bitmap, which a cached plain rectangle of the same
+        // size and colour (another fade's, running the other way) must not share.
+        sprite->makeGraphic(1, whole(region.height * 2), color, true);
         const Ref<platform::BitmapData> pixels = sprite->get_pixels();
         const Ref<platform::BitmapData> gradient = util::VzGradient::createGradientBitmapData(
             1, static_cast<uint32_t>(whole(region.height)), colors, 1, dy > 0 ? 90 : 270);
@@ -52,7 +54,7 @@ Ref<VzSprite> TransitionFade::makeSprite(double dx, double dy, const math::VzRec
         sprite->scale->set(region.width, 1);
         sprite->updateHitbox();
     } else if (dy == 0) {
-        sprite->makeGraphic(whole(region.width * 2), 1, color);
+        sprite->makeGraphic(whole(region.width * 2), 1, color, true);
         const Ref<platform::BitmapData> pixels = sprite->get_pixels();
         const Ref<platform::BitmapData> gradient = util::VzGradient::createGradientBitmapData(
             static_cast<uint32_t>(whole(region.width)), 1, colors, 1, dx > 0 ? 0 : 180);

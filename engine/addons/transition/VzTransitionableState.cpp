@@ -56,6 +56,13 @@ void VzTransitionableState::construct(const Ref<TransitionData>& newTransIn,
 
 // The descriptions are usually the shared defaults: dropped, never destroyed.
 void VzTransitionableState::destroy() {
+    // A leaving transition that was skipped switches before the sub-state is opened; the base
+    // destroys only an open one, and the pending one would keep this state alive.
+    if (_requestedSubState && _requestedSubState != subState) {
+        const Ref<VzSubState> pending = std::move(_requestedSubState);
+        _requestedSubState = nullptr;
+        pending->destroy();
+    }
     VzState::destroy();
     transIn = nullptr;
     transOut = nullptr;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "engine/addons/transition/VzTransitionableState.h"
+#include "engine/addons/ui/VzUI.h"
+#include "engine/addons/ui/VzUICursor.h"
+#include "engine/addons/ui/VzUITooltipManager.h"
 #include "engine/addons/ui/XmlAccess.h"
+#include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/addons/ui/interfaces/IVzUIState.h"
 
 #include <cstdint>
@@ -11,10 +15,6 @@
 #include <string>
 
 namespace vudizi::addons::ui {
-
-class VzUI;
-class VzUICursor;
-class VzUITooltipManager;
 
 // The state every screen derives from: it owns a layout group (empty unless a layout id is
 // given), a tooltip manager and, on request, a focus cursor, receives its widgets' events, and
