@@ -62,9 +62,9 @@ void VzTypeText::erase(std::optional<double> newDelay, bool forceRestart,
     if (useDefaultSound) loadDefaultSound();
 }
 
-void VzTypeText::resetText(const std::string& newText) {
+void VzTypeText::resetText(std::string newText) {
     set_text(std::string());
-    _finalText = newText;
+    _finalText = std::move(newText);
     _typing = false;
     _erasing = false;
     paused = false;

@@ -49,7 +49,7 @@ public:
                std::optional<std::vector<int32_t>> skipKeys = std::nullopt, Callback callback = nullptr);
     void erase(std::optional<double> delay = std::nullopt, bool forceRestart = false,
                std::optional<std::vector<int32_t>> skipKeys = std::nullopt, Callback callback = nullptr);
-    void resetText(const std::string& text);
+    void resetText(std::string text);
     void setTypingVariation(double amount = 0.5, bool on = true);
     void skip();
     void loadDefaultSound();
