@@ -133,6 +133,13 @@ TEST_F(TrailTest, CopiesTakeAngleScaleOriginFrameFlipsAndAnimation) {
         << "the copy plays the target's own animation object";
     EXPECT_EQ(copy->animation->frameIndex, 3);
 
+    // A new current animation of the target reaches the copies at the next record.
+    target->animation->add("jump", std::vector<int>{1}, 0);
+    target->animation->play("jump");
+    trail->update(0);
+    EXPECT_EQ(trail->get_members()[0]->animation->get_curAnim()->name, std::optional<std::string>("jump"));
+    EXPECT_EQ(trail->get_members()[1]->animation->get_curAnim()->name, std::optional<std::string>("walk"));
+
     // With rotations and scales switched off, the copies keep what they had.
     trail->changeValuesEnabled(false, true, true, false);
     target->set_angle(90);
