@@ -135,6 +135,18 @@ Ref<Sound> Sound::fromSamples(std::vector<std::int16_t> samples, int channels, i
     return sound;
 }
 
+void Sound::assignSamples(std::vector<std::int16_t> samples, int channels, int rate) {
+    if (channels < 1 || channels > 2) throw Error("Sound samples need one or two channels");
+    if (rate <= 0 || rate > 384000) throw Error("Sound samples have an invalid sample rate");
+    if (samples.size() * sizeof(std::int16_t) > MAX_PCM_BYTES) throw Error("Sound is too long to decode");
+    samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
+    dropBuffer();
+    _pcm = std::move(samples);
+    _channels = channels;
+    _rate = rate;
+    _frames = _pcm.size() / static_cast<std::size_t>(channels);
+}
+
 Ref<Sound> Sound::fromFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error("Sound file cannot be read: " + path.string());

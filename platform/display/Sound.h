@@ -58,6 +58,11 @@ public:
     [[nodiscard]] std::size_t frames() const { return _frames; }
     [[nodiscard]] std::span<const std::int16_t> samples() const { return _pcm; }
 
+protected:
+    // Fills this sound with interleaved 16-bit samples, for sound classes that carry their own
+    // (the same checks as fromSamples).
+    void assignSamples(std::vector<std::int16_t> samples, int channels, int rate);
+
 private:
     friend class SoundChannel;
     friend class SoundSystem;
