@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <utility>
 
 namespace vudizi::system {
 
@@ -65,6 +66,33 @@ Image cursor() {
                 !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y + 1) || !inside(x, y - 1);
             image->setPixel32(x, y, edge ? 0xFF000000 : 0xFFFFFFFF);
         }
+    return image;
+}
+
+// The default button: three 80 by 20 frames stacked top to bottom (normal, highlight, pressed),
+// grey panels with a black outline and transparent corners.
+Image buttonSheet() {
+    constexpr int W = 80;
+    constexpr int H = 20;
+    constexpr uint32_t faces[] = {0xFFC0C0C0, 0xFFD3D3D3, 0xFFA1A1A1};
+    auto image = make<platform::BitmapData>(W, H * 3, true, 0);
+    for (int f = 0; f < 3; ++f) {
+        const int top = f * H;
+        image->fillRect(platform::Rectangle(0, top, W, H), 0xFF000000);
+        image->fillRect(platform::Rectangle(1, top + 1, W - 2, H - 2), faces[f]);
+        if (f < 2) {
+            image->fillRect(platform::Rectangle(1, top + 1, W - 2, 1), 0xFFF4F4F4);
+            image->fillRect(platform::Rectangle(1, top + H - 2, W - 2, 1), 0xFF6E6E6E);
+        } else {
+            constexpr uint32_t edge = 0xFF8A8A8A;
+            image->fillRect(platform::Rectangle(1, top + 1, W - 2, 1), edge);
+            image->fillRect(platform::Rectangle(1, top + H - 2, W - 2, 1), edge);
+            image->fillRect(platform::Rectangle(1, top + 1, 1, H - 2), edge);
+            image->fillRect(platform::Rectangle(W - 2, top + 1, 1, H - 2), edge);
+        }
+        for (const auto& [cx, cy] : {std::pair{0, top}, {W - 1, top}, {0, top + H - 1}, {W - 1, top + H - 1}})
+            image->setPixel32(cx, cy, 0);
+    }
     return image;
 }
 
@@ -171,6 +199,7 @@ Ref<platform::BitmapData> EmbeddedResources::getBitmapData(std::string_view name
 
 Ref<platform::BitmapData> EmbeddedResources::engineBitmap(std::string_view id) {
     if (id == "vudizi/images/logo/default.png") return logo(16);
+    if (id == "vudizi/images/ui/button.png") return buttonSheet();
     return nullptr;
 }
 
