@@ -1,4 +1,6 @@
 #include "source/Main.h"
+#include "engine/addons/transition/VzTransitionableState.h"
+#include "engine/addons/ui/VzUIState.h"
 #include "engine/core/VzG.h"
 #include "kit/Error.h"
 #include "kit/Ref.h"
@@ -75,6 +77,8 @@ void registerLibraries(const fs::path& root) {
 
 void resetStatics() {
     vudizi::VzG::staticInit();
+    vudizi::addons::transition::VzTransitionableState::staticInit();
+    vudizi::addons::ui::VzUIState::staticInit();
     game::Paths::staticInit();
     game::Conductor::staticInit();
     game::MusicBeatState::staticInit();

@@ -3,6 +3,7 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzSave.h"
 #include "kit/Numbers.h"
+#include "kit/Trace.h"
 #include "platform/display/Lib.h"
 #include "source/Conductor.h"
 #include "source/Main.h"
@@ -33,8 +34,14 @@ const vudizi::Dynamic& saveField(std::string_view name) {
 
 void MusicBeatState::staticInit() { currentColor = 0; }
 
+void MusicBeatState::construct(const vudizi::Ref<vudizi::addons::transition::TransitionData>& transIn_,
+                               const vudizi::Ref<vudizi::addons::transition::TransitionData>& transOut_) {
+    Base::construct(transIn_, transOut_);
+}
+
 void MusicBeatState::create() {
     Main::get().setFPSCap(saveField("fpsCap").asFloat());
+    if (transIn) vudizi::trace("reg " + (transIn->region ? transIn->region->toString() : std::string("null")));
     Base::create();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/VzState.h"
+#include "engine/addons/ui/VzUIState.h"
 #include "kit/ClassInfo.h"
 
 #include <array>
@@ -12,10 +12,10 @@ namespace game {
 // The base of every full-screen state: turns the song clock into step and beat numbers each
 // update and calls stepHit and, every fourth step, beatHit; keeps the stage frame rate at the
 // saved cap and cycles the frame-rate counter through rainbow colours when asked to.
-class MusicBeatState : public vudizi::VzState {
+class MusicBeatState : public vudizi::addons::ui::VzUIState {
     VZ_CLASS_INFO()
 public:
-    using Base = vudizi::VzState;
+    using Base = vudizi::addons::ui::VzUIState;
 
     static int32_t currentColor;
     static void staticInit();
@@ -30,6 +30,9 @@ public:
 
     MusicBeatState() = default;
     ~MusicBeatState() override = default;
+
+    void construct(const vudizi::Ref<vudizi::addons::transition::TransitionData>& transIn = nullptr,
+                   const vudizi::Ref<vudizi::addons::transition::TransitionData>& transOut = nullptr);
 
     void create() override;
     void update(double elapsed) override;
