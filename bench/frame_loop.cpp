@@ -8,16 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// The replacement pair below is malloc/free on both sides; the compiler cannot see that through
-// inlining and would flag it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts every heap allocation of the process, so that a steady step can be shown to make none.
-
 namespace {
 
 using namespace vudizi;
