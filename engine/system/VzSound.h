@@ -5,6 +5,7 @@
 #include "kit/Ref.h"
 #include "engine/core/VzBasic.h"
 #include "engine/system/VzSoundAsset.h"
+#include "engine/system/VzSoundGroup.h"
 #include "engine/tweens/TweenOptions.h"
 
 #include <functional>
@@ -26,8 +27,6 @@ class VzTween;
 } // namespace vudizi
 
 namespace vudizi::system {
-
-class VzSoundGroup;
 
 // One playable sound: a decoded sound, at most one live channel playing it, and the transform
 // that carries its effective volume and pan. Times are milliseconds. time is the channel
