@@ -53,9 +53,7 @@ void BM_TweenStep(benchmark::State& state) {
 
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = vzbench::allocationCount();
-        manager->update(1.0 / 120);
-        allocations += vzbench::allocationCount() - before;
+        allocations += vzbench::measureAllocations([&] { manager->update(1.0 / 120); });
     }
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
@@ -76,9 +74,7 @@ void BM_TweenStepAllFinishing(benchmark::State& state) {
 
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = vzbench::allocationCount();
-        manager->update(1.0 / 120);
-        allocations += vzbench::allocationCount() - before;
+        allocations += vzbench::measureAllocations([&] { manager->update(1.0 / 120); });
     }
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
