@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
-#include "kit/Delegate.h"
-#include "kit/Ref.h"
 #include "engine/core/VzBasic.h"
 #include "engine/system/VzSoundAsset.h"
 #include "engine/system/VzSoundGroup.h"
 #include "engine/tweens/TweenOptions.h"
+#include "kit/ClassInfo.h"
+#include "kit/Delegate.h"
+#include "kit/Ref.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzMatrix.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/tile/VzDrawItemType.h"
+#include "kit/Ref.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
 

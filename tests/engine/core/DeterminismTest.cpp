@@ -65,8 +65,8 @@ Outcome runSeededScene() {
     VzState& state = h.state();
 
     auto walls = make<group::VzGroup>();
-    for (const auto& [x, y, w, ht] : {std::array<double, 4>{0, 170, 320, 10}, {0, 0, 320, 10}, {0, 0, 10, 180},
-                                      {310, 0, 10, 180}}) {
+    for (const auto& [x, y, w, ht] :
+         {std::array<double, 4>{0, 170, 320, 10}, {0, 0, 320, 10}, {0, 0, 10, 180}, {310, 0, 10, 180}}) {
         auto wall = make<VzObject>(x, y, w, ht);
         wall->set_immovable(true);
         walls->add(wall);
