@@ -105,13 +105,14 @@ void report(benchmark::State& state, const Scene& scene, long long made, int64_t
 void BM_CameraDrawPath(benchmark::State& state) {
     Scene scene;
     for (int i = 0; i < 10; ++i) scene.frame();
-    const long long before = vzbench::allocationCount();
     int64_t frames = 0;
-    for (auto _ : state) {
-        scene.frame();
-        ++frames;
-    }
-    report(state, scene, vzbench::allocationCount() - before, frames);
+    const long long made = vzbench::measureAllocations([&] {
+        for (auto _ : state) {
+            scene.frame();
+            ++frames;
+        }
+    });
+    report(state, scene, made, frames);
 }
 
 // The same frames drawn by the GL renderer into a hidden window on the offscreen driver.
@@ -142,14 +143,15 @@ void BM_CameraFrameOnGL(benchmark::State& state) {
             scene.frame();
             renderer->render(*root, 1280, 720, 0xFF000000u);
         }
-        const long long before = vzbench::allocationCount();
         int64_t frames = 0;
-        for (auto _ : state) {
-            scene.frame();
-            renderer->render(*root, 1280, 720, 0xFF000000u);
-            ++frames;
-        }
-        report(state, scene, vzbench::allocationCount() - before, frames);
+        const long long made = vzbench::measureAllocations([&] {
+            for (auto _ : state) {
+                scene.frame();
+                renderer->render(*root, 1280, 720, 0xFF000000u);
+                ++frames;
+            }
+        });
+        report(state, scene, made, frames);
         root->removeChild(scene.camera->flashSprite);
     }
     SDL_GL_DeleteContext(context);

@@ -26,10 +26,11 @@ using vudizi::math::VzRect;
 
 template <class F> void measure(benchmark::State& state, F&& body) {
     body(); // warm-up: fills the pools
-    const long long before = vzbench::allocationCount();
-    for (auto _ : state) body();
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(vzbench::allocationCount() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    const long long made = vzbench::measureAllocations([&] {
+        for (auto _ : state) body();
+    });
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
 }
 
 void PointGetPut(benchmark::State& state) {

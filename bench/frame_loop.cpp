@@ -8,16 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// The replacement pair below is malloc/free on both sides; the compiler cannot see that through
-// inlining and would flag it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts every heap allocation of the process, so that a steady step can be shown to make none.
-
 namespace {
 
 using namespace vudizi;
@@ -74,13 +64,13 @@ void runFrames(benchmark::State& state, int32_t objects) {
     };
     for (int i = 0; i < 240; ++i) frame();
 
-    const long long before = vzbench::allocationCount();
     int64_t steps = 0;
-    for (auto _ : state) {
-        frame();
-        ++steps;
-    }
-    const long long made = vzbench::allocationCount() - before;
+    const long long made = vzbench::measureAllocations([&] {
+        for (auto _ : state) {
+            frame();
+            ++steps;
+        }
+    });
     state.counters["steps_per_s"] =
         benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
     state.counters["allocs_per_step"] = steps ? static_cast<double>(made) / static_cast<double>(steps) : 0;

@@ -140,13 +140,14 @@ void SeventeenActionsPerStep(benchmark::State& state) {
     key(engine, VzKey::LEFT, 0, true);
     engine.frame();
     auto& ticks = engine.game->ticks;
-    const long long before = vzbench::allocationCount();
-    for (auto _ : state) {
-        ++ticks;
-        for (const auto& action : actions) benchmark::DoNotOptimize(action->check());
-    }
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(vzbench::allocationCount() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    const long long made = vzbench::measureAllocations([&] {
+        for (auto _ : state) {
+            ++ticks;
+            for (const auto& action : actions) benchmark::DoNotOptimize(action->check());
+        }
+    });
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
     state.counters["actions"] = static_cast<double>(actions.size());
 }
 BENCHMARK(SeventeenActionsPerStep);
@@ -172,10 +173,11 @@ void FrameWithSeventeenActions(benchmark::State& state) {
         for (const auto& action : actions) benchmark::DoNotOptimize(action->check());
     }));
     engine.frame();
-    const long long before = vzbench::allocationCount();
-    for (auto _ : state) engine.frame();
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(vzbench::allocationCount() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    const long long made = vzbench::measureAllocations([&] {
+        for (auto _ : state) engine.frame();
+    });
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(FrameWithSeventeenActions);
 

@@ -60,9 +60,7 @@ void BM_QuadTreeOverlapStep(benchmark::State& state) {
     long long allocations = 0;
     pairs = 0;
     for (auto _ : state) {
-        const long long before = vzbench::allocationCount();
-        step();
-        allocations += vzbench::allocationCount() - before;
+        allocations += vzbench::measureAllocations(step);
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(allocations) / iterations);

@@ -102,14 +102,15 @@ void BM_Ours(benchmark::State& state) {
     scene.build(int(state.range(0)), int(state.range(1)));
     for (int i = 0; i < 5; ++i) ourFrame(w, scene); // warm buffers and caches
     platform::GLStats::reset();
-    const uint64_t allocationsBefore = vzbench::allocationCount();
     uint64_t frames = 0;
-    for (auto _ : state) {
-        ourFrame(w, scene);
-        ++frames;
-    }
+    const long long made = vzbench::measureAllocations([&] {
+        for (auto _ : state) {
+            ourFrame(w, scene);
+            ++frames;
+        }
+    });
     const double drawCalls = frames ? double(platform::GLStats::drawCalls) / double(frames) : 0;
-    const double allocations = frames ? double(vzbench::allocationCount() - allocationsBefore) / double(frames) : 0;
+    const double allocations = frames ? double(made) / double(frames) : 0;
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["draws/frame"] = drawCalls;
     state.counters["allocs/frame"] = allocations;

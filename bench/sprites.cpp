@@ -87,13 +87,13 @@ struct Scene {
 void BM_AnimatedSprites(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
     for (int i = 0; i < 10; ++i) scene.frame();
-    const long long before = vzbench::allocationCount();
     int64_t frames = 0;
-    for (auto _ : state) {
-        scene.frame();
-        ++frames;
-    }
-    const long long made = vzbench::allocationCount() - before;
+    const long long made = vzbench::measureAllocations([&] {
+        for (auto _ : state) {
+            scene.frame();
+            ++frames;
+        }
+    });
     state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = frames ? double(made) / double(frames) : 0;
     state.counters["batches"] = scene.batches();

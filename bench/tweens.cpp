@@ -33,6 +33,15 @@ const ClassInfo& BenchSprite::staticClass() {
 
 void noteValue(double value) { benchmark::DoNotOptimize(value); }
 
+// One manager step of 1/120 s per iteration; reports and returns the allocations they made.
+long long stepCountingAllocations(benchmark::State& state, VzTweenManager& manager) {
+    long long allocations = 0;
+    for (auto _ : state) allocations += vzbench::measureAllocations([&] { manager.update(1.0 / 120); });
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    return allocations;
+}
+
 // 1,000 running tweens, half of them member tweens of two fields, half number tweens with a
 // function; none finishes during the measured steps.
 void BM_TweenStep(benchmark::State& state) {
@@ -51,14 +60,7 @@ void BM_TweenStep(benchmark::State& state) {
     }
     manager->update(1.0 / 120);
 
-    long long allocations = 0;
-    for (auto _ : state) {
-        const long long before = vzbench::allocationCount();
-        manager->update(1.0 / 120);
-        allocations += vzbench::allocationCount() - before;
-    }
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    const long long allocations = stepCountingAllocations(state, *manager);
     state.counters["tweens"] = static_cast<double>(manager->tweens().size());
     if (allocations != 0) state.SkipWithError("a step without finishing tweens allocated");
     manager->clear();
@@ -74,14 +76,7 @@ void BM_TweenStepAllFinishing(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) manager->num(0, 1, 1.0 / 240, options, &noteValue);
     manager->update(1.0 / 120);
 
-    long long allocations = 0;
-    for (auto _ : state) {
-        const long long before = vzbench::allocationCount();
-        manager->update(1.0 / 120);
-        allocations += vzbench::allocationCount() - before;
-    }
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    (void)stepCountingAllocations(state, *manager);
     manager->clear();
 }
 BENCHMARK(BM_TweenStepAllFinishing);

@@ -26,11 +26,29 @@ if(VZ_FUZZ)
     target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# vz_header_set(target headers...): the target's headers as its public header set, so that the
+# target <target>_verify_interface_header_sets (all of them: all_verify_interface_header_sets,
+# built by scripts/test) compiles each header alone against the target's usage requirements.
+function(vz_header_set name)
+    if(NOT ARGN)
+        return()
+    endif()
+    get_target_property(type ${name} TYPE)
+    set(scope PUBLIC)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        set(scope INTERFACE)
+    endif()
+    target_sources(${name} ${scope} FILE_SET HEADERS BASE_DIRS "${CMAKE_SOURCE_DIR}" FILES ${ARGN})
+    set_target_properties(${name} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)
+endfunction()
+
 # vz_layer_library(name DIR dir LIBS ...): a static library of every .cpp below dir
-# (an interface library while the layer has no sources yet).
+# (an interface library while the layer has no sources yet), with every .h below dir as its
+# header set.
 function(vz_layer_library name)
     cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${ARG_DIR}/*.h")
     if(sources)
         add_library(${name} STATIC ${sources})
         target_link_libraries(${name} PUBLIC vz_options ${ARG_LIBS})
@@ -38,4 +56,5 @@ function(vz_layer_library name)
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE vz_options ${ARG_LIBS})
     endif()
+    vz_header_set(${name} ${headers})
 endfunction()

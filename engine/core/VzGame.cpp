@@ -208,8 +208,11 @@ void VzGame::updateElapsed() {
         VzG::elapsed = VzG::timeScale * _stepSeconds;
         return;
     }
+    // The cap scales with the game clock, so a sped-up game does not jump to it early and a slowed
+    // one is still held to it.
+    const double cap = VzG::maxElapsed * VzG::timeScale;
     VzG::elapsed = VzG::timeScale * (_elapsedMS / 1000);
-    if (VzG::elapsed > VzG::maxElapsed) VzG::elapsed = VzG::maxElapsed * VzG::timeScale;
+    if (VzG::elapsed > cap) VzG::elapsed = cap;
 }
 
 void VzGame::updateInput() {

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
-#include "kit/Delegate.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"
 #include "engine/core/VzTypedGroupIterator.h"
 #include "engine/core/VzTypedSignal.h"
+#include "engine/graphics/DefaultCamerasScope.h"
 #include "engine/graphics/VzCamera.h"
+#include "kit/ClassInfo.h"
+#include "kit/Delegate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,13 +250,11 @@ public:
     }
 
     void draw() override {
-        const VzCameraListRef previous = VzCamera::get_defaultCameras();
-        VzCamera::set_defaultCameras(get_cameras());
+        const DefaultCamerasScope lent(get_cameras());
         for (int32_t i = 0; i < length && i < memberCount(); ++i) {
             Ref<T> m = members[i];
             if (m && m->exists && m->visible) m->draw();
         }
-        VzCamera::set_defaultCameras(previous);
     }
 
     void kill() override {

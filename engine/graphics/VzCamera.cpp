@@ -135,8 +135,6 @@ void VzCamera::construct(double newX, double newY, int32_t newWidth, int32_t new
     bgColor = VzG::cameras ? VzG::cameras->get_bgColor() : util::VzColor::BLACK;
 }
 
-// ---- layout
-
 void VzCamera::setSize(int32_t newWidth, int32_t newHeight) {
     set_width(newWidth);
     set_height(newHeight);
@@ -313,8 +311,6 @@ void VzCamera::updateInternalSpritePositions() {
     canvas->set_scaleX(totalScaleX);
     canvas->set_scaleY(totalScaleY);
 }
-
-// ---- drawing
 
 void VzCamera::drawPixels(const Ref<graphics::frames::VzFrame>& frame,
                           const Ref<platform::BitmapData>& pixels, const math::VzMatrix& matrix,
@@ -565,8 +561,6 @@ void VzCamera::fill(util::VzColor fillColor, bool blendAlpha, double fxAlpha, pl
     g->endFill();
 }
 
-// ---- coordinate conversions
-
 bool VzCamera::containsPoint(const Ref<math::VzPoint>& point, double w, double h) const {
     const bool inside = point->x + w > viewOffsetX && point->x < viewOffsetWidth &&
                         point->y + h > viewOffsetY && point->y < viewOffsetHeight;
@@ -613,8 +607,6 @@ VzCamera::transformObject(const Ref<platform::DisplayObject>& object) const {
     object->set_y(object->get_y() - 0.5 * height * (scaleY - initialZoom) * s.y);
     return object;
 }
-
-// ---- follow and effects
 
 void VzCamera::follow(const Ref<VzObject>& newTarget, VzCameraFollowStyle newStyle,
                       std::optional<double> lerp) {

@@ -1,6 +1,7 @@
 #include "engine/input/VzKeyManager.h"
 
 #include "engine/input/InputStage.h"
+#include "engine/input/VzKey.h"
 
 #include "platform/display/Stage.h"
 
@@ -37,8 +38,8 @@ bool VzKeyManagerBase::anyKeyHasState(VzInputState state) const {
 bool VzKeyManagerBase::checkStatus(int32_t keyCode, VzInputState state) const {
     const bool knownState = state == VzInputState::PRESSED || state == VzInputState::JUST_PRESSED ||
                             state == VzInputState::RELEASED || state == VzInputState::JUST_RELEASED;
-    if (keyCode == -2) return knownState && anyKeyHasState(state);
-    if (keyCode == -1) return knownState && !anyKeyHasState(state);
+    if (keyCode == VzKey::ANY) return knownState && anyKeyHasState(state);
+    if (keyCode == VzKey::NONE) return knownState && !anyKeyHasState(state);
     const auto key = getKey(keyCode);
     return key && key->hasState(state);
 }
@@ -51,10 +52,10 @@ bool VzKeyManagerBase::checkKeyArrayState(const std::vector<int32_t>* keys, VzIn
 }
 
 template <class Pred> int32_t VzKeyManagerBase::firstMatching(Pred pred) const {
-    if (!_keyListArray) return -1;
+    if (!_keyListArray) return VzKey::NONE;
     for (const auto& key : *_keyListArray)
         if (key && pred(key->current)) return key->ID;
-    return -1;
+    return VzKey::NONE;
 }
 
 int32_t VzKeyManagerBase::firstPressed() const { return firstMatching(VzInput::isDown); }
@@ -84,7 +85,7 @@ Ref<VzInput> VzKeyManagerBase::getKey(int32_t keyCode) const {
 bool VzKeyManagerBase::inKeyArray(const std::vector<int32_t>* keys, platform::KeyboardEvent& event) {
     if (!keys) return false;
     const int32_t code = resolveKeyCode(event);
-    return std::any_of(keys->begin(), keys->end(), [&](int32_t k) { return k == code || k == -2; });
+    return std::any_of(keys->begin(), keys->end(), [&](int32_t k) { return k == code || k == VzKey::ANY; });
 }
 
 void VzKeyManagerBase::updateKeyStates(int32_t keyCode, bool down) {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "engine/core/VzBasic.h"
+#include "engine/system/VzSoundAsset.h"
+#include "engine/system/VzSoundGroup.h"
+#include "engine/tweens/TweenOptions.h"
 #include "kit/ClassInfo.h"
 #include "kit/Delegate.h"
 #include "kit/Ref.h"
-#include "engine/core/VzBasic.h"
-#include "engine/system/VzSoundAsset.h"
-#include "engine/tweens/TweenOptions.h"
 
 #include <functional>
 #include <optional>
@@ -26,8 +27,6 @@ class VzTween;
 } // namespace vudizi
 
 namespace vudizi::system {
-
-class VzSoundGroup;
 
 // One playable sound: a decoded sound, at most one live channel playing it, and the transform
 // that carries its effective volume and pan. Times are milliseconds. time is the channel

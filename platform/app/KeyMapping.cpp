@@ -1,5 +1,7 @@
 #include "platform/app/KeyMapping.h"
 
+#include "platform/display/KeyCorrection.h"
+
 namespace platform {
 
 namespace {
@@ -134,26 +136,11 @@ int32_t usChar(SDL_Scancode sc) {
     }
 }
 
-// The engine's keyboard rewrites these (character code, key code) pairs into other keys. On
-// unusual layouts a key could produce one of them; it then reports its US character instead,
-// so that it is still read as the key it is.
-struct Pair {
-    int32_t charCode, keyCode, resolved;
-};
-constexpr Pair rewrittenPairs[] = {
-    {0, 64, 45},     {0, 65, 35},     {0, 67, 34},     {0, 69, -1},   {0, 73, 33},   {0, 266, 46},
-    {123, 222, 219}, {125, 187, 221}, {126, 233, 192}, {0, 80, 112},  {0, 81, 113},  {0, 82, 114},
-    {0, 83, 115},    {0, 84, 116},    {0, 85, 117},    {0, 86, 118},  {0, 87, 119},  {0, 88, 120},
-    {0, 89, 121},    {0, 90, 122},    {48, 224, 48},   {49, 38, 49},  {50, 233, 50}, {51, 34, 51},
-    {52, 222, 52},   {53, 40, 53},    {54, 189, 54},   {55, 232, 55}, {56, 95, 56},  {57, 231, 57},
-    {48, 64, 96},    {49, 65, 97},    {50, 66, 98},    {51, 67, 99},  {52, 68, 100}, {53, 69, 101},
-    {54, 70, 102},   {55, 71, 103},   {56, 72, 104},   {57, 73, 105}, {43, 75, 107}, {45, 77, 109},
-    {47, 79, 191},   {46, 78, 110},   {42, 74, 106},
-};
-
+// On unusual layouts a key could produce a pair the engine's keyboard rewrites into another key;
+// it then reports its US character instead, so that it is still read as the key it is.
 bool rewrittenToAnotherKey(int32_t charCode, int32_t keyCode) {
-    for (const Pair& p : rewrittenPairs)
-        if (p.charCode == charCode && p.keyCode == keyCode) return p.resolved != keyCode;
+    for (const KeyCorrection& c : keyCorrections)
+        if (c.charCode == charCode && c.keyCode == keyCode) return c.correctedKeyCode != keyCode;
     return false;
 }
 
@@ -210,9 +197,11 @@ KeyboardEvent KeyMapping::toEvent(const SDL_KeyboardEvent& key) {
     const int32_t code = keyCode(sym, sc);
     int32_t ch = charCode(sym, sc, mod);
     if (rewrittenToAnotherKey(ch, code)) ch = usChar(sc);
-    return KeyboardEvent(key.type == SDL_KEYDOWN ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, true,
-                         false, ch, code, location(sym, sc), (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
-                         (mod & KMOD_SHIFT) != 0);
+    KeyboardEvent event(key.type == SDL_KEYDOWN ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, true,
+                        false, ch, code, location(sym, sc), (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+                        (mod & KMOD_SHIFT) != 0);
+    event.timestamp = key.timestamp;
+    return event;
 }
 
 } // namespace platform

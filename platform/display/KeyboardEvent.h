@@ -29,6 +29,8 @@ public:
     bool ctrlKey;
     bool altKey;
     bool shiftKey;
+    // When the window kit saw the key, in milliseconds since it started; 0 for an event made here.
+    uint32_t timestamp = 0;
 };
 
 } // namespace platform

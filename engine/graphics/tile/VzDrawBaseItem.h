@@ -1,8 +1,9 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzMatrix.h"
+#include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/tile/VzDrawItemType.h"
+#include "kit/Ref.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
 
@@ -13,12 +14,9 @@ namespace vudizi {
 class VzCamera;
 }
 
-namespace vudizi::graphics {
-class VzGraphic;
-namespace frames {
+namespace vudizi::graphics::frames {
 class VzFrame;
-}
-} // namespace vudizi::graphics
+} // namespace vudizi::graphics::frames
 
 namespace vudizi::graphics::tile {
 

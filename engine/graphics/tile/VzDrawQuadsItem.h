@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/graphics/tile/VzDrawBaseItem.h"
+#include "engine/graphics/tile/VzGraphicsShader.h"
 
 #include <optional>
 #include <vector>
@@ -10,8 +11,6 @@ class ShaderParameter;
 }
 
 namespace vudizi::graphics::tile {
-
-class VzGraphicsShader;
 
 // A batch of textured quads of one graphic, sent with one drawQuads call under a shader that
 // reads each quad's alpha and colour transform per vertex.

@@ -124,6 +124,24 @@ TEST(VzGameTest, VariableStepCapsElapsed) {
     }
 }
 
+TEST(VzGameTest, VariableStepCapFollowsTheTimeScale) {
+    GameHarness h;
+    h.frame(0);
+    VzG::fixedTimestep = false;
+    struct Case {
+        double timeScale;
+        int32_t frameMS;
+        double elapsed;
+    };
+    // The cap is maxElapsed (0.1 s) times the scale: a sped-up game keeps its short frames, a
+    // slowed one is held to its smaller cap.
+    for (const Case& c : {Case{2, 80, 0.16}, Case{0.5, 150, 0.05}, Case{0.5, 60, 0.03}, Case{4, 300, 0.4}}) {
+        VzG::timeScale = c.timeScale;
+        EXPECT_EQ(stepsOf(h, c.frameMS), 1) << c.timeScale << " " << c.frameMS;
+        EXPECT_NEAR(VzG::elapsed, c.elapsed, 1e-12) << c.timeScale << " " << c.frameMS;
+    }
+}
+
 TEST(VzGameTest, FocusPauseMeasuresTimeButStepsAndDrawsNothing) {
     GameHarness h;
     h.frame(0);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -329,5 +331,18 @@ TEST_F(VzTypedGroupTest, DrawLendsTheGroupsCamerasToItsMembers) {
     g->draw();
     EXPECT_EQ(plain->seen, groupCameras);
     EXPECT_EQ(own->seen, ownCameras);
+    EXPECT_EQ(VzCamera::get_defaultCameras(), defaults);
+}
+
+TEST_F(VzTypedGroupTest, DrawGivesTheDefaultCamerasBackWhenAMemberThrows) {
+    class Thrower : public VzBasic {
+    public:
+        void draw() override { throw std::runtime_error("draw failed"); }
+    };
+    auto g = make<VzGroup>();
+    g->set_cameras(std::make_shared<VzCameraList>());
+    g->add(make<Thrower>());
+    const VzCameraListRef defaults = VzCamera::get_defaultCameras();
+    EXPECT_THROW(g->draw(), std::runtime_error);
     EXPECT_EQ(VzCamera::get_defaultCameras(), defaults);
 }

@@ -1,7 +1,6 @@
 #include "platform/display/Pixel.h"
-#include "platform/render/GLRenderer.h"
 #include "tests/engine/graphics/CameraFixture.h"
-#include "tests/platform/render/GLTestContext.h"
+#include "tests/support/CameraRendering.h"
 
 #include <gtest/gtest.h>
 
@@ -12,39 +11,15 @@ using namespace vudizi;
 
 namespace {
 
-constexpr int kSize = 64;
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
 
-class CameraRenderTest : public vztest::CameraTest {
+class CameraRenderTest : public vztest::WithCameraRendering<vztest::CameraTest> {
 protected:
-    void SetUp() override {
-        CameraTest::SetUp();
-        (void)vztest::GLTestContext::shared();
-        renderer = make<platform::GLRenderer>();
-        root = make<platform::Sprite>();
-    }
-    void TearDown() override {
-        renderer = nullptr;
-        CameraTest::TearDown();
-    }
     // An 8 by 8 graphic: red left half, green right half.
     static Ref<graphics::VzGraphic> halves() {
         auto b = make<platform::BitmapData>(8, 8, true, kRed);
         b->fillRect(platform::Rectangle(4, 0, 4, 8), kGreen);
         return graphics::VzGraphic::fromBitmapData(b, true);
-    }
-    // One frame of the camera in the tile method: background, the draws, render, effects.
-    Ref<platform::BitmapData> shoot(VzCamera& cam, const std::function<void()>& draws) {
-        cam.clearDrawStack();
-        cam.canvas->graphics->clear();
-        cam.fill(cam.bgColor.to24Bit(), cam.useBgAlphaBlending, cam.bgColor.get_alphaFloat());
-        draws();
-        cam.render();
-        cam.drawFX();
-        root->addChild(cam.flashSprite);
-        renderer->render(*root, kSize, kSize, 0xFF000000u);
-        root->removeChild(cam.flashSprite);
-        return renderer->readPixels(0, 0, kSize, kSize);
     }
     static void expectNear(uint32_t actual, uint32_t expected, int tolerance = 2) {
         for (int shift : {24, 16, 8, 0}) {
@@ -52,9 +27,6 @@ protected:
             EXPECT_LE(std::abs(a - e), tolerance) << std::hex << actual << " vs " << expected;
         }
     }
-
-    Ref<platform::GLRenderer> renderer;
-    Ref<platform::Sprite> root;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "tests/support/SdlKeyEvent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -47,14 +48,7 @@ protected:
     }
 
     void send(SDL_Scancode sc, uint16_t mod, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = app->get_window()->id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-        e.key.keysym.mod = mod;
-        app->handleEvent(e);
+        app->handleEvent(vztest::sdlKeyEvent(app->get_window()->id(), sc, mod, down));
     }
     void step() {
         now += 10;

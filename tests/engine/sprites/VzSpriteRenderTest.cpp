@@ -1,7 +1,6 @@
 #include "platform/display/Pixel.h"
-#include "platform/render/GLRenderer.h"
 #include "tests/engine/sprites/SpriteFixture.h"
-#include "tests/platform/render/GLTestContext.h"
+#include "tests/support/CameraRendering.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +11,11 @@ using namespace vudizi;
 
 namespace {
 
-constexpr int kSize = 64;
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
 
 // Sprites drawn through a camera and the GL renderer on the offscreen driver.
-class SpriteRenderTest : public vztest::SpriteTest {
+class SpriteRenderTest : public vztest::WithCameraRendering<vztest::SpriteTest> {
 protected:
-    void SetUp() override {
-        SpriteTest::SetUp();
-        (void)vztest::GLTestContext::shared();
-        renderer = make<platform::GLRenderer>();
-        root = make<platform::Sprite>();
-    }
-    void TearDown() override {
-        renderer = nullptr;
-        SpriteTest::TearDown();
-    }
     // An 8 by 8 sprite at (x, y): red left half, green right half.
     static Ref<VzSprite> halves(double x, double y, const Ref<VzCamera>& cam) {
         auto b = make<platform::BitmapData>(8, 8, true, kRed);
@@ -36,21 +24,6 @@ protected:
         sprite->set_cameras(std::make_shared<VzCameraList>(VzCameraList{cam}));
         return sprite;
     }
-    Ref<platform::BitmapData> shoot(VzCamera& cam, const std::function<void()>& draws) {
-        cam.clearDrawStack();
-        cam.canvas->graphics->clear();
-        cam.fill(cam.bgColor.to24Bit(), cam.useBgAlphaBlending, cam.bgColor.get_alphaFloat());
-        draws();
-        cam.render();
-        cam.drawFX();
-        root->addChild(cam.flashSprite);
-        renderer->render(*root, kSize, kSize, 0xFF000000u);
-        root->removeChild(cam.flashSprite);
-        return renderer->readPixels(0, 0, kSize, kSize);
-    }
-
-    Ref<platform::GLRenderer> renderer;
-    Ref<platform::Sprite> root;
 };
 
 } // namespace
@@ -59,8 +32,7 @@ TEST_F(SpriteRenderTest, SpritesLandOnTheirPixels) {
     auto cam = make<VzCamera>(0, 0, 32, 32, 1);
     cam->bgColor = kBlue;
 
-    if (shoot(*cam, [] {})->getPixel32(20, 20) != kBlue)
-        GTEST_SKIP() << "the camera's own background does not reach the screen on this build";
+    ASSERT_EQ(shoot(*cam, [] {})->getPixel32(20, 20), kBlue) << "the camera's own background";
 
     auto plain = halves(4, 4, cam);
     auto pixels = shoot(*cam, [&] { plain->draw(); });

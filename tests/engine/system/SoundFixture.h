@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/system/VzAssets.h"
+#include "kit/Ref.h"
 #include "platform/display/Sound.h"
 #include "platform/display/SoundSystem.h"
-#include "tests/platform/display/OggTone.h"
+#include "tests/support/OggTone.h"
 
 #include <chrono>
 #include <functional>

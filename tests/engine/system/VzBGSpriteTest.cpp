@@ -1,10 +1,12 @@
 #include "engine/system/VzBGSprite.h"
 #include "engine/core/VzSubState.h"
+#include "engine/graphics/DefaultCamerasScope.h"
 #include "tests/engine/graphics/CameraFixture.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,18 +138,17 @@ protected:
     void SetUp() override {
         VzBGSpriteTest::SetUp();
         cam = camera(160, 90);
-        _previousDefaults = VzCamera::get_defaultCameras();
-        VzCamera::set_defaultCameras(std::make_shared<VzCameraList>(VzCameraList{cam}));
+        _lent.emplace(std::make_shared<VzCameraList>(VzCameraList{cam}));
     }
     void TearDown() override {
-        VzCamera::set_defaultCameras(_previousDefaults);
+        _lent.reset();
         cam = nullptr;
         VzBGSpriteTest::TearDown();
     }
     Ref<VzCamera> cam;
 
 private:
-    vudizi::VzCameraListRef _previousDefaults;
+    std::optional<vudizi::DefaultCamerasScope> _lent;
 };
 
 TEST_F(VzSubStateBackgroundTest, TheBackgroundPixelTakesTheColourWithItsAlpha) {

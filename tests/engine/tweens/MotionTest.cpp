@@ -1,6 +1,5 @@
 #include "TweenTestSupport.h"
 
-#include "kit/Error.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzPoint.h"
 #include "engine/tweens/VzPath.h"
@@ -10,6 +9,8 @@
 #include "engine/tweens/motion/LinearPath.h"
 #include "engine/tweens/motion/QuadMotion.h"
 #include "engine/tweens/motion/QuadPath.h"
+#include "kit/Error.h"
+#include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,13 @@ namespace vudizi::tweens::testing {
 namespace {
 
 using math::VzPoint;
+using vztest::errorOf;
 using namespace motion;
 
 std::vector<Ref<VzPoint>> pointsOf(std::initializer_list<std::pair<double, double>> coords) {
     std::vector<Ref<VzPoint>> points;
     for (const auto& [x, y] : coords) points.push_back(make<VzPoint>(x, y));
     return points;
-}
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no failure)";
 }
 
 // Polyline length of the curve with many segments, as an independent reference.
@@ -95,10 +88,10 @@ TEST_F(TweenTest, AMotionRestoresTheImmovableFlagWhenItEnds) {
 
 TEST_F(TweenTest, AMotionWithoutObjectIsRefused) {
     const std::string message = "A motion tween needs an object to move.";
-    EXPECT_EQ(failureOf([] { VzTween::linearMotion(nullptr, 0, 0, 1, 1); }), message);
-    EXPECT_EQ(failureOf([] { VzTween::circularMotion(nullptr, 0, 0, 1, 0, true); }), message);
+    EXPECT_EQ(errorOf([] { VzTween::linearMotion(nullptr, 0, 0, 1, 1); }), message);
+    EXPECT_EQ(errorOf([] { VzTween::circularMotion(nullptr, 0, 0, 1, 0, true); }), message);
     const auto points = pointsOf({{0, 0}, {1, 1}});
-    EXPECT_EQ(failureOf([&] { VzTween::linearPath(nullptr, points); }), message);
+    EXPECT_EQ(errorOf([&] { VzTween::linearPath(nullptr, points); }), message);
     EXPECT_TRUE(manager->tweens().empty());
 }
 
@@ -214,22 +207,21 @@ TEST_F(TweenTest, ABackwardLinearPathWalksItsSegmentsInReverse) {
 
 TEST_F(TweenTest, PathPointsAndTheirErrors) {
     const Ref<LinearPath> linear = make<LinearPath>(nullptr, manager.get());
-    EXPECT_EQ(failureOf([&] { (void)linear->getPoint(0); }), "No points have been added to the path yet.");
+    EXPECT_EQ(errorOf([&] { (void)linear->getPoint(0); }), "No points have been added to the path yet.");
     linear->addPoint(0, 0);
-    EXPECT_EQ(failureOf([&] { linear->setMotion(1); }),
-              "A LinearPath must have at least 2 points to operate.");
+    EXPECT_EQ(errorOf([&] { linear->setMotion(1); }), "A LinearPath must have at least 2 points to operate.");
     linear->addPoint(1, 1).addPoint(2, 2);
     EXPECT_FALSE(linear->getPoint(-1));
     EXPECT_EQ(linear->getPoint(4), linear->points[1]);
 
     const Ref<QuadPath> quad = make<QuadPath>(nullptr, manager.get());
-    EXPECT_EQ(failureOf([&] { (void)quad->getPoint(); }), "No points have been added to the path yet.");
+    EXPECT_EQ(errorOf([&] { (void)quad->getPoint(); }), "No points have been added to the path yet.");
     const std::string odd =
         "A QuadPath must have at least 3 points to operate and number of points must be a odd.";
     for (int i = 0; i < 4; ++i) quad->addPoint(i, i);
-    EXPECT_EQ(failureOf([&] { quad->setMotion(1); }), odd);
+    EXPECT_EQ(errorOf([&] { quad->setMotion(1); }), odd);
     const auto four = pointsOf({{0, 0}, {1, 1}, {2, 2}, {3, 3}});
-    EXPECT_EQ(failureOf([&] { VzTween::quadPath(make<VzObject>(), four); }), odd);
+    EXPECT_EQ(errorOf([&] { VzTween::quadPath(make<VzObject>(), four); }), odd);
 }
 
 TEST_F(TweenTest, QuadPathSegmentsAndDirection) {

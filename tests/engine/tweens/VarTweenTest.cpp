@@ -1,10 +1,11 @@
 #include "TweenTestSupport.h"
 
-#include "kit/Error.h"
 #include "engine/core/VzObject.h"
 #include "engine/tweens/VzPath.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "engine/tweens/misc/VarTween.h"
+#include "kit/Error.h"
+#include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,12 @@ namespace {
 
 using misc::NumTween;
 using misc::VarTween;
+using vztest::errorOf;
 
 Dynamic values(std::initializer_list<std::pair<const char*, double>> entries) {
     Dynamic record = Dynamic::record();
     for (const auto& [name, value] : entries) record.getRecord()->set(name, Dynamic(value));
     return record;
-}
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no failure)";
 }
 
 TEST_F(TweenTest, VarTweenMovesDottedAndPropertyMembers) {
@@ -95,13 +88,13 @@ TEST_F(TweenTest, VarTweenFailuresAndTheirMessages) {
     };
     for (const Case& c : cases) {
         manager->clear();
-        const std::string setUp = failureOf([&] { VzTween::tween(sprite, c.values, 1); });
+        const std::string setUp = errorOf([&] { VzTween::tween(sprite, c.values, 1); });
         if (c.atSetUp) {
             EXPECT_EQ(setUp, c.message);
             continue;
         }
-        EXPECT_EQ(setUp, "(no failure)") << c.message;
-        EXPECT_EQ(failureOf([&] { manager->update(0.25); }), c.message);
+        EXPECT_EQ(setUp, "") << c.message;
+        EXPECT_EQ(errorOf([&] { manager->update(0.25); }), c.message);
     }
     EXPECT_EQ(sprite->label, "text");
     EXPECT_EQ(sprite->scale->x, 1);
@@ -112,8 +105,7 @@ TEST_F(TweenTest, AFailingMemberLeavesTheOthersUntouched) {
     const Ref<TweenSprite> sprite = make<TweenSprite>();
     VzTween::tween(sprite, values({{"x", 10}, {"nope", 1}}), 1);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(failureOf([&] { manager->update(0.5); }),
-                  R"(The object does not have the property "nope")");
+        EXPECT_EQ(errorOf([&] { manager->update(0.5); }), R"(The object does not have the property "nope")");
         EXPECT_EQ(sprite->x, 0);
     }
 }
@@ -192,9 +184,9 @@ TEST_F(TweenTest, CancelTweensOfWithAndWithoutPaths) {
     EXPECT_TRUE(number->active) << "number tweens drive no object";
     EXPECT_EQ(manager->tweens().size(), 2u);
 
-    EXPECT_EQ(failureOf([] { VzTween::cancelTweensOf(Dynamic()); }),
+    EXPECT_EQ(errorOf([] { VzTween::cancelTweensOf(Dynamic()); }),
               "Cannot cancel tween variables of an object that is null.");
-    EXPECT_EQ(failureOf([] { VzTween::completeTweensOf(Dynamic(), {}); }),
+    EXPECT_EQ(errorOf([] { VzTween::completeTweensOf(Dynamic(), {}); }),
               "Cannot cancel tween variables of an object that is null.");
 }
 

@@ -1,10 +1,11 @@
 #include "platform/app/Application.h"
 #include "platform/app/KeyMapping.h"
+#include "platform/display/KeyCorrection.h"
 #include "platform/display/KeyboardEvent.h"
+#include "tests/support/SdlKeyEvent.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -83,18 +84,9 @@ std::vector<Key> engineKeys() {
 
 // The engine keyboard's correction of (character code, key code) pairs, applied to every event.
 int32_t resolveAsTheEngineDoes(int32_t charCode, int32_t keyCode) {
-    static const std::map<std::string, int32_t> table = {
-        {"0_64", 45},     {"0_65", 35},     {"0_67", 34},     {"0_69", -1},   {"0_73", 33},   {"0_266", 46},
-        {"123_222", 219}, {"125_187", 221}, {"126_233", 192}, {"0_80", 112},  {"0_81", 113},  {"0_82", 114},
-        {"0_83", 115},    {"0_84", 116},    {"0_85", 117},    {"0_86", 118},  {"0_87", 119},  {"0_88", 120},
-        {"0_89", 121},    {"0_90", 122},    {"48_224", 48},   {"49_38", 49},  {"50_233", 50}, {"51_34", 51},
-        {"52_222", 52},   {"53_40", 53},    {"54_189", 54},   {"55_232", 55}, {"56_95", 56},  {"57_231", 57},
-        {"48_64", 96},    {"49_65", 97},    {"50_66", 98},    {"51_67", 99},  {"52_68", 100}, {"53_69", 101},
-        {"54_70", 102},   {"55_71", 103},   {"56_72", 104},   {"57_73", 105}, {"43_75", 107}, {"45_77", 109},
-        {"47_79", 191},   {"46_78", 110},   {"42_74", 106},
-    };
-    const auto it = table.find(std::to_string(charCode) + "_" + std::to_string(keyCode));
-    return it == table.end() ? keyCode : it->second;
+    for (const platform::KeyCorrection& c : platform::keyCorrections)
+        if (c.charCode == charCode && c.keyCode == keyCode) return c.correctedKeyCode;
+    return keyCode;
 }
 
 class KeyTable : public testing::Test {
@@ -118,13 +110,7 @@ protected:
     }
 
     void press(SDL_Scancode sc, uint16_t mod, bool down = true) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = app->get_window()->id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-        e.key.keysym.mod = mod;
+        SDL_Event e = vztest::sdlKeyEvent(app->get_window()->id(), sc, mod, down);
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         app->processEvents();
     }
@@ -228,4 +214,14 @@ TEST_F(KeyTable, KeysGoToTheFocusedObjectAndBubbleToTheStage) {
     EXPECT_EQ(order, (std::vector<std::string>{"field", "stage"}));
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].target, static_cast<platform::EventDispatcher*>(field.get()));
+}
+
+TEST(KeyMapping, CarriesTheWindowKitsTimestamp) {
+    SDL_KeyboardEvent key{};
+    key.type = SDL_KEYUP;
+    key.timestamp = 123456;
+    key.keysym.scancode = SDL_SCANCODE_A;
+    key.keysym.sym = 'a';
+    EXPECT_EQ(platform::KeyMapping::toEvent(key).timestamp, 123456u);
+    EXPECT_EQ(KeyboardEvent(KeyboardEvent::KEY_DOWN).timestamp, 0u);
 }

@@ -4,6 +4,7 @@
 #include "platform/display/BitmapDataChannel.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/PngCodec.h"
+#include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,12 @@ using platform::Point;
 using platform::Rectangle;
 using vudizi::make;
 using vudizi::Ref;
+using vztest::errorOf;
 
 namespace {
 
 Ref<BitmapData> bitmap(int w, int h, uint32_t fill = 0, bool transparent = true) {
     return make<BitmapData>(w, h, transparent, fill);
-}
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const vudizi::Error& e) {
-        return e.what();
-    }
-    return "";
 }
 
 } // namespace

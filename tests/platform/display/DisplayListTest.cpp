@@ -4,6 +4,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Transform.h"
+#include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -105,28 +106,21 @@ TEST(DisplayObjectContainer, BadArgumentsThrowTheKitErrors) {
     auto child = named("c");
     auto stranger = named("s");
     parent->addChild(child);
-    auto message = [](auto&& fn) {
-        try {
-            fn();
-        } catch (const vudizi::Error& e) {
-            return std::string(e.what());
-        }
-        return std::string("no error");
-    };
-    EXPECT_EQ(message([&] { parent->removeChild(stranger); }),
+    EXPECT_EQ(vztest::errorOf([&] { parent->removeChild(stranger); }),
               "Error #2025: The supplied DisplayObject must be a child of the caller.");
-    EXPECT_EQ(message([&] { (void)parent->getChildIndex(stranger.get()); }),
+    EXPECT_EQ(vztest::errorOf([&] { (void)parent->getChildIndex(stranger.get()); }),
               "Error #2025: The supplied DisplayObject must be a child of the caller.");
-    EXPECT_EQ(message([&] { parent->removeChildAt(1); }),
+    EXPECT_EQ(vztest::errorOf([&] { parent->removeChildAt(1); }),
               "Error #2006: The supplied index is out of bounds.");
-    EXPECT_EQ(message([&] { (void)parent->getChildAt(-1); }),
+    EXPECT_EQ(vztest::errorOf([&] { (void)parent->getChildAt(-1); }),
               "Error #2006: The supplied index is out of bounds.");
-    EXPECT_EQ(message([&] { parent->addChildAt(stranger, 2); }),
+    EXPECT_EQ(vztest::errorOf([&] { parent->addChildAt(stranger, 2); }),
               "Error #2006: The supplied index is out of bounds.");
-    EXPECT_EQ(message([&] { parent->addChild(nullptr); }), "Error #2007: Parameter child must be non-null.");
-    EXPECT_EQ(message([&] { parent->addChild(parent); }),
+    EXPECT_EQ(vztest::errorOf([&] { parent->addChild(nullptr); }),
+              "Error #2007: Parameter child must be non-null.");
+    EXPECT_EQ(vztest::errorOf([&] { parent->addChild(parent); }),
               "Error #2024: An object cannot be added as a child of itself.");
-    EXPECT_EQ(message([&] { child->addChild(parent); }).substr(0, 11), "Error #2150");
+    EXPECT_EQ(vztest::errorOf([&] { child->addChild(parent); }).substr(0, 11), "Error #2150");
     EXPECT_EQ(parent->get_numChildren(), 1);
 }
 

@@ -6,7 +6,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/platform/display/ChildProcess.h"
 #include "tests/platform/display/DeviceClockReference.h"
-#include "tests/platform/display/OggTone.h"
+#include "tests/support/OggTone.h"
 
 #include <gtest/gtest.h>
 

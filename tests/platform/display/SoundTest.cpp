@@ -6,7 +6,7 @@
 #include "platform/display/SoundTransform.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/display/DeviceClockReference.h"
-#include "tests/platform/display/OggTone.h"
+#include "tests/support/OggTone.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/render/GLStats.h"
-#include "tests/platform/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
 #include "platform/render/GLRenderer.h"
-#include "tests/platform/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <gtest/gtest.h>
 

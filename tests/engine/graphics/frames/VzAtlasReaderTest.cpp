@@ -1,6 +1,7 @@
 #include "engine/graphics/frames/VzAtlasReader.h"
 
 #include "kit/Error.h"
+#include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ using vudizi::Error;
 using vudizi::graphics::frames::VzAtlasEntry;
 using vudizi::graphics::frames::VzAtlasReader;
 using vudizi::graphics::frames::VzFrameAngle;
+using vztest::errorOf;
 
 namespace {
 
@@ -22,15 +24,6 @@ VzAtlasEntry one(const std::string& attributes) {
     const auto entries = VzAtlasReader::readSparrow(sheet("<SubTexture " + attributes + "/>"), "test.xml");
     EXPECT_EQ(entries.size(), 1u);
     return entries.empty() ? VzAtlasEntry{} : entries[0];
-}
-
-std::string errorOf(auto&& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
 }
 
 } // namespace

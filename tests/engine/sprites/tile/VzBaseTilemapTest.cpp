@@ -3,6 +3,7 @@
 #include "engine/core/VzTypedGroup.h"
 #include "engine/sprites/tile/VzTilemapCsv.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
+#include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ using vudizi::math::VzPoint;
 using vudizi::tile::VzBaseTilemap;
 using vudizi::tile::VzTilemapAutoTiling;
 using vudizi::tile::VzTilemapCsv;
+using vztest::errorOf;
 using Rows = std::vector<std::vector<int32_t>>;
 
 struct TestTile : VzObject {
@@ -85,15 +87,6 @@ public:
     }
     std::vector<bool> flips;
 };
-
-std::string errorOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
 
 class TilemapTest : public ::testing::Test {
 protected:

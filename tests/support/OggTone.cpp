@@ -1,4 +1,4 @@
-#include "tests/platform/display/OggTone.h"
+#include "tests/support/OggTone.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -1,2 +1,0 @@
-// The engine tests encode their sound fixtures with the platform tests' encoder.
-#include "tests/platform/display/OggTone.cpp"
