@@ -90,6 +90,9 @@ void VzG::staticInit() {
     mouse = nullptr;
     touches = nullptr;
     keys = nullptr;
+    // The one manager that listens to a process-wide object: dropped without destroy, it would
+    // keep hearing device events for an engine that is gone.
+    if (gamepads) gamepads->destroy();
     gamepads = nullptr;
     plugins = nullptr;
     vcr = nullptr;

@@ -3,6 +3,8 @@
 #include "kit/Ref.h"
 #include "engine/input/VzInputState.h"
 
+#include <cstdint>
+
 namespace vudizi::input {
 
 class VzGamepad;
@@ -17,7 +19,12 @@ public:
     VzBaseGamepadList() = default;
     VzBaseGamepadList(VzInputState status, VzGamepad* gamepad) : status(status), gamepad(gamepad) {}
 
+    [[nodiscard]] bool check(int32_t inputID) const;
+    [[nodiscard]] bool checkRaw(int32_t rawID) const;
     [[nodiscard]] bool get_ANY() const;
+    // True while the pad has no button yet.
+    [[nodiscard]] bool get_ALL() const;
+    [[nodiscard]] bool get_NONE() const;
 };
 
 } // namespace vudizi::input

@@ -53,6 +53,7 @@ Application::~Application() {
     }
     _stage = nullptr;
     _root = nullptr;
+    _gameInput.stop();
     _window = nullptr;
     if (_sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -67,6 +68,7 @@ void Application::construct(const ApplicationConfig& config) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw vudizi::Error(std::string("Could not start SDL: ") + SDL_GetError());
     _sdlStarted = true;
+    _gameInput.start();
     _window = vudizi::make<Window>(_config.window);
     _current = this;
 
@@ -140,6 +142,7 @@ void Application::frame() {
 }
 
 void Application::handleEvent(const SDL_Event& event) {
+    if (_gameInput.handleEvent(event)) return;
     switch (event.type) {
     case SDL_QUIT: quit(0); break;
     case SDL_WINDOWEVENT:

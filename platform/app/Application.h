@@ -3,6 +3,7 @@
 #include "kit/Ref.h"
 #include "platform/app/ApplicationConfig.h"
 #include "platform/app/FramePacer.h"
+#include "platform/app/GameInputFeed.h"
 #include "platform/app/StageRenderer.h"
 #include "platform/app/Window.h"
 #include "platform/display/Sprite.h"
@@ -69,6 +70,7 @@ private:
     vudizi::Ref<Sprite> _root;
     vudizi::Ref<StageRenderer> _renderer;
     FramePacer _pacer;
+    GameInputFeed _gameInput;
     bool _sdlStarted = false;
     bool _running = false;
     bool _active = false;

@@ -282,15 +282,15 @@ TEST_F(VzActionTest, GamepadInputsWithAndWithoutPads) {
     EXPECT_EQ(third->input->current, S::JUST_PRESSED) << "a missing pad keeps the state";
 
     const auto pad = pads->createByID(0);
-    pad->getButton(VzGamepadInputID::A)->press();
+    pad->getButton(pad->getRawID(VzGamepadInputID::A))->press();
     firstActive->update();
     EXPECT_EQ(firstActive->input->current, S::JUST_PRESSED);
     const auto all = make<VzActionInputDigitalGamepad>(VzGamepadInputID::A, S::PRESSED, VzInputDeviceID::ALL);
     all->update();
     EXPECT_TRUE(VzInput::isDown(all->input->current));
 
-    pad->getButton(VzGamepadInputID::DPAD_LEFT)->press();
-    pad->getButton(VzGamepadInputID::DPAD_RIGHT)->press();
+    pad->getButton(pad->getRawID(VzGamepadInputID::DPAD_LEFT))->press();
+    pad->getButton(pad->getRawID(VzGamepadInputID::DPAD_RIGHT))->press();
     const auto dpad = make<VzActionInputAnalogGamepad>(VzGamepadInputID::DPAD, S::PRESSED);
     dpad->update();
     EXPECT_DOUBLE_EQ(dpad->x, -1) << "left wins over right";

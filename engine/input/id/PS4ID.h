@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/input/VzGamepadAnalogStick.h"
+
+#include <cstdint>
+
+namespace vudizi::input::id {
+
+// Raw ids of the controls of one controller model; constants only.
+struct PS4ID {
+    static constexpr int32_t X = 6;
+    static constexpr int32_t CIRCLE = 7;
+    static constexpr int32_t SQUARE = 8;
+    static constexpr int32_t TRIANGLE = 9;
+    static constexpr int32_t PS = 11;
+    static constexpr int32_t OPTIONS = 12;
+    static constexpr int32_t LEFT_STICK_CLICK = 13;
+    static constexpr int32_t RIGHT_STICK_CLICK = 14;
+    static constexpr int32_t L1 = 15;
+    static constexpr int32_t R1 = 16;
+    static constexpr int32_t SHARE = 10;
+    static constexpr int32_t TOUCHPAD_CLICK = 30;
+    static constexpr int32_t L2 = 4;
+    static constexpr int32_t R2 = 5;
+    static constexpr int32_t DPAD_UP = 17;
+    static constexpr int32_t DPAD_DOWN = 18;
+    static constexpr int32_t DPAD_LEFT = 19;
+    static constexpr int32_t DPAD_RIGHT = 20;
+    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 22, .down = 23, .left = 24, .right = 25}};
+    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{2, 3, {.up = 26, .down = 27, .left = 28, .right = 29}};
+};
+
+} // namespace vudizi::input::id

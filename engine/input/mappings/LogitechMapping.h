@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/input/mappings/VzGamepadMapping.h"
+
+namespace vudizi::input::mappings {
+
+// Buttons on raw 0 to 11, the home button on a raw id no device control has.
+class LogitechMapping : public VzGamepadMapping {
+public:
+    void initValues() override;
+    [[nodiscard]] int32_t getID(int32_t rawID) const override;
+    [[nodiscard]] int32_t getRawID(int32_t inputID) const override;
+    [[nodiscard]] std::optional<std::string> getInputLabel(int32_t inputID) const override;
+};
+
+} // namespace vudizi::input::mappings
