@@ -3,7 +3,7 @@
 #include "platform/display/Pixel.h"
 #include "platform/render/GLRenderer.h"
 #include "tests/engine/sprites/SpriteFixture.h"
-#include "tests/platform/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <functional>
 #include <memory>
