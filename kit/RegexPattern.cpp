@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace vudizi {
@@ -15,10 +16,11 @@ pcre2_match_context* context(void* p) { return static_cast<pcre2_match_context*>
 
 } // namespace
 
-RegexPattern::RegexPattern(std::string_view pattern, bool caseless) {
+RegexPattern::RegexPattern(std::string_view pattern, bool caseless, bool multiline) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    const uint32_t options = PCRE2_UTF | (caseless ? PCRE2_CASELESS : 0u);
+    const uint32_t options =
+        PCRE2_UTF | (caseless ? PCRE2_CASELESS : 0u) | (multiline ? PCRE2_MULTILINE : 0u);
     pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                          options, &error, &offset, nullptr);
     if (!compiled) throw std::logic_error("pattern does not compile: " + std::string(pattern));
@@ -51,6 +53,20 @@ std::optional<RegexPattern::Groups> RegexPattern::match(std::string_view subject
         groups[i] = std::string(subject.substr(start, end - start));
     }
     return groups;
+}
+
+std::optional<RegexPattern::Span> RegexPattern::find(std::string_view subject, std::size_t start) const {
+    if (start > subject.size()) return std::nullopt;
+    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
+        pcre2_match_data_create_from_pattern(code(_code), nullptr), &pcre2_match_data_free);
+    if (!data) throw std::bad_alloc();
+    const int rc = pcre2_match(code(_code), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
+                               0, data.get(), context(_context));
+    if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT)
+        throw LimitError("the text makes the pattern exceed its match limit");
+    if (rc <= 0) return std::nullopt;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+    return Span{ovector[0], ovector[1]};
 }
 
 } // namespace vudizi

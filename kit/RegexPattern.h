@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +19,19 @@ public:
     static constexpr uint32_t MATCH_LIMIT = 100000;
     static constexpr uint32_t DEPTH_LIMIT = 1000;
 
+    struct Span {
+        std::size_t begin;
+        std::size_t end;
+    };
+
+    // Thrown by find when the text makes the pattern hit its match or depth limit.
+    class LimitError : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
     // Throws std::logic_error when the pattern does not compile (patterns are the program's own).
-    RegexPattern(std::string_view pattern, bool caseless);
+    RegexPattern(std::string_view pattern, bool caseless, bool multiline = false);
     ~RegexPattern();
     RegexPattern(const RegexPattern&) = delete;
     RegexPattern& operator=(const RegexPattern&) = delete;
@@ -27,6 +40,9 @@ public:
     // nothing when the text does not match.
     [[nodiscard]] std::optional<Groups> match(std::string_view subject) const;
     [[nodiscard]] bool matches(std::string_view subject) const { return match(subject).has_value(); }
+    // The byte span of the first match at or after `start`, or nothing. Unlike match, a limit hit is
+    // not a quiet non-match here: it throws LimitError, so that a caller can report it.
+    [[nodiscard]] std::optional<Span> find(std::string_view subject, std::size_t start) const;
 
 private:
     void* _code = nullptr;

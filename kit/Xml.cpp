@@ -36,12 +36,14 @@ int depthOf(const pugi::xml_node& root) {
 
 } // namespace
 
-std::unique_ptr<pugi::xml_document> parse(std::string_view text, std::string_view sourceId, Limits limits) {
+std::unique_ptr<pugi::xml_document> parse(std::string_view text, std::string_view sourceId, Limits limits,
+                                          Nodes nodes) {
     if (text.size() > limits.maxBytes)
         fail(sourceId, "XML text of " + std::to_string(text.size()) + " bytes is larger than the limit of " +
                            std::to_string(limits.maxBytes));
     auto doc = std::make_unique<pugi::xml_document>();
-    const unsigned options = pugi::parse_default | pugi::parse_doctype;
+    unsigned options = pugi::parse_default | pugi::parse_doctype;
+    if (nodes == Nodes::All) options |= pugi::parse_pi | pugi::parse_comments | pugi::parse_declaration;
     const pugi::xml_parse_result result =
         doc->load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
     if (!result)

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace modlayer {
+
+enum class ModlayerErrorType { NOTICE, WARNING, ERROR };
+
+} // namespace modlayer

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace modlayer::format {
+
+enum class EndLineType { LF, CR, CRLF, ANY };
+
+} // namespace modlayer::format
