@@ -34,7 +34,6 @@ bool validLibraryName(std::string_view name) {
     return true;
 }
 
-
 } // namespace
 
 Assets::Cache Assets::cache;
@@ -112,11 +111,13 @@ std::optional<std::vector<uint8_t>> Assets::read(std::string_view id, std::optio
     if (!r.library) return std::nullopt;
     const auto path = r.library->getPath(r.path);
     if (!path) return std::nullopt;
-    const std::size_t cap = limit ? *limit : FileReader::limitFor(r.library->getType(r.path).value_or(AssetType::BINARY));
+    const std::size_t cap =
+        limit ? *limit : FileReader::limitFor(r.library->getType(r.path).value_or(AssetType::BINARY));
     FileReader::Result file = FileReader::read(*path, cap);
     if (file.read()) return std::move(file.bytes);
     if (file.status != FileReader::Status::MISSING)
-        vudizi::trace("Cannot read the asset \"" + std::string(id) + "\": " + path->string() + " " + file.why(cap));
+        vudizi::trace("Cannot read the asset \"" + std::string(id) + "\": " + path->string() + " " +
+                      file.why(cap));
     return std::nullopt;
 }
 

@@ -78,7 +78,7 @@ private:
     // The whole file of an id, refused over the limit (none: the limit of the entry's kind);
     // none, with the reason traced, when it cannot be read.
     [[nodiscard]] static std::optional<std::vector<uint8_t>> read(std::string_view id,
-                                                                   std::optional<std::size_t> limit);
+                                                                  std::optional<std::size_t> limit);
     static void changed();
 };
 

@@ -74,7 +74,9 @@ void BitmapData::loadPNG(std::span<const uint8_t> bytes, std::string_view what) 
 vudizi::Ref<BitmapData> BitmapData::fromFile(const std::filesystem::path& path) {
     const FileReader::Result file = FileReader::read(path, FileReader::IMAGE_LIMIT);
     if (!file.read())
-        throw vudizi::Error("Cannot open image \"" + path.string() + "\": it " + file.why(FileReader::IMAGE_LIMIT));
+        throw vudizi::Error(
+            "Cannot open image \"" + path.string() + "\"" +
+            (file.status == FileReader::Status::MISSING ? "" : ": it " + file.why(FileReader::IMAGE_LIMIT)));
     return fromPNG(file.bytes, path.string());
 }
 

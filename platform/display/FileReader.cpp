@@ -65,7 +65,8 @@ void FileReader::setFailureHook(FailureHook hook) { failureHook() = std::move(ho
 
 FileReader::Result FileReader::read(const std::filesystem::path& path, std::size_t limit) {
     if (const FailureHook& hook = failureHook()) {
-        if (const int error = hook(path)) return failed(error == ENOENT ? Status::MISSING : Status::FAILED, error);
+        if (const int error = hook(path))
+            return failed(error == ENOENT ? Status::MISSING : Status::FAILED, error);
     }
     // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one.
     int fd;

@@ -72,7 +72,9 @@ Ref<Font> Font::fromBytes(std::span<const std::uint8_t> bytes) {
 Ref<Font> Font::fromFile(const std::filesystem::path& path) {
     const std::size_t limit = FileReader::limitFor(AssetType::FONT);
     FileReader::Result file = FileReader::read(path, limit);
-    if (!file.read()) throw Error("Font file cannot be read: " + path.string() + " " + file.why(limit));
+    if (!file.read())
+        throw Error("Font file cannot be read: " + path.string() +
+                    (file.status == FileReader::Status::MISSING ? "" : ": it " + file.why(limit)));
     Ref<Font> font = vudizi::make<Font>();
     try {
         font->load(std::move(file.bytes));

@@ -237,8 +237,8 @@ void SharedObject::load() {
     _unreadable = false;
     const FileReader::Result main = FileReader::read(_file, maxSaveBytes);
     if (main.read()) {
-        if (auto value = parseSaveText(std::string_view(reinterpret_cast<const char*>(main.bytes.data()),
-                                                        main.bytes.size()))) {
+        if (auto value = parseSaveText(
+                std::string_view(reinterpret_cast<const char*>(main.bytes.data()), main.bytes.size()))) {
             data = std::move(*value);
             return;
         }
@@ -259,8 +259,8 @@ void SharedObject::load() {
     const fs::path bak = withSuffix(_file, ".bak");
     const FileReader::Result backup = FileReader::read(bak, maxSaveBytes);
     if (backup.read()) {
-        if (auto value = parseSaveText(std::string_view(reinterpret_cast<const char*>(backup.bytes.data()),
-                                                        backup.bytes.size()))) {
+        if (auto value = parseSaveText(
+                std::string_view(reinterpret_cast<const char*>(backup.bytes.data()), backup.bytes.size()))) {
             data = std::move(*value);
             if (main.status == FileReader::Status::MISSING) _loadReport = _file.string() + " is missing";
             _loadReport += "; the backup " + bak.filename().string() + " was read instead";
@@ -324,8 +324,7 @@ bool SharedObject::writeFile(const std::string& text) {
 
 SharedObjectFlushStatus SharedObject::flush(int32_t) {
     if (!data.isRecord()) data = vudizi::Dynamic::record();
-    if (_unreadable)
-        throw vudizi::Error("Cannot save " + _file.string() + ": " + _loadReport);
+    if (_unreadable) throw vudizi::Error("Cannot save " + _file.string() + ": " + _loadReport);
     // An empty record is written only over a save that holds keys, or they would come back.
     if (data.getRecord()->empty() && !isPresent(_file)) return SharedObjectFlushStatus::FLUSHED;
     if (const std::string why = unsavable(data, {}); !why.empty())

@@ -138,7 +138,9 @@ Ref<Sound> Sound::fromSamples(std::vector<std::int16_t> samples, int channels, i
 Ref<Sound> Sound::fromFile(const std::filesystem::path& path) {
     const FileReader::Result file = FileReader::read(path, FileReader::SOUND_LIMIT);
     if (!file.read())
-        throw Error("Sound file cannot be read: " + path.string() + " " + file.why(FileReader::SOUND_LIMIT));
+        throw Error(
+            "Sound file cannot be read: " + path.string() +
+            (file.status == FileReader::Status::MISSING ? "" : ": it " + file.why(FileReader::SOUND_LIMIT)));
     try {
         return fromBytes(file.bytes);
     } catch (const Error& e) {

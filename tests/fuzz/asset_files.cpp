@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const std::string& id : Assets::list()) {
         try {
             if (const auto path = Assets::getPath(id)) check(under(*path, root()));
-            if (const auto bytes = Assets::getBytes(id)) check(bytes->size() <= platform::FileReader::SOUND_LIMIT);
+            if (const auto bytes = Assets::getBytes(id))
+                check(bytes->size() <= platform::FileReader::SOUND_LIMIT);
             (void)Assets::getText(id);
             (void)Assets::getBitmapData(id, false);
             (void)Assets::getFont(id, false);

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         check(atlas != nullptr);
         for (const Ref<graphics::frames::VzFrame>& frame : atlas->frames) {
             const Ref<math::VzRect>& rect = frame->get_frame();
-            check(rect->x >= 0 && rect->y >= 0 && rect->x + rect->width <= side && rect->y + rect->height <= side);
+            check(rect->x >= 0 && rect->y >= 0 && rect->x + rect->width <= side &&
+                  rect->y + rect->height <= side);
             const double area = frame->sourceSize->x * frame->sourceSize->y;
             check(!(area > double(platform::PngCodec::MAX_PIXELS)));
             // Painting allocates the source size: kept to sizes a run can afford many times.

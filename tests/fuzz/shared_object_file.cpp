@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (mainKind == FIFO || mainKind == FOLDER) {
         // Not read, not moved, not written over.
         check(so->unreadable());
-        check(fs::symlink_status(file).type() == (mainKind == FIFO ? fs::file_type::fifo : fs::file_type::directory));
+        check(fs::symlink_status(file).type() ==
+              (mainKind == FIFO ? fs::file_type::fifo : fs::file_type::directory));
     } else if (mainKind == REGULAR && !mainParses) {
         // A damaged save is kept, byte for byte, under another name.
         check(!fs::exists(file));

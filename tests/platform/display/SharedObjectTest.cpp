@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <linux/capability.h>
 #include <sstream>
 #include <sys/resource.h>
@@ -343,8 +343,8 @@ protected:
 TEST_F(SharedObjectFileTest, ReadErrorsKeepTheSaveAndRefuseToWriteOverIt) {
     storeTwoRuns();
     const std::pair<int, const char*> errors[] = {
-        {EMFILE, "Too many open files"}, {ENFILE, "Too many open files in system"},
-        {EACCES, "Permission denied"},   {EIO, "Input/output error"},
+        {EMFILE, "Too many open files"},    {ENFILE, "Too many open files in system"},
+        {EACCES, "Permission denied"},      {EIO, "Input/output error"},
         {EINTR, "Interrupted system call"},
     };
     for (const auto& [error, text] : errors) {
@@ -369,7 +369,8 @@ TEST_F(SharedObjectFileTest, AFailedBackupReadIsReportedAndTheBackupKept) {
     const fs::path target = bakFile();
     platform::FileReader::setFailureHook([target](const fs::path& path) { return path == target ? EIO : 0; });
     const auto so = reopen();
-    EXPECT_NE(so->loadReport().find("thrummet.sol.bak cannot be read (Input/output error)"), std::string::npos)
+    EXPECT_NE(so->loadReport().find("thrummet.sol.bak cannot be read (Input/output error)"),
+              std::string::npos)
         << so->loadReport();
     expectKeptAndRefused(so, "backup");
     platform::FileReader::setFailureHook(nullptr);
@@ -451,9 +452,7 @@ TEST_F(SharedObjectFileTest, ASaveThatIsNotARegularFileIsRefusedAtOnce) {
 
 TEST_F(SharedObjectFileTest, AnOversizedSaveIsKeptAndNotRead) {
     fs::create_directories(saveFile().parent_path());
-    {
-        std::ofstream(saveFile()) << "{}";
-    }
+    std::ofstream(saveFile()) << "{}";
     fs::resize_file(saveFile(), (std::uintmax_t(64) << 20) + 1); // sparse: nothing is written
     const auto so = reopen();
     EXPECT_NE(so->loadReport().find("larger than the limit"), std::string::npos) << so->loadReport();
@@ -477,7 +476,8 @@ TEST_F(SharedObjectFileTest, ValuesJsonCannotKeepAreRefusedNamingTheKey) {
              d.getRecord()->set("scores", inner);
          },
          "\"scores.best[1]\" holds inf"},
-        {"text", [](Dynamic& d) { d.getRecord()->set("name", "Vex\xff\xfelin"); }, "\"name\" holds text that is not UTF-8"},
+        {"text", [](Dynamic& d) { d.getRecord()->set("name", "Vex\xff\xfelin"); },
+         "\"name\" holds text that is not UTF-8"},
         {"surrogate", [](Dynamic& d) { d.getRecord()->set("name", "\xed\xa0\x80"); }, "not UTF-8"},
         {"key", [](Dynamic& d) { d.getRecord()->set("k\xc0\xaf", 1); }, "a key in \"\" is not UTF-8"},
     };

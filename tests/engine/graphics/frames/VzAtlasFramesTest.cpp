@@ -192,18 +192,18 @@ TEST_F(VzAtlasFramesTest, DescriptionsThatCannotBecomeFramesAreErrorsNamingTheFr
         {"NaN width",
          [&] {
              return VzAtlasFrames::fromTexturePackerXml(
-                 sheet, std::string(R"(<TextureAtlas><sprite n="a" x="0" y="0" w="NaN" h="4"/></TextureAtlas>)"));
+                 sheet,
+                 std::string(R"(<TextureAtlas><sprite n="a" x="0" y="0" w="NaN" h="4"/></TextureAtlas>)"));
          },
          "entry \"a\" has a width that is not a number"},
         {"outside the sheet",
          [&] {
-             return VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("kept = 0 0 4 4\ngone = 500 0 10 10"));
+             return VzAtlasFrames::fromSpriteSheetPacker(sheet,
+                                                         std::string("kept = 0 0 4 4\ngone = 500 0 10 10"));
          },
          "frame \"gone\""},
         {"above the sheet",
-         [&] {
-             return VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("up = 0 -20 10 10"));
-         },
+         [&] { return VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("up = 0 -20 10 10")); },
          "frame \"up\""},
     };
     for (const Case& c : cases) {
@@ -213,10 +213,12 @@ TEST_F(VzAtlasFramesTest, DescriptionsThatCannotBecomeFramesAreErrorsNamingTheFr
         EXPECT_EQ(VzAtlasFrames::findFrame(cache().add(sheet)), nullptr) << c.what;
     }
     // Touching the sheet's edge from outside is outside; overlapping it by a pixel is not.
-    EXPECT_NE(errorOf([&] { (void)VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("e = 128 0 4 4")); })
-                  .find("frame \"e\""),
+    EXPECT_NE(errorOf([&] {
+                  (void)VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("e = 128 0 4 4"));
+              }).find("frame \"e\""),
               std::string::npos);
-    const Ref<VzAtlasFrames> edge = VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("e = 127 99 4 4"));
+    const Ref<VzAtlasFrames> edge =
+        VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("e = 127 99 4 4"));
     ASSERT_TRUE(edge);
     EXPECT_TRUE(edge->getByName("e")->get_frame()->equals(VzRect::weak(127, 99, 1, 1)));
 }
@@ -224,8 +226,10 @@ TEST_F(VzAtlasFramesTest, DescriptionsThatCannotBecomeFramesAreErrorsNamingTheFr
 TEST_F(VzAtlasFramesTest, AMissingImageTracesTheIdItLookedFor) {
     const TraceFunction previous = getTraceFunction();
     traced().clear();
-    setTraceFunction([](std::string_view message, const SourceLocation&) { traced() += std::string(message); });
-    const Ref<VzAtlasFrames> atlas = VzAtlasFrames::fromSparrow("images/characters/missing.png", std::string(sparrow));
+    setTraceFunction(
+        [](std::string_view message, const SourceLocation&) { traced() += std::string(message); });
+    const Ref<VzAtlasFrames> atlas =
+        VzAtlasFrames::fromSparrow("images/characters/missing.png", std::string(sparrow));
     setTraceFunction(previous);
     EXPECT_EQ(atlas, nullptr);
     EXPECT_NE(traced().find("\"images/characters/missing.png\""), std::string::npos) << traced();
