@@ -21,8 +21,9 @@ if(VZ_SANITIZE)
     target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(VZ_FUZZ)
+    # Stopping at the first undefined behaviour makes the fuzzer keep the input that showed it.
     target_compile_options(vz_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-        -fno-omit-frame-pointer)
+        -fno-omit-frame-pointer -fno-sanitize-recover=all)
     target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -1,16 +1,16 @@
 #include "platform/display/AssetLibrary.h"
 
 #include "kit/Error.h"
+#include "platform/display/FileReader.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 namespace platform {
 
 namespace {
-constexpr std::uintmax_t kMaxManifestBytes = 16u << 20;
+constexpr std::size_t kMaxManifestBytes = FileReader::TEXT_LIMIT;
 
 // The deepest nesting of arrays and objects, strings skipped.
 int nesting(std::string_view text) {
@@ -32,6 +32,20 @@ int nesting(std::string_view text) {
         }
     }
     return deepest;
+}
+
+// Whether `path`, its links followed, lies under `root` (already followed).
+bool isUnder(const std::filesystem::path& path, const std::filesystem::path& root) {
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto r = root.begin(), p = resolved.begin();
+    for (; r != root.end(); ++r, ++p) {
+        // A trailing separator of the root shows as an empty last part.
+        if (r->empty() && std::next(r) == root.end()) break;
+        if (p == resolved.end() || *p != *r) return false;
+    }
+    return true;
 }
 
 bool sameKind(AssetType a, AssetType b) {
@@ -80,12 +94,11 @@ vudizi::Ref<AssetLibrary> AssetLibrary::fromFolder(std::string name, const std::
 vudizi::Ref<AssetLibrary> AssetLibrary::fromManifest(const std::filesystem::path& manifest,
                                                      const std::filesystem::path& root) {
     const std::string where = "the asset manifest \"" + manifest.generic_string() + "\"";
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(manifest, ec);
-    if (ec) throw vudizi::Error("Cannot read " + where);
-    if (size > kMaxManifestBytes) throw vudizi::Error("Cannot read " + where + ": the file is too large");
-    std::ifstream in(manifest, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const FileReader::Result file = FileReader::read(manifest, kMaxManifestBytes);
+    if (file.status == FileReader::Status::TOO_LARGE)
+        throw vudizi::Error("Cannot read " + where + ": the file is too large");
+    if (!file.read()) throw vudizi::Error("Cannot read " + where + ": it " + file.why(kMaxManifestBytes));
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
     return fromManifestText(text, manifest.generic_string(), manifest.stem().string(), root);
 }
 
@@ -142,7 +155,20 @@ bool AssetLibrary::exists(std::string_view id, std::optional<AssetType> type) co
 std::optional<std::filesystem::path> AssetLibrary::getPath(std::string_view id) const {
     const auto it = _entries.find(id);
     if (it == _entries.end()) return std::nullopt;
-    return _root / std::filesystem::path(it->second.path);
+    std::filesystem::path path = _root / std::filesystem::path(it->second.path);
+    // The entry's text cannot climb out, but a link on the way could point anywhere.
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(_root, ec);
+    if (ec || !isUnder(path, root))
+        throw vudizi::Error("Refused the asset id \"" + std::string(id) +
+                            "\": its file lies outside the asset folder");
+    return path;
+}
+
+std::optional<AssetType> AssetLibrary::getType(std::string_view id) const {
+    const auto it = _entries.find(id);
+    if (it == _entries.end()) return std::nullopt;
+    return it->second.type;
 }
 
 std::vector<std::string> AssetLibrary::list(std::optional<AssetType> type) const {

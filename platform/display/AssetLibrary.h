@@ -50,7 +50,10 @@ public:
     void add(std::string id, Entry entry) { _entries[std::move(id)] = std::move(entry); }
     // SOUND and MUSIC ask for the same files; no type means any.
     [[nodiscard]] bool exists(std::string_view id, std::optional<AssetType> type = {}) const;
+    // The file of an id; throws vudizi::Error when the file, its links followed, lies outside
+    // the root.
     [[nodiscard]] std::optional<std::filesystem::path> getPath(std::string_view id) const;
+    [[nodiscard]] std::optional<AssetType> getType(std::string_view id) const;
     [[nodiscard]] std::vector<std::string> list(std::optional<AssetType> type = {}) const;
 
 private:

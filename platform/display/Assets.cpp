@@ -2,9 +2,7 @@
 
 #include "kit/Error.h"
 #include "kit/Trace.h"
-
-#include <fstream>
-#include <iterator>
+#include "platform/display/FileReader.h"
 
 namespace platform {
 
@@ -34,12 +32,6 @@ bool validLibraryName(std::string_view name) {
     for (const char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
     return true;
-}
-
-std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -114,14 +106,25 @@ std::optional<std::filesystem::path> Assets::getPath(std::string_view id) {
     return r.library->getPath(r.path);
 }
 
-std::optional<std::vector<uint8_t>> Assets::getBytes(std::string_view id) {
-    const auto path = getPath(id);
+std::optional<std::vector<uint8_t>> Assets::read(std::string_view id, std::optional<std::size_t> limit) {
+    const Resolved r = resolve(id);
+    if (!r.library) return std::nullopt;
+    const auto path = r.library->getPath(r.path);
     if (!path) return std::nullopt;
-    return readFile(*path);
+    const std::size_t cap =
+        limit ? *limit : FileReader::limitFor(r.library->getType(r.path).value_or(AssetType::BINARY));
+    FileReader::Result file = FileReader::read(*path, cap);
+    if (file.read()) return std::move(file.bytes);
+    if (file.status != FileReader::Status::MISSING)
+        vudizi::trace("Cannot read the asset \"" + std::string(id) + "\": " + path->string() + " " +
+                      file.why(cap));
+    return std::nullopt;
 }
 
+std::optional<std::vector<uint8_t>> Assets::getBytes(std::string_view id) { return read(id, std::nullopt); }
+
 std::optional<std::string> Assets::getText(std::string_view id) {
-    const auto bytes = getBytes(id);
+    const auto bytes = read(id, FileReader::TEXT_LIMIT);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
@@ -135,7 +138,7 @@ vudizi::Ref<BitmapData> Assets::getBitmapData(std::string_view id, bool useCache
         (void)resolve(id); // a refused id is an error, not a missing image
         return nullptr;
     }
-    const auto bytes = getBytes(id);
+    const auto bytes = read(id, FileReader::IMAGE_LIMIT);
     if (!bytes) return nullptr;
     vudizi::Ref<BitmapData> bitmap;
     try {
@@ -154,9 +157,7 @@ vudizi::Ref<Font> Assets::getFont(std::string_view id, bool useCache) {
         const auto it = fonts.find(id);
         if (it != fonts.end()) return it->second;
     }
-    const auto path = getPath(id);
-    if (!path) return nullptr;
-    auto bytes = readFile(*path);
+    const auto bytes = read(id, FileReader::limitFor(AssetType::FONT));
     if (!bytes) return nullptr;
     vudizi::Ref<Font> font;
     try {

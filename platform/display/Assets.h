@@ -47,6 +47,8 @@ public:
 
     [[nodiscard]] static bool exists(std::string_view id, std::optional<AssetType> type = {});
     [[nodiscard]] static std::optional<std::filesystem::path> getPath(std::string_view id);
+    // Files are read whole up to a cap by kind (FileReader); one over it, or one that is not a
+    // regular file, gives none and a trace.
     [[nodiscard]] static std::optional<std::vector<uint8_t>> getBytes(std::string_view id);
     [[nodiscard]] static std::optional<std::string> getText(std::string_view id);
     // Null when the image is missing or does not decode (the reason is traced).
@@ -73,6 +75,10 @@ private:
     };
     // Throws for a refused id; a null library when it is not registered.
     [[nodiscard]] static Resolved resolve(std::string_view id);
+    // The whole file of an id, refused over the limit (none: the limit of the entry's kind);
+    // none, with the reason traced, when it cannot be read.
+    [[nodiscard]] static std::optional<std::vector<uint8_t>> read(std::string_view id,
+                                                                  std::optional<std::size_t> limit);
     static void changed();
 };
 

@@ -5,6 +5,7 @@
 #include "platform/display/BitmapContent.h"
 #include "platform/display/BitmapDataChannel.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/FileReader.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/PngCodec.h"
@@ -71,10 +72,12 @@ void BitmapData::loadPNG(std::span<const uint8_t> bytes, std::string_view what) 
 }
 
 vudizi::Ref<BitmapData> BitmapData::fromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw vudizi::Error("Cannot open image \"" + path.string() + "\"");
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromPNG(bytes, path.string());
+    const FileReader::Result file = FileReader::read(path, FileReader::IMAGE_LIMIT);
+    if (!file.read())
+        throw vudizi::Error(
+            "Cannot open image \"" + path.string() + "\"" +
+            (file.status == FileReader::Status::MISSING ? "" : ": it " + file.why(FileReader::IMAGE_LIMIT)));
+    return fromPNG(file.bytes, path.string());
 }
 
 std::vector<uint8_t> BitmapData::encodePNG() const { return PngCodec::encode(_pixels, _width, _height); }

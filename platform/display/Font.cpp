@@ -1,6 +1,7 @@
 #include "platform/display/Font.h"
 
 #include "kit/Error.h"
+#include "platform/display/FileReader.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 namespace platform {
 
@@ -70,12 +70,14 @@ Ref<Font> Font::fromBytes(std::span<const std::uint8_t> bytes) {
 }
 
 Ref<Font> Font::fromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("Font file cannot be read: " + path.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t limit = FileReader::limitFor(AssetType::FONT);
+    FileReader::Result file = FileReader::read(path, limit);
+    if (!file.read())
+        throw Error("Font file cannot be read: " + path.string() +
+                    (file.status == FileReader::Status::MISSING ? "" : ": it " + file.why(limit)));
     Ref<Font> font = vudizi::make<Font>();
     try {
-        font->load(std::move(bytes));
+        font->load(std::move(file.bytes));
     } catch (const Error& e) {
         throw Error(std::string(e.what()) + ": " + path.string());
     }

@@ -51,8 +51,9 @@ void onFlush(png_structp) {}
     throw vudizi::Error("Cannot decode PNG \"" + std::string(what) + "\": " + why);
 }
 
-// At most 8192 x 8192 pixels in all (256 MiB): a small file must not make us allocate gigabytes.
-constexpr std::size_t kMaxPixels = std::size_t(8192) * 8192;
+// Deflate expands its input at most about 1032 times: image data needs at least its raw size
+// over that, so a small file cannot claim a large image and have its pixels allocated.
+constexpr std::size_t kMaxInflation = 1032;
 
 // Reads into `pixels` as straight RGBA bytes, 4 per word; returns false with state.message on
 // failure.
@@ -80,6 +81,9 @@ bool readRgba(ReadState& state, int maxSide, png_uint_32& width, png_uint_32& he
     png_read_info(png, info);
     int depth = 0, colorType = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+    if (std::size_t(width) * height > PngCodec::MAX_PIXELS) png_error(png, "the image is too large");
+    const std::size_t rawBytes = (png_get_rowbytes(png, info) + 1) * std::size_t(height);
+    if (rawBytes / kMaxInflation > state.size) png_error(png, "the file is too short for the size it claims");
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
@@ -89,7 +93,6 @@ bool readRgba(ReadState& state, int maxSide, png_uint_32& width, png_uint_32& he
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unsupported pixel layout");
-    if (std::size_t(width) * height > kMaxPixels) png_error(png, "the image is too large");
     pixels.resize(std::size_t(width) * height);
     rows.resize(height);
     auto* bytes = reinterpret_cast<png_bytep>(pixels.data());

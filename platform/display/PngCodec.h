@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -16,8 +17,12 @@ public:
         std::vector<uint32_t> pixels;
     };
 
-    // Every fault (not a PNG, truncated, corrupt, a side of 0 or above maxSide) is an Error
-    // naming `what`.
+    // The most pixels a decoded image may hold (256 MiB of pixels).
+    static constexpr std::size_t MAX_PIXELS = std::size_t(8192) * 8192;
+
+    // Every fault (not a PNG, truncated, corrupt, a side of 0 or above maxSide, more than
+    // MAX_PIXELS, a size the data is too short to hold) is an Error naming `what`, found before
+    // the pixels are allocated.
     [[nodiscard]] static Image decode(std::span<const uint8_t> bytes, std::string_view what, int maxSide);
     [[nodiscard]] static std::vector<uint8_t> encode(std::span<const uint32_t> premultiplied, int width,
                                                      int height);

@@ -2,15 +2,16 @@
 
 #include "kit/DynamicJson.h"
 #include "kit/Error.h"
+#include "kit/Numbers.h"
 #include "kit/Trace.h"
+#include "platform/display/FileReader.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -70,48 +71,87 @@ std::optional<fs::path> dataFolder() {
     return std::nullopt;
 }
 
-enum class ReadResult { Missing, Read, Bad };
+// A strict UTF-8 check: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        uint32_t code = 0, least = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, code = c & 0x1F, least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, code = c & 0x0F, least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, code = c & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
 
-ReadResult readFile(const fs::path& file, std::string& text, std::string& why) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        why = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return ReadResult::Bad;
-    }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::string("cannot be read (") + std::strerror(errno) + ")";
-            ::close(fd);
-            return ReadResult::Bad;
+// The first value JSON text cannot keep as it is, as "where: what", or empty. Written as they
+// are, NaN and infinities would come back as null and broken text as replacement characters.
+std::string unsavable(const vudizi::Dynamic& value, const std::string& where) {
+    switch (value.type()) {
+    case vudizi::Dynamic::Type::Float:
+        if (!std::isfinite(value.asFloat()))
+            return "\"" + where + "\" holds " + vudizi::num::toText(value.asFloat()) +
+                   ", which a save cannot keep";
+        return {};
+    case vudizi::Dynamic::Type::String:
+        if (!isUtf8(value.asString())) return "\"" + where + "\" holds text that is not UTF-8";
+        return {};
+    case vudizi::Dynamic::Type::Array: {
+        std::size_t index = 0;
+        for (const vudizi::Dynamic& item : *value.getArray()) {
+            std::string why = unsavable(item, where + "[" + std::to_string(index++) + "]");
+            if (!why.empty()) return why;
         }
-        if (n == 0) break;
-        if (text.size() + static_cast<std::size_t>(n) > maxSaveBytes) {
-            why = "is too large";
-            ::close(fd);
-            return ReadResult::Bad;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
+        return {};
     }
-    ::close(fd);
-    return ReadResult::Read;
+    case vudizi::Dynamic::Type::Record:
+        for (const auto& [key, item] : value.getRecord()->entries()) {
+            const std::string inner = where.empty() ? key : where + "." + key;
+            if (!isUtf8(key)) return "a key in \"" + where + "\" is not UTF-8 text";
+            std::string why = unsavable(item, inner);
+            if (!why.empty()) return why;
+        }
+        return {};
+    default: return {};
+    }
 }
 
 // Moves a bad file out of the way under a name no later write uses.
 fs::path moveAside(const fs::path& file) {
     fs::path aside = file;
     aside += ".bad";
-    for (int n = 1; fs::exists(aside) && n < 1000; ++n) {
+    std::error_code ec;
+    for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) {
         aside = file;
         aside += ".bad" + std::to_string(n);
     }
-    std::error_code ec;
+    if (ec) return {};
     fs::rename(file, aside, ec);
     return ec ? fs::path() : aside;
+}
+
+bool isPresent(const fs::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -165,7 +205,13 @@ vudizi::Ref<SharedObject> SharedObject::getLocal(std::string_view name,
 }
 
 void SharedObject::flushAll() {
-    for (const auto& [key, so] : registry().objects) (void)so->flush();
+    for (const auto& [key, so] : registry().objects) {
+        try {
+            (void)so->flush();
+        } catch (const vudizi::Error& e) {
+            vudizi::trace(e.what());
+        }
+    }
 }
 
 void SharedObject::discardAll() { registry().objects.clear(); }
@@ -188,53 +234,74 @@ std::optional<vudizi::Dynamic> SharedObject::parseSaveText(std::string_view text
 void SharedObject::load() {
     data = vudizi::Dynamic::record();
     _loadReport.clear();
-    std::string text, why;
-    const ReadResult main = readFile(_file, text, why);
-    if (main == ReadResult::Read) {
-        if (auto value = parseSaveText(text)) {
+    _unreadable = false;
+    const FileReader::Result main = FileReader::read(_file, maxSaveBytes);
+    if (main.read()) {
+        if (auto value = parseSaveText(
+                std::string_view(reinterpret_cast<const char*>(main.bytes.data()), main.bytes.size()))) {
             data = std::move(*value);
             return;
         }
-        why = "is not a readable save (damaged or cut short)";
-    }
-    if (main != ReadResult::Missing) {
+        // Only a save read whole that does not parse is damaged: it is moved aside for good.
         const fs::path aside = moveAside(_file);
-        _loadReport = _file.string() + " " + why + "; " +
+        _loadReport = _file.string() + " is not a readable save (damaged or cut short); " +
                       (aside.empty() ? std::string("it could not be moved aside")
                                      : "it was kept as " + aside.filename().string());
+    } else if (main.status != FileReader::Status::MISSING) {
+        // A save that could not be read now may read fine later: it stays where it is, and no
+        // flush of this run writes over it.
+        _unreadable = true;
+        _loadReport = _file.string() + " " + main.why(maxSaveBytes) +
+                      "; it is left as it is and will not be written over in this run";
+        vudizi::trace(_loadReport);
+        return;
     }
     const fs::path bak = withSuffix(_file, ".bak");
-    const ReadResult backup = readFile(bak, text, why);
-    if (backup == ReadResult::Read) {
-        if (auto value = parseSaveText(text)) {
+    const FileReader::Result backup = FileReader::read(bak, maxSaveBytes);
+    if (backup.read()) {
+        if (auto value = parseSaveText(
+                std::string_view(reinterpret_cast<const char*>(backup.bytes.data()), backup.bytes.size()))) {
             data = std::move(*value);
-            if (main == ReadResult::Missing) _loadReport = _file.string() + " is missing";
+            if (main.status == FileReader::Status::MISSING) _loadReport = _file.string() + " is missing";
             _loadReport += "; the backup " + bak.filename().string() + " was read instead";
         } else {
             const fs::path aside = moveAside(bak);
+            if (_loadReport.empty()) _loadReport = _file.string() + " is missing";
             _loadReport += "; the backup is not readable either" +
                            (aside.empty() ? std::string() : " and was kept as " + aside.filename().string());
         }
+    } else if (backup.status != FileReader::Status::MISSING) {
+        _unreadable = true;
+        if (_loadReport.empty()) _loadReport = _file.string() + " is missing";
+        _loadReport += "; the backup " + bak.filename().string() + " " + backup.why(maxSaveBytes) +
+                       " and will not be written over in this run";
     }
     if (!_loadReport.empty()) vudizi::trace(_loadReport);
 }
 
 bool SharedObject::writeFile(const std::string& text) {
+    const auto failed = [&](const fs::path& path, const char* step, int error) {
+        vudizi::trace(_file.string() + " was not saved: " + path.string() + " " + step + " (" +
+                      std::strerror(error) + ")");
+        return false;
+    };
     std::error_code ec;
     fs::create_directories(_folder, ec);
-    if (ec) return false;
+    if (ec) return failed(_folder, "cannot be created", ec.value());
     const fs::path tmp = withSuffix(_file, ".tmp");
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return failed(tmp, "cannot be written", errno);
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const int writeError = errno;
     if (::close(fd) != 0 || !written) {
+        const int error = written ? errno : writeError;
         ::unlink(tmp.c_str());
-        return false;
+        return failed(tmp, "cannot be written", error);
     }
     if (registry().failAfterTemporaryFile) return false;
 
     const fs::path bak = withSuffix(_file, ".bak");
-    if (fs::exists(_file, ec)) {
+    if (isPresent(_file)) {
         // A hard link keeps the save in place while the backup is replaced, so there is a
         // complete save under its own name at every moment; file systems without links get
         // the backup by renaming.
@@ -247,8 +314,9 @@ bool SharedObject::writeFile(const std::string& text) {
         }
     }
     if (::rename(tmp.c_str(), _file.c_str()) != 0) {
+        const int error = errno;
         ::unlink(tmp.c_str());
-        return false;
+        return failed(_file, "cannot be replaced", error);
     }
     syncFolder(_folder);
     return true;
@@ -256,7 +324,11 @@ bool SharedObject::writeFile(const std::string& text) {
 
 SharedObjectFlushStatus SharedObject::flush(int32_t) {
     if (!data.isRecord()) data = vudizi::Dynamic::record();
-    if (data.getRecord()->empty()) return SharedObjectFlushStatus::FLUSHED;
+    if (_unreadable) throw vudizi::Error("Cannot save " + _file.string() + ": " + _loadReport);
+    // An empty record is written only over a save that holds keys, or they would come back.
+    if (data.getRecord()->empty() && !isPresent(_file)) return SharedObjectFlushStatus::FLUSHED;
+    if (const std::string why = unsavable(data, {}); !why.empty())
+        throw vudizi::Error("Cannot save " + _file.string() + ": " + why + "; nothing was written");
     std::string text;
     try {
         text = vudizi::json::stringify(data, 1);

@@ -17,9 +17,11 @@ namespace platform {
 //
 // Writes are atomic and durable: the text goes to a temporary file in the same folder, which is
 // synced; the previous file is kept as "<name>.sol.bak"; the temporary file is renamed over the
-// save and the folder synced. A save that cannot be read is never overwritten: it is moved
-// aside to "<name>.sol.bad" (numbered when taken), the backup is read instead, and the problem
-// is reported in loadReport() and on the trace.
+// save and the folder synced. A save read whole that does not parse is never overwritten: it is
+// moved aside to "<name>.sol.bad" (numbered when taken), the backup is read instead, and the
+// problem is reported in loadReport() and on the trace. A save or backup that cannot be read at
+// all (an open or read error, not a regular file, too large) stays where it is and the slot
+// refuses to flush for the rest of the run, so a passing error never costs the save.
 class SharedObject : public EventDispatcher {
 public:
     SharedObject() = default;
@@ -43,7 +45,11 @@ public:
     // The stored record. Replacing it with anything but a record is undone at the next flush.
     vudizi::Dynamic data;
 
-    // Writes the data. An empty record is not written. minDiskSpace is accepted and unused.
+    // Writes the data: FLUSHED, or PENDING when the file cannot be written (the reason is
+    // traced). An empty record is written only over a save that holds keys. Throws vudizi::Error
+    // naming the key for a value a save cannot keep (NaN, an infinity, text that is not UTF-8),
+    // and for a slot whose stored file could not be read at getLocal, which no flush of the run
+    // writes over. minDiskSpace is accepted and unused.
     SharedObjectFlushStatus flush(int32_t minDiskSpace = 0);
     // Replaces the data by an empty record and deletes the stored file and its backup.
     void clear();
@@ -51,6 +57,8 @@ public:
     [[nodiscard]] const std::filesystem::path& filePath() const { return _file; }
     // Empty when the stored data was read cleanly (or there was none); else what went wrong.
     [[nodiscard]] const std::string& loadReport() const { return _loadReport; }
+    // Whether the stored file could not be read, so that flush refuses to write over it.
+    [[nodiscard]] bool unreadable() const { return _unreadable; }
 
     // The record a save file's text holds; null when the text is not a save (not JSON, cut
     // short, not a record, too large or too deep). Never throws.
@@ -67,6 +75,7 @@ private:
     std::filesystem::path _folder;
     std::filesystem::path _file;
     std::string _loadReport;
+    bool _unreadable = false;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/display/Sound.h"
 
 #include "kit/Error.h"
+#include "platform/display/FileReader.h"
 #include "platform/display/SoundChannel.h"
 #include "platform/display/SoundSystem.h"
 #include "platform/display/SoundTransform.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace platform {
@@ -148,12 +148,13 @@ void Sound::assignSamples(std::vector<std::int16_t> samples, int channels, int r
 }
 
 Ref<Sound> Sound::fromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("Sound file cannot be read: " + path.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error("Sound file cannot be read: " + path.string());
+    const FileReader::Result file = FileReader::read(path, FileReader::SOUND_LIMIT);
+    if (!file.read())
+        throw Error(
+            "Sound file cannot be read: " + path.string() +
+            (file.status == FileReader::Status::MISSING ? "" : ": it " + file.why(FileReader::SOUND_LIMIT)));
     try {
-        return fromBytes(bytes);
+        return fromBytes(file.bytes);
     } catch (const Error& e) {
         throw Error(std::string(e.what()) + ": " + path.string());
     }

@@ -3,7 +3,12 @@
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/detail/EngineHooks.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
+#include "kit/Trace.h"
+#include "platform/display/PngCodec.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vudizi::graphics::frames {
@@ -26,7 +31,11 @@ struct Opening {
 Opening open(const VzGraphicAsset& source, std::optional<std::string_view> description) {
     Opening o;
     o.graphic = detail::bitmapFrontEnd().add(source, false);
-    if (!o.graphic) return o;
+    if (!o.graphic) {
+        if (const auto* id = std::get_if<std::string>(&source.value))
+            trace("Cannot read the sprite sheet: no image \"" + *id + "\"");
+        return o;
+    }
     o.cached = VzAtlasFrames::findFrame(o.graphic);
     if (o.cached || !description) return o;
     o.proceed = true;
@@ -41,7 +50,32 @@ Opening open(const VzGraphicAsset& source, std::optional<std::string_view> descr
     return o;
 }
 
+// Every entry is checked before the collection is made or any entry becomes a frame, so a refused
+// description registers nothing.
+void checkEntries(const VzGraphic* graphic, std::span<const VzAtlasEntry> entries) {
+    const double sheetWidth = graphic ? graphic->width : 0, sheetHeight = graphic ? graphic->height : 0;
+    const std::string sheet = graphic ? graphic->key.value_or("an uncached graphic") : "no graphic";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const VzAtlasEntry& e = entries[i];
+        const std::string frame = e.name ? "frame \"" + *e.name + "\"" : "frame " + std::to_string(i);
+        // Painting a frame makes a bitmap of its source size: each side within the largest
+        // texture still allows a product far beyond any bitmap.
+        if (e.width * e.height > double(platform::PngCodec::MAX_PIXELS) ||
+            e.sourceWidth * e.sourceHeight > double(platform::PngCodec::MAX_PIXELS))
+            throw Error("The " + frame + " of " + sheet + " is larger than the largest bitmap (" +
+                        num::toText(std::max(e.width, e.sourceWidth)) + "x" +
+                        num::toText(std::max(e.height, e.sourceHeight)) + ")");
+        const auto outside = [](double at, double length, double size) {
+            return length > 0 ? at >= size || at + length <= 0 : at > size || at < 0;
+        };
+        if (outside(e.x, e.width, sheetWidth) || outside(e.y, e.height, sheetHeight))
+            throw Error("The " + frame + " of " + sheet + " lies wholly outside its sheet (" +
+                        num::toText(sheetWidth) + "x" + num::toText(sheetHeight) + ")");
+    }
+}
+
 Ref<VzAtlasFrames> build(const Ref<VzGraphic>& graphic, std::span<const VzAtlasEntry> entries) {
+    checkEntries(graphic.get(), entries);
     const Ref<VzAtlasFrames> result = make<VzAtlasFrames>(graphic.get());
     result->addEntries(entries);
     return result;
@@ -54,6 +88,7 @@ void VzAtlasFrames::construct(VzGraphic* parent_, Ref<VzPoint> border_) {
 }
 
 void VzAtlasFrames::addEntries(std::span<const VzAtlasEntry> entries) {
+    checkEntries(parent, entries);
     for (const VzAtlasEntry& e : entries) {
         if (e.name && framesHash.contains(*e.name)) continue;
         addAtlasFrame(VzRect::get(e.x, e.y, e.width, e.height), VzPoint::get(e.sourceWidth, e.sourceHeight),

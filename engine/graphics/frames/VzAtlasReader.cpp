@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -259,7 +260,14 @@ std::vector<VzAtlasEntry> VzAtlasReader::readTexturePackerXml(std::string_view t
         const bool trimmed = element.attribute("oX") || element.attribute("oY");
         const pugi::xml_attribute r = element.attribute("r");
         const bool rotated = r && std::string_view(r.value()) == "y";
-        auto integer = [&](const char* name) { return intOrZero(element.attribute(name).value()); };
+        // An absent attribute is 0; one that holds no number is refused like the other readers'
+        // NaN, not read as 0.
+        auto integer = [&](const char* name) -> double {
+            const pugi::xml_attribute attribute = element.attribute(name);
+            if (!attribute) return 0;
+            const std::optional<int32_t> value = num::parseInt(attribute.value());
+            return value ? *value : std::numeric_limits<double>::quiet_NaN();
+        };
         entry.x = integer("x");
         entry.y = integer("y");
         entry.width = integer("w");

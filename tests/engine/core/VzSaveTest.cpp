@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 using namespace vudizi;
 using util::VzSave;
@@ -132,5 +135,41 @@ TEST_F(VzSaveTest, AFailedWriteIsPendingAndKeepsTheData) {
     platform::SharedObject::setFailAfterTemporaryFile(false);
     EXPECT_FALSE(reported);
     EXPECT_EQ(save->data["a"], Dynamic(int32_t(1)));
+    EXPECT_TRUE(save->flush());
+}
+
+TEST_F(VzSaveTest, StoredFilesThatCannotBeReadGiveAFailedFlushNotAnAbort) {
+    const std::filesystem::path folder = dir.path() / "vexlin";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "thrummet.sol").c_str(), 0644), 0);
+    struct Case {
+        const char* what;
+        std::string name;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"a FIFO save", "thrummet", std::string("vexlin")},
+        {"a name too long for the file system", std::string(300, 'n'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        newRun();
+        auto save = make<VzSave>();
+        ASSERT_TRUE(save->bind(c.name, c.path)) << c.what;
+        save->data.getRecord()->set("a", int32_t(1));
+        bool reported = true;
+        EXPECT_FALSE(save->flush(0, [&](bool ok) { reported = ok; })) << c.what;
+        EXPECT_FALSE(reported) << c.what;
+        EXPECT_EQ(save->data["a"], Dynamic(int32_t(1))) << c.what;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "thrummet.sol"));
+}
+
+TEST_F(VzSaveTest, AValueASaveCannotKeepFailsTheFlush) {
+    auto save = make<VzSave>();
+    ASSERT_TRUE(save->bind("slot"));
+    save->data.getRecord()->set("volume", std::nan(""));
+    EXPECT_FALSE(save->flush());
+    EXPECT_FALSE(anySaveFile());
+    save->data.getRecord()->set("volume", 0.5);
     EXPECT_TRUE(save->flush());
 }

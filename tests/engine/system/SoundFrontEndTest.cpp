@@ -194,7 +194,8 @@ TEST_F(SoundFrontEndTest, SavedValuesOfTheWrongTypeAreIgnored) {
     const Case cases[] = {
         {vudizi::Dynamic(std::string("loud")), vudizi::Dynamic(1), 1.0, false},
         {vudizi::Dynamic(3), vudizi::Dynamic(true), 1.0, true},
-        {vudizi::Dynamic(std::nan("")), vudizi::Dynamic(std::string("yes")), 1.0, false},
+        // A save cannot hold NaN: what an edited or older file gives instead is null.
+        {vudizi::Dynamic(), vudizi::Dynamic(std::string("yes")), 1.0, false},
         {vudizi::Dynamic(0.25), vudizi::Dynamic(), 0.25, false},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace platform;
 using vudizi::make;
@@ -164,4 +165,65 @@ TEST_F(AssetsTest, EmbeddedResourcesByName) {
     EXPECT_EQ(logo->getPixel32(1, 1), 0xFF112233u);
     Assets::registerEmbedded("__ASSET__:bitmap_logo", {1, 2, 3});
     EXPECT_THROW((void)make<Logo>(0, 0), vudizi::Error);
+}
+
+TEST_F(AssetsTest, FilesThatAreNotRegularAreRefusedAtOnce) {
+    ASSERT_EQ(mkfifo((dir.path() / "assets/data/pipe.txt").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((dir.path() / "assets/images/pipe.png").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((dir.path() / "manifest/fifo.json").c_str(), 0644), 0);
+    write("manifest/pipes.json", R"({"assets": [{"path": "assets/data/pipe.txt"},
+        {"path": "assets/images/pipe.png"}, {"path": "assets/data/pipe.txt", "id": "sound.ogg"}]})");
+    Assets::loadLibrary("pipes");
+    // Each of these waits for a writer for ever when the file is opened for a blocking read.
+    EXPECT_FALSE(Assets::getText("pipes:assets/data/pipe.txt"));
+    EXPECT_FALSE(Assets::getBytes("pipes:sound.ogg"));
+    EXPECT_FALSE(Assets::getBitmapData("pipes:assets/images/pipe.png"));
+    EXPECT_FALSE(Assets::getFont("pipes:assets/data/pipe.txt"));
+    try {
+        Assets::loadLibrary("fifo");
+        ADD_FAILURE() << "a FIFO manifest was read";
+    } catch (const vudizi::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("is not a regular file"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(AssetsTest, FilesOverTheCapOfTheirKindAreRefusedUnread) {
+    // Sparse files: their size costs no disk and, refused on their size, no read.
+    const auto sparse = [&](const std::string& relative, std::uintmax_t size) {
+        write(relative, "");
+        std::filesystem::resize_file(dir.path() / relative, size);
+    };
+    sparse("assets/data/big.txt", (std::uintmax_t(16) << 20) + 1);
+    sparse("assets/images/big.png", (std::uintmax_t(64) << 20) + 1);
+    sparse("assets/sounds/big.ogg", (std::uintmax_t(256) << 20) + 1);
+    sparse("manifest/big.json", (std::uintmax_t(16) << 20) + 1);
+    Assets::loadLibrary("default");
+    EXPECT_FALSE(Assets::getText("assets/data/big.txt"));
+    EXPECT_FALSE(Assets::getBytes("assets/data/big.txt"));
+    EXPECT_FALSE(Assets::getBitmapData("assets/images/big.png"));
+    EXPECT_FALSE(Assets::getBytes("assets/sounds/big.ogg"));
+    EXPECT_THROW(Assets::loadLibrary("big"), vudizi::Error);
+    // Text is capped as text whatever kind the entry has.
+    EXPECT_FALSE(Assets::getText("assets/sounds/big.ogg"));
+}
+
+TEST_F(AssetsTest, LinksThatLeadOutOfTheRootAreRefused) {
+    const vztest::TempDir outside;
+    std::ofstream(outside.path() / "secret.txt") << "not an asset";
+    std::filesystem::create_directory_symlink(outside.path(), dir.path() / "assets/elsewhere");
+    std::filesystem::create_symlink(outside.path() / "secret.txt", dir.path() / "assets/data/leak.txt");
+    std::filesystem::create_symlink("intro.txt", dir.path() / "assets/data/alias.txt");
+    write("manifest/links.json", R"({"assets": [{"path": "assets/elsewhere/secret.txt"},
+        {"path": "assets/data/leak.txt"}, {"path": "assets/data/alias.txt"}]})");
+    Assets::loadLibrary("links");
+    for (const char* id : {"links:assets/elsewhere/secret.txt", "links:assets/data/leak.txt"}) {
+        try {
+            (void)Assets::getText(id);
+            ADD_FAILURE() << "read " << id;
+        } catch (const vudizi::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("outside the asset folder"), std::string::npos) << e.what();
+        }
+    }
+    // A link that stays inside the root is followed.
+    EXPECT_EQ(Assets::getText("links:assets/data/alias.txt"), "hello--there");
 }

@@ -319,3 +319,17 @@ TEST(BitmapDataPng, BadFilesGiveClearErrors) {
             << c.name << ": " << message;
     }
 }
+
+TEST(BitmapDataPng, ASizeTheDataCannotHoldIsRefusedBeforeThePixelsAreMade) {
+    const std::vector<uint8_t> good = pngOf(bitmap(4, 4, 0xFF336699));
+    // Within the pixel cap, so only the data's size gives it away: 256 MiB from 80 bytes.
+    for (const auto& [w, h] : {std::pair{8192u, 8192u}, std::pair{16384u, 16u}, std::pair{4u, 16384u}}) {
+        const std::string message =
+            errorOf([&] { (void)BitmapData::fromPNG(withSize(good, w, h), "x.png"); });
+        EXPECT_NE(message.find("the file is too short for the size it claims"), std::string::npos)
+            << w << "x" << h << ": " << message;
+    }
+    const std::string tooMany =
+        errorOf([&] { (void)BitmapData::fromPNG(withSize(good, 16384, 16384), "x.png"); });
+    EXPECT_NE(tooMany.find("the image is too large"), std::string::npos) << tooMany;
+}

@@ -1,16 +1,23 @@
 #include "platform/display/SharedObject.h"
 #include "kit/Error.h"
+#include "kit/Trace.h"
+#include "platform/display/FileReader.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <linux/capability.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::SharedObject;
@@ -271,4 +278,242 @@ TEST(SharedObjectText, OnlyRecordsAreSaves) {
     EXPECT_FALSE(SharedObject::parseSaveText("3").has_value());
     EXPECT_FALSE(SharedObject::parseSaveText("{\"a\": ").has_value());
     EXPECT_FALSE(SharedObject::parseSaveText(std::string(200, '[') + std::string(200, ']')).has_value());
+}
+
+namespace {
+
+std::string& traced() {
+    static std::string text;
+    return text;
+}
+
+// Keeps what is traced for the scope, for tests of what the slot reports.
+class TraceCapture {
+public:
+    TraceCapture() : _previous(vudizi::getTraceFunction()) {
+        traced().clear();
+        vudizi::setTraceFunction([](std::string_view message, const vudizi::SourceLocation&) {
+            traced() += std::string(message) + "\n";
+        });
+    }
+    ~TraceCapture() { vudizi::setTraceFunction(_previous); }
+    [[nodiscard]] const std::string& text() const { return traced(); }
+
+private:
+    vudizi::TraceFunction _previous;
+};
+
+class SharedObjectFileTest : public SharedObjectTest {
+protected:
+    void TearDown() override {
+        platform::FileReader::setFailureHook(nullptr);
+        SharedObjectTest::TearDown();
+    }
+    // A save of two runs: the file holds week 2, its backup week 1.
+    void storeTwoRuns() {
+        auto so = reopen();
+        so->data.getRecord()->set("week", 1);
+        ASSERT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+        so->data.getRecord()->set("week", 2);
+        ASSERT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+        SharedObject::discardAll();
+        save = readText(saveFile());
+        backup = readText(bakFile());
+    }
+    fs::path bakFile() const { return saveFile().string() + ".bak"; }
+    // The slot refuses to write over what it could not read, and the files stay as they were.
+    void expectKeptAndRefused(const vudizi::Ref<SharedObject>& so, const std::string& what) {
+        EXPECT_TRUE(so->unreadable()) << what;
+        EXPECT_FALSE(so->loadReport().empty()) << what;
+        EXPECT_TRUE(so->data.getRecord()->empty()) << what;
+        so->data.getRecord()->set("week", 0);
+        EXPECT_THROW((void)so->flush(), vudizi::Error) << what;
+        EXPECT_NO_THROW(SharedObject::flushAll()) << what;
+    }
+    void expectFilesAsStored(const std::string& what) {
+        EXPECT_EQ(readText(saveFile()), save) << what;
+        EXPECT_EQ(readText(bakFile()), backup) << what;
+        EXPECT_FALSE(fs::exists(saveFile().string() + ".bad")) << what;
+    }
+    std::string save, backup;
+};
+
+} // namespace
+
+TEST_F(SharedObjectFileTest, ReadErrorsKeepTheSaveAndRefuseToWriteOverIt) {
+    storeTwoRuns();
+    const std::pair<int, const char*> errors[] = {
+        {EMFILE, "Too many open files"},    {ENFILE, "Too many open files in system"},
+        {EACCES, "Permission denied"},      {EIO, "Input/output error"},
+        {EINTR, "Interrupted system call"},
+    };
+    for (const auto& [error, text] : errors) {
+        const int injected = error;
+        const fs::path target = saveFile();
+        platform::FileReader::setFailureHook(
+            [injected, target](const fs::path& path) { return path == target ? injected : 0; });
+        const auto so = reopen();
+        EXPECT_NE(so->loadReport().find(text), std::string::npos) << so->loadReport();
+        expectKeptAndRefused(so, text);
+        platform::FileReader::setFailureHook(nullptr);
+        expectFilesAsStored(text);
+        // The next run reads the save that a passing error kept.
+        EXPECT_EQ(reopen()->data["week"].asInt(), 2) << text;
+    }
+}
+
+TEST_F(SharedObjectFileTest, AFailedBackupReadIsReportedAndTheBackupKept) {
+    storeTwoRuns();
+    fs::remove(saveFile());
+    save.clear();
+    const fs::path target = bakFile();
+    platform::FileReader::setFailureHook([target](const fs::path& path) { return path == target ? EIO : 0; });
+    const auto so = reopen();
+    EXPECT_NE(so->loadReport().find("thrummet.sol.bak cannot be read (Input/output error)"),
+              std::string::npos)
+        << so->loadReport();
+    expectKeptAndRefused(so, "backup");
+    platform::FileReader::setFailureHook(nullptr);
+    EXPECT_FALSE(fs::exists(saveFile()));
+    EXPECT_EQ(readText(bakFile()), backup);
+    EXPECT_EQ(reopen()->data["week"].asInt(), 1);
+}
+
+TEST_F(SharedObjectFileTest, DescriptorsRunningOutBeforeOpeningKeepTheSave) {
+    storeTwoRuns();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Every descriptor the lowered limit allows is taken, as a program leaking them would.
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 64;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(10);
+        std::vector<int> taken;
+        for (int fd; (fd = dup(2)) >= 0;) taken.push_back(fd);
+        if (errno != EMFILE) _exit(11);
+        const auto so = SharedObject::getLocal("thrummet", "vexlin");
+        for (const int fd : taken) close(fd);
+        if (!so->unreadable() || so->loadReport().find("Too many open files") == std::string::npos) _exit(12);
+        so->data.getRecord()->set("week", 0);
+        try {
+            (void)so->flush();
+            _exit(13);
+        } catch (const vudizi::Error&) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expectFilesAsStored("descriptors");
+    EXPECT_EQ(reopen()->data["week"].asInt(), 2);
+}
+
+TEST_F(SharedObjectFileTest, AFolderThatCannotBeSearchedIsAnErrorNotAnAbort) {
+    storeTwoRuns();
+    fs::permissions(saveFile().parent_path(), fs::perms::none);
+    {
+        const WithoutPermissionOverride asUser;
+        const auto so = reopen();
+        // Root keeps reading a mode-000 folder when the capability cannot be dropped.
+        if (so->unreadable()) {
+            EXPECT_NE(so->loadReport().find("Permission denied"), std::string::npos) << so->loadReport();
+            expectKeptAndRefused(so, "mode 000");
+            // Below it nothing can be known to be missing either.
+            expectKeptAndRefused(SharedObject::getLocal("other", "vexlin/deeper"), "below mode 000");
+        }
+    }
+    fs::permissions(saveFile().parent_path(), fs::perms::owner_all);
+    expectFilesAsStored("mode 000");
+}
+
+TEST_F(SharedObjectFileTest, ASlotNameTooLongForTheFileSystemIsAnErrorStatus) {
+    const std::string name(300, 's');
+    // With its folder missing the name is never looked up; the folder of a slot used before is there.
+    fs::create_directories(dir.path() / "Studio");
+    vudizi::Ref<SharedObject> so;
+    ASSERT_NO_THROW(so = SharedObject::getLocal(name));
+    EXPECT_TRUE(so->unreadable());
+    EXPECT_NE(so->loadReport().find("File name too long"), std::string::npos) << so->loadReport();
+    so->data.getRecord()->set("a", 1);
+    EXPECT_THROW((void)so->flush(), vudizi::Error);
+}
+
+TEST_F(SharedObjectFileTest, ASaveThatIsNotARegularFileIsRefusedAtOnce) {
+    fs::create_directories(saveFile().parent_path());
+    ASSERT_EQ(mkfifo(saveFile().c_str(), 0644), 0);
+    const auto so = reopen(); // with a blocking open this waits for a writer for ever
+    EXPECT_NE(so->loadReport().find("is not a regular file"), std::string::npos) << so->loadReport();
+    expectKeptAndRefused(so, "fifo");
+    EXPECT_TRUE(fs::is_fifo(saveFile()));
+}
+
+TEST_F(SharedObjectFileTest, AnOversizedSaveIsKeptAndNotRead) {
+    fs::create_directories(saveFile().parent_path());
+    std::ofstream(saveFile()) << "{}";
+    fs::resize_file(saveFile(), (std::uintmax_t(64) << 20) + 1); // sparse: nothing is written
+    const auto so = reopen();
+    EXPECT_NE(so->loadReport().find("larger than the limit"), std::string::npos) << so->loadReport();
+    expectKeptAndRefused(so, "oversized");
+    EXPECT_EQ(fs::file_size(saveFile()), (std::uintmax_t(64) << 20) + 1);
+}
+
+TEST_F(SharedObjectFileTest, ValuesJsonCannotKeepAreRefusedNamingTheKey) {
+    storeTwoRuns();
+    struct Case {
+        const char* what;
+        std::function<void(Dynamic&)> put;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"NaN", [](Dynamic& d) { d.getRecord()->set("volume", std::nan("")); }, "\"volume\" holds nan"},
+        {"infinity",
+         [](Dynamic& d) {
+             Dynamic inner = Dynamic::record();
+             inner.getRecord()->set("best", Dynamic::array({Dynamic(1.0), Dynamic(HUGE_VAL)}));
+             d.getRecord()->set("scores", inner);
+         },
+         "\"scores.best[1]\" holds inf"},
+        {"text", [](Dynamic& d) { d.getRecord()->set("name", "Vex\xff\xfelin"); },
+         "\"name\" holds text that is not UTF-8"},
+        {"surrogate", [](Dynamic& d) { d.getRecord()->set("name", "\xed\xa0\x80"); }, "not UTF-8"},
+        {"key", [](Dynamic& d) { d.getRecord()->set("k\xc0\xaf", 1); }, "a key in \"\" is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        const auto so = reopen();
+        c.put(so->data);
+        try {
+            (void)so->flush();
+            ADD_FAILURE() << c.what << " was written";
+        } catch (const vudizi::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        expectFilesAsStored(c.what);
+    }
+    const auto so = reopen();
+    so->data.getRecord()->set("name", "Vexlin \xe2\x99\xaa \xf0\x9f\x8e\xb5");
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+    EXPECT_EQ(reopen()->data["name"].asString(), "Vexlin \xe2\x99\xaa \xf0\x9f\x8e\xb5");
+}
+
+TEST_F(SharedObjectFileTest, ARecordEmptiedKeyByKeyIsWrittenEmpty) {
+    storeTwoRuns();
+    const auto so = reopen();
+    EXPECT_TRUE(so->data.getRecord()->remove("week"));
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+    EXPECT_TRUE(reopen()->data.getRecord()->empty());
+    EXPECT_TRUE(reopen()->loadReport().empty());
+}
+
+TEST_F(SharedObjectFileTest, ATemporaryFileThatCannotBeWrittenIsReported) {
+    storeTwoRuns();
+    fs::create_directories(saveFile().string() + ".tmp");
+    const auto so = reopen();
+    so->data.getRecord()->set("week", 3);
+    const TraceCapture trace;
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::PENDING);
+    EXPECT_NE(trace.text().find("thrummet.sol.tmp cannot be written"), std::string::npos) << trace.text();
+    expectFilesAsStored("tmp");
 }

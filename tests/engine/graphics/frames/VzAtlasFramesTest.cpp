@@ -2,9 +2,13 @@
 
 #include "kit/DynamicJson.h"
 #include "kit/Error.h"
+#include "kit/Trace.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using namespace vudizi;
 using graphics::VzGraphic;
@@ -143,4 +147,90 @@ TEST_F(VzAtlasFramesTest, OtherFormats) {
                     "t"),
         *helped);
     EXPECT_TRUE(helped->getByName("h"));
+}
+
+namespace {
+
+std::string& traced() {
+    static std::string text;
+    return text;
+}
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST_F(VzAtlasFramesTest, DescriptionsThatCannotBecomeFramesAreErrorsNamingTheFrame) {
+    struct Case {
+        const char* what;
+        std::function<Ref<VzAtlasFrames>()> read;
+        const char* message;
+    };
+    const Case cases[] = {
+        // 150 bytes whose frame would paint into a 1 GiB bitmap: each side is within the limit.
+        {"huge frame",
+         [&] {
+             return VzAtlasFrames::fromSparrow(
+                 sheet, std::string(R"(<TextureAtlas><SubTexture name="huge" x="0" y="0" width="16384"
+                    height="16384"/></TextureAtlas>)"));
+         },
+         "frame \"huge\""},
+        {"huge source size",
+         [&] {
+             return VzAtlasFrames::fromSparrow(sheet, std::string(R"(<TextureAtlas><SubTexture name="trim"
+                    x="0" y="0" width="8" height="8" frameX="0" frameY="0" frameWidth="16384"
+                    frameHeight="16384"/></TextureAtlas>)"));
+         },
+         "frame \"trim\""},
+        {"NaN width",
+         [&] {
+             return VzAtlasFrames::fromTexturePackerXml(
+                 sheet,
+                 std::string(R"(<TextureAtlas><sprite n="a" x="0" y="0" w="NaN" h="4"/></TextureAtlas>)"));
+         },
+         "entry \"a\" has a width that is not a number"},
+        {"outside the sheet",
+         [&] {
+             return VzAtlasFrames::fromSpriteSheetPacker(sheet,
+                                                         std::string("kept = 0 0 4 4\ngone = 500 0 10 10"));
+         },
+         "frame \"gone\""},
+        {"above the sheet",
+         [&] { return VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("up = 0 -20 10 10")); },
+         "frame \"up\""},
+    };
+    for (const Case& c : cases) {
+        const std::string message = errorOf([&] { (void)c.read(); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+        // Nothing is registered, so a mended description is read on the next request.
+        EXPECT_EQ(VzAtlasFrames::findFrame(cache().add(sheet)), nullptr) << c.what;
+    }
+    // Touching the sheet's edge from outside is outside; overlapping it by a pixel is not.
+    EXPECT_NE(errorOf([&] {
+                  (void)VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("e = 128 0 4 4"));
+              }).find("frame \"e\""),
+              std::string::npos);
+    const Ref<VzAtlasFrames> edge =
+        VzAtlasFrames::fromSpriteSheetPacker(sheet, std::string("e = 127 99 4 4"));
+    ASSERT_TRUE(edge);
+    EXPECT_TRUE(edge->getByName("e")->get_frame()->equals(VzRect::weak(127, 99, 1, 1)));
+}
+
+TEST_F(VzAtlasFramesTest, AMissingImageTracesTheIdItLookedFor) {
+    const TraceFunction previous = getTraceFunction();
+    traced().clear();
+    setTraceFunction(
+        [](std::string_view message, const SourceLocation&) { traced() += std::string(message); });
+    const Ref<VzAtlasFrames> atlas =
+        VzAtlasFrames::fromSparrow("images/characters/missing.png", std::string(sparrow));
+    setTraceFunction(previous);
+    EXPECT_EQ(atlas, nullptr);
+    EXPECT_NE(traced().find("\"images/characters/missing.png\""), std::string::npos) << traced();
 }
