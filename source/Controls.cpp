@@ -22,7 +22,7 @@ using vudizi::input::actions::VzInputDevice;
 
 namespace {
 
-// The left stick's digital directions, which the landed gamepad ids do not name yet.
+// The left stick's digital directions, which the engine's gamepad ids do not name yet.
 constexpr int32_t LEFT_STICK_DIGITAL_UP = 34;
 constexpr int32_t LEFT_STICK_DIGITAL_RIGHT = 35;
 constexpr int32_t LEFT_STICK_DIGITAL_DOWN = 36;

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace game {
@@ -95,6 +95,36 @@ bool inListing(const fs::path& folder, std::string_view name) {
 
 std::string systemError(std::string_view what) {
     return std::string(what) + " (" + std::strerror(errno) + ")";
+}
+
+// Reads a regular file that is no link, refusing one larger than a replay can be.
+std::optional<std::string> readCapped(const fs::path& file, std::string& text) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return systemError("cannot read " + file.string());
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return file.string() + " is not a replay file";
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string why = systemError("cannot read " + file.string());
+            ::close(fd);
+            return why;
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<std::size_t>(n) > Replay::maxFileBytes) {
+            ::close(fd);
+            return file.string() + " is too large for a replay";
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return std::nullopt;
 }
 
 std::optional<std::string> writeAtomically(const fs::path& folder, const std::string& name,
@@ -202,14 +232,8 @@ bool Replay::LoadFromJSON() {
     if (!inListing(*folder, path)) return fail("no replay file \"" + path + "\" in " + folder->string());
 
     const fs::path file = *folder / path;
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec) return fail("cannot read " + file.string() + " (" + ec.message() + ")");
-    if (size > maxFileBytes) return fail(file.string() + " is too large for a replay");
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
-        return fail("cannot read " + file.string());
+    std::string text;
+    if (const auto why = readCapped(file, text)) return fail(*why);
 
     Dynamic parsed;
     try {
