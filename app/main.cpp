@@ -1,35 +1,113 @@
-#include "kit/Dynamic.h"
-#include "kit/DynamicJson.h"
+#include "source/Main.h"
+#include "engine/core/VzG.h"
 #include "kit/Error.h"
-#include "kit/Numbers.h"
+#include "kit/Ref.h"
+#include "kit/Trace.h"
+#include "platform/app/Application.h"
+#include "platform/app/ApplicationConfig.h"
 #include "platform/app/MessageBox.h"
+#include "platform/display/Assets.h"
+#include "platform/render/GLRenderer.h"
+#include "source/Conductor.h"
+#include "source/MusicBeatState.h"
+#include "source/Paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <span>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
-// Until the window layer runs the game, the entry checks that the conventions the saves and
-// charts rely on hold in this build.
-void checkConventions() {
-    using vudizi::Error;
-    if (vudizi::num::toText(0.1 + 0.2) != "0.3") throw Error("number text form is broken");
-    const vudizi::Dynamic save = vudizi::json::parse(R"({"a":1,"b":2.5})", "self-check");
-    if (!save["a"].isInt() || !save["b"].isFloat()) throw Error("JSON numbers lose their kind");
+namespace fs = std::filesystem;
+
+platform::ApplicationConfig applicationConfig() {
+    platform::ApplicationConfig config;
+    config.name = "Thrummet";
+    config.company = "Thrummet";
+    config.version = "0.1.0";
+    config.window.title = "Thrummet: V.S. Vexlin";
+    config.window.width = 1280;
+    config.window.height = 720;
+    config.window.resizable = true;
+    config.window.fullscreen = false;
+    config.window.hardware = true;
+    config.window.depthBuffer = true;
+    config.window.stencilBuffer = true;
+    config.window.vsync = false;
+    config.window.background = 0x000000;
+    config.window.frameRate = 120;
+    return config;
+}
+
+// The asset root is the folder with the manifests: the working directory's, else the one next
+// to the program.
+fs::path assetRoot(const char* program) {
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (!ec && fs::is_directory(here / "manifest", ec)) return here;
+    const fs::path beside = fs::absolute(program, ec).parent_path();
+    if (!ec && fs::is_directory(beside / "manifest", ec)) return beside;
+    return here;
+}
+
+// Every library a manifest describes; one that cannot be read is reported and left out, so a
+// broken library costs its own assets and nothing else.
+void registerLibraries(const fs::path& root) {
+    platform::Assets::setRoot(root);
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "manifest", ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        try {
+            (void)platform::Assets::loadLibrary(name);
+        } catch (const vudizi::Error& e) {
+            vudizi::trace(e.what());
+        }
+    }
+}
+
+void resetStatics() {
+    vudizi::VzG::staticInit();
+    game::Paths::staticInit();
+    game::Conductor::staticInit();
+    game::MusicBeatState::staticInit();
+    game::Main::staticInit();
 }
 
 void reportFatal(const std::string& message) {
     if (!platform::showErrorBox("Error", message)) std::fprintf(stderr, "Error: %s\n", message.c_str());
 }
 
+int run(int argc, char** argv) {
+    platform::ApplicationConfig config = applicationConfig();
+    const std::span<const char* const> args(const_cast<const char* const*>(argv),
+                                            static_cast<std::size_t>(argc));
+    for (const std::string& warning :
+         config.applyCommandLine(args.subspan(std::min<std::size_t>(1, args.size()))))
+        std::fprintf(stderr, "%s\n", warning.c_str());
+
+    resetStatics();
+    const auto app = vudizi::make<platform::Application>(config);
+    if (app->get_window()->hasGLContext()) app->setRenderer(vudizi::make<platform::GLRenderer>());
+    registerLibraries(assetRoot(argc > 0 ? argv[0] : "thrummet"));
+    game::Main::main();
+    const int code = app->exec();
+    resetStatics();
+    return code;
+}
+
 } // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     try {
-        checkConventions();
-        std::puts("Thrummet: V.S. Vexlin");
-        return 0;
+        return run(argc, argv);
     } catch (const std::exception& e) {
         reportFatal(e.what());
     } catch (...) {

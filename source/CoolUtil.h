@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// Difficulty names and the line-list readers of the text assets.
+class CoolUtil {
+public:
+    static const std::array<std::string, 3> difficultyArray;
+
+    // The name of a difficulty number (0 easy, 1 normal, 2 hard); none outside 0..2.
+    [[nodiscard]] static std::optional<std::string> difficultyString(int32_t storyDifficulty);
+    // The lines of a text asset; none when the registry has no such text.
+    [[nodiscard]] static std::vector<std::string> coolTextFile(std::string_view id);
+    // The whole text trimmed, split at every line feed, each line trimmed again: carriage returns
+    // and surrounding blanks go, empty lines inside stay as empty strings.
+    [[nodiscard]] static std::vector<std::string> coolStringFile(std::string_view text);
+    // min, min + 1, ..., max - 1.
+    [[nodiscard]] static std::vector<int32_t> numberArray(int32_t max, int32_t min = 0);
+    // Without the leading and trailing blanks, tabs, line breaks, vertical tabs and form feeds.
+    [[nodiscard]] static std::string_view trim(std::string_view text);
+};
+
+} // namespace game

@@ -1,0 +1,90 @@
+#include "source/MusicBeatState.h"
+
+#include "engine/core/VzG.h"
+#include "engine/core/VzSave.h"
+#include "kit/Numbers.h"
+#include "platform/display/Lib.h"
+#include "source/Conductor.h"
+#include "source/Main.h"
+
+#include <string>
+
+namespace game {
+
+int32_t MusicBeatState::currentColor = 0;
+
+const vudizi::ClassInfo& MusicBeatState::staticClass() {
+    static const vudizi::ClassInfo& info =
+        vudizi::ClassInfo::define<MusicBeatState>("MusicBeatState", &Base::staticClass())
+            .field("curStep", &MusicBeatState::curStep)
+            .field("curBeat", &MusicBeatState::curBeat)
+            .done();
+    return info;
+}
+
+namespace {
+
+const vudizi::Dynamic& saveField(std::string_view name) {
+    static const vudizi::Dynamic none;
+    return vudizi::VzG::save ? vudizi::VzG::save->data[name] : none;
+}
+
+} // namespace
+
+void MusicBeatState::staticInit() { currentColor = 0; }
+
+void MusicBeatState::create() {
+    Main::get().setFPSCap(saveField("fpsCap").asFloat());
+    Base::create();
+}
+
+void MusicBeatState::update(double elapsed) {
+    const int32_t oldStep = curStep;
+    updateCurStep();
+    updateBeat();
+    if (curStep != oldStep && curStep > 0) stepHit();
+
+    Main& main = Main::get();
+    if (saveField("fpsRain").asBool() && skippedFrames >= 6) {
+        if (currentColor >= static_cast<int32_t>(array.size())) currentColor = 0;
+        main.changeFPSColor(array[static_cast<std::size_t>(currentColor)]);
+        currentColor++;
+        skippedFrames = 0;
+    } else {
+        skippedFrames++;
+    }
+
+    const vudizi::Dynamic& cap = saveField("fpsCap");
+    if (cap.isNumber() && cap.asFloat() <= 290 && main.getFPSCap() != cap.asFloat())
+        main.setFPSCap(cap.asFloat());
+
+    Base::update(elapsed);
+}
+
+void MusicBeatState::updateCurStep() {
+    BPMChangeEvent lastChange;
+    for (const BPMChangeEvent& change : Conductor::bpmChangeMap)
+        if (Conductor::songPosition >= change.songTime) lastChange = change;
+    curStep = vudizi::num::wrapAdd(
+        lastChange.stepTime,
+        vudizi::num::floorInt((Conductor::songPosition - lastChange.songTime) / Conductor::stepCrochet));
+}
+
+void MusicBeatState::updateBeat() {
+    lastBeat = curStep;
+    curBeat = vudizi::num::floorInt(curStep / 4.0);
+}
+
+void MusicBeatState::stepHit() {
+    if (curStep % 4 == 0) beatHit();
+}
+
+void MusicBeatState::beatHit() {}
+
+void MusicBeatState::fancyOpenURL(std::string_view url) {
+    const bool hasScheme = url.starts_with("http://") || url.starts_with("https://");
+    const std::string address = hasScheme ? std::string(url) : "http://" + std::string(url);
+    (void)platform::Lib::getURL(address, "_blank");
+}
+
+} // namespace game

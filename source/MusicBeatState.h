@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/VzState.h"
+#include "kit/ClassInfo.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+// The base of every full-screen state: turns the song clock into step and beat numbers each
+// update and calls stepHit and, every fourth step, beatHit; keeps the stage frame rate at the
+// saved cap and cycles the frame-rate counter through rainbow colours when asked to.
+class MusicBeatState : public vudizi::VzState {
+    VZ_CLASS_INFO()
+public:
+    using Base = vudizi::VzState;
+
+    static int32_t currentColor;
+    static void staticInit();
+
+    double lastBeat = 0;
+    double lastStep = 0;
+    int32_t curStep = 0;
+    int32_t curBeat = 0;
+    std::array<uint32_t, 7> array = {0xFF9400D3, 0xFF4B0082, 0xFF0000FF, 0xFF00FF00,
+                                     0xFFFFFF00, 0xFFFF7F00, 0xFFFF0000};
+    int32_t skippedFrames = 0;
+
+    MusicBeatState() = default;
+    ~MusicBeatState() override = default;
+
+    void create() override;
+    void update(double elapsed) override;
+
+    virtual void stepHit();
+    virtual void beatHit();
+
+    void updateCurStep();
+    void updateBeat();
+
+    // Opens the address in the system's browser, with "http://" in front when it has no scheme.
+    static void fancyOpenURL(std::string_view url);
+};
+
+} // namespace game

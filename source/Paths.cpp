@@ -1,0 +1,147 @@
+#include "source/Paths.h"
+
+#include "engine/core/VzG.h"
+#include "engine/core/VzRandom.h"
+#include "engine/graphics/frames/VzAtlasFrames.h"
+#include "kit/Numbers.h"
+#include "platform/display/Assets.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace game {
+
+using platform::AssetType;
+
+const std::string Paths::SOUND_EXT = "ogg";
+std::optional<std::string> Paths::currentLevel;
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string joined(std::string_view a, std::string_view b, std::string_view c = {}) {
+    std::string out;
+    out.reserve(a.size() + b.size() + c.size());
+    out.append(a).append(b).append(c);
+    return out;
+}
+
+} // namespace
+
+void Paths::staticInit() { currentLevel.reset(); }
+
+void Paths::setCurrentLevel(std::string_view name) { currentLevel = lowerCase(name); }
+
+std::string Paths::getPath(std::string_view file, AssetType kind, Library library) {
+    if (library) return getLibraryPath(file, library);
+    if (currentLevel) {
+        std::string id = getLibraryPathForce(file, *currentLevel);
+        if (platform::Assets::exists(id, kind)) return id;
+        id = getLibraryPathForce(file, "shared");
+        if (platform::Assets::exists(id, kind)) return id;
+    }
+    return getPreloadPath(file);
+}
+
+std::string Paths::getLibraryPath(std::string_view file, Library library) {
+    if (!library || *library == "preload" || *library == "default") return getPreloadPath(file);
+    return getLibraryPathForce(file, *library);
+}
+
+std::string Paths::getLibraryPathForce(std::string_view file, std::string_view library) {
+    std::string out;
+    out.reserve(library.size() * 2 + file.size() + 10);
+    out.append(library).append(":assets/").append(library).append("/").append(file);
+    return out;
+}
+
+std::string Paths::getPreloadPath(std::string_view file) { return joined("assets/", file); }
+
+std::string Paths::file(std::string_view file, AssetType kind, Library library) {
+    return getPath(file, kind, library);
+}
+
+std::string Paths::lua(std::string_view key, Library library) {
+    return getPath(joined("data/", key, ".lua"), AssetType::TEXT, library);
+}
+
+std::string Paths::luaImage(std::string_view key, Library library) {
+    return getPath(joined("data/", key, ".png"), AssetType::IMAGE, library);
+}
+
+std::string Paths::txt(std::string_view key, Library library) {
+    return getPath(joined("data/", key, ".txt"), AssetType::TEXT, library);
+}
+
+std::string Paths::xml(std::string_view key, Library library) {
+    return getPath(joined("data/", key, ".xml"), AssetType::TEXT, library);
+}
+
+std::string Paths::json(std::string_view key, Library library) {
+    return getPath(joined("data/", key, ".json"), AssetType::TEXT, library);
+}
+
+std::string Paths::sound(std::string_view key, Library library) {
+    return getPath(joined("sounds/", key, "." + SOUND_EXT), AssetType::SOUND, library);
+}
+
+std::string Paths::soundRandom(std::string_view key, int32_t min, int32_t max, Library library) {
+    const int32_t n = vudizi::VzG::random->int_(min, max);
+    return sound(joined(key, vudizi::num::toText(n)), library);
+}
+
+std::string Paths::music(std::string_view key, Library library) {
+    return getPath(joined("music/", key, "." + SOUND_EXT), AssetType::MUSIC, library);
+}
+
+std::string Paths::voices(std::string_view song) {
+    return joined("songs:assets/songs/", songKey(song), "/Voices." + SOUND_EXT);
+}
+
+std::string Paths::inst(std::string_view song) {
+    return joined("songs:assets/songs/", songKey(song), "/Inst." + SOUND_EXT);
+}
+
+std::string Paths::image(std::string_view key, Library library) {
+    return getPath(joined("images/", key, ".png"), AssetType::IMAGE, library);
+}
+
+std::string Paths::font(std::string_view key) { return joined("assets/fonts/", key); }
+
+vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getSparrowAtlas(std::string_view key,
+                                                                            Library library) {
+    const std::string description = file(joined("images/", key, ".xml"), AssetType::TEXT, library);
+    return vudizi::graphics::frames::VzAtlasFrames::fromSparrow(image(key, library), description);
+}
+
+vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getPackerAtlas(std::string_view key,
+                                                                           Library library) {
+    const std::string description = file(joined("images/", key, ".txt"), AssetType::TEXT, library);
+    return vudizi::graphics::frames::VzAtlasFrames::fromSpriteSheetPacker(image(key, library), description);
+}
+
+std::string Paths::songKey(std::string_view song) {
+    std::string key(song);
+    std::replace(key.begin(), key.end(), ' ', '-');
+    key = lowerCase(key);
+    if (key == "sire-fray") return "sirefray";
+    if (key == "wharfton-nice") return "wharfton";
+    return key;
+}
+
+bool Paths::isSafeName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+    }
+    return true;
+}
+
+} // namespace game

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/core/VzG.h"
+#include "engine/core/VzGame.h"
+#include "engine/core/VzState.h"
+#include "platform/display/Lib.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "source/Conductor.h"
+#include "source/Main.h"
+#include "source/MusicBeatState.h"
+#include "source/Paths.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace gametest {
+
+// The program root on a stage of the given window size, as the display root's first child.
+class MainHarness {
+public:
+    explicit MainHarness(int32_t stageWidth = 1280, int32_t stageHeight = 720,
+                         const vudizi::Ref<game::Main>& preset = nullptr,
+                         const std::function<void()>& beforeStart = nullptr) {
+        resetStatics();
+        if (beforeStart) beforeStart();
+        stage = vudizi::make<platform::Stage>(stageWidth, stageHeight);
+        root = vudizi::make<platform::Sprite>();
+        stage->addChild(root);
+        platform::Lib::setCurrent(root);
+        if (preset)
+            root->addChild(preset);
+        else
+            game::Main::main();
+        main = &game::Main::get();
+    }
+    ~MainHarness() {
+        if (main->game && main->game->_state) main->game->_state->destroy();
+        stage->removeChild(root);
+        platform::Lib::setCurrent(nullptr);
+        resetStatics();
+    }
+    MainHarness(const MainHarness&) = delete;
+    MainHarness& operator=(const MainHarness&) = delete;
+
+    static void resetStatics() {
+        vudizi::VzG::staticInit();
+        game::Conductor::staticInit();
+        game::Main::staticInit();
+        game::MusicBeatState::staticInit();
+        game::Paths::staticInit();
+    }
+
+    vudizi::Ref<platform::Stage> stage;
+    vudizi::Ref<platform::Sprite> root;
+    game::Main* main = nullptr;
+};
+
+} // namespace gametest

@@ -1,0 +1,120 @@
+#include "source/Paths.h"
+
+#include "engine/core/VzG.h"
+#include "platform/display/AssetType.h"
+#include "tests/game/AssetFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using game::Paths;
+using platform::AssetType;
+
+namespace {
+
+class PathsTest : public testing::Test {
+protected:
+    void SetUp() override { Paths::staticInit(); }
+    void TearDown() override { Paths::staticInit(); }
+    gametest::AssetFolder assets;
+};
+
+struct IdCase {
+    const char* what;
+    std::function<std::string()> build;
+    const char* id;
+};
+
+TEST_F(PathsTest, IdFormOfEveryKindWithoutALevel) {
+    const std::vector<IdCase> cases = {
+        {"file", [] { return Paths::file("data/x.txt"); }, "assets/data/x.txt"},
+        {"lua", [] { return Paths::lua("song/modchart"); }, "assets/data/song/modchart.lua"},
+        {"luaImage", [] { return Paths::luaImage("song/pic"); }, "assets/data/song/pic.png"},
+        {"txt", [] { return Paths::txt("introText"); }, "assets/data/introText.txt"},
+        {"xml", [] { return Paths::xml("layout"); }, "assets/data/layout.xml"},
+        {"json", [] { return Paths::json("tutorial/tutorial"); }, "assets/data/tutorial/tutorial.json"},
+        {"sound", [] { return Paths::sound("scrollMenu"); }, "assets/sounds/scrollMenu.ogg"},
+        {"music", [] { return Paths::music("freakyMenu"); }, "assets/music/freakyMenu.ogg"},
+        {"image", [] { return Paths::image("logo"); }, "assets/images/logo.png"},
+        {"font", [] { return Paths::font("vcr.ttf"); }, "assets/fonts/vcr.ttf"},
+        {"inst", [] { return Paths::inst("Sire Fray"); }, "songs:assets/songs/sirefray/Inst.ogg"},
+        {"voices", [] { return Paths::voices("Wharfton Nice"); }, "songs:assets/songs/wharfton/Voices.ogg"},
+        {"inst plain", [] { return Paths::inst("My Song"); }, "songs:assets/songs/my-song/Inst.ogg"},
+        {"image in a library", [] { return Paths::image("stage", "week1"); },
+         "week1:assets/week1/images/stage.png"},
+        {"sound in the preload", [] { return Paths::sound("x", "preload"); }, "assets/sounds/x.ogg"},
+        {"library path default", [] { return Paths::getLibraryPath("a.txt", "default"); }, "assets/a.txt"},
+        {"library path absent", [] { return Paths::getLibraryPath("a.txt"); }, "assets/a.txt"},
+        {"library path forced", [] { return Paths::getLibraryPath("a.txt", "week3"); },
+         "week3:assets/week3/a.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.build(), c.id) << c.what;
+}
+
+TEST_F(PathsTest, LevelThenSharedThenPreload) {
+    Paths::setCurrentLevel("Week2");
+    EXPECT_EQ(Paths::currentLevel, "week2");
+    EXPECT_EQ(Paths::image("x"), "assets/images/x.png");
+
+    assets.write("assets/shared/images/x.png", "shared");
+    assets.library("shared");
+    EXPECT_EQ(Paths::image("x"), "shared:assets/shared/images/x.png");
+
+    assets.write("assets/week2/images/x.png", "level");
+    assets.library("week2");
+    EXPECT_EQ(Paths::image("x"), "week2:assets/week2/images/x.png");
+
+    // The kind counts: a text of that name is no image.
+    assets.write("assets/week2/data/y.txt", "text");
+    assets.library("week2");
+    EXPECT_EQ(Paths::txt("y"), "week2:assets/week2/data/y.txt");
+    EXPECT_EQ(Paths::file("data/y.txt", AssetType::IMAGE), "assets/data/y.txt");
+}
+
+TEST_F(PathsTest, SongAudioIgnoresTheLevel) {
+    Paths::setCurrentLevel("week1");
+    assets.write("assets/week1/songs/a/Inst.ogg", "x");
+    assets.library("week1");
+    EXPECT_EQ(Paths::inst("A"), "songs:assets/songs/a/Inst.ogg");
+}
+
+TEST_F(PathsTest, SoundRandomDrawsWithinTheBounds) {
+    vudizi::VzG::staticInit();
+    for (int i = 0; i < 50; ++i) {
+        const std::string id = Paths::soundRandom("missnote", 1, 3);
+        EXPECT_TRUE(id == "assets/sounds/missnote1.ogg" || id == "assets/sounds/missnote2.ogg" ||
+                    id == "assets/sounds/missnote3.ogg")
+            << id;
+    }
+    EXPECT_EQ(Paths::soundRandom("x", 4, 4), "assets/sounds/x4.ogg");
+}
+
+TEST_F(PathsTest, SongKeyRules) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Sire Fray", "sirefray"}, {"sire-fray", "sirefray"}, {"Wharfton Nice", "wharfton"},
+        {"My  Song", "my--song"},  {"TUTORIAL", "tutorial"},  {"Sire Fray Remix", "sire-fray-remix"},
+    };
+    for (const auto& [name, key] : cases) EXPECT_EQ(Paths::songKey(name), key) << name;
+}
+
+TEST_F(PathsTest, NamesThatCouldLeaveTheAssetRoots) {
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/etc", "C:x", "lib:x", "a\nb"})
+        EXPECT_FALSE(Paths::isSafeName(bad)) << bad;
+    for (const char* good : {"tutorial", "sire-fray-hard", "a..b", "Vexlin", "my song"})
+        EXPECT_TRUE(Paths::isSafeName(good)) << good;
+}
+
+TEST_F(PathsTest, LookupsWithUnsafeKeysStayInsideTheRoot) {
+    assets.write("outside.png", "x");
+    assets.write("assets/week1/images/ok.png", "x");
+    assets.library("week1");
+    Paths::setCurrentLevel("week1");
+    // The registry refuses the id, so the lookup falls through to an id that names nothing.
+    EXPECT_EQ(Paths::image("../../outside"), "assets/images/../../outside.png");
+    EXPECT_FALSE(platform::Assets::exists(Paths::image("../../outside")));
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "engine/core/VzG.h"
+#include "engine/core/VzGame.h"
+#include "platform/app/Application.h"
+#include "platform/display/Lib.h"
+#include "platform/render/GLRenderer.h"
+#include "source/Main.h"
+#include "source/TitleState.h"
+#include "tests/game/MainHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+using game::Main;
+using vudizi::make;
+using vudizi::Ref;
+
+namespace {
+
+// Mesa unloads its driver when a test's display closes; keeping it loaded lets the leak checker
+// name (and skip) the driver's own allocations.
+void pinGLDriver() {
+    static void* const pinned =
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    (void)pinned;
+}
+
+platform::ApplicationConfig programConfig() {
+    platform::ApplicationConfig config;
+    config.name = "Thrummet";
+    config.company = "tests";
+    config.window.title = "Thrummet: V.S. Vexlin";
+    config.window.width = 1280;
+    config.window.height = 720;
+    config.window.frameRate = 120;
+    return config;
+}
+
+TEST(GameStartTest, TheProgramOpensOnTheTitleScreenAndDrawsIt) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    pinGLDriver();
+    gametest::MainHarness::resetStatics();
+    {
+        auto app = make<platform::Application>(programConfig());
+        auto renderer = make<platform::GLRenderer>();
+        app->setRenderer(renderer);
+        Main::main();
+        Main& main = Main::get();
+        for (int i = 0; i < 10; ++i) {
+            app->processEvents();
+            app->frame();
+        }
+        EXPECT_EQ(app->get_window()->get_title(), "Thrummet: V.S. Vexlin");
+        EXPECT_EQ(main.gameWidth, 1280);
+        EXPECT_EQ(main.gameHeight, 720);
+        EXPECT_EQ(main.zoom, 1);
+        ASSERT_TRUE(main.game->_state);
+        EXPECT_EQ(main.game->_state->classInfo(), &game::TitleState::staticClass());
+        // Some title pixels somewhere in the middle band of the screen.
+        const Ref<platform::BitmapData> band = renderer->readPixels(0, 340, 1280, 40);
+        int lit = 0;
+        for (int y = 0; y < band->height(); ++y)
+            for (int x = 0; x < band->width(); ++x)
+                if ((band->getPixel32(x, y) & 0xFFFFFF) != 0) lit++;
+        EXPECT_GT(lit, 100);
+        main.game->_state->destroy();
+        platform::Lib::get_current()->removeChildren();
+    }
+    gametest::MainHarness::resetStatics();
+}
+
+} // namespace
