@@ -66,25 +66,23 @@ struct ClosingStep {
 enum class DanceKind { IDLE, ALTERNATE, ALTERNATE_UNLESS_HAIR, ALTERNATE_UNLESS_HAIR_OR_VEXLIN };
 
 struct CharacterEntry {
-    std::string_view id;
-    std::string_view atlas;
+    std::string_view id = {};
+    std::string_view atlas = {};
     // Empty: no library (the current level's, then "shared", then the preloaded assets).
-    std::string_view library;
+    std::string_view library = {};
     AtlasKind kind = AtlasKind::SPARROW;
     // Writes the atlas's frame count as a trace line right after loading it.
     bool traceFrameCount = false;
-    std::span<const AnimationEntry> animations;
+    std::span<const AnimationEntry> animations = {};
     // Played on the controller right after the animations are registered, before any offset.
     std::string_view playOnRegister = {};
     // Applied in order; a later pair for the same name replaces an earlier one.
-    std::span<const OffsetEntry> offsets;
-    std::span<const ClosingStep> closing;
+    std::span<const OffsetEntry> offsets = {};
+    std::span<const ClosingStep> closing = {};
     DanceKind dance = DanceKind::IDLE;
     // Steps a sing animation stays current before an opponent goes back to its idle step.
     double holdSteps = 4;
 };
-
-// ---- building blocks -------------------------------------------------------------------------
 
 constexpr AnimationEntry byPrefix(std::string_view name, std::string_view prefix, bool looped = false,
                                   int32_t frameRate = 24, Side side = Side::BOTH) {
@@ -120,8 +118,6 @@ constexpr std::array<T, (N + ...)> join(const std::array<T, N>&... parts) {
     return out;
 }
 
-// ---- index lists -----------------------------------------------------------------------------
-
 inline constexpr auto kTwoStepLeft = join(std::array<int32_t, 1>{30}, range<0, 14>());
 inline constexpr auto kTwoStepRight = range<15, 29>();
 inline constexpr auto kGfSad = range<0, 12>();
@@ -131,8 +127,6 @@ inline constexpr std::array<int32_t, 1> kIndex0{0};
 inline constexpr std::array<int32_t, 1> kIndex2{2};
 inline constexpr std::array<int32_t, 3> kSpookyLeft{0, 2, 6};
 inline constexpr std::array<int32_t, 4> kSpookyRight{8, 10, 12, 14};
-
-// ---- shared animation sets -------------------------------------------------------------------
 
 inline constexpr std::array kSetB{
     byPrefix("idle", "BF idle dance"),
@@ -177,12 +171,10 @@ inline constexpr std::array kSetG{
 };
 
 inline constexpr std::array kVexlinSet{
-    byPrefix("idle", "IDLEMOVE", true),       byPrefix("singUP", "VEXLINUP"),
-    byPrefix("singRIGHT", "VEXLINRIGHT"),     byPrefix("singDOWN", "VEXLINDOWN"),
+    byPrefix("idle", "IDLEMOVE", true),   byPrefix("singUP", "VEXLINUP"),
+    byPrefix("singRIGHT", "VEXLINRIGHT"), byPrefix("singDOWN", "VEXLINDOWN"),
     byPrefix("singLEFT", "VEXLINLEFT"),
 };
-
-// ---- shared offsets --------------------------------------------------------------------------
 
 inline constexpr std::array<OffsetEntry, 9> kOffsetsBO{{
     {"idle", -5},
@@ -226,8 +218,6 @@ inline constexpr std::array<OffsetEntry, 11> kOffsetsGO{{
 inline constexpr std::array<OffsetEntry, 1> kOffsetHey{{{"hey", 7, 4}}};
 inline constexpr std::array<OffsetEntry, 1> kOffsetShaking{{{"scared", -4}}};
 inline constexpr std::array<OffsetEntry, 2> kOffsetsTwoStepZero{{{"danceLeft", 0, 0}, {"danceRight", 0, 0}}};
-
-// ---- per id ----------------------------------------------------------------------------------
 
 inline constexpr auto kBfAnimations = join(kSetB, kSetD);
 inline constexpr auto kBfOffsets = join(kOffsetsBO, std::array<OffsetEntry, 3>{{
@@ -310,10 +300,8 @@ inline constexpr std::array<OffsetEntry, 3> kBfPixelDeadOffsets{{
 }};
 
 inline constexpr std::array kDadAnimations{
-    byPrefix("idle", "Dad idle dance", true),
-    byPrefix("singUP", "Dad Sing Note UP", true),
-    byPrefix("singRIGHT", "Dad Sing Note RIGHT", true),
-    byPrefix("singDOWN", "Dad Sing Note DOWN", true),
+    byPrefix("idle", "Dad idle dance", true),           byPrefix("singUP", "Dad Sing Note UP", true),
+    byPrefix("singRIGHT", "Dad Sing Note RIGHT", true), byPrefix("singDOWN", "Dad Sing Note DOWN", true),
     byPrefix("singLEFT", "Dad Sing Note LEFT", true),
 };
 inline constexpr std::array<OffsetEntry, 5> kDadOffsets{{
@@ -345,10 +333,8 @@ inline constexpr std::array kGfPixelAnimations{
 };
 
 inline constexpr std::array kMomAnimations{
-    byPrefix("idle", "Mom Idle"),
-    byPrefix("singUP", "Mom Up Pose"),
-    byPrefix("singDOWN", "MOM DOWN POSE"),
-    byPrefix("singLEFT", "Mom Left Pose"),
+    byPrefix("idle", "Mom Idle"),           byPrefix("singUP", "Mom Up Pose"),
+    byPrefix("singDOWN", "MOM DOWN POSE"),  byPrefix("singLEFT", "Mom Left Pose"),
     byPrefix("singRIGHT", "Mom Pose Left"),
 };
 inline constexpr std::array<OffsetEntry, 5> kMomOffsets{{
@@ -382,14 +368,10 @@ inline constexpr std::array<OffsetEntry, 5> kMonsterChristmasOffsets{{
 }};
 
 inline constexpr std::array kParentsChristmasAnimations{
-    byPrefix("idle", "Parent Christmas Idle"),
-    byPrefix("singUP", "Parent Up Note Dad"),
-    byPrefix("singDOWN", "Parent Down Note Dad"),
-    byPrefix("singLEFT", "Parent Left Note Dad"),
-    byPrefix("singRIGHT", "Parent Right Note Dad"),
-    byPrefix("singUP-alt", "Parent Up Note Mom"),
-    byPrefix("singDOWN-alt", "Parent Down Note Mom"),
-    byPrefix("singLEFT-alt", "Parent Left Note Mom"),
+    byPrefix("idle", "Parent Christmas Idle"),          byPrefix("singUP", "Parent Up Note Dad"),
+    byPrefix("singDOWN", "Parent Down Note Dad"),       byPrefix("singLEFT", "Parent Left Note Dad"),
+    byPrefix("singRIGHT", "Parent Right Note Dad"),     byPrefix("singUP-alt", "Parent Up Note Mom"),
+    byPrefix("singDOWN-alt", "Parent Down Note Mom"),   byPrefix("singLEFT-alt", "Parent Left Note Mom"),
     byPrefix("singRIGHT-alt", "Parent Right Note Mom"),
 };
 inline constexpr std::array<OffsetEntry, 9> kParentsChristmasOffsets{{
@@ -434,17 +416,13 @@ inline constexpr std::array<OffsetEntry, 9> kZiboOffsets{{
 }};
 
 inline constexpr std::array kSorvaneAnimations{
-    byPrefix("idle", "Sorvane Idle"),
-    byPrefix("singUP", "SORVANE UP NOTE"),
-    byPrefix("singLEFT", "SORVANE LEFT NOTE"),
-    byPrefix("singRIGHT", "SORVANE RIGHT NOTE"),
+    byPrefix("idle", "Sorvane Idle"),          byPrefix("singUP", "SORVANE UP NOTE"),
+    byPrefix("singLEFT", "SORVANE LEFT NOTE"), byPrefix("singRIGHT", "SORVANE RIGHT NOTE"),
     byPrefix("singDOWN", "SORVANE DOWN NOTE"),
 };
 inline constexpr std::array kSorvaneAngryAnimations{
-    byPrefix("idle", "Angry Sorvane Idle"),
-    byPrefix("singUP", "Angry Sorvane UP NOTE"),
-    byPrefix("singLEFT", "Angry Sorvane LEFT NOTE"),
-    byPrefix("singRIGHT", "Angry Sorvane RIGHT NOTE"),
+    byPrefix("idle", "Angry Sorvane Idle"),          byPrefix("singUP", "Angry Sorvane UP NOTE"),
+    byPrefix("singLEFT", "Angry Sorvane LEFT NOTE"), byPrefix("singRIGHT", "Angry Sorvane RIGHT NOTE"),
     byPrefix("singDOWN", "Angry Sorvane DOWN NOTE"),
 };
 inline constexpr std::array<OffsetEntry, 5> kSorvaneOffsets{{
@@ -456,8 +434,9 @@ inline constexpr std::array<OffsetEntry, 5> kSorvaneOffsets{{
 }};
 
 inline constexpr std::array kSpiritAnimations{
-    byPrefix("idle", "idle spirit_"), byPrefix("singUP", "up_"),          byPrefix("singRIGHT", "right_"),
-    byPrefix("singLEFT", "left_"),    byPrefix("singDOWN", "spirit down_"),
+    byPrefix("idle", "idle spirit_"),     byPrefix("singUP", "up_"),
+    byPrefix("singRIGHT", "right_"),      byPrefix("singLEFT", "left_"),
+    byPrefix("singDOWN", "spirit down_"),
 };
 inline constexpr std::array<OffsetEntry, 5> kSpiritOffsets{{
     {"idle", -220, -280},
@@ -500,9 +479,9 @@ inline constexpr std::array<OffsetEntry, 5> kVexlinFallOffsets{{
 }};
 
 inline constexpr std::array kVexlinQmAnimations{
-    byPrefix("idle", "idle", true),     byPrefix("singUP", "up"),
-    byPrefix("singRIGHT", "right"),     byPrefix("singDOWN", "downagain"),
-    byPrefix("singLEFT", "leftagain"),  byPrefix("midsong", "Vexlin with BF"),
+    byPrefix("idle", "idle", true),    byPrefix("singUP", "up"),
+    byPrefix("singRIGHT", "right"),    byPrefix("singDOWN", "downagain"),
+    byPrefix("singLEFT", "leftagain"), byPrefix("midsong", "Vexlin with BF"),
 };
 inline constexpr std::array<OffsetEntry, 6> kVexlinQmOffsets{{
     {"idle", 0, 190},
@@ -525,8 +504,6 @@ inline constexpr std::array<OffsetEntry, 5> kVexlinBonusOffsets{{
     {"singDOWN", -159, -269},
 }};
 
-// ---- closing steps ---------------------------------------------------------------------------
-
 // The pixel-art stages draw at 6 times their art's size.
 inline constexpr double kPixelZoom = 6;
 
@@ -540,66 +517,175 @@ inline constexpr std::array kCloseGfPixel{play("danceRight"), scaleBy(kPixelZoom
 inline constexpr std::array kClosePixelIdle{play("idle"), scaleBy(kPixelZoom), noAntialiasing};
 inline constexpr std::array kCloseSpirit{scaleBy(kPixelZoom), play("idle"), noAntialiasing};
 
-// ---- the table -------------------------------------------------------------------------------
-
 inline constexpr std::array<CharacterEntry, 29> kCharacters{{
-    {"bf", "vexlin/assets/BoyFriend_Assets_QM", "shared", AtlasKind::SPARROW, true, kBfAnimations, {},
-     kBfOffsets, kClosePlayerIdle},
-    {"bf-qm", "vexlin/assets/BoyFriend_Assets_Change", "shared", AtlasKind::SPARROW, true, kBfQmAnimations, {},
-     kBfQmOffsets, kClosePlayerIdle},
-    {"bf-bonus", "vexlin/assets/Bf_bonus_song_asset", "shared", AtlasKind::SPARROW, true, kBfBonusAnimations,
-     {}, kBfBonusOffsets, kClosePlayerIdle},
-    {"bf-fail", "vexlin/assets/BF_Falling_sprite", "shared", AtlasKind::SPARROW, true, kBfFailAnimations, {},
-     kBfFailOffsets, kClosePlayerIdle},
-    {"bf-car", "characters/bfCar", {}, AtlasKind::SPARROW, false, kSetB, {}, kOffsetsBO, kClosePlayerIdle},
-    {"bf-christmas", "characters/bfChristmas", {}, AtlasKind::SPARROW, false, kBfChristmasAnimations, {},
-     kBfChristmasOffsets, kClosePlayerIdle},
-    {"bf-pixel", "characters/bfPixel", {}, AtlasKind::SPARROW, false, kBfPixelAnimations, {}, kBfPixelOffsets,
-     kCloseBfPixel},
-    {"bf-pixel-dead", "characters/bfPixelsDEAD", {}, AtlasKind::SPARROW, false, kBfPixelDeadAnimations,
-     "firstDeath", kBfPixelDeadOffsets, kCloseBfPixelDead},
-    {"dad", "characters/DADDY_VELMARCH", "shared", AtlasKind::SPARROW, false, kDadAnimations, {}, kDadOffsets,
-     kCloseIdle, DanceKind::IDLE, 6.1},
-    {"gf", "vexlin/assets/GF_assets", {}, AtlasKind::SPARROW, false, kSetG, {}, kOffsetsGO, kCloseDanceRight,
-     DanceKind::ALTERNATE_UNLESS_HAIR_OR_VEXLIN},
-    {"gf-qm", "vexlin/assets/GF_ass_sets_Change", {}, AtlasKind::SPARROW, false, kGfQmAnimations, {},
-     kGfQmOffsets, kCloseDanceRight, DanceKind::ALTERNATE_UNLESS_HAIR_OR_VEXLIN},
-    {"gf-bonus", "vexlin/assets/gf_bonus_song", {}, AtlasKind::SPARROW, false, kGfTwoStep, {},
-     kGfBonusOffsets, kCloseDanceRight, DanceKind::ALTERNATE_UNLESS_HAIR},
-    {"gf-car", "characters/gfCar", {}, AtlasKind::SPARROW, false, kGfCarAnimations, {}, kOffsetsTwoStepZero,
-     kCloseDanceRight, DanceKind::ALTERNATE_UNLESS_HAIR},
-    {"gf-christmas", "characters/gfChristmas", {}, AtlasKind::SPARROW, false, kSetG, {}, kOffsetsGO,
-     kCloseDanceRight, DanceKind::ALTERNATE_UNLESS_HAIR},
-    {"gf-pixel", "characters/gfPixel", {}, AtlasKind::SPARROW, false, kGfPixelAnimations, {},
-     kOffsetsTwoStepZero, kCloseGfPixel, DanceKind::ALTERNATE_UNLESS_HAIR},
-    {"mom", "characters/Mom_Assets", {}, AtlasKind::SPARROW, false, kMomAnimations, {}, kMomOffsets,
-     kCloseIdle},
-    {"mom-car", "characters/momCar", {}, AtlasKind::SPARROW, false, kMomAnimations, {}, kMomOffsets,
-     kCloseIdle},
-    {"monster", "characters/Monster_Assets", {}, AtlasKind::SPARROW, false, kMonsterAnimations, {},
-     kMonsterOffsets, kCloseIdle},
-    {"monster-christmas", "characters/monsterChristmas", {}, AtlasKind::SPARROW, false, kMonsterAnimations, {},
-     kMonsterChristmasOffsets, kCloseIdle},
-    {"parents-christmas", "characters/mom_dad_christmas_assets", {}, AtlasKind::SPARROW, false,
-     kParentsChristmasAnimations, {}, kParentsChristmasOffsets, kCloseIdle},
-    {"zibo", "characters/Zibo_QTW_assetss", {}, AtlasKind::SPARROW, false, kZiboAnimations, {}, kZiboOffsets,
-     kClosePlayerIdle},
-    {"sorvane", "characters/sorvane", {}, AtlasKind::SPARROW, false, kSorvaneAnimations, {}, kSorvaneOffsets,
-     kClosePixelIdle},
-    {"sorvane-angry", "characters/sorvane", {}, AtlasKind::SPARROW, false, kSorvaneAngryAnimations, {},
-     kSorvaneOffsets, kClosePixelIdle},
-    {"spirit", "characters/spirit", {}, AtlasKind::PACKER, false, kSpiritAnimations, {}, kSpiritOffsets,
-     kCloseSpirit},
-    {"spooky", "characters/spooky_kids_assets", {}, AtlasKind::SPARROW, false, kSpookyAnimations, {},
-     kSpookyOffsets, kCloseDanceRight, DanceKind::ALTERNATE},
-    {"Vexlin", "vexlin/assets/Vexlin", "shared", AtlasKind::SPARROW, false, kVexlinSet, {}, kVexlinOffsets,
-     kCloseIdle},
-    {"Vexlin-qm", "vexlin/assets/Vexlin2", "shared", AtlasKind::SPARROW, false, kVexlinQmAnimations, {},
-     kVexlinQmOffsets, kCloseIdle},
-    {"Vexlin-bonus", "vexlin/assets/Vexlin3", "shared", AtlasKind::SPARROW, false, kVexlinBonusAnimations, {},
-     kVexlinBonusOffsets, kCloseIdle},
-    {"vexlin-fall", "vexlin/assets/VEXLIN_FALLING_SPRITE", "shared", AtlasKind::SPARROW, false, kVexlinSet, {},
-     kVexlinFallOffsets, kCloseIdle},
+    {.id = "bf",
+     .atlas = "vexlin/assets/BoyFriend_Assets_QM",
+     .library = "shared",
+     .traceFrameCount = true,
+     .animations = kBfAnimations,
+     .offsets = kBfOffsets,
+     .closing = kClosePlayerIdle},
+    {.id = "bf-qm",
+     .atlas = "vexlin/assets/BoyFriend_Assets_Change",
+     .library = "shared",
+     .traceFrameCount = true,
+     .animations = kBfQmAnimations,
+     .offsets = kBfQmOffsets,
+     .closing = kClosePlayerIdle},
+    {.id = "bf-bonus",
+     .atlas = "vexlin/assets/Bf_bonus_song_asset",
+     .library = "shared",
+     .traceFrameCount = true,
+     .animations = kBfBonusAnimations,
+     .offsets = kBfBonusOffsets,
+     .closing = kClosePlayerIdle},
+    {.id = "bf-fail",
+     .atlas = "vexlin/assets/BF_Falling_sprite",
+     .library = "shared",
+     .traceFrameCount = true,
+     .animations = kBfFailAnimations,
+     .offsets = kBfFailOffsets,
+     .closing = kClosePlayerIdle},
+    {.id = "bf-car",
+     .atlas = "characters/bfCar",
+     .animations = kSetB,
+     .offsets = kOffsetsBO,
+     .closing = kClosePlayerIdle},
+    {.id = "bf-christmas",
+     .atlas = "characters/bfChristmas",
+     .animations = kBfChristmasAnimations,
+     .offsets = kBfChristmasOffsets,
+     .closing = kClosePlayerIdle},
+    {.id = "bf-pixel",
+     .atlas = "characters/bfPixel",
+     .animations = kBfPixelAnimations,
+     .offsets = kBfPixelOffsets,
+     .closing = kCloseBfPixel},
+    {.id = "bf-pixel-dead",
+     .atlas = "characters/bfPixelsDEAD",
+     .animations = kBfPixelDeadAnimations,
+     .playOnRegister = "firstDeath",
+     .offsets = kBfPixelDeadOffsets,
+     .closing = kCloseBfPixelDead},
+    {.id = "dad",
+     .atlas = "characters/DADDY_VELMARCH",
+     .library = "shared",
+     .animations = kDadAnimations,
+     .offsets = kDadOffsets,
+     .closing = kCloseIdle,
+     .holdSteps = 6.1},
+    {.id = "gf",
+     .atlas = "vexlin/assets/GF_assets",
+     .animations = kSetG,
+     .offsets = kOffsetsGO,
+     .closing = kCloseDanceRight,
+     .dance = DanceKind::ALTERNATE_UNLESS_HAIR_OR_VEXLIN},
+    {.id = "gf-qm",
+     .atlas = "vexlin/assets/GF_ass_sets_Change",
+     .animations = kGfQmAnimations,
+     .offsets = kGfQmOffsets,
+     .closing = kCloseDanceRight,
+     .dance = DanceKind::ALTERNATE_UNLESS_HAIR_OR_VEXLIN},
+    {.id = "gf-bonus",
+     .atlas = "vexlin/assets/gf_bonus_song",
+     .animations = kGfTwoStep,
+     .offsets = kGfBonusOffsets,
+     .closing = kCloseDanceRight,
+     .dance = DanceKind::ALTERNATE_UNLESS_HAIR},
+    {.id = "gf-car",
+     .atlas = "characters/gfCar",
+     .animations = kGfCarAnimations,
+     .offsets = kOffsetsTwoStepZero,
+     .closing = kCloseDanceRight,
+     .dance = DanceKind::ALTERNATE_UNLESS_HAIR},
+    {.id = "gf-christmas",
+     .atlas = "characters/gfChristmas",
+     .animations = kSetG,
+     .offsets = kOffsetsGO,
+     .closing = kCloseDanceRight,
+     .dance = DanceKind::ALTERNATE_UNLESS_HAIR},
+    {.id = "gf-pixel",
+     .atlas = "characters/gfPixel",
+     .animations = kGfPixelAnimations,
+     .offsets = kOffsetsTwoStepZero,
+     .closing = kCloseGfPixel,
+     .dance = DanceKind::ALTERNATE_UNLESS_HAIR},
+    {.id = "mom",
+     .atlas = "characters/Mom_Assets",
+     .animations = kMomAnimations,
+     .offsets = kMomOffsets,
+     .closing = kCloseIdle},
+    {.id = "mom-car",
+     .atlas = "characters/momCar",
+     .animations = kMomAnimations,
+     .offsets = kMomOffsets,
+     .closing = kCloseIdle},
+    {.id = "monster",
+     .atlas = "characters/Monster_Assets",
+     .animations = kMonsterAnimations,
+     .offsets = kMonsterOffsets,
+     .closing = kCloseIdle},
+    {.id = "monster-christmas",
+     .atlas = "characters/monsterChristmas",
+     .animations = kMonsterAnimations,
+     .offsets = kMonsterChristmasOffsets,
+     .closing = kCloseIdle},
+    {.id = "parents-christmas",
+     .atlas = "characters/mom_dad_christmas_assets",
+     .animations = kParentsChristmasAnimations,
+     .offsets = kParentsChristmasOffsets,
+     .closing = kCloseIdle},
+    {.id = "zibo",
+     .atlas = "characters/Zibo_QTW_assetss",
+     .animations = kZiboAnimations,
+     .offsets = kZiboOffsets,
+     .closing = kClosePlayerIdle},
+    {.id = "sorvane",
+     .atlas = "characters/sorvane",
+     .animations = kSorvaneAnimations,
+     .offsets = kSorvaneOffsets,
+     .closing = kClosePixelIdle},
+    {.id = "sorvane-angry",
+     .atlas = "characters/sorvane",
+     .animations = kSorvaneAngryAnimations,
+     .offsets = kSorvaneOffsets,
+     .closing = kClosePixelIdle},
+    {.id = "spirit",
+     .atlas = "characters/spirit",
+     .kind = AtlasKind::PACKER,
+     .animations = kSpiritAnimations,
+     .offsets = kSpiritOffsets,
+     .closing = kCloseSpirit},
+    {.id = "spooky",
+     .atlas = "characters/spooky_kids_assets",
+     .animations = kSpookyAnimations,
+     .offsets = kSpookyOffsets,
+     .closing = kCloseDanceRight,
+     .dance = DanceKind::ALTERNATE},
+    {.id = "Vexlin",
+     .atlas = "vexlin/assets/Vexlin",
+     .library = "shared",
+     .animations = kVexlinSet,
+     .offsets = kVexlinOffsets,
+     .closing = kCloseIdle},
+    {.id = "Vexlin-qm",
+     .atlas = "vexlin/assets/Vexlin2",
+     .library = "shared",
+     .animations = kVexlinQmAnimations,
+     .offsets = kVexlinQmOffsets,
+     .closing = kCloseIdle},
+    {.id = "Vexlin-bonus",
+     .atlas = "vexlin/assets/Vexlin3",
+     .library = "shared",
+     .animations = kVexlinBonusAnimations,
+     .offsets = kVexlinBonusOffsets,
+     .closing = kCloseIdle},
+    {.id = "vexlin-fall",
+     .atlas = "vexlin/assets/VEXLIN_FALLING_SPRITE",
+     .library = "shared",
+     .animations = kVexlinSet,
+     .offsets = kVexlinFallOffsets,
+     .closing = kCloseIdle},
 }};
 
 // The entry of an id (case-sensitive), or null for an id outside the table.
@@ -608,8 +694,6 @@ constexpr const CharacterEntry* findCharacter(std::string_view id) {
         if (entry.id == id) return &entry;
     return nullptr;
 }
-
-// ---- health icons ----------------------------------------------------------------------------
 
 // The grid image "images/iconGrid.png" (no library), cut into square cells numbered left to
 // right, then top to bottom.
@@ -679,8 +763,6 @@ constexpr const IconEntry* findIcon(std::string_view name) {
         if (entry.name == name) return &entry;
     return nullptr;
 }
-
-// ---- dancing stage props ---------------------------------------------------------------------
 
 struct PropEntry {
     std::string_view atlas;

@@ -36,8 +36,8 @@ void TableAnimations::add(vudizi::animation::VzAnimationController& controller,
         const std::string name(a.name);
         const std::string prefix(a.prefix);
         if (a.byIndices)
-            controller.addByIndices(name, prefix, std::vector<int32_t>(a.indices.begin(), a.indices.end()), "",
-                                    a.frameRate, a.looped);
+            controller.addByIndices(name, prefix, std::vector<int32_t>(a.indices.begin(), a.indices.end()),
+                                    "", a.frameRate, a.looped);
         else
             controller.addByPrefix(name, prefix, a.frameRate, a.looped);
     }

@@ -20,7 +20,8 @@ class TableAnimations {
 public:
     // The atlas "images/<key>" of the library (none when empty), read in the given form.
     [[nodiscard]] static vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames>
-    loadAtlas(std::string_view key, std::string_view library, table::AtlasKind kind = table::AtlasKind::SPARROW);
+    loadAtlas(std::string_view key, std::string_view library,
+              table::AtlasKind kind = table::AtlasKind::SPARROW);
 
     // Registers the animations, in order, that belong on the given side of the stage.
     static void add(vudizi::animation::VzAnimationController& controller,

@@ -10,7 +10,8 @@ const vudizi::ClassInfo& WiggleEffect::staticClass() {
             .prop(
                 "shader", [](const WiggleEffect& e) { return e.shader; }, nullptr)
             .prop(
-                "effectType", [](const WiggleEffect& e) { return e.effectType; }, &WiggleEffect::set_effectType)
+                "effectType", [](const WiggleEffect& e) { return e.effectType; },
+                &WiggleEffect::set_effectType)
             .prop(
                 "waveSpeed", [](const WiggleEffect& e) { return e.waveSpeed; }, &WiggleEffect::set_waveSpeed)
             .prop(

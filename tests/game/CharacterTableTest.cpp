@@ -1,6 +1,6 @@
+#include "source/CharacterTable.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
 #include "source/Character.h"
-#include "source/CharacterTable.h"
 #include "tests/game/StageArtFixture.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +54,8 @@ protected:
     };
 
     // What each animation name of an id holds on one side of the stage, by the table's rules.
-    static std::map<std::string, Expected> expectedAnimations(const VzSprite& sprite,
-                                                              const table::CharacterEntry& entry, bool player) {
+    static std::map<std::string, Expected>
+    expectedAnimations(const VzSprite& sprite, const table::CharacterEntry& entry, bool player) {
         std::map<std::string, Expected> out;
         for (const auto& a : entry.animations) {
             if (a.side == table::Side::PLAYER && !player) continue;
@@ -74,12 +74,35 @@ protected:
 };
 
 TEST_F(CharacterTableTest, TheTableHoldsTheTwentyNineIdsOnce) {
-    const std::vector<std::string_view> ids{
-        "bf",           "bf-qm",         "bf-bonus", "bf-fail",          "bf-car",       "bf-christmas",
-        "bf-pixel",     "bf-pixel-dead", "dad",      "gf",               "gf-qm",        "gf-bonus",
-        "gf-car",       "gf-christmas",  "gf-pixel", "mom",              "mom-car",      "monster",
-        "monster-christmas", "parents-christmas", "zibo", "sorvane",     "sorvane-angry", "spirit",
-        "spooky",       "Vexlin",        "Vexlin-qm", "Vexlin-bonus",    "vexlin-fall"};
+    const std::vector<std::string_view> ids{"bf",
+                                            "bf-qm",
+                                            "bf-bonus",
+                                            "bf-fail",
+                                            "bf-car",
+                                            "bf-christmas",
+                                            "bf-pixel",
+                                            "bf-pixel-dead",
+                                            "dad",
+                                            "gf",
+                                            "gf-qm",
+                                            "gf-bonus",
+                                            "gf-car",
+                                            "gf-christmas",
+                                            "gf-pixel",
+                                            "mom",
+                                            "mom-car",
+                                            "monster",
+                                            "monster-christmas",
+                                            "parents-christmas",
+                                            "zibo",
+                                            "sorvane",
+                                            "sorvane-angry",
+                                            "spirit",
+                                            "spooky",
+                                            "Vexlin",
+                                            "Vexlin-qm",
+                                            "Vexlin-bonus",
+                                            "vexlin-fall"};
     ASSERT_EQ(table::kCharacters.size(), ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(table::kCharacters[i].id, ids[i]);
@@ -130,8 +153,9 @@ TEST_F(CharacterTableTest, EveryAnimationOfEveryIdResolvesToItsFrames) {
                 EXPECT_EQ(stored->second.y, xy.second) << name;
             }
 
-            const bool entryFlips = std::any_of(entry.closing.begin(), entry.closing.end(),
-                                                [](const auto& s) { return s.kind == table::StepKind::FLIP_X; });
+            const bool entryFlips =
+                std::any_of(entry.closing.begin(), entry.closing.end(),
+                            [](const auto& s) { return s.kind == table::StepKind::FLIP_X; });
             EXPECT_EQ(c->flipX, entryFlips != player);
             EXPECT_EQ(c->curCharacter, entry.id);
             EXPECT_EQ(c->isPlayer, player);
@@ -199,8 +223,8 @@ TEST_F(CharacterTableTest, TheFourMarkedAtlasesTraceTheirFrameCount) {
     for (const auto& entry : table::kCharacters) {
         traced().clear();
         auto c = make<Character>(0, 0, std::string(entry.id));
-        const bool traces = entry.id == "bf" || entry.id == "bf-qm" || entry.id == "bf-bonus" ||
-                            entry.id == "bf-fail";
+        const bool traces =
+            entry.id == "bf" || entry.id == "bf-qm" || entry.id == "bf-bonus" || entry.id == "bf-fail";
         EXPECT_EQ(entry.traceFrameCount, traces) << entry.id;
         if (!traces) continue;
         ASSERT_FALSE(traced().empty()) << entry.id;

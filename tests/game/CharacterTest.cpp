@@ -1,6 +1,6 @@
+#include "source/Character.h"
 #include "engine/core/VzPoint.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
-#include "source/Character.h"
 #include "tests/game/StageArtFixture.h"
 
 #include <gtest/gtest.h>

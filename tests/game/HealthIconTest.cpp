@@ -1,7 +1,7 @@
+#include "source/HealthIcon.h"
 #include "engine/core/VzPoint.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
 #include "source/CharacterTable.h"
-#include "source/HealthIcon.h"
 #include "tests/game/StageArtFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +39,25 @@ protected:
 };
 
 TEST_F(HealthIconTest, TheTableListsTheThirtyNamesInRegistrationOrder) {
-    const std::vector<std::string_view> order{
-        "bf",       "bf-qm",         "bf-bonus",     "bf-fail",    "bf-car",   "bf-christmas",
-        "bf-pixel", "spooky",        "zibo",         "mom",        "mom-car",  "gritholt",
-        "face",     "dad",           "sorvane",      "sorvane-angry", "spirit", "bf-old",
-        "gf",       "gf-qm",         "gf-bonus",     "gf-christmas", "gf-pixel", "parents-christmas",
-        "monster",  "monster-christmas", "Vexlin",   "Vexlin-qm",  "Vexlin-bonus", "vexlin-fall"};
+    const std::vector<std::string_view> order{"bf",           "bf-qm",
+                                              "bf-bonus",     "bf-fail",
+                                              "bf-car",       "bf-christmas",
+                                              "bf-pixel",     "spooky",
+                                              "zibo",         "mom",
+                                              "mom-car",      "gritholt",
+                                              "face",         "dad",
+                                              "sorvane",      "sorvane-angry",
+                                              "spirit",       "bf-old",
+                                              "gf",           "gf-qm",
+                                              "gf-bonus",     "gf-christmas",
+                                              "gf-pixel",     "parents-christmas",
+                                              "monster",      "monster-christmas",
+                                              "Vexlin",       "Vexlin-qm",
+                                              "Vexlin-bonus", "vexlin-fall"};
     ASSERT_EQ(table::kIcons.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(table::kIcons[i].name, order[i]);
-    EXPECT_EQ(std::vector<int32_t>(table::findIcon("Vexlin")->cells.begin(), table::findIcon("Vexlin")->cells.end()),
+    EXPECT_EQ(std::vector<int32_t>(table::findIcon("Vexlin")->cells.begin(),
+                                   table::findIcon("Vexlin")->cells.end()),
               (std::vector<int32_t>{24, 25, 26}));
     EXPECT_EQ(table::findIcon("gf")->cells.size(), 1u);
 }

@@ -2,11 +2,11 @@
 
 #include "engine/core/VzG.h"
 #include "engine/sprites/animation/VzAnimationController.h"
+#include "kit/Trace.h"
 #include "platform/display/BitmapData.h"
 #include "source/CharacterTable.h"
 #include "source/Conductor.h"
 #include "source/Paths.h"
-#include "kit/Trace.h"
 #include "tests/engine/sprites/SpriteFixture.h"
 #include "tests/game/AssetFolder.h"
 
@@ -59,17 +59,19 @@ public:
             }
         const int count = static_cast<int>(names.size());
         const int rows = (count + COLUMNS - 1) / COLUMNS;
-        auto sheet = vudizi::make<platform::BitmapData>(COLUMNS * FRAME, std::max(rows, 1) * FRAME, true,
-                                                        0xFF808080u);
-        std::string description = kind == game::table::AtlasKind::SPARROW ? "<TextureAtlas imagePath=\"x\">\n" : "";
+        auto sheet =
+            vudizi::make<platform::BitmapData>(COLUMNS * FRAME, std::max(rows, 1) * FRAME, true, 0xFF808080u);
+        std::string description =
+            kind == game::table::AtlasKind::SPARROW ? "<TextureAtlas imagePath=\"x\">\n" : "";
         for (int i = 0; i < count; ++i) {
             const int x = (i % COLUMNS) * FRAME, y = (i / COLUMNS) * FRAME;
-            sheet->fillRect(platform::Rectangle(x, y, FRAME, FRAME), 0xFF000000u | uint32_t(i * 2654435761u >> 8));
+            sheet->fillRect(platform::Rectangle(x, y, FRAME, FRAME),
+                            0xFF000000u | uint32_t(i * 2654435761u >> 8));
             const std::string at = std::to_string(x) + " " + std::to_string(y);
             if (kind == game::table::AtlasKind::SPARROW)
-                description += "  <SubTexture name=\"" + names[std::size_t(i)] + "\" x=\"" + std::to_string(x) +
-                               "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(FRAME) +
-                               "\" height=\"" + std::to_string(FRAME) + "\"/>\n";
+                description += "  <SubTexture name=\"" + names[std::size_t(i)] + "\" x=\"" +
+                               std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+                               std::to_string(FRAME) + "\" height=\"" + std::to_string(FRAME) + "\"/>\n";
             else
                 description += names[std::size_t(i)] + " = " + at + " " + std::to_string(FRAME) + " " +
                                std::to_string(FRAME) + "\n";

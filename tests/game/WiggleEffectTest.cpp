@@ -1,5 +1,5 @@
-#include "kit/ClassInfo.h"
 #include "source/WiggleEffect.h"
+#include "kit/ClassInfo.h"
 #include "source/WiggleShader.h"
 #include "tests/engine/addons/AddonRenderFixture.h"
 
@@ -17,7 +17,9 @@ using game::WiggleEffectType;
 
 namespace {
 
-std::vector<double> valueOf(const Ref<platform::ShaderParameter>& p) { return p ? p->value : std::vector<double>{}; }
+std::vector<double> valueOf(const Ref<platform::ShaderParameter>& p) {
+    return p ? p->value : std::vector<double>{};
+}
 
 TEST(WiggleEffectTest, StartsStillWithItsTimeAtZero) {
     auto effect = make<WiggleEffect>();
