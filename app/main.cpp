@@ -11,6 +11,11 @@
 #include "platform/display/Assets.h"
 #include "platform/render/GLRenderer.h"
 #include "source/Conductor.h"
+#include "source/HWZio.h"
+#include "source/Highscore.h"
+#include "source/Note.h"
+#include "source/PlayState.h"
+#include "source/PlayerSettings.h"
 #include "source/MusicBeatState.h"
 #include "source/Paths.h"
 
@@ -83,6 +88,11 @@ void resetStatics() {
     game::Conductor::staticInit();
     game::MusicBeatState::staticInit();
     game::Main::staticInit();
+    game::PlayState::staticInit();
+    game::Note::staticInit();
+    game::Highscore::staticInit();
+    game::HWZio::staticInit();
+    game::PlayerSettings::staticInit();
 }
 
 void reportFatal(const std::string& message) {
