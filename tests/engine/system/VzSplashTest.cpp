@@ -1,4 +1,6 @@
 #include "engine/system/VzSplash.h"
+#include "engine/core/VzTimer.h"
+#include "engine/core/VzTimerManager.h"
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
@@ -45,6 +47,9 @@ protected:
         stage->removeChildren();
         VzSplash::nextState = nullptr;
         VzSplash::muted = false;
+        // Timers a test left running hold their manager, which holds them: clear them before the
+        // engine is dropped, or the pair outlives it.
+        if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
         VzG::staticInit();
     }
     // Runs frames of 10 ms until the clock has moved by the given seconds.
