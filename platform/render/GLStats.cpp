@@ -11,6 +11,7 @@ void drawTriangles(int indexCount) {
 
 void uploadVertices(const void* data, std::size_t bytes) {
     ++GLStats::vertexUploads;
+    GLStats::vertexBytes += bytes;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_STREAM_DRAW);
 }
 

@@ -11,8 +11,10 @@ struct GLStats {
     static inline uint64_t drawCalls = 0;
     static inline uint64_t vertexUploads = 0;
     static inline uint64_t textureUploads = 0;
+    // Bytes of vertex data handed to GL.
+    static inline uint64_t vertexBytes = 0;
 
-    static void reset() { drawCalls = vertexUploads = textureUploads = 0; }
+    static void reset() { drawCalls = vertexUploads = textureUploads = vertexBytes = 0; }
 };
 
 namespace gl {
