@@ -820,6 +820,40 @@ void GLRenderer::drawSolid(std::span<const float> positions, uint32_t straight, 
     glDisableVertexAttribArray(0);
 }
 
+// An opaque rectangle drawn normally replaces what is under it: where it lies square to the
+// view and no stencil clip is on, a scissored clear does that without a pass of blending.
+bool GLRenderer::clearOpaqueRect(double x, double y, double w, double h, uint32_t straight,
+                                 const Matrix& world, const ColorTransform& color) {
+    if (_stencilDepth > 0 || _currentBlend != BlendMode::NORMAL || world.b != 0 || world.c != 0) return false;
+    const double a =
+        std::clamp(pixel::alpha(straight) * color.alphaMultiplier + color.alphaOffset, 0.0, 255.0) / 255;
+    if (a < 1) return false;
+    auto ch = [&](uint32_t c, double m, double o) { return float(std::clamp(c * m + o, 0.0, 255.0) / 255); };
+    const Point p0 = world.transformPoint({x, y}), p1 = world.transformPoint({x + w, y + h});
+    // Pixels whose centres lie inside, as the rasteriser fills them.
+    auto edge = [](double v, int hi) { return int(std::clamp(std::ceil(v - 0.5), 0.0, double(hi))); };
+    int x0 = edge(std::min(p0.x, p1.x), _viewWidth), x1 = edge(std::max(p0.x, p1.x), _viewWidth);
+    int y0 = edge(std::min(p0.y, p1.y), _viewHeight), y1 = edge(std::max(p0.y, p1.y), _viewHeight);
+    for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
+        if (!it->scissor) continue;
+        x0 = std::max(x0, it->x0);
+        y0 = std::max(y0, it->y0);
+        x1 = std::min(x1, it->x1);
+        y1 = std::min(y1, it->y1);
+        break;
+    }
+    if (x1 > x0 && y1 > y0) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, _viewHeight - y1, x1 - x0, y1 - y0);
+        glClearColor(ch(pixel::red(straight), color.redMultiplier, color.redOffset),
+                     ch(pixel::green(straight), color.greenMultiplier, color.greenOffset),
+                     ch(pixel::blue(straight), color.blueMultiplier, color.blueOffset), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        applyScissor();
+    }
+    return true;
+}
+
 void GLRenderer::ensureTriangleIndices(std::span<const int> indices, std::size_t vertexCount,
                                        TriangleCulling culling, std::span<const double> v,
                                        const Matrix& world) {
@@ -956,6 +990,7 @@ void GLRenderer::drawGraphics(const Graphics& graphics, const Matrix& world, con
             break;
         case Graphics::Op::DRAW_RECT: {
             if (fill.kind != Fill::Kind::SOLID) break;
+            if (clearOpaqueRect(c.v[0], c.v[1], c.v[2], c.v[3], fill.color, world, color)) break;
             const float x = float(c.v[0]), y = float(c.v[1]), w = float(c.v[2]), h = float(c.v[3]);
             const float quad[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
             drawSolid(quad, fill.color, world, color);

@@ -67,6 +67,8 @@ private:
                    const Matrix& world, const ColorTransform& color);
     void drawTriangles(const Graphics& graphics, const Graphics::Command& command, const Fill& fill,
                        const Matrix& world, const ColorTransform& color);
+    bool clearOpaqueRect(double x, double y, double w, double h, uint32_t straightColor, const Matrix& world,
+                         const ColorTransform& color);
     void drawSolid(std::span<const float> positions, uint32_t straightColor, const Matrix& world,
                    const ColorTransform& color);
     struct Target {
