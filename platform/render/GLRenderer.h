@@ -9,6 +9,7 @@
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Matrix.h"
 #include "platform/display/Shader.h"
+#include "platform/render/DrawList.h"
 
 #include <cstdint>
 #include <map>
@@ -83,6 +84,11 @@ private:
     void applyScissor();
     void fillStencil(const Point (&corners)[4]);
 
+    [[nodiscard]] DrawState stateFor(const Program& program, const Matrix& world,
+                                     const ColorTransform& color) const;
+    static void solidColor(uint32_t straight, const ColorTransform& color, float (&out)[4]);
+    // Uploads the recorded list and replays its commands.
+    void flush();
     Program& programFor(const Shader& shader, bool colorTransform = false);
     void useProgram(Program& program, const Matrix& world, const ColorTransform& color,
                     const BitmapData* texture);
@@ -109,6 +115,9 @@ private:
     bool _stencilCleared = false;
     uint64_t _frame = 0;
     std::optional<BlendMode> _currentBlend;
+    // The blend mode of the commands being recorded.
+    BlendMode _blend = BlendMode::NORMAL;
+    DrawList _list;
     uint32_t _currentProgram = 0;
     vudizi::Ref<GraphicsShader> _defaultShader;
     vudizi::Ref<Shader> _solidShader;

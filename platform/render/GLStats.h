@@ -18,8 +18,8 @@ struct GLStats {
 };
 
 namespace gl {
-// glDrawElements with GL_TRIANGLES and 32-bit indices from the bound index buffer.
-void drawTriangles(int indexCount);
+// glDrawElements with GL_TRIANGLES and 32-bit indices from the bound index buffer, from firstIndex.
+void drawTriangles(int indexCount, std::size_t firstIndex = 0);
 // glBufferData on the bound array buffer.
 void uploadVertices(const void* data, std::size_t bytes);
 } // namespace gl
