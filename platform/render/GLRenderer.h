@@ -22,13 +22,17 @@ namespace platform {
 class DisplayObject;
 class Stage;
 
-// Draws the display list with OpenGL 3.3 core (through libepoxy) into the current framebuffer.
-// Each drawQuads or drawTriangles is one vertex upload and one draw call under its shader, with
-// the per-vertex attributes the shader declares; vector shapes without a direct GPU form are
-// rasterised on the CPU into a cached texture. Scroll rectangles clip with the scissor while
-// they stay axis-aligned and through the stencil buffer under other rotations. Buffers and
-// caches are reused: a steady frame allocates nothing. Create it (make<GLRenderer>()) with the
-// GL context current and keep that context current while using it; one exists at a time.
+// Draws the display list with OpenGL 3.3 core (through libepoxy) into the current framebuffer, in
+// two halves: walking the list records every drawing (quads, triangles, bitmaps, text fields'
+// bitmaps, shapes) into a DrawList of vertices, indices and ordered commands, and the backend
+// uploads those once and replays the commands. Each drawQuads or drawTriangles is one command under
+// its shader, with the per-vertex attributes the shader declares; vector shapes without a direct
+// GPU form are rasterised on the CPU into a cached texture; opaque rectangles square to the view
+// are clears. Scroll rectangles clip with the scissor while they stay axis-aligned and through the
+// stencil buffer under other rotations; clips and filter targets are GL state the commands do not
+// carry, so the list is replayed before each. Buffers and caches are reused: a steady frame
+// allocates nothing. Create it (make<GLRenderer>()) with the GL context current and keep that
+// context current while using it; one exists at a time.
 class GLRenderer : public StageRenderer {
 public:
     GLRenderer() = default;
