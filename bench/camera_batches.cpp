@@ -1,4 +1,9 @@
+// 2,000 draws of one atlas's cells into a camera set up as the game sets it up: the engine's draw
+// path alone, then the same frames drawn by the GL renderer, swapped and finished, with the frame
+// read back now and then so that an empty frame cannot pass for a fast one.
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GLWindows.h"
+#include "bench/support/SpriteScene.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/graphics/VzGraphic.h"
@@ -9,20 +14,14 @@
 #include "platform/display/Sprite.h"
 #include "platform/render/GLRenderer.h"
 
+#include "platform/render/GLStats.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-// The replacement pair below is malloc/free on both sides; the compiler cannot see that through
-// inlining and would flag it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts every heap allocation of the process, so that a steady frame can be shown to make none.
 
 namespace {
 
@@ -42,11 +41,7 @@ struct Scene {
     Ref<VzCamera> camera;
 
     Scene() {
-        VzG::staticInit();
-        VzG::renderTile = true;
-        VzG::renderBlit = false;
-        VzG::width = 1280;
-        VzG::height = 720;
+        vzbench::setUpGame();
         auto bitmap = make<platform::BitmapData>(256, 256, true, 0xFFFFFFFFu);
         atlas = graphics::VzGraphic::fromBitmapData(bitmap, true);
         for (int i = 0; i < 64; ++i) {
@@ -57,11 +52,11 @@ struct Scene {
         for (int i = 0; i < kSprites; ++i) {
             math::VzMatrix m;
             m.rotate(i * 0.01);
-            m.translate((i * 37) % 1280, (i * 53) % 720);
+            m.translate((i * 37) % 1248 + 16, (i * 53) % 688 + 16);
             matrices.push_back(m);
             transforms.emplace_back(1, 1, 1, 0.5 + (i % 5) * 0.1);
         }
-        camera = make<VzCamera>(0, 0, 1280, 720, 1);
+        camera = make<VzCamera>(0, 0, vzbench::kGameWidth, vzbench::kGameHeight, 0);
     }
     ~Scene() {
         camera->destroy();
@@ -98,6 +93,7 @@ void report(benchmark::State& state, const Scene& scene, long long made, int64_t
     state.counters["batches"] = scene.batches();
     state.counters["drawQuads_calls"] = scene.quadCalls();
     state.counters["drawCalls"] = VzDrawBaseItem::drawCalls;
+    if (!vzbench::scaled(*scene.camera)) state.SkipWithError("the camera has no scale");
     if (scene.batches() != 1 || scene.quadCalls() != 1)
         state.SkipWithError("the sprites did not make one batch");
 }
@@ -117,21 +113,11 @@ void BM_CameraDrawPath(benchmark::State& state) {
 
 // The same frames drawn by the GL renderer into a hidden window on the offscreen driver.
 void BM_CameraFrameOnGL(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    unsetenv("DISPLAY");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no video");
-        return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
+    vzbench::GLWindow window;
+    if (!vzbench::startVideo() ||
+        !vzbench::openCoreWindow(window, "bench", vzbench::kGameWidth, vzbench::kGameHeight)) {
         state.SkipWithError("no GL context");
-        if (window) SDL_DestroyWindow(window);
+        vzbench::close(window);
         return;
     }
     {
@@ -139,23 +125,30 @@ void BM_CameraFrameOnGL(benchmark::State& state) {
         auto renderer = make<platform::GLRenderer>();
         auto root = make<platform::Sprite>();
         root->addChild(scene.camera->flashSprite);
-        for (int i = 0; i < 10; ++i) {
+        auto frame = [&] {
             scene.frame();
-            renderer->render(*root, 1280, 720, 0xFF000000u);
-        }
+            renderer->render(*root, vzbench::kGameWidth, vzbench::kGameHeight, 0xFF000000u);
+        };
+        for (int i = 0; i < 10; ++i) frame();
+        // One of the drawn cells, not the background.
+        if (vzbench::readPixel(16 + 8, 16 + 8, vzbench::kGameHeight) == 0xFF000000u)
+            state.SkipWithError("the frame read back is empty");
+        const uint64_t bytes = platform::GLStats::vertexBytes;
         int64_t frames = 0;
         const long long made = vzbench::measureAllocations([&] {
             for (auto _ : state) {
-                scene.frame();
-                renderer->render(*root, 1280, 720, 0xFF000000u);
+                frame();
+                SDL_GL_SwapWindow(window.window);
+                glFinish();
                 ++frames;
             }
         });
         report(state, scene, made, frames);
+        state.counters["KiB_per_frame"] =
+            frames ? double(platform::GLStats::vertexBytes - bytes) / double(frames) / 1024 : 0;
         root->removeChild(scene.camera->flashSprite);
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
+    vzbench::close(window);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // case, frames per second, draw calls per frame and heap allocations per steady frame, then
 // the ratio of the two renderers' frame times.
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GLWindows.h"
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
@@ -16,12 +17,9 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,12 +47,9 @@ struct Scene {
 };
 
 struct World {
-    SDL_Window* ourWindow = nullptr;
-    SDL_GLContext ourContext = nullptr;
-    SDL_Window* sdlWindow = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
+    vzbench::GLWindow ours;
+    vzbench::SdlRendererWindow sdl;
     SDL_Texture* sdlTexture = nullptr;
-    void (*finish)() = nullptr;
     Ref<platform::GLRenderer> renderer;
     Ref<platform::BitmapData> texture;
     Ref<platform::GraphicsShader> shader;
@@ -97,7 +92,7 @@ void ourFrame(World& w, const Scene& scene) {
 
 void BM_Ours(benchmark::State& state) {
     World& w = *gWorld;
-    SDL_GL_MakeCurrent(w.ourWindow, w.ourContext);
+    w.ours.makeCurrent();
     Scene scene;
     scene.build(int(state.range(0)), int(state.range(1)));
     for (int i = 0; i < 5; ++i) ourFrame(w, scene); // warm buffers and caches
@@ -130,12 +125,12 @@ void sdlFrame(World& w, std::vector<SDL_Vertex>& vertices, std::vector<int>& ind
         vertices.push_back({{x + size, y + size}, c, {uv, uv}});
         indices.insert(indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
     }
-    SDL_SetRenderDrawColor(w.sdlRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.sdlRenderer);
-    SDL_RenderGeometry(w.sdlRenderer, w.sdlTexture, vertices.data(), int(vertices.size()), indices.data(),
+    SDL_SetRenderDrawColor(w.sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.sdl.renderer);
+    SDL_RenderGeometry(w.sdl.renderer, w.sdlTexture, vertices.data(), int(vertices.size()), indices.data(),
                        int(indices.size()));
-    SDL_RenderFlush(w.sdlRenderer);
-    w.finish();
+    SDL_RenderFlush(w.sdl.renderer);
+    w.sdl.finish();
 }
 
 void BM_SDL(benchmark::State& state) {
@@ -168,17 +163,7 @@ public:
 };
 
 bool setUp(World& w) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    w.ourWindow = SDL_CreateWindow("ours", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!w.ourWindow) return false;
-    w.ourContext = SDL_GL_CreateContext(w.ourWindow);
-    if (!w.ourContext) return false;
-    SDL_GL_SetSwapInterval(0);
+    if (!vzbench::startVideo() || !vzbench::openCoreWindow(w.ours, "ours", kWidth, kHeight)) return false;
     w.renderer = make<platform::GLRenderer>();
     w.texture = makeTexture();
     w.shader = makeShader();
@@ -186,16 +171,11 @@ bool setUp(World& w) {
     w.canvas = make<platform::Shape>();
     w.root->addChild(w.canvas);
 
-    // SDL's GL renderer wants a compatibility context of its own.
-    SDL_GL_ResetAttributes();
-    w.sdlWindow = SDL_CreateWindow("sdl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!w.sdlWindow) return false;
-    w.sdlRenderer = SDL_CreateRenderer(w.sdlWindow, -1, SDL_RENDERER_ACCELERATED);
-    if (!w.sdlRenderer) return false;
+    if (!vzbench::openSdlRenderer(w.sdl, "sdl", kWidth, kHeight)) return false;
     SDL_RendererInfo info;
-    SDL_GetRendererInfo(w.sdlRenderer, &info);
+    SDL_GetRendererInfo(w.sdl.renderer, &info);
     std::printf("SDL renderer backend: %s\n", info.name);
-    w.sdlTexture = SDL_CreateTexture(w.sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+    w.sdlTexture = SDL_CreateTexture(w.sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                      kTexture, kTexture);
     // Same premultiplied pixels, same blending as ours.
     SDL_UpdateTexture(w.sdlTexture, nullptr, w.texture->data().data(), kTexture * 4);
@@ -203,8 +183,7 @@ bool setUp(World& w) {
                                               SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                               SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                               SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
-    w.finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    return w.finish != nullptr;
+    return true;
 }
 
 } // namespace
@@ -213,14 +192,7 @@ BENCHMARK(BM_Ours)->ArgsProduct({{1000, 10000}, {24, 64}})->Unit(benchmark::kMil
 BENCHMARK(BM_SDL)->ArgsProduct({{1000, 10000}, {24, 64}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    // glibc's heap trimming slows the first GL context about twice: run with it off.
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    if (!tunables || !std::strstr(tunables, "trim_threshold")) {
-        setenv("GLIBC_TUNABLES", "glibc.malloc.trim_threshold=1073741824", 1);
-        execv("/proc/self/exe", argv);
-    }
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    unsetenv("DISPLAY");
+    vzbench::keepHeapUntrimmed(argv);
     World world;
     gWorld = &world;
     if (!setUp(world)) {

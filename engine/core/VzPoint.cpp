@@ -1,8 +1,8 @@
 #include "engine/core/VzPoint.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzStringUtil.h"
+#include "kit/Numbers.h"
 #include "platform/display/Matrix.h"
 #include "platform/display/Point.h"
 
@@ -47,18 +47,6 @@ void VzPoint::put() {
     get_pool().putUnsafe(Ref<VzPoint>(this));
 }
 
-VzPoint* VzPoint::set(double x_, double y_) {
-    set_x(x_);
-    set_y(y_);
-    return this;
-}
-
-VzPoint* VzPoint::add(double x_, double y_) {
-    set_x(x + x_);
-    set_y(y + y_);
-    return this;
-}
-
 VzPoint* VzPoint::addPoint(const Ref<VzPoint>& point) {
     add(point->x, point->y);
     point->putWeak();
@@ -66,12 +54,6 @@ VzPoint* VzPoint::addPoint(const Ref<VzPoint>& point) {
 }
 
 VzPoint* VzPoint::addPointWeak(const Ref<VzPoint>& point) { return add(point->x, point->y); }
-
-VzPoint* VzPoint::subtract(double x_, double y_) {
-    set_x(x - x_);
-    set_y(y - y_);
-    return this;
-}
 
 VzPoint* VzPoint::subtractPoint(const Ref<VzPoint>& point) {
     subtract(point->x, point->y);
@@ -192,16 +174,6 @@ VzPoint* VzPoint::transform(const platform::Matrix& m) {
 std::string VzPoint::toString() const {
     using util::LabelValuePair;
     return util::VzStringUtil::getDebugString({LabelValuePair::weak("x", x), LabelValuePair::weak("y", y)});
-}
-
-double VzPoint::set_x(double value) {
-    x = value;
-    return value;
-}
-
-double VzPoint::set_y(double value) {
-    y = value;
-    return value;
 }
 
 } // namespace vudizi::math

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
 #include "engine/core/IVzPooled.h"
-#include "kit/Ref.h"
 #include "engine/core/VzPool.h"
+#include "kit/ClassInfo.h"
+#include "kit/Ref.h"
 
 #include <string>
 
@@ -37,12 +37,25 @@ class VzPoint : public RefCounted, public util::IVzPooled {
     void putWeak() {
         if (_weak) put();
     }
-    virtual VzPoint* set(double x = 0, double y = 0);
+    // Inline: these run several times a sprite a frame.
+    virtual VzPoint* set(double x_ = 0, double y_ = 0) {
+        set_x(x_);
+        set_y(y_);
+        return this;
+    }
 
-    VzPoint* add(double x = 0, double y = 0);
+    VzPoint* add(double x_ = 0, double y_ = 0) {
+        set_x(x + x_);
+        set_y(y + y_);
+        return this;
+    }
     VzPoint* addPoint(const Ref<VzPoint>& point);
     VzPoint* addPointWeak(const Ref<VzPoint>& point);
-    VzPoint* subtract(double x = 0, double y = 0);
+    VzPoint* subtract(double x_ = 0, double y_ = 0) {
+        set_x(x - x_);
+        set_y(y - y_);
+        return this;
+    }
     VzPoint* subtractPoint(const Ref<VzPoint>& point);
     VzPoint* subtractPointWeak(const Ref<VzPoint>& point);
     VzPoint* scale(double k);
@@ -69,8 +82,14 @@ class VzPoint : public RefCounted, public util::IVzPooled {
     VzPoint* transform(const platform::Matrix& matrix);
     [[nodiscard]] std::string toString() const override;
 
-    virtual double set_x(double value);
-    virtual double set_y(double value);
+    virtual double set_x(double value) {
+        x = value;
+        return value;
+    }
+    virtual double set_y(double value) {
+        y = value;
+        return value;
+    }
 };
 
 } // namespace vudizi::math

@@ -286,6 +286,7 @@ void GLRenderer::render(Stage& stage, int32_t drawableWidth, int32_t drawableHei
         m.concat(Matrix(sx, 0, 0, sy, 0, 0));
         drawObject(*child, m, color, child->blendMode);
     }
+    flush();
 }
 
 void GLRenderer::render(const DisplayObject& root, int width, int height,
@@ -303,6 +304,7 @@ void GLRenderer::render(const DisplayObject& root, int width, int height,
     ColorTransform color = root.get_colorTransform();
     color.alphaMultiplier *= root.get_alpha();
     drawObject(root, root.get_matrix(), color, root.blendMode);
+    flush();
 }
 
 void GLRenderer::drawObject(const DisplayObject& object, const Matrix& world, const ColorTransform& color,
@@ -395,6 +397,8 @@ void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, 
             ++filterCount;
         }
     }
+    // The target switches below are GL state the recorded commands do not carry.
+    flush();
     GLint outer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
     // The object is drawn into a texture of the viewport's size, then each filter draws that
@@ -416,6 +420,7 @@ void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, 
     glDisable(GL_STENCIL_TEST);
     _inFilter.push_back(&object);
     drawObject(object, world, color, BlendMode::NORMAL);
+    flush();
     _inFilter.pop_back();
     _stencilDepth = savedDepth;
     _stencilCleared = savedCleared;
@@ -643,6 +648,142 @@ void GLRenderer::useProgram(Program& program, const Matrix& world, const ColorTr
     }
 }
 
+DrawState GLRenderer::stateFor(const Program& program, const Matrix& world,
+                               const ColorTransform& color) const {
+    DrawState state;
+    state.program = &program;
+    state.blend = _blend;
+    state.world = world;
+    state.color = color;
+    return state;
+}
+
+void GLRenderer::solidColor(uint32_t straight, const ColorTransform& color, float (&out)[4]) {
+    const double a =
+        std::clamp(pixel::alpha(straight) * color.alphaMultiplier + color.alphaOffset, 0.0, 255.0) / 255;
+    auto ch = [&](uint32_t c, double m, double o) {
+        return float(std::clamp(c * m + o, 0.0, 255.0) / 255 * a);
+    };
+    out[0] = ch(pixel::red(straight), color.redMultiplier, color.redOffset);
+    out[1] = ch(pixel::green(straight), color.greenMultiplier, color.greenOffset);
+    out[2] = ch(pixel::blue(straight), color.blueMultiplier, color.blueOffset);
+    out[3] = float(a);
+}
+
+namespace {
+// In debug builds every call of the backend is checked at once, so that a GL error names the step
+// that made it.
+void glCheck([[maybe_unused]] const char* step) {
+#ifndef NDEBUG
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+        throw vudizi::Error(std::string("GL error ") + std::to_string(error) + " in " + step);
+#endif
+}
+} // namespace
+
+// The backend: one upload of the list's vertices and indices, then its commands in order.
+void GLRenderer::flush() {
+    if (_list.empty()) return;
+#ifndef NDEBUG
+    while (glGetError() != GL_NO_ERROR) {
+    }
+#endif
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    if (!_list.vertices().empty())
+        gl::uploadVertices(_list.vertices().data(), _list.vertices().size() * sizeof(float));
+    glCheck("the vertex upload");
+    if (!_list.indices().empty()) {
+        // A buffer of their own, so the quads' index buffer never needs filling again.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _triangleIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_list.indices().size() * sizeof(uint32_t)),
+                     _list.indices().data(), GL_STREAM_DRAW);
+        glCheck("the index upload");
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    if (_list.maxQuads() > 0) ensureQuadIndices(_list.maxQuads());
+    glCheck("the quad indices");
+    bool quadIndices = true;
+    for (const DrawCommand& c : _list.commands()) {
+        if (c.kind == DrawCommand::Kind::CLEAR) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c.box[0], _viewHeight - c.box[3], c.box[2] - c.box[0], c.box[3] - c.box[1]);
+            glClearColor(c.state.solid[0], c.state.solid[1], c.state.solid[2], c.state.solid[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+            applyScissor();
+            glCheck("a clear");
+            continue;
+        }
+        const DrawState& st = c.state;
+        Program& program = *static_cast<Program*>(const_cast<void*>(st.program));
+        applyBlend(st.blend);
+        if (st.texture) bindTexture(*st.texture, 0, st.filter, st.wrap);
+        useProgram(program, st.world, st.color, st.texture);
+        if (st.graphics) {
+            auto valuesOf = [&](const ShaderParameter* p) -> std::span<const double> {
+                for (const auto& v : st.params)
+                    if (v.parameter == p) return st.graphics->numbers(v.at, v.count);
+                return {};
+            };
+            for (const auto& u : program.uniforms)
+                setUniform(u.location, *u.parameter, valuesOf(u.parameter));
+        }
+        if (!st.texture && program.color >= 0)
+            glUniform4f(program.color, st.solid[0], st.solid[1], st.solid[2], st.solid[3]);
+        glCheck("the draw state");
+        const std::intptr_t base = std::intptr_t(c.vertexAt) * std::intptr_t(sizeof(float));
+        const GLsizei stride = GLsizei(c.stride * sizeof(float));
+        auto bind = [&](GLint location, int size, int offset) {
+            glEnableVertexAttribArray(GLuint(location));
+            glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + std::intptr_t(offset) * 4));
+        };
+        if (c.format == VertexFormat::POSITION) {
+            bind(0, 2, 0);
+        } else if (c.format == VertexFormat::POSITION_UV) {
+            for (const auto& attr : program.attributes) {
+                if (attr.kind <= 1)
+                    bind(attr.location, 2, attr.kind == 0 ? 0 : 2);
+                else if (attr.kind == 5)
+                    glDisableVertexAttribArray(GLuint(attr.location));
+            }
+        } else {
+            int offset = 0;
+            for (const auto& attr : program.attributes)
+                if (attr.kind <= 1) {
+                    bind(attr.location, attr.size, offset);
+                    offset += attr.size;
+                }
+            for (const auto& attr : program.attributes)
+                if (attr.kind == 5) {
+                    if (attr.size > 0) {
+                        bind(attr.location, attr.size, offset);
+                        offset += attr.size;
+                    } else {
+                        glDisableVertexAttribArray(GLuint(attr.location));
+                    }
+                }
+            for (const auto& attr : program.attributes)
+                if (attr.kind >= 2 && attr.kind <= 4) glDisableVertexAttribArray(GLuint(attr.location));
+        }
+        glCheck("the vertex layout");
+        if (quadIndices != c.quadIndices) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.quadIndices ? _ibo : _triangleIbo);
+            quadIndices = c.quadIndices;
+        }
+        gl::drawTriangles(int(c.count), c.firstIndex);
+        glCheck("a draw");
+        if (c.format == VertexFormat::POSITION) {
+            glDisableVertexAttribArray(0);
+        } else {
+            for (const auto& attr : program.attributes)
+                if (attr.kind <= 1 || (attr.kind == 5 && c.format == VertexFormat::QUAD_STREAMS))
+                    glDisableVertexAttribArray(GLuint(attr.location));
+        }
+    }
+    if (!quadIndices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    _list.clear();
+}
+
 // One quad of four (x, y, u, v) vertices through the program's position and texture attributes.
 void GLRenderer::drawSingleQuad(const Program& program, const float (&quad)[16]) {
     for (const auto& attr : program.attributes) {
@@ -706,118 +847,69 @@ void GLRenderer::drawQuads(const Graphics& graphics, const Graphics::Command& co
     }
     const Shader& shader = fill.kind == Fill::Kind::SHADER && fill.shader ? *fill.shader : *_defaultShader;
     Program& program = programFor(shader, hasColorTransform(color));
-    bindTexture(*texture, 0, fill.filter, fill.wrap);
-    useProgram(program, world, color, texture);
     // The shader's values as they stood at beginShaderFill.
     auto valuesOf = [&](const ShaderParameter* p) -> std::span<const double> {
         for (const auto& v : fill.params)
             if (v.parameter == p) return graphics.numbers(v.at, v.count);
         return {};
     };
-    for (const auto& u : program.uniforms) setUniform(u.location, *u.parameter, valuesOf(u.parameter));
-    struct Stream {
-        std::span<const double> values;
-        int size;
-    };
-    Stream streams[16];
-    int streamCount = 0;
+    // Position and texture coordinate in program order, then the parameter streams.
+    VertexAttribute layout[18];
+    std::size_t n = 0;
     for (const auto& a : program.attributes)
-        if (a.kind == 5 && streamCount < 16) streams[streamCount++] = {valuesOf(a.parameter), a.size};
-
-    const double tw = texture->width(), th = texture->height();
-    const int stride = program.stride;
-    _vertices.resize(quads * 4 * std::size_t(stride));
-    float* out = _vertices.data();
-    std::size_t drawn = 0;
-    for (std::size_t q = 0; q < quads; ++q) {
-        const long ri = indices.empty() ? long(q) : long(indices[q]);
-        if (ri < 0 || std::size_t(ri) * 4 + 3 >= rects.size()) continue;
-        const double rx = rects[ri * 4], ry = rects[ri * 4 + 1], w = rects[ri * 4 + 2], h = rects[ri * 4 + 3];
-        double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-        if (full) {
-            const double* t = &transforms[q * 6];
-            a = t[0], b = t[1], c = t[2], d = t[3], tx = t[4], ty = t[5];
-        } else if (q * 2 + 1 < transforms.size()) {
-            tx = transforms[q * 2], ty = transforms[q * 2 + 1];
-        }
-        const double u0 = rx / tw, v0 = ry / th, u1 = (rx + w) / tw, v1 = (ry + h) / th;
-        const double cx[4] = {0, w, 0, w}, cy[4] = {0, 0, h, h};
-        const double cu[4] = {u0, u1, u0, u1}, cv[4] = {v0, v0, v1, v1};
-        for (int k = 0; k < 4; ++k) {
-            const std::size_t vertex = q * 4 + std::size_t(k);
-            for (const auto& attr : program.attributes) {
-                switch (attr.kind) {
-                case 0:
-                    *out++ = float(a * cx[k] + c * cy[k] + tx);
-                    *out++ = float(b * cx[k] + d * cy[k] + ty);
-                    break;
-                case 1:
-                    *out++ = float(cu[k]);
-                    *out++ = float(cv[k]);
-                    break;
-                default: break;
-                }
-            }
-            for (int s = 0; s < streamCount; ++s) {
-                const auto& st = streams[s];
-                const std::size_t base = vertex * std::size_t(st.size);
-                for (int i = 0; i < st.size; ++i)
-                    *out++ = base + std::size_t(i) < st.values.size()
-                                 ? float(st.values[base + std::size_t(i)])
-                                 : 0.0f;
-            }
-        }
-        ++drawn;
-    }
-    if (drawn == 0) return;
-    // Attribute order in the buffer: position and texture coordinate in program order, then
-    // the parameter streams.
-    int offset = 0;
-    auto bindAttrib = [&](GLint location, int size) {
-        glEnableVertexAttribArray(GLuint(location));
-        glVertexAttribPointer(
-            GLuint(location), size, GL_FLOAT, GL_FALSE, stride * int(sizeof(float)),
-            reinterpret_cast<const void*>(std::intptr_t(offset) * std::intptr_t(sizeof(float))));
-        offset += size;
-    };
-    for (const auto& attr : program.attributes)
-        if (attr.kind <= 1) bindAttrib(attr.location, attr.size);
-    for (const auto& attr : program.attributes)
-        if (attr.kind == 5) {
-            if (attr.size > 0)
-                bindAttrib(attr.location, attr.size);
-            else
-                glDisableVertexAttribArray(GLuint(attr.location));
-        }
-    for (const auto& attr : program.attributes)
-        if (attr.kind >= 2 && attr.kind <= 4) glDisableVertexAttribArray(GLuint(attr.location));
-    // Skipped quads are at the end of the buffer's reach only when none was skipped in between;
-    // pack the written vertices (drawn quads) from the start.
-    gl::uploadVertices(_vertices.data(), drawn * 4 * std::size_t(stride) * sizeof(float));
-    ensureQuadIndices(drawn);
-    gl::drawTriangles(int(drawn * 6));
-    for (const auto& attr : program.attributes)
-        if (attr.kind <= 1 || attr.kind == 5) glDisableVertexAttribArray(GLuint(attr.location));
+        if (a.kind <= 1 && n < std::size(layout))
+            layout[n++] = {a.kind == 0 ? VertexAttribute::Source::POSITION
+                                       : VertexAttribute::Source::TEXTURE_COORD,
+                           2,
+                           {}};
+    for (const auto& a : program.attributes)
+        if (a.kind == 5 && a.size > 0 && n < std::size(layout))
+            layout[n++] = {VertexAttribute::Source::VALUES, a.size, valuesOf(a.parameter)};
+    DrawState state = stateFor(program, world, color);
+    state.texture = texture;
+    state.filter = fill.filter;
+    state.wrap = fill.wrap;
+    state.graphics = &graphics;
+    state.params = fill.params;
+    _list.addQuads(state, std::span(layout, n), rects, indices, transforms, texture->width(),
+                   texture->height());
 }
 
 void GLRenderer::drawSolid(std::span<const float> positions, uint32_t straight, const Matrix& world,
                            const ColorTransform& color) {
     if (positions.size() < 8) return;
-    Program& program = programFor(*_solidShader);
-    useProgram(program, world, color, nullptr);
+    DrawState state = stateFor(programFor(*_solidShader), world, color);
+    solidColor(straight, color, state.solid);
+    _list.addSolidQuads(state, positions);
+}
+
+// An opaque rectangle drawn normally replaces what is under it: where it lies square to the
+// view and no stencil clip is on, a scissored clear does that without a pass of blending.
+bool GLRenderer::clearOpaqueRect(double x, double y, double w, double h, uint32_t straight,
+                                 const Matrix& world, const ColorTransform& color) {
+    if (_stencilDepth > 0 || _blend != BlendMode::NORMAL || world.b != 0 || world.c != 0) return false;
     const double a =
         std::clamp(pixel::alpha(straight) * color.alphaMultiplier + color.alphaOffset, 0.0, 255.0) / 255;
-    auto ch = [&](uint32_t c, double m, double o) { return std::clamp(c * m + o, 0.0, 255.0) / 255 * a; };
-    glUniform4f(program.color, float(ch(pixel::red(straight), color.redMultiplier, color.redOffset)),
-                float(ch(pixel::green(straight), color.greenMultiplier, color.greenOffset)),
-                float(ch(pixel::blue(straight), color.blueMultiplier, color.blueOffset)), float(a));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    gl::uploadVertices(positions.data(), positions.size() * sizeof(float));
-    const std::size_t quads = positions.size() / 8;
-    ensureQuadIndices(quads);
-    gl::drawTriangles(int(quads * 6));
-    glDisableVertexAttribArray(0);
+    if (a < 1) return false;
+    auto ch = [&](uint32_t c, double m, double o) { return float(std::clamp(c * m + o, 0.0, 255.0) / 255); };
+    const Point p0 = world.transformPoint({x, y}), p1 = world.transformPoint({x + w, y + h});
+    // Pixels whose centres lie inside, as the rasteriser fills them.
+    auto edge = [](double v, int hi) { return int(std::clamp(std::ceil(v - 0.5), 0.0, double(hi))); };
+    int x0 = edge(std::min(p0.x, p1.x), _viewWidth), x1 = edge(std::max(p0.x, p1.x), _viewWidth);
+    int y0 = edge(std::min(p0.y, p1.y), _viewHeight), y1 = edge(std::max(p0.y, p1.y), _viewHeight);
+    for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
+        if (!it->scissor) continue;
+        x0 = std::max(x0, it->x0);
+        y0 = std::max(y0, it->y0);
+        x1 = std::min(x1, it->x1);
+        y1 = std::min(y1, it->y1);
+        break;
+    }
+    const float premultiplied[4] = {ch(pixel::red(straight), color.redMultiplier, color.redOffset),
+                                    ch(pixel::green(straight), color.greenMultiplier, color.greenOffset),
+                                    ch(pixel::blue(straight), color.blueMultiplier, color.blueOffset), 1};
+    if (x1 > x0 && y1 > y0) _list.addClear(x0, y0, x1, y1, premultiplied);
+    return true;
 }
 
 void GLRenderer::ensureTriangleIndices(std::span<const int> indices, std::size_t vertexCount,
@@ -845,10 +937,6 @@ void GLRenderer::ensureTriangleIndices(std::span<const int> indices, std::size_t
         }
         _triangleIndices.insert(_triangleIndices.end(), id, id + 3);
     }
-    // A buffer of their own, so the quads' index buffer never needs filling again.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _triangleIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_triangleIndices.size() * sizeof(uint32_t)),
-                 _triangleIndices.data(), GL_STREAM_DRAW);
 }
 
 void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command& command, const Fill& fill,
@@ -864,17 +952,13 @@ void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command
     const Shader& shader = !textured                                        ? *_solidShader
                            : fill.kind == Fill::Kind::SHADER && fill.shader ? *fill.shader
                                                                             : *_defaultShader;
-    Program& program = programFor(shader, hasColorTransform(color));
-    if (textured) bindTexture(*fill.bitmap, 0, fill.filter, fill.wrap);
-    useProgram(program, world, color, fill.bitmap);
-    if (!textured) {
-        const uint32_t straight = fill.color;
-        const double a =
-            std::clamp(pixel::alpha(straight) * color.alphaMultiplier + color.alphaOffset, 0.0, 255.0) / 255;
-        auto ch = [&](uint32_t c, double m, double o) { return std::clamp(c * m + o, 0.0, 255.0) / 255 * a; };
-        glUniform4f(program.color, float(ch(pixel::red(straight), color.redMultiplier, color.redOffset)),
-                    float(ch(pixel::green(straight), color.greenMultiplier, color.greenOffset)),
-                    float(ch(pixel::blue(straight), color.blueMultiplier, color.blueOffset)), float(a));
+    DrawState state = stateFor(programFor(shader, hasColorTransform(color)), world, color);
+    if (textured) {
+        state.texture = fill.bitmap;
+        state.filter = fill.filter;
+        state.wrap = fill.wrap;
+    } else {
+        solidColor(fill.color, color, state.solid);
     }
     const std::size_t uvStride = uvt.size() >= vertexCount * 3 ? 3 : 2;
     _vertices.resize(vertexCount * 4);
@@ -886,36 +970,19 @@ void GLRenderer::drawTriangles(const Graphics& graphics, const Graphics::Command
         _vertices[i * 4 + 3] = hasUv ? float(uvt[i * uvStride + 1]) : 0.0f;
     }
     ensureTriangleIndices(indices, vertexCount, culling, v, world);
-    if (_triangleIndices.empty()) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-        return;
-    }
-    for (const auto& attr : program.attributes) {
-        if (attr.kind == 0 || attr.kind == 1) {
-            glEnableVertexAttribArray(GLuint(attr.location));
-            glVertexAttribPointer(GLuint(attr.location), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                                  reinterpret_cast<const void*>(attr.kind == 0 ? 0 : 2 * sizeof(float)));
-        } else if (attr.kind == 5) {
-            glDisableVertexAttribArray(GLuint(attr.location));
-        }
-    }
-    gl::uploadVertices(_vertices.data(), _vertices.size() * sizeof(float));
-    gl::drawTriangles(int(_triangleIndices.size()));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    for (const auto& attr : program.attributes)
-        if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
+    _list.addTriangles(state, _vertices, _triangleIndices);
 }
 
 void GLRenderer::drawBitmap(BitmapData& bitmap, const Matrix& world, const ColorTransform& color,
                             BlendMode blend, bool smooth) {
     if (bitmap.width() == 0 || bitmap.height() == 0) return;
-    applyBlend(blend);
-    Program& program = programFor(*_defaultShader, hasColorTransform(color));
-    bindTexture(bitmap, 0, smooth ? TextureFilter::LINEAR : TextureFilter::NEAREST, TextureWrap::CLAMP);
-    useProgram(program, world, color, &bitmap);
+    DrawState state = stateFor(programFor(*_defaultShader, hasColorTransform(color)), world, color);
+    state.blend = blend;
+    state.texture = &bitmap;
+    state.filter = smooth ? TextureFilter::LINEAR : TextureFilter::NEAREST;
     const float w = float(bitmap.width()), h = float(bitmap.height());
     const float quad[16] = {0, 0, 0, 0, w, 0, 1, 0, 0, h, 0, 1, w, h, 1, 1};
-    drawSingleQuad(program, quad);
+    _list.addTexturedQuad(state, quad);
 }
 
 void GLRenderer::drawGraphics(const Graphics& graphics, const Matrix& world, const ColorTransform& color,
@@ -926,7 +993,7 @@ void GLRenderer::drawGraphics(const Graphics& graphics, const Matrix& world, con
         return;
     }
     Fill fill;
-    applyBlend(blend);
+    _blend = blend;
     for (const Graphics::Command& c : graphics.commands()) {
         switch (c.op) {
         case Graphics::Op::BEGIN_FILL:
@@ -951,11 +1018,10 @@ void GLRenderer::drawGraphics(const Graphics& graphics, const Matrix& world, con
             fill.params = graphics.paramValues(c.intsAt, c.intsCount);
             break;
         case Graphics::Op::END_FILL: fill = Fill{}; break;
-        case Graphics::Op::OVERRIDE_BLEND_MODE:
-            applyBlend(c.v[0] < 0 ? blend : BlendMode(int(c.v[0])));
-            break;
+        case Graphics::Op::OVERRIDE_BLEND_MODE: _blend = c.v[0] < 0 ? blend : BlendMode(int(c.v[0])); break;
         case Graphics::Op::DRAW_RECT: {
             if (fill.kind != Fill::Kind::SOLID) break;
+            if (clearOpaqueRect(c.v[0], c.v[1], c.v[2], c.v[3], fill.color, world, color)) break;
             const float x = float(c.v[0]), y = float(c.v[1]), w = float(c.v[2]), h = float(c.v[3]);
             const float quad[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
             drawSolid(quad, fill.color, world, color);
@@ -1022,6 +1088,8 @@ void GLRenderer::applyScissor() {
 }
 
 void GLRenderer::pushClip(const Rectangle& rect, const Matrix& world) {
+    // Clips are GL state the recorded commands do not carry.
+    flush();
     Clip clip;
     const Point local[4] = {
         {rect.x, rect.y}, {rect.right(), rect.y}, {rect.x, rect.bottom()}, {rect.right(), rect.bottom()}};
@@ -1078,6 +1146,7 @@ void GLRenderer::pushClip(const Rectangle& rect, const Matrix& world) {
 
 void GLRenderer::popClip() {
     if (_clips.empty()) return;
+    flush();
     const Clip clip = _clips.back();
     _clips.pop_back();
     if (clip.scissor) {

@@ -9,6 +9,7 @@
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Matrix.h"
 #include "platform/display/Shader.h"
+#include "platform/render/DrawList.h"
 
 #include <cstdint>
 #include <map>
@@ -21,13 +22,17 @@ namespace platform {
 class DisplayObject;
 class Stage;
 
-// Draws the display list with OpenGL 3.3 core (through libepoxy) into the current framebuffer.
-// Each drawQuads or drawTriangles is one vertex upload and one draw call under its shader, with
-// the per-vertex attributes the shader declares; vector shapes without a direct GPU form are
-// rasterised on the CPU into a cached texture. Scroll rectangles clip with the scissor while
-// they stay axis-aligned and through the stencil buffer under other rotations. Buffers and
-// caches are reused: a steady frame allocates nothing. Create it (make<GLRenderer>()) with the
-// GL context current and keep that context current while using it; one exists at a time.
+// Draws the display list with OpenGL 3.3 core (through libepoxy) into the current framebuffer, in
+// two halves: walking the list records every drawing (quads, triangles, bitmaps, text fields'
+// bitmaps, shapes) into a DrawList of vertices, indices and ordered commands, and the backend
+// uploads those once and replays the commands. Each drawQuads or drawTriangles is one command under
+// its shader, with the per-vertex attributes the shader declares; vector shapes without a direct
+// GPU form are rasterised on the CPU into a cached texture; opaque rectangles square to the view
+// are clears. Scroll rectangles clip with the scissor while they stay axis-aligned and through the
+// stencil buffer under other rotations; clips and filter targets are GL state the commands do not
+// carry, so the list is replayed before each. Buffers and caches are reused: a steady frame
+// allocates nothing. Create it (make<GLRenderer>()) with the GL context current and keep that
+// context current while using it; one exists at a time.
 class GLRenderer : public StageRenderer {
 public:
     GLRenderer() = default;
@@ -67,6 +72,8 @@ private:
                    const Matrix& world, const ColorTransform& color);
     void drawTriangles(const Graphics& graphics, const Graphics::Command& command, const Fill& fill,
                        const Matrix& world, const ColorTransform& color);
+    bool clearOpaqueRect(double x, double y, double w, double h, uint32_t straightColor, const Matrix& world,
+                         const ColorTransform& color);
     void drawSolid(std::span<const float> positions, uint32_t straightColor, const Matrix& world,
                    const ColorTransform& color);
     struct Target {
@@ -81,6 +88,11 @@ private:
     void applyScissor();
     void fillStencil(const Point (&corners)[4]);
 
+    [[nodiscard]] DrawState stateFor(const Program& program, const Matrix& world,
+                                     const ColorTransform& color) const;
+    static void solidColor(uint32_t straight, const ColorTransform& color, float (&out)[4]);
+    // Uploads the recorded list and replays its commands.
+    void flush();
     Program& programFor(const Shader& shader, bool colorTransform = false);
     void useProgram(Program& program, const Matrix& world, const ColorTransform& color,
                     const BitmapData* texture);
@@ -107,6 +119,9 @@ private:
     bool _stencilCleared = false;
     uint64_t _frame = 0;
     std::optional<BlendMode> _currentBlend;
+    // The blend mode of the commands being recorded.
+    BlendMode _blend = BlendMode::NORMAL;
+    DrawList _list;
     uint32_t _currentProgram = 0;
     vudizi::Ref<GraphicsShader> _defaultShader;
     vudizi::Ref<Shader> _solidShader;

@@ -66,14 +66,17 @@ void VzDrawQuadsItem::setParameterValue(platform::ShaderParameter& parameter, bo
 
 void VzDrawQuadsItem::render(VzCamera& camera) {
     if (rects.empty() || !graphics) return;
-    const Ref<VzGraphicsShader> used = shader ? shader : shaderOf(*graphics);
+    const bool colorTransform = colored || hasColorOffsets;
+    Ref<VzGraphicsShader> used = shader ? shader : shaderOf(*graphics);
     if (!used || !camera.canvas) return;
+    // The engine's own shader has a lean variant; a shader the caller passed is used as given.
+    if (!colorTransform && !shader)
+        if (const Ref<VzGraphicsShader>& plain = used->plainVariant()) used = plain;
     if (const Ref<platform::ShaderInput> input = used->bitmap()) {
         input->input = graphics->get_bitmap();
         input->filter = camera.antialiasing || antialiasing ? platform::TextureFilter::LINEAR
                                                             : platform::TextureFilter::NEAREST;
     }
-    const bool colorTransform = colored || hasColorOffsets;
     if (used->alpha) used->alpha->value = alphas;
     if (colorTransform) {
         if (used->colorMultiplier && colorMultipliers) used->colorMultiplier->value = *colorMultipliers;

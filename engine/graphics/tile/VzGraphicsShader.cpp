@@ -1,5 +1,7 @@
 #include "engine/graphics/tile/VzGraphicsShader.h"
 
+#include <typeinfo>
+
 namespace vudizi::graphics::tile {
 
 namespace {
@@ -62,6 +64,35 @@ vec4 vudizi_texture2D(sampler2D bitmap, vec2 coord) {
 constexpr const char* kFragmentBody = R"glsl(gl_FragColor = vudizi_texture2D(bitmap, vz_TextureCoordv);
 )glsl";
 
+// The variant for quads without a colour transform: only position, texture coordinate and alpha
+// reach the GPU, and the fragment step is the plain branch of the full one.
+constexpr const char* kPlainVertexHeader = R"glsl(attribute float vz_Alpha;
+attribute vec4 vz_Position;
+attribute vec2 vz_TextureCoord;
+varying float vz_Alphav;
+varying vec2 vz_TextureCoordv;
+uniform mat4 vz_Matrix;
+uniform vec2 vz_TextureSize;
+attribute float alpha;
+)glsl";
+
+constexpr const char* kPlainVertexBody = R"glsl(vz_TextureCoordv = vz_TextureCoord;
+    gl_Position = vz_Matrix * vz_Position;
+    vz_Alphav = vz_Alpha * alpha;
+)glsl";
+
+constexpr const char* kPlainFragmentHeader = R"glsl(varying float vz_Alphav;
+varying vec2 vz_TextureCoordv;
+uniform vec2 vz_TextureSize;
+uniform sampler2D bitmap;
+
+vec4 vudizi_texture2D(sampler2D bitmap, vec2 coord) {
+    vec4 color = texture2D(bitmap, coord);
+    if (color.a == 0.0) return vec4(0.0, 0.0, 0.0, 0.0);
+    return color * vz_Alphav;
+}
+)glsl";
+
 } // namespace
 
 const char* const VzGraphicsShader::engineVertexSource = R"glsl(#pragma header
@@ -85,14 +116,28 @@ void VzGraphicsShader::construct() {
     colorOffset = param("colorOffset");
     hasColorTransform = param("hasColorTransform");
     hasTransform = param("hasTransform");
+    _engineSources = typeid(*this) == typeid(VzGraphicsShader) && glVertexSource == engineVertexSource &&
+                     glFragmentSource == engineFragmentSource;
+    _plain = nullptr;
+}
+
+const Ref<VzGraphicsShader>& VzGraphicsShader::plainVariant() {
+    if (_engineSources && !_colorTransformFree && !_plain) {
+        _plain = make<VzGraphicsShader>();
+        _plain->_colorTransformFree = true;
+        _plain->construct();
+    }
+    return _plain;
 }
 
 std::string VzGraphicsShader::expandVertex(const std::string& source) const {
-    return expandPragmas(source, kVertexHeader, kVertexBody);
+    return _colorTransformFree ? expandPragmas(source, kPlainVertexHeader, kPlainVertexBody)
+                               : expandPragmas(source, kVertexHeader, kVertexBody);
 }
 
 std::string VzGraphicsShader::expandFragment(const std::string& source) const {
-    return expandPragmas(source, kFragmentHeader, kFragmentBody);
+    return _colorTransformFree ? expandPragmas(source, kPlainFragmentHeader, kFragmentBody)
+                               : expandPragmas(source, kFragmentHeader, kFragmentBody);
 }
 
 } // namespace vudizi::graphics::tile

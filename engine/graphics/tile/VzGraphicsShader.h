@@ -21,9 +21,18 @@ public:
     Ref<platform::ShaderParameter> hasColorTransform;
     Ref<platform::ShaderParameter> hasTransform;
 
+    // The same shader for quads without a colour transform, whose vertices carry no colour
+    // multipliers or offsets; none for shaders with sources of their own.
+    [[nodiscard]] const Ref<VzGraphicsShader>& plainVariant();
+
 protected:
     std::string expandVertex(const std::string& source) const override;
     std::string expandFragment(const std::string& source) const override;
+
+private:
+    bool _engineSources = false;
+    bool _colorTransformFree = false;
+    Ref<VzGraphicsShader> _plain;
 };
 
 } // namespace vudizi::graphics::tile

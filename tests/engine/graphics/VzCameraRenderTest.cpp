@@ -1,4 +1,6 @@
 #include "platform/display/Pixel.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/GLStats.h"
 #include "tests/engine/graphics/CameraFixture.h"
 #include "tests/support/CameraRendering.h"
 
@@ -96,6 +98,31 @@ TEST_F(CameraRenderTest, PerQuadAlphaAndColourTransformsInOneBatch) {
     expectNear(pixels->getPixel32(9, 1), 0xFF800080u);
     expectNear(pixels->getPixel32(17, 1), 0xFF808080u);
     expectNear(pixels->getPixel32(25, 1), 0xFF0000FFu);
+}
+
+TEST_F(CameraRenderTest, QuadsWithoutColourTransformSendOnlyPositionCoordinateAndAlpha) {
+    auto g = halves();
+    auto f = frame(g, 0, 0, 8, 8);
+    auto cam = make<VzCamera>(0, 0, 32, 32, 1);
+    cam->bgColor = kBlue;
+    const platform::ColorTransform half(1, 1, 1, 0.5);
+    const platform::ColorTransform tint(0.5, 1, 1, 1);
+    platform::GLStats::reset();
+    auto pixels = shoot(*cam, [&] {
+        cam->drawPixels(f, nullptr, math::VzMatrix(1, 0, 0, 1, 0, 0), &half);
+        cam->drawPixels(f, nullptr, math::VzMatrix(1, 0, 0, 1, 8, 0));
+    });
+    // The opaque background is a clear; the batch is four vertices of 5 floats a quad.
+    EXPECT_EQ(platform::GLStats::drawCalls, 1u);
+    EXPECT_EQ(platform::GLStats::vertexBytes, 2u * 4 * 5 * sizeof(float));
+    expectNear(pixels->getPixel32(1, 1), 0xFF800000u + 0x80u);
+    EXPECT_EQ(pixels->getPixel32(9, 1), kRed);
+    EXPECT_EQ(pixels->getPixel32(20, 20), kBlue);
+
+    platform::GLStats::reset();
+    pixels = shoot(*cam, [&] { cam->drawPixels(f, nullptr, math::VzMatrix(1, 0, 0, 1, 0, 0), &tint); });
+    EXPECT_GT(platform::GLStats::vertexBytes, 4u * 5 * sizeof(float)) << "a tinted batch carries its tint";
+    expectNear(pixels->getPixel32(1, 1), 0xFF800000u);
 }
 
 TEST_F(CameraRenderTest, TransparentTexelsStayTransparentUnderOffsets) {

@@ -212,7 +212,8 @@ TEST_F(DrawItemsTest, RenderSendsOneQuadCallPerNonEmptyBatch) {
     EXPECT_EQ(countOps(*cam, Op::BEGIN_SHADER_FILL), 2);
     EXPECT_EQ(countOps(*cam, Op::OVERRIDE_BLEND_MODE), 2);
     EXPECT_EQ(countOps(*cam, Op::END_FILL), 0);
-    // The first batch drew two quads; its shader is the graphic's own.
+    // The first batch drew two quads; without a colour transform its shader is the plain variant
+    // of the graphic's own, which declares no colour attributes.
     const auto& commands = cam->canvas->graphics->commands();
     const auto quads =
         std::find_if(commands.begin(), commands.end(), [](auto& c) { return c.op == Op::DRAW_QUADS; });
@@ -220,9 +221,26 @@ TEST_F(DrawItemsTest, RenderSendsOneQuadCallPerNonEmptyBatch) {
     EXPECT_EQ(quads->numbers2Count, 12u);
     auto shader = VzDrawQuadsItem::shaderOf(*other);
     ASSERT_TRUE(shader);
+    const auto plain = shader->plainVariant();
+    ASSERT_TRUE(plain);
+    const auto fill =
+        std::find_if(commands.begin(), commands.end(), [](auto& c) { return c.op == Op::BEGIN_SHADER_FILL; });
+    EXPECT_EQ(cam->canvas->graphics->object(fill->object), plain.get());
+    EXPECT_EQ(plain->bitmap()->input, g->get_bitmap());
+    EXPECT_TRUE(plain->alpha);
+    EXPECT_FALSE(plain->colorMultiplier);
+    EXPECT_FALSE(plain->colorOffset);
+
+    // A tinted batch keeps the full shader and its switches.
+    const platform::ColorTransform tint(0.5, 1, 1, 1);
+    cam->clearDrawStack();
+    cam->canvas->graphics->clear();
+    cam->drawPixels(frame(g), nullptr, kIdentity, &tint);
+    cam->render();
     EXPECT_EQ(shader->bitmap()->input, g->get_bitmap());
     EXPECT_EQ(shader->hasTransform->value, std::vector<double>{1});
-    EXPECT_EQ(shader->hasColorTransform->value, std::vector<double>{0});
+    EXPECT_EQ(shader->hasColorTransform->value, std::vector<double>{1});
+    EXPECT_EQ(shader->colorMultiplier->value.size(), 16u);
 }
 
 TEST_F(DrawItemsTest, RenderTakesTheSmoothingOfCameraOrBatch) {

@@ -375,7 +375,8 @@ TEST_F(GLRendererTest, TrianglesSolidRectanglesAndBlendOverrides) {
     g.drawRect(56, 56, 4, 4); // quads again after a triangle list
     GLStats::reset();
     auto pixels = frame(*shape);
-    EXPECT_EQ(GLStats::drawCalls, 4u) << "three rectangles and one triangle list";
+    EXPECT_EQ(GLStats::drawCalls, 2u)
+        << "the added rectangle and the triangle list; the two opaque rectangles are clears";
     EXPECT_EQ(pixels->getPixel32(57, 57), 0xFF00FF00u);
     EXPECT_EQ(pixels->getPixel32(4, 4), 0xFF606060u);
     EXPECT_EQ(pixels->getPixel32(40, 4), 0xFF404040u);
@@ -426,4 +427,40 @@ TEST_F(GLRendererTest, BitmapContentIsDrawnByTheRendererAndByBitmapData) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 32; ++x)
             EXPECT_EQ(cpu->getPixel32(x, y), pixels->getPixel32(x, y)) << x << "," << y;
+}
+
+TEST_F(GLRendererTest, OpaqueSquareRectanglesClearInsteadOfBlending) {
+    // Inside a scroll window: the clear keeps to the window.
+    auto root = make<Sprite>();
+    auto window = make<Shape>();
+    window->set_x(8);
+    window->set_y(8);
+    window->set_scrollRect(Rectangle(0, 0, 32, 32));
+    window->graphics->beginFill(0x336699, 1);
+    window->graphics->drawRect(-10, -10, 100, 100);
+    window->graphics->beginFill(0xFF0000, 0.5);
+    window->graphics->drawRect(4, 4, 8, 8);
+    root->addChild(window);
+    GLStats::reset();
+    auto pixels = frame(*root);
+    EXPECT_EQ(GLStats::drawCalls, 1u) << "only the translucent rectangle is drawn";
+    EXPECT_EQ(pixels->getPixel32(8, 8), 0xFF336699u);
+    EXPECT_EQ(pixels->getPixel32(39, 39), 0xFF336699u);
+    EXPECT_EQ(pixels->getPixel32(7, 20), 0xFF000000u);
+    EXPECT_EQ(pixels->getPixel32(40, 20), 0xFF000000u);
+    const uint32_t blended = pixels->getPixel32(14, 14);
+    EXPECT_NEAR(int(pixel::red(blended)), 0x33 / 2 + 0x80, 2);
+    EXPECT_NEAR(int(pixel::blue(blended)), 0x99 / 2, 2);
+
+    // A rectangle that is not square to the view, or drawn under another blend mode, is drawn.
+    window->set_rotation(10);
+    GLStats::reset();
+    (void)frame(*root);
+    EXPECT_EQ(GLStats::drawCalls, 2u + 2u) << "two rectangles and the stencil window's two passes";
+    window->set_rotation(0);
+    window->blendMode = BlendMode::ADD;
+    GLStats::reset();
+    pixels = frame(*root);
+    EXPECT_EQ(GLStats::drawCalls, 2u);
+    EXPECT_EQ(pixels->getPixel32(8, 8), 0xFF336699u);
 }
