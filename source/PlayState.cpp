@@ -158,19 +158,17 @@ struct StageEntry {
 // Which stage a chart's id builds and the resting zoom of its camera; an id not listed builds
 // the default stage.
 constexpr StageEntry STAGES[] = {
-    {"bonus", "bonus", 0.53},         {"field", "field", 0.5},
-    {"halloween", "spooky", {}},      {"gearwheel", "gearwheel", 0.52},
-    {"limo", "limo", 0.9},            {"mall", "mall", 0.8},
-    {"mallEvil", "mallEvil", {}},     {"wharfton", "wharfton", {}},
-    {"school", "school", {}},         {"schoolEvil", "schoolEvil", {}},
-    {"stage", "stage", 0.9},
+    {"bonus", "bonus", 0.53},         {"field", "field", 0.5},      {"halloween", "spooky", {}},
+    {"gearwheel", "gearwheel", 0.52}, {"limo", "limo", 0.9},        {"mall", "mall", 0.8},
+    {"mallEvil", "mallEvil", {}},     {"wharfton", "wharfton", {}}, {"school", "school", {}},
+    {"schoolEvil", "schoolEvil", {}}, {"stage", "stage", 0.9},
 };
 
 const std::vector<std::string>& fixedDialogue(std::string_view key) {
     static const std::vector<std::string> none;
-    static const std::vector<std::string> dobbelin = {
-        ":dad:So you came back for another round.", ":bf:Beep bop!", ":dad:Then keep up this time.",
-        ":bf:Skee-bop!"};
+    static const std::vector<std::string> dobbelin = {":dad:So you came back for another round.",
+                                                      ":bf:Beep bop!", ":dad:Then keep up this time.",
+                                                      ":bf:Skee-bop!"};
     static const std::vector<std::string> sirefray = {":dad:Louder than last time, then.", ":bf:Bap!",
                                                       ":dad:We'll see about that."};
     static const std::vector<std::string> quenlow = {":dad:One more song before you go.", ":bf:Beep!"};
@@ -246,7 +244,8 @@ void PlayState::readOffsetFile() {
     if (!folder || !std::filesystem::is_directory(*folder, error)) return;
 
     std::vector<std::filesystem::path> entries;
-    for (std::filesystem::directory_iterator it(*folder, error), end; !error && it != end; it.increment(error))
+    for (std::filesystem::directory_iterator it(*folder, error), end; !error && it != end;
+         it.increment(error))
         if (!it->is_directory(error)) entries.push_back(it->path());
     std::sort(entries.begin(), entries.end());
 
@@ -321,8 +320,7 @@ void PlayState::generateSong(std::string_view) {
 
     vocals = make<vudizi::system::VzSound>();
     const std::optional<std::string> folder = songFolder(curSong);
-    if (SONG->needsVoices && folder)
-        vocals->loadEmbedded(Paths::voices(*folder), false, false);
+    if (SONG->needsVoices && folder) vocals->loadEmbedded(Paths::voices(*folder), false, false);
     vudizi::trace("loaded vocals");
     if (VzG::sound) VzG::sound->list->add(vocals);
 
@@ -421,8 +419,8 @@ void PlayState::startCountdown() {
 
     countdownTick = 0;
     startTimer = make<vudizi::util::VzTimer>();
-    startTimer->start(Conductor::crochet / 1000, [this](vudizi::util::VzTimer& timer) { countdownStep(timer); },
-                      5);
+    startTimer->start(
+        Conductor::crochet / 1000, [this](vudizi::util::VzTimer& timer) { countdownStep(timer); }, 5);
 }
 
 void PlayState::countdownStep(vudizi::util::VzTimer&) {
@@ -494,18 +492,18 @@ void PlayState::startSong() {
         songPosBG->scrollFactor->set();
         add(songPosBG);
 
-        songPosBar = make<vudizi::ui::VzBar>(songPosBG->x + 4, songPosBG->y + 4,
-                                             vudizi::ui::VzBarFillDirection::LEFT_TO_RIGHT,
-                                             vudizi::num::truncInt(songPosBG->get_width() - 8),
-                                             vudizi::num::truncInt(songPosBG->get_height() - 8),
-                                             Ref<vudizi::RefCounted>(this), "songPositionBar", 0, songLength - 1000);
+        songPosBar = make<vudizi::ui::VzBar>(
+            songPosBG->x + 4, songPosBG->y + 4, vudizi::ui::VzBarFillDirection::LEFT_TO_RIGHT,
+            vudizi::num::truncInt(songPosBG->get_width() - 8),
+            vudizi::num::truncInt(songPosBG->get_height() - 8), Ref<vudizi::RefCounted>(this),
+            "songPositionBar", 0, songLength - 1000);
         songPosBar->numDivisions = 1000;
         songPosBar->scrollFactor->set();
         songPosBar->createFilledBar(static_cast<int32_t>(0xFF808080u), static_cast<int32_t>(0xFF00FF00u));
         add(songPosBar);
 
-        Ref<VzText> name = make<VzText>(songPosBG->x + songPosBG->get_width() / 2 - 20, songPosBG->y, 0,
-                                        songTitle(), 16);
+        Ref<VzText> name =
+            make<VzText>(songPosBG->x + songPosBG->get_width() / 2 - 20, songPosBG->y, 0, songTitle(), 16);
         if (saveBool("downscroll")) name->set_y(name->y - 3);
         hudStyle(*name, 16, "right");
         name->scrollFactor->set();
@@ -515,7 +513,8 @@ void PlayState::startSong() {
         name->set_cameras(onlyCamera(camHUD));
     }
 
-    static const char* const HEADBANG[] = {"Dobbelin", "Wharfton Nice", "Crackvane", "Mossglint", "Tallowfen"};
+    static const char* const HEADBANG[] = {"Dobbelin", "Wharfton Nice", "Crackvane", "Mossglint",
+                                           "Tallowfen"};
     allowedToHeadbang = std::find(std::begin(HEADBANG), std::end(HEADBANG), curSong) != std::end(HEADBANG);
 
     publishPresence(playingDetails(), scoreState(true), false);
@@ -562,7 +561,8 @@ void PlayState::endSong() {
     } else {
         // Watching a replay borrowed these settings; the player gets their own back.
         const std::array<Dynamic, 3> own =
-            ownReplaySettings ? *ownReplaySettings : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
+            ownReplaySettings ? *ownReplaySettings
+                              : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
         setSaveField("botplay", own[0]);
         setSaveField("scrollSpeed", own[1]);
         setSaveField("downscroll", own[2]);
@@ -626,7 +626,8 @@ void PlayState::endSong() {
         std::vector<bool>& unlocked = PlayStateLinks::weekUnlocked;
         if (!unlocked.empty()) {
             const std::size_t next = std::min<std::size_t>(
-                static_cast<std::size_t>(std::max(0, vudizi::num::wrapAdd(storyWeek, 1))), unlocked.size() - 1);
+                static_cast<std::size_t>(std::max(0, vudizi::num::wrapAdd(storyWeek, 1))),
+                unlocked.size() - 1);
             unlocked[next] = true;
         }
         if (SONG && SONG->validScore && PlayStateLinks::saveWeekScore)
@@ -700,8 +701,9 @@ void PlayState::closeSubState() {
         if (startTimer && startTimer->finished)
             publishPresence(playingDetails(), scoreState(true), true);
         else
-            publishPresence(detailsText, songTitle() + " (" + storyDifficultyText + ") " +
-                                             PlayStateLinks::letterRank(accuracy),
+            publishPresence(detailsText,
+                            songTitle() + " (" + storyDifficultyText + ") " +
+                                PlayStateLinks::letterRank(accuracy),
                             false);
     }
     MusicBeatState::closeSubState();
@@ -815,10 +817,10 @@ void PlayState::create() {
 
     Conductor::mapBPMChanges(*SONG);
     Conductor::changeBPM(SONG->bpm);
-    vudizi::trace("INFORMATION ABOUT WHAT U PLAYIN WIT:\nFRAMES: " + vudizi::num::toText(Conductor::safeFrames) +
-                  "\nZONE: " + vudizi::num::toText(Conductor::safeZoneOffset) +
-                  "\nTS: " + vudizi::num::toText(Conductor::timeScale) +
-                  "\nBotPlay : " + boolText(saveBool("botplay")));
+    vudizi::trace(
+        "INFORMATION ABOUT WHAT U PLAYIN WIT:\nFRAMES: " + vudizi::num::toText(Conductor::safeFrames) +
+        "\nZONE: " + vudizi::num::toText(Conductor::safeZoneOffset) + "\nTS: " +
+        vudizi::num::toText(Conductor::timeScale) + "\nBotPlay : " + boolText(saveBool("botplay")));
 
     if (songKey) {
         const std::string& key = *songKey;
@@ -877,8 +879,8 @@ void PlayState::create() {
     add(boyfriend);
 
     if (loadRep) {
-        ownReplaySettings = std::array<Dynamic, 3>{saveField("botplay"), saveField("scrollSpeed"),
-                                                   saveField("downscroll")};
+        ownReplaySettings =
+            std::array<Dynamic, 3>{saveField("botplay"), saveField("scrollSpeed"), saveField("downscroll")};
         const PlayStateLinks::ReplaySettings replay = PlayStateLinks::replaySettings();
         setSaveField("botplay", Dynamic(true));
         setSaveField("scrollSpeed", Dynamic(replay.noteSpeed));
@@ -990,20 +992,18 @@ void PlayState::buildHud() {
     healthBarBG->scrollFactor->set();
     add(healthBarBG);
 
-    healthBar = make<vudizi::ui::VzBar>(healthBarBG->x + 4, healthBarBG->y + 4,
-                                        vudizi::ui::VzBarFillDirection::RIGHT_TO_LEFT,
-                                        vudizi::num::truncInt(healthBarBG->get_width() - 8),
-                                        vudizi::num::truncInt(healthBarBG->get_height() - 8),
-                                        Ref<vudizi::RefCounted>(this), "health", 0, 2);
+    healthBar = make<vudizi::ui::VzBar>(
+        healthBarBG->x + 4, healthBarBG->y + 4, vudizi::ui::VzBarFillDirection::RIGHT_TO_LEFT,
+        vudizi::num::truncInt(healthBarBG->get_width() - 8),
+        vudizi::num::truncInt(healthBarBG->get_height() - 8), Ref<vudizi::RefCounted>(this), "health", 0, 2);
     healthBar->scrollFactor->set();
     healthBar->createFilledBar(static_cast<int32_t>(0xFFE5458Cu), static_cast<int32_t>(0xFFCCFF66u));
     add(healthBar);
 
     const std::string difficulty = storyDifficulty == 2 ? "Hard" : storyDifficulty == 1 ? "Normal" : "Easy";
-    vornEngineWatermark =
-        make<VzText>(4, healthBarBG->y + 50, 0,
-                     title + " " + difficulty + (Main::watermarks ? " - VE " + PlayStateLinks::vornEngineVer : ""),
-                     16);
+    vornEngineWatermark = make<VzText>(
+        4, healthBarBG->y + 50, 0,
+        title + " " + difficulty + (Main::watermarks ? " - VE " + PlayStateLinks::vornEngineVer : ""), 16);
     hudStyle(*vornEngineWatermark, 16, "right");
     vornEngineWatermark->scrollFactor->set();
     add(vornEngineWatermark);
@@ -1095,9 +1095,9 @@ void PlayState::blackScreenIntro() {
             options.ease = vudizi::tweens::EaseFunction(&vudizi::tweens::VzEase::quadInOut);
             options.onComplete =
                 vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) { startCountdown(); });
-            vudizi::tweens::VzTween::num(VzG::camera->zoom, defaultCamZoom, 2.5, options,
-                                         vudizi::Delegate<void(double)>::lambda(
-                                             [](double zoom) { VzG::camera->set_zoom(zoom); }));
+            vudizi::tweens::VzTween::num(
+                VzG::camera->zoom, defaultCamZoom, 2.5, options,
+                vudizi::Delegate<void(double)>::lambda([](double zoom) { VzG::camera->set_zoom(zoom); }));
         });
     });
 }

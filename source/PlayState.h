@@ -181,8 +181,8 @@ public:
 
     // The chart's notes and sustain pieces laid out from its sections, in time order; `offset`
     // is added to every entry's time (the save's offset and the song's own).
-    [[nodiscard]] static std::vector<ChartNote> chartNotes(const Song& song, double offset, double stepCrochet,
-                                                           double gameWidth);
+    [[nodiscard]] static std::vector<ChartNote> chartNotes(const Song& song, double offset,
+                                                           double stepCrochet, double gameWidth);
     // The folder a song title stands for under the song, data and script roots, or none when the
     // title could reach outside one folder (a path separator, "..", a drive or library prefix).
     [[nodiscard]] static std::optional<std::string> songFolder(std::string_view title);

@@ -46,8 +46,8 @@ public:
         getNextState;
     // A dialogue box for the lines that calls `finished` once its last line is dismissed; null
     // when there is none, and the countdown then starts at once.
-    static std::function<vudizi::Ref<vudizi::VzBasic>(bool talkingRight, const std::vector<std::string>& lines,
-                                                      std::function<void()> finished)>
+    static std::function<vudizi::Ref<vudizi::VzBasic>(
+        bool talkingRight, const std::vector<std::string>& lines, std::function<void()> finished)>
         dialogueBox;
     // Publishes the rich-presence status; the end time is in ms from now, 0 for none.
     static std::function<void(const std::string& details, const std::string& state,

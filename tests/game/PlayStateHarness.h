@@ -63,12 +63,14 @@ public:
         game().getTimer = [this] { return ticks; };
         clock = vudizi::make<MusicClock>();
         vudizi::VzG::plugins->add(clock);
-        if (!vudizi::VzG::save->data.isRecord()) vudizi::VzG::save->data = vudizi::Dynamic::record();
+        // Each harness starts from empty settings, whatever an earlier one flushed.
+        vudizi::VzG::save->data = vudizi::Dynamic::record();
     }
     ~PlayStateHarness() {
         if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
         if (vudizi::tweens::VzTween::globalManager) vudizi::tweens::VzTween::globalManager->clear();
-        if (game()._requestedState && game()._requestedState != game()._state) game()._requestedState->destroy();
+        if (game()._requestedState && game()._requestedState != game()._state)
+            game()._requestedState->destroy();
         if (vudizi::VzG::sound) vudizi::VzG::sound->destroy(true);
         main.reset();
         resetStatics();
@@ -127,7 +129,8 @@ public:
         return game::Song::parseJSONshit("{\"song\": " + songMember + "}");
     }
 
-    void writePng(const std::string& relative, int32_t width, int32_t height, uint32_t color = 0xFFFFFFFF) const {
+    void writePng(const std::string& relative, int32_t width, int32_t height,
+                  uint32_t color = 0xFFFFFFFF) const {
         const std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height, color);
         const std::vector<uint8_t> bytes = platform::PngCodec::encode(pixels, width, height);
         assets.write(relative, std::string(bytes.begin(), bytes.end()));
@@ -141,10 +144,12 @@ public:
     // A sprite-sheet atlas of equal frames in one row, named after the given frame names.
     void writeAtlas(const std::string& key, const std::vector<std::string>& frameNames, int32_t cell) const {
         writePng("assets/images/" + key + ".png", cell * static_cast<int32_t>(frameNames.size()), cell);
-        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" + key + ".png\">\n";
+        std::string xml =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" + key + ".png\">\n";
         for (std::size_t i = 0; i < frameNames.size(); ++i)
             xml += "  <SubTexture name=\"" + frameNames[i] + "\" x=\"" + std::to_string(i * cell) +
-                   "\" y=\"0\" width=\"" + std::to_string(cell) + "\" height=\"" + std::to_string(cell) + "\"/>\n";
+                   "\" y=\"0\" width=\"" + std::to_string(cell) + "\" height=\"" + std::to_string(cell) +
+                   "\"/>\n";
         xml += "</TextureAtlas>\n";
         assets.write("assets/images/" + key + ".xml", xml);
     }
@@ -179,7 +184,8 @@ private:
                      PIXEL_COUNTDOWN_HEIGHT);
         writePng("assets/images/weeb/pixelUI/arrows-pixels.png", 17 * 4, 17 * 5);
         std::vector<std::string> frames;
-        for (const char* lane : {"LEFT", "DOWN", "UP", "RIGHT"}) frames.push_back(std::string("arrow") + lane + "0000");
+        for (const char* lane : {"LEFT", "DOWN", "UP", "RIGHT"})
+            frames.push_back(std::string("arrow") + lane + "0000");
         for (const char* lane : {"left", "down", "up", "right"}) {
             frames.push_back(std::string(lane) + " press0000");
             frames.push_back(std::string(lane) + " confirm0000");

@@ -32,8 +32,8 @@ namespace {
 std::string basicChart(const std::string& title, double bpm = 120, const std::string& extra = "",
                        const std::string& notes = "[]") {
     return R"({"song": ")" + title + R"(", "bpm": )" + vudizi::num::toText(bpm) +
-           R"(, "needsVoices": true, "speed": 1, "player1": "bf", "player2": "dad", "notes": )" + notes + extra +
-           "}";
+           R"(, "needsVoices": true, "speed": 1, "player1": "bf", "player2": "dad", "notes": )" + notes +
+           extra + "}";
 }
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
@@ -49,9 +49,9 @@ std::vector<std::string> filesIn(const std::filesystem::path& folder) {
 std::string describe(const std::vector<ChartNote>& list) {
     std::string out;
     for (const ChartNote& n : list)
-        out += vudizi::num::toText(n.strumTime) + "/" + std::to_string(n.noteData) + (n.mustPress ? "P" : "O") +
-               (n.isSustainNote ? "s" : "") + "+" + vudizi::num::toText(n.xShift) + "<" +
-               std::to_string(n.prevIndex) + " ";
+        out += vudizi::num::toText(n.strumTime) + "/" + std::to_string(n.noteData) +
+               (n.mustPress ? "P" : "O") + (n.isSustainNote ? "s" : "") + "+" +
+               vudizi::num::toText(n.xShift) + "<" + std::to_string(n.prevIndex) + " ";
     return out;
 }
 
@@ -149,7 +149,11 @@ TEST_F(PlayStateTest, OffsetFilesAreReadOrCreatedPerSong) {
     } cases[] = {
         {"no file: 0, not the previous song's 10, and a 0 file", {}, 10, 0, {"0.offset", "tune.json"}},
         {"one file", {"10.offset"}, 0, 10, {"10.offset", "tune.json"}},
-        {"the last of two wins", {"-4.offset", "7.5.offset"}, 0, 7.5, {"-4.offset", "7.5.offset", "tune.json"}},
+        {"the last of two wins",
+         {"-4.offset", "7.5.offset"},
+         0,
+         7.5,
+         {"-4.offset", "7.5.offset", "tune.json"}},
         {"a name that is no number", {"abc.offset"}, 3, 0, {"abc.offset", "tune.json"}},
     };
     for (const Case& c : cases) {
@@ -197,8 +201,8 @@ TEST_F(PlayStateTest, StrumArrowsForBothStyles) {
     for (const bool story : {false, true}) {
         for (const char* style : {"normal", "pixel", "something else"}) {
             PlayState::isStoryMode = story;
-            (void)
-                harness.enter(PlayStateHarness::chart(basicChart("Tune", 120, R"(, "noteStyle": ")" + std::string(style) + "\"")));
+            (void)harness.enter(PlayStateHarness::chart(
+                basicChart("Tune", 120, R"(, "noteStyle": ")" + std::string(style) + "\"")));
             const std::string what = std::string(style) + (story ? " story" : " free play");
             ASSERT_EQ(PlayState::strumLineNotes->length, 8) << what;
             ASSERT_EQ(PlayState::cpuStrums->length, 4) << what;
@@ -223,7 +227,8 @@ TEST_F(PlayStateTest, StrumArrowsForBothStyles) {
                 EXPECT_EQ(first->animation->getByName("confirm")->frameRate, 24);
                 EXPECT_EQ(*first->animation->getByName("pressed")->frames, (std::vector<int32_t>{4, 8}));
             } else {
-                EXPECT_EQ(first->get_width(), vudizi::num::truncInt(PlayStateHarness::NOTE_CELL * 0.7)) << what;
+                EXPECT_EQ(first->get_width(), vudizi::num::truncInt(PlayStateHarness::NOTE_CELL * 0.7))
+                    << what;
                 EXPECT_TRUE(first->antialiasing);
                 EXPECT_TRUE(first->animation->getByName("confirm")) << what;
             }
@@ -275,8 +280,8 @@ TEST_F(PlayStateTest, StagesAndTheirZooms) {
         const char* id;
         const char* curStage;
         double zoom;
-    } cases[] = {{"bonus", "bonus", 0.53},     {"halloween", "spooky", 1.05}, {"gearwheel", "gearwheel", 0.52},
-                 {"school", "school", 1.05},   {"mall", "mall", 0.8},         {"Stage", "stage", 0.9},
+    } cases[] = {{"bonus", "bonus", 0.53},   {"halloween", "spooky", 1.05}, {"gearwheel", "gearwheel", 0.52},
+                 {"school", "school", 1.05}, {"mall", "mall", 0.8},         {"Stage", "stage", 0.9},
                  {"nowhere", "stage", 0.9}};
     for (const auto& c : cases) {
         PlayState& play = harness.enter(
@@ -294,7 +299,7 @@ TEST_F(PlayStateTest, OpponentCameraStartPoints) {
         double dx, dy;
         bool gfVisible;
     } cases[] = {
-        {"dad", false, 400, 0, true}, {"gf", false, 0, 0, false}, {"gf", true, 600, 0, false},
+        {"dad", false, 400, 0, true},  {"gf", false, 0, 0, false},   {"gf", true, 600, 0, false},
         {"zibo", false, 600, 0, true}, {"other", false, 0, 0, true},
     };
     for (const auto& c : cases) {
@@ -318,12 +323,16 @@ TEST_F(PlayStateTest, HudGeometry) {
         double strumY, barY, watermarkY, scoreX, labelY;
         bool replayShown, botplayShown;
     } cases[] = {
-        {false, false, true, false, false, 50, height * 0.9, height * 0.9 + 50, 640 - 235, height * 0.9 - 100, false, false},
+        {false, false, true, false, false, 50, height * 0.9, height * 0.9 + 50, 640 - 235, height * 0.9 - 100,
+         false, false},
         {true, false, true, false, false, 555, 50, height * 0.9 + 45, 640 - 235, 150, false, false},
-        {false, false, false, false, false, 50, height * 0.9, height * 0.9 + 50, bgX + 300.5, height * 0.9 - 100, false, false},
-        {false, false, false, false, true, 50, height * 0.9, height * 0.9 + 50, bgX + 300.5 + 300, height * 0.9 - 100, false, false},
+        {false, false, false, false, false, 50, height * 0.9, height * 0.9 + 50, bgX + 300.5,
+         height * 0.9 - 100, false, false},
+        {false, false, false, false, true, 50, height * 0.9, height * 0.9 + 50, bgX + 300.5 + 300,
+         height * 0.9 - 100, false, false},
         // Botplay is the last rule of the score text's x.
-        {false, true, false, false, true, 50, height * 0.9, height * 0.9 + 50, 640 - 20, height * 0.9 - 100, false, true},
+        {false, true, false, false, true, 50, height * 0.9, height * 0.9 + 50, 640 - 20, height * 0.9 - 100,
+         false, true},
         // A replay forces botplay and its own downscroll, but shows only "REPLAY".
         {false, false, true, true, false, 555, 50, height * 0.9 + 45, 640 - 20, 150, true, false},
     };
@@ -372,7 +381,10 @@ TEST_F(PlayStateTest, WatermarkTexts) {
         int32_t difficulty;
         bool watermarks;
         const char* text;
-    } cases[] = {{2, false, "Tune Hard"}, {1, true, "Tune Normal - VE 1.5.2"}, {0, false, "Tune Easy"}, {7, false, "Tune Easy"}};
+    } cases[] = {{2, false, "Tune Hard"},
+                 {1, true, "Tune Normal - VE 1.5.2"},
+                 {0, false, "Tune Easy"},
+                 {7, false, "Tune Easy"}};
     for (const auto& c : cases) {
         PlayState::storyDifficulty = c.difficulty;
         game::Main::watermarks = c.watermarks;
@@ -381,4 +393,4 @@ TEST_F(PlayStateTest, WatermarkTexts) {
     }
 }
 
-}  // namespace
+} // namespace
