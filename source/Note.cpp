@@ -1,0 +1,144 @@
+#include "source/Note.h"
+
+#include "engine/graphics/frames/VzAtlasFrames.h"
+#include "engine/sprites/animation/VzAnimationController.h"
+#include "kit/Numbers.h"
+#include "source/Conductor.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+#include "source/VornEngineData.h"
+
+#include <array>
+
+namespace game {
+
+double Note::swagWidth = 112;
+
+namespace {
+
+struct LaneNames {
+    const char* scroll;
+    const char* hold;
+    const char* end;
+};
+
+constexpr std::array<LaneNames, 4> lanes = {{
+    {"purpleScroll", "purplehold", "purpleholdend"},
+    {"blueScroll", "bluehold", "blueholdend"},
+    {"greenScroll", "greenhold", "greenholdend"},
+    {"redScroll", "redhold", "redholdend"},
+}};
+
+const LaneNames* laneOf(int32_t noteData) {
+    return noteData >= 0 && noteData < 4 ? &lanes[static_cast<std::size_t>(noteData)] : nullptr;
+}
+
+} // namespace
+
+Note::Note() = default;
+Note::~Note() = default;
+
+void Note::staticInit() { swagWidth = 112; }
+
+void Note::construct(double strumTime_, int32_t noteData_, vudizi::Ref<Note> prevNote_,
+                     std::optional<bool> sustainNote) {
+    VzSprite::construct(0, 0);
+    prevNote = prevNote_ ? std::move(prevNote_) : vudizi::Ref<Note>(this);
+    isSustainNote = sustainNote.value_or(false);
+
+    set_x(x + 50);
+    set_y(y - 2000);
+    strumTime = strumTime_ < 0 ? 0 : strumTime_;
+    noteData = noteData_;
+
+    const auto& song = PlayState::SONG;
+    auto& anim = *animation;
+    if (song && song->noteStyle == "pixel") {
+        if (isSustainNote) {
+            loadGraphic(Paths::image("weeb/pixelUI/arrowEnds", "week6"), true, 7, 6);
+            anim.add("purpleholdend", std::vector<int32_t>{4});
+            anim.add("greenholdend", std::vector<int32_t>{6});
+            anim.add("redholdend", std::vector<int32_t>{7});
+            anim.add("blueholdend", std::vector<int32_t>{5});
+            anim.add("purplehold", std::vector<int32_t>{0});
+            anim.add("greenhold", std::vector<int32_t>{2});
+            anim.add("redhold", std::vector<int32_t>{3});
+            anim.add("bluehold", std::vector<int32_t>{1});
+        } else {
+            loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels", "week6"), true, 17, 17);
+            anim.add("greenScroll", std::vector<int32_t>{6});
+            anim.add("redScroll", std::vector<int32_t>{7});
+            anim.add("blueScroll", std::vector<int32_t>{5});
+            anim.add("purpleScroll", std::vector<int32_t>{4});
+        }
+        setGraphicSize(vudizi::num::truncInt(width * PlayState::daPixelZoom));
+        updateHitbox();
+    } else {
+        set_frames(Paths::getSparrowAtlas("NOTE_assets"));
+        anim.addByPrefix("greenScroll", "green0");
+        anim.addByPrefix("redScroll", "red0");
+        anim.addByPrefix("blueScroll", "blue0");
+        anim.addByPrefix("purpleScroll", "purple0");
+        anim.addByPrefix("purpleholdend", "pruple end hold");
+        anim.addByPrefix("greenholdend", "green hold end");
+        anim.addByPrefix("redholdend", "red hold end");
+        anim.addByPrefix("blueholdend", "blue hold end");
+        anim.addByPrefix("purplehold", "purple hold piece");
+        anim.addByPrefix("greenhold", "green hold piece");
+        anim.addByPrefix("redhold", "red hold piece");
+        anim.addByPrefix("bluehold", "blue hold piece");
+        setGraphicSize(vudizi::num::truncInt(width * 0.7));
+        updateHitbox();
+        set_antialiasing(true);
+    }
+
+    const LaneNames* lane = laneOf(noteData);
+    if (lane) {
+        set_x(x + swagWidth * noteData);
+        anim.play(lane->scroll);
+    }
+
+    if (VornEngineData::getBool("downscroll") && isSustainNote) set_flipY(true);
+
+    if (isSustainNote) {
+        set_alpha(0.6);
+        set_x(x + width / 2);
+        if (lane) anim.play(lane->end);
+        updateHitbox();
+        set_x(x - width / 2);
+        if (PlayState::curStage.starts_with("school")) set_x(x + 30);
+
+        if (prevNote.get() != this && prevNote->isSustainNote) {
+            if (const LaneNames* prevLane = laneOf(prevNote->noteData))
+                prevNote->animation->play(prevLane->hold);
+            const double saved = VornEngineData::scrollSpeed();
+            const double speed = saved != 1 ? saved : (song ? song->speed : 1);
+            prevNote->scale->y *= Conductor::stepCrochet / 100 * 1.5 * speed;
+            prevNote->updateHitbox();
+        }
+    }
+}
+
+void Note::update(double elapsed) {
+    VzSprite::update(elapsed);
+    const double position = Conductor::songPosition;
+    const double zone = Conductor::safeZoneOffset;
+    if (mustPress) {
+        if (isSustainNote)
+            canBeHit = strumTime > position - zone * 1.5 && strumTime < position + zone * 0.5;
+        else
+            canBeHit = strumTime > position - zone && strumTime < position + zone;
+        if (strumTime < position - zone * Conductor::timeScale && !wasGoodHit) tooLate = true;
+    } else {
+        canBeHit = false;
+        if (strumTime <= position) wasGoodHit = true;
+    }
+    if (tooLate && alpha > 0.3) set_alpha(0.3);
+}
+
+void Note::destroy() {
+    VzSprite::destroy();
+    prevNote = nullptr;
+}
+
+} // namespace game
