@@ -21,9 +21,12 @@
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
 #include "source/HelperFunctions.h"
+#include "source/Highscore.h"
 #include "source/Main.h"
 #include "source/Paths.h"
+#include "source/Ratings.h"
 #include "source/Section.h"
+#include "source/VornEngineData.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,11 +59,12 @@ int32_t PlayState::goods = 0;
 int32_t PlayState::sicks = 0;
 Ref<VzSprite> PlayState::songPosBG;
 Ref<vudizi::ui::VzBar> PlayState::songPosBar;
+Ref<Replay> PlayState::rep;
 bool PlayState::loadRep = false;
 std::array<bool, 4> PlayState::noteBools = {false, false, false, false};
-Ref<VzSprite> PlayState::dad;
-Ref<VzSprite> PlayState::gf;
-Ref<VzSprite> PlayState::boyfriend;
+Ref<Character> PlayState::dad;
+Ref<Character> PlayState::gf;
+Ref<Boyfriend> PlayState::boyfriend;
 Ref<vudizi::VzObject> PlayState::prevCamFollow;
 Ref<PlayState::SpriteGroup> PlayState::strumLineNotes;
 Ref<PlayState::SpriteGroup> PlayState::playerStrums;
@@ -112,7 +116,7 @@ void setSaveField(std::string_view name, Dynamic value) {
     VzG::save->data.getRecord()->set(name, std::move(value));
 }
 
-bool saveBool(std::string_view name) { return saveField(name).asBool(); }
+bool saveBool(std::string_view name) { return VornEngineData::getBool(name); }
 
 std::string lowerCase(std::string_view text) {
     std::string out(text);
@@ -195,6 +199,7 @@ void PlayState::staticInit() {
     shits = bads = goods = sicks = 0;
     songPosBG = nullptr;
     songPosBar = nullptr;
+    rep = nullptr;
     loadRep = false;
     noteBools = {false, false, false, false};
     dad = gf = boyfriend = nullptr;
@@ -324,12 +329,31 @@ void PlayState::generateSong(std::string_view) {
     vudizi::trace("loaded vocals");
     if (VzG::sound) VzG::sound->list->add(vocals);
 
-    notes = make<SpriteGroup>();
+    notes = make<NoteGroup>();
     add(notes);
 
     readOffsetFile();
-    unspawnNotes =
-        chartNotes(*SONG, saveField("offset").asFloat() + songOffset, Conductor::stepCrochet, VzG::width);
+    const std::vector<ChartNote> laidOut = chartNotes(*SONG, VornEngineData::getFloat("offset") + songOffset,
+                                                      Conductor::stepCrochet, VzG::width);
+    // The sprites are made in chart order, each following the one made before it, then taken in
+    // time order.
+    std::vector<Ref<Note>> made(laidOut.size());
+    std::vector<const ChartNote*> byIndex(laidOut.size());
+    for (const ChartNote& n : laidOut) byIndex[static_cast<std::size_t>(n.index)] = &n;
+    for (std::size_t i = 0; i < byIndex.size(); ++i) {
+        const ChartNote& n = *byIndex[i];
+        const Ref<Note> previous = n.prevIndex >= 0 ? made[static_cast<std::size_t>(n.prevIndex)] : nullptr;
+        Ref<Note> sprite = n.isSustainNote ? make<Note>(n.strumTime, n.noteData, previous, true)
+                                           : make<Note>(n.strumTime, n.noteData, previous);
+        if (!n.isSustainNote) sprite->sustainLength = n.sustainLength;
+        sprite->scrollFactor->set();
+        sprite->mustPress = n.mustPress;
+        sprite->set_x(sprite->x + n.xShift);
+        made[i] = sprite;
+    }
+    unspawnNotes.clear();
+    unspawnNotes.reserve(laidOut.size());
+    for (const ChartNote& n : laidOut) unspawnNotes.push_back(made[static_cast<std::size_t>(n.index)]);
     generatedMusic = true;
 }
 
@@ -424,6 +448,9 @@ void PlayState::startCountdown() {
 }
 
 void PlayState::countdownStep(vudizi::util::VzTimer&) {
+    if (dad) dad->dance();
+    if (gf) gf->dance();
+    if (boyfriend) boyfriend->playAnim("idle");
     const bool pixel = curStage == "school" || curStage == "schoolEvil";
     static const char* const DEFAULT_IMAGES[] = {"ready", "set", "go"};
     static const char* const PIXEL_IMAGES[] = {"weeb/pixelUI/ready-pixel", "weeb/pixelUI/set-pixel",
@@ -557,7 +584,7 @@ void PlayState::endSong() {
     endingSong = true;
 
     if (!loadRep) {
-        if (PlayStateLinks::saveReplay) PlayStateLinks::saveReplay(saveNotes);
+        if (rep) (void)rep->SaveReplay(saveNotes);
     } else {
         // Watching a replay borrowed these settings; the player gets their own back.
         const std::array<Dynamic, 3> own =
@@ -582,11 +609,11 @@ void PlayState::endSong() {
     if (vocals) vocals->set_volume(0);
 
     const std::string title = songTitle();
-    if (SONG && SONG->validScore && PlayStateLinks::saveScore) {
+    if (SONG && SONG->validScore) {
         std::string name = hyphenated(title);
         if (name == "Sire-Fray") name = "Sirefray";
         if (name == "Wharfton-Nice") name = "Wharfton";
-        PlayStateLinks::saveScore(name, songScore, storyDifficulty);
+        Highscore::saveScore(name, songScore, storyDifficulty);
     }
 
     if (offsetTesting) {
@@ -630,8 +657,7 @@ void PlayState::endSong() {
                 unlocked.size() - 1);
             unlocked[next] = true;
         }
-        if (SONG && SONG->validScore && PlayStateLinks::saveWeekScore)
-            PlayStateLinks::saveWeekScore(storyWeek, campaignScore, storyDifficulty);
+        if (SONG && SONG->validScore) Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty);
         Dynamic flags = Dynamic::array();
         for (const bool flag : unlocked) flags.getArray()->push_back(Dynamic(flag));
         setSaveField("weekUnlocked", flags);
@@ -686,7 +712,7 @@ void PlayState::openSubState(const Ref<vudizi::VzSubState>& sub) {
             if (vocals) vocals->pause();
         }
         publishPresence("PAUSED on " + songTitle() + " (" + storyDifficultyText + ") " +
-                            PlayStateLinks::letterRank(accuracy),
+                            Ratings::GenerateLetterRank(accuracy),
                         scoreState(false), false);
         if (startTimer && !startTimer->finished) startTimer->active = false;
     }
@@ -703,10 +729,18 @@ void PlayState::closeSubState() {
         else
             publishPresence(detailsText,
                             songTitle() + " (" + storyDifficultyText + ") " +
-                                PlayStateLinks::letterRank(accuracy),
+                                Ratings::GenerateLetterRank(accuracy),
                             false);
     }
     MusicBeatState::closeSubState();
+}
+
+void PlayState::tweenCamIn() {
+    vudizi::tweens::TweenOptions options;
+    options.ease = vudizi::tweens::EaseFunction(&vudizi::tweens::VzEase::elasticInOut);
+    vudizi::tweens::VzTween::num(
+        VzG::camera->zoom, 1.3, Conductor::stepCrochet * 4 / 1000, options,
+        vudizi::Delegate<void(double)>::lambda([](double zoom) { VzG::camera->set_zoom(zoom); }));
 }
 
 void PlayState::addObject(const Ref<vudizi::VzBasic>& object) { add(object); }
@@ -715,7 +749,7 @@ void PlayState::removeObject(const Ref<vudizi::VzBasic>& object) { remove(object
 
 std::string PlayState::playingDetails() const {
     return detailsText + " " + songTitle() + " (" + storyDifficultyText + ") " +
-           PlayStateLinks::letterRank(accuracy);
+           Ratings::GenerateLetterRank(accuracy);
 }
 
 std::string PlayState::scoreState(bool lineBreak) const {
@@ -834,9 +868,13 @@ void PlayState::create() {
 
     buildStage();
 
-    gf = make<VzSprite>(400, 130);
+    static const char* const GF_VERSIONS[] = {"gf-bonus", "gf-car", "gf-christmas", "gf-pixel", "gf-qm"};
+    const std::string wantedGf = SONG->gfVersion.value_or("gf");
+    const bool knownGf =
+        std::find(std::begin(GF_VERSIONS), std::end(GF_VERSIONS), wantedGf) != std::end(GF_VERSIONS);
+    gf = make<Character>(400, 130, knownGf ? wantedGf : std::string("gf"));
     gf->scrollFactor->set(0.95, 0.95);
-    dad = make<VzSprite>(100, 100);
+    dad = make<Character>(100, 100, SONG->player2);
     Ref<vudizi::math::VzPoint> camPos = dad->getGraphicMidpoint();
 
     const std::string player2 = SONG->player2.value_or("");
@@ -849,7 +887,10 @@ void PlayState::create() {
     } else if (player2 == "gf") {
         dad->setPosition(gf->x, gf->y);
         gf->set_visible(false);
-        if (isStoryMode) camPos->x += 600;
+        if (isStoryMode) {
+            camPos->x += 600;
+            tweenCamIn();
+        }
     } else if (player2 == "monster") {
         dad->set_y(dad->y + 100);
     } else if (player2 == "monster-christmas") {
@@ -872,19 +913,25 @@ void PlayState::create() {
     } else if (player2 == "spooky") {
         dad->set_y(dad->y + 200);
     }
-    boyfriend = make<VzSprite>(770, 450);
+    boyfriend = make<Boyfriend>(770, 450, SONG->player1);
+
+    speen = make<VexlinThing>(0, 0);
+    speen->setFrames(Paths::getSparrowAtlas("vexlin/assets/midsong", "shared"));
+    speen->animation->addByPrefix("thething", "Vexlin with BF", 24, false);
+    speen->set_visible(false);
 
     add(gf);
     add(dad);
     add(boyfriend);
+    add(speen);
 
     if (loadRep) {
         ownReplaySettings =
             std::array<Dynamic, 3>{saveField("botplay"), saveField("scrollSpeed"), saveField("downscroll")};
-        const PlayStateLinks::ReplaySettings replay = PlayStateLinks::replaySettings();
+        const Dynamic& record = rep ? rep->replay : Dynamic();
         setSaveField("botplay", Dynamic(true));
-        setSaveField("scrollSpeed", Dynamic(replay.noteSpeed));
-        setSaveField("downscroll", Dynamic(replay.isDownscroll));
+        setSaveField("scrollSpeed", record["noteSpeed"]);
+        setSaveField("downscroll", Dynamic(record["isDownscroll"].asBool()));
     }
 
     dialogueBox = PlayStateLinks::dialogueBox
@@ -949,6 +996,8 @@ void PlayState::create() {
     vudizi::trace("starting");
 
     introChoice();
+
+    if (!loadRep) rep = make<Replay>("na");
 
     MusicBeatState::create();
 }
@@ -1029,12 +1078,12 @@ void PlayState::buildHud() {
     botPlayState->scrollFactor->set();
     if (saveBool("botplay") && !loadRep) add(botPlayState);
 
-    iconP1 = make<VzSprite>();
+    iconP1 = make<HealthIcon>(SONG->player1, true);
     iconP1->set_y(healthBar->y - iconP1->get_height() / 2);
     iconP1->scrollFactor->set();
     add(iconP1);
 
-    iconP2 = make<VzSprite>();
+    iconP2 = make<HealthIcon>(SONG->player2, false);
     iconP2->set_y(healthBar->y - 25 - iconP2->get_height() / 2);
     iconP2->antialiasing = true;
     iconP2->scrollFactor->set();
@@ -1108,6 +1157,11 @@ void PlayState::destroy() {
     startTimer = nullptr;
     vocals = nullptr;
     notes = nullptr;
+    // A note that never came on screen is no member of the screen; the first of a chart also
+    // holds itself as its previous note.
+    for (const Ref<Note>& note : unspawnNotes)
+        if (note) note->destroy();
+    unspawnNotes.clear();
     strumLine = nullptr;
     camFollow = nullptr;
     healthBarBG = nullptr;

@@ -7,14 +7,21 @@
 #include "engine/sprites/VzSprite.h"
 #include "engine/sprites/text/VzText.h"
 #include "engine/system/VzSound.h"
+#include "engine/system/VzSoundGroup.h"
 #include "engine/ui/VzBar.h"
 #include "kit/ClassInfo.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
+#include "source/Boyfriend.h"
+#include "source/Character.h"
 #include "source/ChartNote.h"
+#include "source/HealthIcon.h"
 #include "source/MusicBeatState.h"
+#include "source/Note.h"
 #include "source/PlayStateLinks.h"
+#include "source/Replay.h"
 #include "source/Song.h"
+#include "source/VexlinThing.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +40,7 @@ class PlayState : public MusicBeatState {
     VZ_CLASS_INFO()
 public:
     using SpriteGroup = vudizi::group::VzTypedGroup<vudizi::VzSprite>;
+    using NoteGroup = vudizi::group::VzTypedGroup<Note>;
 
     // The hyphenated id of the mod week's song that opens with a video and closes with its end
     // dialogue.
@@ -53,13 +61,12 @@ public:
     static int32_t sicks;
     static vudizi::Ref<vudizi::VzSprite> songPosBG;
     static vudizi::Ref<vudizi::ui::VzBar> songPosBar;
+    static vudizi::Ref<Replay> rep;
     static bool loadRep;
     static std::array<bool, 4> noteBools;
-    // The three singers. Until the character classes stand in their place these are plain
-    // sprites at the characters' places, which dance and sing nothing.
-    static vudizi::Ref<vudizi::VzSprite> dad;
-    static vudizi::Ref<vudizi::VzSprite> gf;
-    static vudizi::Ref<vudizi::VzSprite> boyfriend;
+    static vudizi::Ref<Character> dad;
+    static vudizi::Ref<Character> gf;
+    static vudizi::Ref<Boyfriend> boyfriend;
     static vudizi::Ref<vudizi::VzObject> prevCamFollow;
     static vudizi::Ref<SpriteGroup> strumLineNotes;
     static vudizi::Ref<SpriteGroup> playerStrums;
@@ -88,9 +95,9 @@ public:
     std::string detailsText;
     std::string detailsPausedText;
     vudizi::Ref<vudizi::system::VzSound> vocals;
-    vudizi::Ref<SpriteGroup> notes;
+    vudizi::Ref<NoteGroup> notes;
     // The chart's notes and sustain pieces in time order, not yet on screen.
-    std::vector<ChartNote> unspawnNotes;
+    std::vector<vudizi::Ref<Note>> unspawnNotes;
     bool moveSky = false;
     vudizi::Ref<vudizi::VzSprite> strumLine;
     int32_t curSection = 0;
@@ -111,9 +118,8 @@ public:
     double songPositionBar = 0;
     bool generatedMusic = false;
     bool startingSong = false;
-    // Stand-ins for the health icons, placed as the icons are.
-    vudizi::Ref<vudizi::VzSprite> iconP1;
-    vudizi::Ref<vudizi::VzSprite> iconP2;
+    vudizi::Ref<HealthIcon> iconP1;
+    vudizi::Ref<HealthIcon> iconP2;
     vudizi::Ref<vudizi::VzCamera> camHUD;
     vudizi::Ref<vudizi::VzCamera> camGame;
     int32_t currentFrames = 0;
@@ -133,6 +139,7 @@ public:
     vudizi::Ref<vudizi::text::VzText> botPlayState;
     std::vector<double> saveNotes;
     bool executeModchart = false;
+    vudizi::Ref<VexlinThing> speen;
     bool resyncingVocals = true;
     vudizi::Ref<vudizi::util::VzTimer> startTimer;
     bool perfectMode = false;
@@ -175,6 +182,8 @@ public:
     void startSong();
     void resyncVocals();
     void endSong();
+
+    void tweenCamIn();
 
     void addObject(const vudizi::Ref<vudizi::VzBasic>& object);
     void removeObject(const vudizi::Ref<vudizi::VzBasic>& object);

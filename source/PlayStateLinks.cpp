@@ -24,11 +24,6 @@ std::function<void(const std::string&, const std::string&, const std::string&, b
 std::function<vudizi::Ref<ModchartHost>()> PlayStateLinks::createModchartState;
 std::vector<bool> PlayStateLinks::weekUnlocked;
 std::string PlayStateLinks::vornEngineVer = "1.5.2";
-std::function<std::string(double)> PlayStateLinks::letterRank;
-std::function<void(const std::string&, int32_t, int32_t)> PlayStateLinks::saveScore;
-std::function<void(int32_t, int32_t, int32_t)> PlayStateLinks::saveWeekScore;
-std::function<void(const std::vector<double>&)> PlayStateLinks::saveReplay;
-std::function<PlayStateLinks::ReplaySettings()> PlayStateLinks::replaySettings;
 
 void PlayStateLinks::staticInit() {
     const StateFactory title = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<TitleState>()); };
@@ -45,11 +40,6 @@ void PlayStateLinks::staticInit() {
     changePresence = nullptr;
     createModchartState = nullptr;
     weekUnlocked = {true, true};
-    letterRank = [](double) { return std::string("N/A"); };
-    saveScore = nullptr;
-    saveWeekScore = nullptr;
-    saveReplay = nullptr;
-    replaySettings = [] { return ReplaySettings{}; };
 }
 
 } // namespace game

@@ -60,19 +60,6 @@ public:
     // The story menu's unlock flag per week.
     static std::vector<bool> weekUnlocked;
 
-    // Judgement, high scores and replays.
-    static std::function<std::string(double accuracy)> letterRank;
-    static std::function<void(const std::string& song, int32_t score, int32_t diff)> saveScore;
-    static std::function<void(int32_t week, int32_t score, int32_t diff)> saveWeekScore;
-    // Writes the replay of the song just played with its hit times.
-    static std::function<void(const std::vector<double>& notes)> saveReplay;
-    // The scroll speed and scroll direction of the replay being watched.
-    struct ReplaySettings {
-        double noteSpeed = 1.5;
-        bool isDownscroll = false;
-    };
-    static std::function<ReplaySettings()> replaySettings;
-
     // Every link back to its default.
     static void staticInit();
 };

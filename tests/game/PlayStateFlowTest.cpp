@@ -7,10 +7,12 @@
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "source/Conductor.h"
+#include "source/Highscore.h"
 #include "source/Main.h"
 #include "source/MusicBeatSubstate.h"
 #include "source/Paths.h"
 #include "source/PlayStateLinks.h"
+#include "source/Replay.h"
 #include "tests/game/PlayStateHarness.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +70,6 @@ protected:
         PlayStateLinks::freeplayState = [this] { return freeplay = make<vudizi::VzState>(); };
         PlayStateLinks::storyMenuState = [this] { return storyMenu = make<vudizi::VzState>(); };
         PlayStateLinks::optionsMenu = [this] { return options = make<vudizi::VzState>(); };
-        PlayStateLinks::saveReplay = [this](const std::vector<double>& notes) { replays.push_back(notes); };
-        PlayStateLinks::saveScore = [this](const std::string& song, int32_t score, int32_t diff) {
-            scores.push_back(song + " " + std::to_string(score) + " " + std::to_string(diff));
-        };
-        PlayStateLinks::saveWeekScore = [this](int32_t week, int32_t score, int32_t diff) {
-            scores.push_back("week" + std::to_string(week) + " " + std::to_string(score) + " " +
-                             std::to_string(diff));
-        };
         PlayStateLinks::videoState = [this](const std::string& path, const Ref<vudizi::VzState>& next) {
             videos.push_back(path);
             videoNext = next;
@@ -106,8 +100,6 @@ protected:
         h.assets.write("assets/data/kindling/endDialogue.txt", ":dad:Well played.\n:bf:Beep.\n");
     }};
     Ref<vudizi::VzState> freeplay, storyMenu, options, videoNext;
-    std::vector<std::vector<double>> replays;
-    std::vector<std::string> scores;
     std::vector<std::string> videos;
 };
 
@@ -258,8 +250,12 @@ TEST_F(PlayStateFlowTest, FreePlayEndRunsOnce) {
     play.endSong();
     play.endSong();
     EXPECT_EQ(harness.requested(), freeplay.get());
-    EXPECT_EQ(replays, (std::vector<std::vector<double>>{{10.5, 20.25}}));
-    EXPECT_EQ(scores, std::vector<std::string>{"Sirefray 1234 1"});
+    const std::vector<std::string> written = game::Replay::listReplays();
+    ASSERT_EQ(written.size(), 1u);
+    const Ref<game::Replay> replay = game::Replay::LoadReplay(written[0]);
+    ASSERT_TRUE(replay);
+    EXPECT_EQ(replay->replay["songNotes"].getArray()->size(), 2u);
+    EXPECT_EQ(game::Highscore::getScore("Sirefray", 1), 1234);
     EXPECT_FALSE(play.canPause);
     EXPECT_EQ(harness.music()->get_volume(), 0);
     EXPECT_EQ(play.vocals->get_volume(), 0);
@@ -268,8 +264,9 @@ TEST_F(PlayStateFlowTest, FreePlayEndRunsOnce) {
 TEST_F(PlayStateFlowTest, AnInvalidScoreIsNotSaved) {
     PlayState& play = enter();
     PlayState::SONG->validScore = false;
+    play.songScore = 77;
     play.endSong();
-    EXPECT_TRUE(scores.empty());
+    EXPECT_EQ(game::Highscore::getScore("Tune", 1), 0);
     EXPECT_EQ(harness.requested(), freeplay.get());
 }
 
@@ -375,7 +372,6 @@ TEST_F(PlayStateFlowTest, EndOfTheWeek) {
     };
     for (const auto& c : cases) {
         videos.clear();
-        scores.clear();
         PlayState::isStoryMode = true;
         PlayState::storyWeek = c.week;
         PlayState::storyPlaylist = {c.title};
@@ -390,7 +386,7 @@ TEST_F(PlayStateFlowTest, EndOfTheWeek) {
         ASSERT_TRUE(saved.isArray());
         EXPECT_EQ(saved.getArray()->size(), c.after.size());
         EXPECT_EQ(PlayState::campaignScore, 15);
-        EXPECT_EQ(scores.back(), "week" + std::to_string(c.week) + " 15 1");
+        EXPECT_EQ(game::Highscore::getWeekScore(c.week, 1), 15);
         EXPECT_EQ(harness.requested(), storyMenu.get());
         EXPECT_EQ(harness.music()->sound(), VzG::sound->cache(game::Paths::music("freakyMenu")));
         EXPECT_EQ(VzG::save->data["beatVexlin"].asBool(), c.credits);
@@ -406,7 +402,9 @@ TEST_F(PlayStateFlowTest, AWatchedReplayGivesThePlayerTheirSettingsBack) {
     harness.setSave("botplay", Dynamic(false));
     harness.setSave("scrollSpeed", Dynamic(2.3));
     harness.setSave("downscroll", Dynamic(true));
-    PlayStateLinks::replaySettings = [] { return PlayStateLinks::ReplaySettings{3.1, false}; };
+    PlayState::rep = make<game::Replay>("watched");
+    PlayState::rep->replay.getRecord()->set("noteSpeed", Dynamic(3.1));
+    PlayState::rep->replay.getRecord()->set("isDownscroll", Dynamic(false));
     PlayState::loadRep = true;
     PlayState& play = enter();
     EXPECT_TRUE(VzG::save->data["botplay"].asBool());
@@ -416,7 +414,7 @@ TEST_F(PlayStateFlowTest, AWatchedReplayGivesThePlayerTheirSettingsBack) {
     EXPECT_FALSE(VzG::save->data["botplay"].asBool());
     EXPECT_EQ(VzG::save->data["scrollSpeed"].asFloat(), 2.3);
     EXPECT_TRUE(VzG::save->data["downscroll"].asBool());
-    EXPECT_TRUE(replays.empty()) << "watching writes no replay";
+    EXPECT_TRUE(game::Replay::listReplays().empty()) << "watching writes no replay";
 }
 
 TEST_F(PlayStateFlowTest, FrameCapsAboveTheLimit) {

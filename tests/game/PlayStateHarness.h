@@ -15,15 +15,20 @@
 #include "engine/tweens/VzTweenManager.h"
 #include "kit/Dynamic.h"
 #include "platform/display/PngCodec.h"
+#include "platform/display/SharedObject.h"
+#include "source/CharacterTable.h"
 #include "source/Conductor.h"
+#include "source/Highscore.h"
 #include "source/PlayState.h"
 #include "source/PlayStateLinks.h"
 #include "source/Song.h"
 #include "tests/game/AssetFolder.h"
 #include "tests/game/MainHarness.h"
+#include "tests/game/StageArtFixture.h"
 #include "tests/platform/display/OggTone.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,11 +59,14 @@ public:
     static constexpr double STEP = 1.0 / 128;
 
     explicit PlayStateHarness(const std::function<void(PlayStateHarness&)>& fixtures = nullptr) {
+        // The save slot and the replay folder beside it live in a data folder of this harness.
+        previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+        platform::SharedObject::discardAll();
         resetStatics();
         writeDefaultFixtures();
         if (fixtures) fixtures(*this);
-        assets.library("default");
-        assets.library("songs");
+        for (const char* name : {"default", "songs", "shared", "week4", "week6"}) assets.library(name);
         main.emplace();
         game().getTimer = [this] { return ticks; };
         clock = vudizi::make<MusicClock>();
@@ -74,6 +82,8 @@ public:
         if (vudizi::VzG::sound) vudizi::VzG::sound->destroy(true);
         main.reset();
         resetStatics();
+        platform::SharedObject::discardAll();
+        setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
     }
     PlayStateHarness(const PlayStateHarness&) = delete;
     PlayStateHarness& operator=(const PlayStateHarness&) = delete;
@@ -84,6 +94,8 @@ public:
         vudizi::addons::ui::VzUIState::staticInit();
         game::PlayState::staticInit();
         game::PlayStateLinks::staticInit();
+        game::Highscore::staticInit();
+        game::Note::staticInit();
     }
 
     [[nodiscard]] vudizi::VzGame& game() const { return *main->main->game; }
@@ -159,6 +171,8 @@ public:
         writeOgg("assets/songs/" + folder + "/Voices.ogg", seconds);
     }
 
+    vztest::TempDir dataHome;
+    std::string previousDataHome;
     AssetFolder assets;
     std::optional<MainHarness> main;
     vudizi::Ref<MusicClock> clock;
@@ -183,6 +197,8 @@ private:
             writePng(std::string("assets/images/weeb/pixelUI/") + name + ".png", PIXEL_COUNTDOWN_WIDTH,
                      PIXEL_COUNTDOWN_HEIGHT);
         writePng("assets/images/weeb/pixelUI/arrows-pixels.png", 17 * 4, 17 * 5);
+        writePng("assets/week6/images/weeb/pixelUI/arrows-pixels.png", 17 * 4, 17 * 5);
+        writePng("assets/week6/images/weeb/pixelUI/arrowEnds.png", 7 * 4, 6 * 2);
         std::vector<std::string> frames;
         for (const char* lane : {"LEFT", "DOWN", "UP", "RIGHT"})
             frames.push_back(std::string("arrow") + lane + "0000");
@@ -190,7 +206,27 @@ private:
             frames.push_back(std::string(lane) + " press0000");
             frames.push_back(std::string(lane) + " confirm0000");
         }
+        for (const char* colour : {"purple", "blue", "green", "red"}) {
+            frames.push_back(std::string(colour) + "0000");
+            frames.push_back(std::string(colour) + " hold piece0000");
+        }
+        for (const char* end :
+             {"pruple end hold0000", "blue hold end0000", "green hold end0000", "red hold end0000"})
+            frames.push_back(end);
         writeAtlas("NOTE_assets", frames, NOTE_CELL);
+
+        // Every character of the table, its icon cells and the mod stage's effect sprite.
+        for (const auto& entry : game::table::kCharacters) {
+            StageArtAtlas atlas;
+            for (const auto& other : game::table::kCharacters)
+                if (other.atlas == entry.atlas) atlas.addAnimations(other.animations);
+            (void)atlas.write(assets, entry.atlas, entry.library, entry.kind);
+        }
+        writePng("assets/images/iconGrid.png", 9 * game::table::kIconCellSize,
+                 3 * game::table::kIconCellSize);
+        StageArtAtlas midsong;
+        midsong.addNumbered("Vexlin with BF", 3);
+        (void)midsong.write(assets, "vexlin/assets/midsong", "shared", game::table::AtlasKind::SPARROW);
         for (const char* name : {"intro3", "intro2", "intro1", "introGo", "intro3-pixel", "intro2-pixel",
                                  "intro1-pixel", "introGo-pixel"})
             writeOgg(std::string("assets/sounds/") + name + ".ogg", 0.1);

@@ -6,8 +6,10 @@
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "kit/Numbers.h"
+#include "source/Character.h"
 #include "source/Conductor.h"
 #include "source/PlayStateLinks.h"
+#include "source/Replay.h"
 #include "tests/game/PlayStateHarness.h"
 
 #include <gtest/gtest.h>
@@ -181,20 +183,35 @@ TEST_F(PlayStateTest, AMissingOrUnsafeSongFolderIsNoOffsetAndWritesNothing) {
     EXPECT_EQ(filesIn(dataFolder("tune")), std::vector<std::string>{"tune.json"});
 }
 
-TEST_F(PlayStateTest, GenerationAddsSaveAndSongOffsetsToEveryNote) {
+TEST_F(PlayStateTest, GenerationMakesNoteSpritesWithBothOffsets) {
     std::ofstream(dataFolder("tune") / "-20.offset").close();
     harness.setSave("offset", Dynamic(5));
+    // 120 bpm: the 250 ms hold is two pieces.
     PlayState& play = harness.enter(PlayStateHarness::chart(basicChart(
-        "Tune", 120, "", R"([{"mustHitSection": false, "sectionNotes": [[100, 0, 0], [10, 4, 0]]}])")));
-    ASSERT_EQ(play.unspawnNotes.size(), 2u);
-    EXPECT_EQ(play.unspawnNotes[0].strumTime, 0);
-    EXPECT_TRUE(play.unspawnNotes[0].mustPress);
-    EXPECT_EQ(play.unspawnNotes[1].strumTime, 85);
-    EXPECT_FALSE(play.unspawnNotes[1].mustPress);
+        "Tune", 120, "", R"([{"mustHitSection": false, "sectionNotes": [[100, 0, 0], [10, 4, 250]]}])")));
+    ASSERT_EQ(play.unspawnNotes.size(), 4u);
+    const auto& notes = play.unspawnNotes;
+    // 10 + 5 - 20 is below 0: the player's note sits at 0 and leads; the opponent's follows at 85.
+    EXPECT_EQ(notes[0]->strumTime, 0);
+    EXPECT_TRUE(notes[0]->mustPress);
+    EXPECT_EQ(notes[1]->strumTime, 85);
+    EXPECT_FALSE(notes[1]->mustPress);
+    EXPECT_EQ(notes[2]->strumTime, 125);
+    EXPECT_TRUE(notes[2]->isSustainNote);
+    EXPECT_EQ(notes[3]->strumTime, 250);
+    // Each note follows the one made before it in chart order.
+    EXPECT_EQ(notes[0]->prevNote, notes[1]);
+    EXPECT_EQ(notes[2]->prevNote, notes[0]);
+    EXPECT_EQ(notes[3]->prevNote, notes[2]);
+    EXPECT_EQ(notes[0]->sustainLength, 250);
+    // The player's notes stand on the right half of the screen.
+    EXPECT_EQ(notes[0]->x - notes[1]->x, 640);
+    EXPECT_EQ(notes[0]->scrollFactor->x, 0);
     EXPECT_TRUE(play.generatedMusic);
     EXPECT_EQ(play.curSong, "Tune");
     EXPECT_EQ(Conductor::bpm, 120);
     EXPECT_TRUE(play.vocals->sound()) << "the voices are loaded";
+    EXPECT_EQ(PlayState::songOffset, -20);
 }
 
 TEST_F(PlayStateTest, StrumArrowsForBothStyles) {
@@ -307,7 +324,7 @@ TEST_F(PlayStateTest, OpponentCameraStartPoints) {
         std::string text = basicChart("Tune");
         text.replace(text.find("\"dad\""), 5, "\"" + std::string(c.player2) + "\"");
         PlayState& play = harness.enter(PlayStateHarness::chart(text));
-        const auto mid = make<vudizi::VzSprite>(100, 100)->getGraphicMidpoint();
+        const auto mid = make<game::Character>(100, 100, std::string(c.player2))->getGraphicMidpoint();
         EXPECT_EQ(play.camFollow->x, mid->x + c.dx) << c.player2;
         EXPECT_EQ(play.camFollow->y, mid->y + c.dy) << c.player2;
         EXPECT_EQ(PlayState::gf->visible, c.gfVisible) << c.player2;
@@ -336,12 +353,15 @@ TEST_F(PlayStateTest, HudGeometry) {
         // A replay forces botplay and its own downscroll, but shows only "REPLAY".
         {false, false, true, true, false, 555, 50, height * 0.9 + 45, 640 - 20, 150, true, false},
     };
-    PlayStateLinks::replaySettings = [] { return PlayStateLinks::ReplaySettings{2.5, true}; };
+    const auto watched = make<game::Replay>("watched");
+    watched->replay.getRecord()->set("noteSpeed", Dynamic(2.5));
+    watched->replay.getRecord()->set("isDownscroll", Dynamic(true));
     for (const auto& c : cases) {
         harness.setSave("downscroll", Dynamic(c.downscroll));
         harness.setSave("botplay", Dynamic(c.botplay));
         harness.setSave("accuracyDisplay", Dynamic(c.accuracyDisplay));
         PlayState::loadRep = c.loadRep;
+        PlayState::rep = c.loadRep ? watched : nullptr;
         PlayState::offsetTesting = c.offsetTesting;
         PlayState& play = harness.enter(PlayStateHarness::chart(basicChart("Tune")));
         const std::string what = std::to_string(&c - cases);
