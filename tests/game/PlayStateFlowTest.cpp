@@ -12,6 +12,7 @@
 #include "source/MusicBeatSubstate.h"
 #include "source/Paths.h"
 #include "source/PlayStateLinks.h"
+#include "source/Ratings.h"
 #include "source/Replay.h"
 #include "tests/game/PlayStateHarness.h"
 
@@ -240,6 +241,57 @@ TEST_F(PlayStateFlowTest, SubStatesTouchTheSongOnlyWhenPaused) {
     play.closeSubState();
     EXPECT_TRUE(harness.music()->get_playing());
     EXPECT_TRUE(play.vocals->get_playing());
+}
+
+TEST_F(PlayStateFlowTest, PausingPublishesThePausedStatus) {
+    std::vector<std::string> published;
+    PlayStateLinks::changePresence = [&](const std::string& details, const std::string& state,
+                                         const std::string& image, bool timer, double) {
+        published.push_back(details + "|" + state + "|" + image + (timer ? "|timer" : ""));
+    };
+    PlayState& play = enter();
+    const std::string rank = game::Ratings::GenerateLetterRank(0);
+    ASSERT_FALSE(published.empty());
+    EXPECT_EQ(published.front(), "Freeplay Tune (Normal) " + rank + "|\nAcc: 0% | Score: 0 | Misses: 0|dad");
+    published.clear();
+    play.paused = true;
+    play.openSubState(make<game::MusicBeatSubstate>());
+    play.closeSubState();
+    EXPECT_EQ(published, (std::vector<std::string>{"PAUSED on Tune (Normal) " + rank +
+                                                       "|Acc: 0% | Score: 0 | Misses: 0|dad",
+                                                   "Freeplay|Tune (Normal) " + rank + "|dad"}));
+}
+
+TEST_F(PlayStateFlowTest, TheCutsceneSongOpensWithItsVideoOnce) {
+    PlayState::isStoryMode = true;
+    PlayState::playCutscene = true;
+    PlayState::storyPlaylist = {"Kindling"};
+    PlayState& play = enter("Kindling");
+    EXPECT_EQ(videos, std::vector<std::string>{"assets/videos/FINAL_CUTSCENE_ONE.webm"});
+    EXPECT_FALSE(PlayState::playCutscene);
+    EXPECT_FALSE(play.camHUD->visible);
+    EXPECT_FALSE(play.camGame->visible);
+    EXPECT_FALSE(play.startedCountdown);
+    ASSERT_NE(dynamic_cast<PlayState*>(videoNext.get()), nullptr);
+    EXPECT_EQ(harness.requested(), videoNext.get());
+    // The follow-up screen plays the song again, without the video.
+    harness.step();
+    EXPECT_EQ(videos.size(), 1u);
+    EXPECT_TRUE(harness.play()->startedCountdown) << "no dialogue box: the countdown starts at once";
+}
+
+TEST_F(PlayStateFlowTest, TheBlackScreenIntroEndsInTheCountdown) {
+    PlayState::isStoryMode = true;
+    PlayState& play = enter("Rimefall Dreadmere");
+    EXPECT_FALSE(play.camHUD->visible);
+    EXPECT_FALSE(play.startedCountdown);
+    harness.steps(13);
+    EXPECT_EQ(play.camFollow->y, -2050);
+    EXPECT_EQ(VzG::camera->zoom, 1.5);
+    ASSERT_TRUE(harness.stepUntil([&] { return play.camHUD->visible; }, 120));
+    EXPECT_FALSE(play.startedCountdown);
+    ASSERT_TRUE(harness.stepUntil([&] { return play.startedCountdown; }, 400));
+    EXPECT_EQ(VzG::camera->zoom, play.defaultCamZoom);
 }
 
 TEST_F(PlayStateFlowTest, FreePlayEndRunsOnce) {
