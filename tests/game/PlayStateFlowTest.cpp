@@ -64,6 +64,21 @@ int32_t playedCount(const std::string& id) {
     return count;
 }
 
+// A script host that writes down what the screen asks of it.
+class RecordingHost : public game::ModchartHost {
+public:
+    std::vector<std::string> calls;
+    Dynamic executeState(std::string_view name, const std::vector<Dynamic>& args) override {
+        calls.push_back(std::string(name) + (args.empty() ? "" : " " + args[0].toString()));
+        return {};
+    }
+    void setVar(std::string_view name, const Dynamic& value) override {
+        calls.push_back("set " + std::string(name) + " " + value.toString());
+    }
+    Dynamic getVar(std::string_view, std::string_view) override { return {}; }
+    void die() override { calls.push_back("die"); }
+};
+
 class PlayStateFlowTest : public testing::Test {
 protected:
     PlayStateFlowTest() {
@@ -99,6 +114,8 @@ protected:
         h.assets.write("assets/data/gearwheel-carousel/gearwheel-carousel.json",
                        "{\"song\": " + chartText("Gearwheel Carousel") + "}");
         h.assets.write("assets/data/kindling/endDialogue.txt", ":dad:Well played.\n:bf:Beep.\n");
+        h.assets.write("assets/data/sirefray/modchart.lua", "function start(song) end\n");
+        h.writeSong("sirefray", 8);
     }};
     Ref<vudizi::VzState> freeplay, storyMenu, options, videoNext;
     std::vector<std::string> videos;
@@ -292,6 +309,40 @@ TEST_F(PlayStateFlowTest, TheBlackScreenIntroEndsInTheCountdown) {
     EXPECT_FALSE(play.startedCountdown);
     ASSERT_TRUE(harness.stepUntil([&] { return play.startedCountdown; }, 400));
     EXPECT_EQ(VzG::camera->zoom, play.defaultCamZoom);
+}
+
+TEST_F(PlayStateFlowTest, TheScriptHostSeesTheSongThroughItsHooks) {
+    Ref<RecordingHost> host;
+    PlayStateLinks::createModchartState = [&] {
+        // The host reads the strum arrows as it is made.
+        EXPECT_EQ(PlayState::strumLineNotes->length, 8);
+        host = make<RecordingHost>();
+        return Ref<game::ModchartHost>(host);
+    };
+    // "Sire Fray" keeps its script and data under "sirefray".
+    PlayState& play = enter("Sire Fray");
+    EXPECT_TRUE(play.executeModchart);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->calls, std::vector<std::string>{"start Sire Fray"});
+    toSongStart(play);
+    harness.clock->position = [](double position) { return position; };
+    ASSERT_TRUE(harness.stepUntil([&] { return play.curStep == 1; }));
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"start Sire Fray", "set curStep 1", "stepHit 1"}));
+    play.endSong();
+    EXPECT_EQ(host->calls.back(), "die");
+    EXPECT_FALSE(PlayState::luaModchart);
+}
+
+TEST_F(PlayStateFlowTest, SongsWithoutAScriptMakeNoHost) {
+    bool asked = false;
+    PlayStateLinks::createModchartState = [&] {
+        asked = true;
+        return Ref<game::ModchartHost>();
+    };
+    PlayState& play = enter();
+    EXPECT_FALSE(play.executeModchart);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(PlayState::luaModchart);
 }
 
 TEST_F(PlayStateFlowTest, FreePlayEndRunsOnce) {

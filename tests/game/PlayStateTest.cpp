@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -288,6 +289,9 @@ TEST_F(PlayStateTest, CreateResetsOnlyTheSongCounters) {
     EXPECT_EQ(play.storyDifficultyText, "Hard");
     EXPECT_EQ(play.detailsText, "Freeplay");
     EXPECT_FALSE(VzG::fixedTimestep);
+    // The frame-rate counter has measured nothing yet: the follow lerp stays finite.
+    EXPECT_TRUE(std::isfinite(VzG::camera->followLerp));
+    EXPECT_GT(VzG::camera->followLerp, 0);
     EXPECT_TRUE(play.persistentUpdate);
     EXPECT_TRUE(play.startingSong);
 }
