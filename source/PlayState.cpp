@@ -215,6 +215,8 @@ void PlayState::staticInit() {
     songOffset = 0;
     luaModchart = nullptr;
     songRate = 1.5;
+    // The links belong to the screen's start-up: whatever runs the statics' start-up gets them.
+    PlayStateLinks::staticInit();
 }
 
 std::string PlayState::songTitle() const { return SONG && SONG->song ? *SONG->song : std::string(); }

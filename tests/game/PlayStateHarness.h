@@ -93,7 +93,6 @@ public:
         vudizi::addons::transition::VzTransitionableState::staticInit();
         vudizi::addons::ui::VzUIState::staticInit();
         game::PlayState::staticInit();
-        game::PlayStateLinks::staticInit();
         game::Highscore::staticInit();
         game::Note::staticInit();
     }
