@@ -101,8 +101,6 @@ const vudizi::ClassInfo& PlayState::staticClass() {
 
 namespace {
 
-// The width of a note and of a strum arrow on screen: the 160-pixel art at 0.7.
-constexpr double NOTE_SWAG_WIDTH = 160 * 0.7;
 constexpr double RESYNC_LIMIT_MS = 20;
 
 const Dynamic& saveField(std::string_view name) {
@@ -375,7 +373,7 @@ void PlayState::generateStaticArrows(int32_t player) {
             arrow->setGraphicSize(vudizi::num::truncInt(arrow->get_width() * daPixelZoom));
             arrow->updateHitbox();
             arrow->antialiasing = false;
-            arrow->set_x(arrow->x + NOTE_SWAG_WIDTH * i);
+            arrow->set_x(arrow->x + Note::swagWidth * i);
             arrow->animation->add("static", std::vector<int32_t>{i});
             arrow->animation->add("pressed", std::vector<int32_t>{4 + i, 8 + i}, 12, false);
             arrow->animation->add("confirm", std::vector<int32_t>{12 + i, 16 + i}, i == 2 ? 12 : 24, false);
@@ -387,7 +385,7 @@ void PlayState::generateStaticArrows(int32_t player) {
             arrow->animation->addByPrefix("red", "arrowRIGHT");
             arrow->antialiasing = true;
             arrow->setGraphicSize(vudizi::num::truncInt(arrow->get_width() * 0.7));
-            arrow->set_x(arrow->x + NOTE_SWAG_WIDTH * i);
+            arrow->set_x(arrow->x + Note::swagWidth * i);
             const std::string lane = LANE_NAME[i];
             arrow->animation->addByPrefix("static", STATIC_PREFIX[i]);
             arrow->animation->addByPrefix("pressed", lane + " press", 24, false);
