@@ -3,6 +3,8 @@
 #include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "platform/app/MessageBox.h"
+#include "platform/display/Assets.h"
+#include "source/AssetPack.h"
 
 #include <cstdio>
 #include <exception>
@@ -25,9 +27,10 @@ void reportFatal(const std::string& message) {
 
 } // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     try {
         checkConventions();
+        platform::Assets::setRoot(game::AssetPack::locate(argc > 0 ? argv[0] : ""));
         std::puts("Thrummet: V.S. Vexlin");
         return 0;
     } catch (const std::exception& e) {

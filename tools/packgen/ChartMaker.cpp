@@ -17,7 +17,8 @@ std::vector<int> stepsFor(int difficulty, double bpm) {
     if (difficulty <= 0) return {0, 4, 8, 12};
     if (difficulty == 1) return {0, 2, 4, 6, 8, 10, 12, 14};
     if (bpm <= 170) return {0, 2, 3, 4, 6, 8, 10, 11, 12, 14};
-    return {0, 2, 4, 6, 8, 10, 12, 14};
+    // Fast songs get one quick pair a section, not two.
+    return {0, 2, 4, 6, 7, 8, 10, 12, 14};
 }
 } // namespace
 

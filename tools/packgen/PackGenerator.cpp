@@ -190,7 +190,7 @@ void PackGenerator::makeAtlas(const Json& spec) {
     std::vector<Run> runs;
     for (const Json& a : spec.at("anims")) {
         Run run;
-        run.base = a.at("base").get<std::string>();
+        run.base = baseOfPrefix(a.at("prefix").get<std::string>());
         run.count = a.value("count", 3);
         run.drawings = a.value("drawings", std::min(run.count, 4));
         if (a.contains("size")) {
