@@ -47,12 +47,14 @@ protected:
         return s;
     }
     static Ref<graphics::frames::VzAtlasFrames> sparrow(const std::string& lib, const std::string& key) {
-        const std::string base = lib.empty() ? "assets/images/" + key : lib + ":assets/" + lib + "/images/" + key;
+        const std::string base =
+            lib.empty() ? "assets/images/" + key : lib + ":assets/" + lib + "/images/" + key;
         return graphics::frames::VzAtlasFrames::fromSparrow(base + ".png", *Assets::getText(base + ".xml"));
     }
     static Ref<graphics::frames::VzAtlasFrames> packer(const std::string& key) {
         const std::string base = "assets/images/" + key;
-        return graphics::frames::VzAtlasFrames::fromSpriteSheetPacker(base + ".png", *Assets::getText(base + ".txt"));
+        return graphics::frames::VzAtlasFrames::fromSpriteSheetPacker(base + ".png",
+                                                                      *Assets::getText(base + ".txt"));
     }
 
     Ref<platform::BitmapData> shoot(VzCamera& cam) {
@@ -137,8 +139,8 @@ TEST_F(AssetPackScreenshotTest, OneAtlasOfEachKindReachesTheScreen) {
     const fs::path out = fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / "asset-pack.png";
     fs::create_directories(out.parent_path());
     const std::vector<uint8_t> png = pixels->encodePNG();
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
+    std::ofstream(out, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 
     EXPECT_TRUE(drawn(*pixels, 0, 0, 100, 120)) << "character";
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(drawn(*pixels, 128 + 32 * i, 0, 30, 30)) << "note " << i;

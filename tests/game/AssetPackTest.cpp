@@ -90,7 +90,8 @@ protected:
 TEST_F(AssetPackTest, EveryImageDecodesAtItsSize) {
     const Json list = description("images.json");
     for (const Json& spec : list.at("images")) {
-        const std::string id = assetId(spec.value("lib", ""), "images/" + spec.at("id").get<std::string>() + ".png");
+        const std::string id =
+            assetId(spec.value("lib", ""), "images/" + spec.at("id").get<std::string>() + ".png");
         const auto bitmap = Assets::getBitmapData(id, false);
         ASSERT_TRUE(bitmap) << id;
         if (spec.value("type", "image") == "image") {
@@ -148,7 +149,8 @@ TEST_F(AssetPackTest, EveryCharacterAnimationResolves) {
     for (const Json& ch : table.at("characters")) {
         const std::string id = ch.at("id").get<std::string>();
         ids.insert(id);
-        const auto sprite = atlasSprite(ch.at("atlas").get<std::string>(), ch.value("lib", ""), ch.value("packer", false));
+        const auto sprite =
+            atlasSprite(ch.at("atlas").get<std::string>(), ch.value("lib", ""), ch.value("packer", false));
         ASSERT_TRUE(sprite) << id;
         std::vector<Json> anims;
         for (const Json& a : ch.at("anims")) {
@@ -228,9 +230,7 @@ TEST_F(AssetPackTest, EverySongHasThreeChartsWhoseNotesLieInsideItsAudio) {
     EXPECT_TRUE(anyTempoChange);
 }
 
-TEST_F(AssetPackTest, FontsLoadUnderTheirFileNames) {
-    EXPECT_TRUE(Assets::getFont("assets/fonts/vcr.ttf"));
-}
+TEST_F(AssetPackTest, FontsLoadUnderTheirFileNames) { EXPECT_TRUE(Assets::getFont("assets/fonts/vcr.ttf")); }
 
 TEST_F(AssetPackTest, ManifestsNameOnlyFilesThatExistAndEveryFileIsListed) {
     std::set<fs::path> listed;

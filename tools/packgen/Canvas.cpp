@@ -16,12 +16,14 @@ Canvas::Canvas(int width, int height)
 
 uint32_t Canvas::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
-    return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)];
+    return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
+                   static_cast<std::size_t>(x)];
 }
 
 void Canvas::blend(int x, int y, uint32_t argb, double coverage) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    uint32_t& dst = _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)];
+    uint32_t& dst =
+        _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)];
     const double sa = ((argb >> 24) & 0xFF) / 255.0 * std::clamp(coverage, 0.0, 1.0);
     if (sa <= 0) return;
     const double da = ((dst >> 24) & 0xFF) / 255.0;
@@ -68,8 +70,8 @@ void Canvas::fillPolygon(const std::vector<double>& xy, uint32_t argb) {
         maxY = std::max(maxY, xy[2 * i + 1]);
     }
     std::vector<double> crossings;
-    for (int py = std::max(0, static_cast<int>(std::floor(minY))); py < std::min(_height, static_cast<int>(std::ceil(maxY)));
-         ++py) {
+    for (int py = std::max(0, static_cast<int>(std::floor(minY)));
+         py < std::min(_height, static_cast<int>(std::ceil(maxY))); ++py) {
         const double sy = py + 0.5;
         crossings.clear();
         for (std::size_t i = 0; i < n; ++i) {
@@ -87,14 +89,19 @@ void Canvas::fillPolygon(const std::vector<double>& xy, uint32_t argb) {
 
 void Canvas::fillArrow(int x, int y, int w, int h, const std::string& direction, uint32_t argb) {
     // An upward arrow in a unit box, turned to face the direction.
-    static const std::vector<double> up = {0.5, 0.05, 0.95, 0.5, 0.68, 0.5, 0.68, 0.95,
-                                           0.32, 0.95, 0.32, 0.5, 0.05, 0.5};
+    static const std::vector<double> up = {0.5,  0.05, 0.95, 0.5,  0.68, 0.5,  0.68,
+                                           0.95, 0.32, 0.95, 0.32, 0.5,  0.05, 0.5};
     std::vector<double> pts;
     for (std::size_t i = 0; i < up.size(); i += 2) {
         double u = up[i], v = up[i + 1];
-        if (direction == "down") v = 1 - v;
-        else if (direction == "left") std::swap(u, v);
-        else if (direction == "right") { std::swap(u, v); u = 1 - u; }
+        if (direction == "down")
+            v = 1 - v;
+        else if (direction == "left")
+            std::swap(u, v);
+        else if (direction == "right") {
+            std::swap(u, v);
+            u = 1 - u;
+        }
         pts.push_back(x + u * w);
         pts.push_back(y + v * h);
     }
@@ -123,8 +130,8 @@ void Canvas::copyFrom(const Canvas& other, int x, int y) {
         for (int px = 0; px < other._width; ++px) {
             const int tx = x + px, ty = y + py;
             if (tx < 0 || ty < 0 || tx >= _width || ty >= _height) continue;
-            _pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(tx)] =
-                other.pixel(px, py);
+            _pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(_width) +
+                    static_cast<std::size_t>(tx)] = other.pixel(px, py);
         }
 }
 
@@ -149,14 +156,16 @@ std::vector<uint8_t> Canvas::encodePng() const {
         },
         nullptr);
     png_set_IHDR(png, info, static_cast<png_uint_32>(_width), static_cast<png_uint_32>(_height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     // Flat art packs well with the fastest settings; more effort costs build time for little.
     png_set_compression_level(png, 3);
     png_set_filter(png, 0, PNG_FILTER_SUB);
     png_write_info(png, info);
     for (int y = 0; y < _height; ++y) {
         for (int x = 0; x < _width; ++x) {
-            const uint32_t p = _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)];
+            const uint32_t p = _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) +
+                                       static_cast<std::size_t>(x)];
             row[4 * x] = static_cast<uint8_t>(p >> 16);
             row[4 * x + 1] = static_cast<uint8_t>(p >> 8);
             row[4 * x + 2] = static_cast<uint8_t>(p);

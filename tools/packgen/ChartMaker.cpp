@@ -26,7 +26,8 @@ ChartMaker::ChartMaker(const nlohmann::json& description) : _description(descrip
     _seconds = description.at("seconds").get<double>();
     std::map<int, double> changes;
     if (description.contains("tempoChanges"))
-        for (const auto& c : description["tempoChanges"]) changes[c.at("section").get<int>()] = c.at("bpm").get<double>();
+        for (const auto& c : description["tempoChanges"])
+            changes[c.at("section").get<int>()] = c.at("bpm").get<double>();
     double bpm = description.at("bpm").get<double>();
     double at = 0;
     for (int i = 0;; ++i) {
@@ -51,7 +52,8 @@ std::vector<std::vector<double>> ChartMaker::sectionNotes(std::size_t index, int
     if (index == 0) return out;
     const Section& s = _sections[index];
     const double stepMs = 60000.0 / s.bpm / 4;
-    uint32_t state = _description.value("seed", 1u) * 2654435761u + static_cast<uint32_t>(index) * 40503u + 7u;
+    uint32_t state =
+        _description.value("seed", 1u) * 2654435761u + static_cast<uint32_t>(index) * 40503u + 7u;
     int lastLane = -1;
     const std::vector<int> steps = stepsFor(difficulty, s.bpm);
     for (std::size_t k = 0; k < steps.size(); ++k) {

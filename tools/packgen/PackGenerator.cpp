@@ -31,7 +31,9 @@ std::string libraryFolder(const Json& spec) {
     return lib.empty() ? "assets/" : "assets/" + lib + "/";
 }
 
-std::string imagePath(const Json& spec) { return libraryFolder(spec) + "images/" + spec.at("id").get<std::string>(); }
+std::string imagePath(const Json& spec) {
+    return libraryFolder(spec) + "images/" + spec.at("id").get<std::string>();
+}
 
 std::string lastPart(const std::string& key) {
     const std::size_t slash = key.rfind('/');
@@ -84,9 +86,9 @@ void addRun(std::vector<Run>& runs, Run run) {
     runs.push_back(std::move(run));
 }
 
-void writeSheet(PackWriter& writer, const TextPainter* painter, const std::string& path, const std::string& name,
-                const std::vector<Run>& runs, int cellW, int cellH, const std::string& shape, uint32_t color,
-                bool packer, const std::string& title) {
+void writeSheet(PackWriter& writer, const TextPainter* painter, const std::string& path,
+                const std::string& name, const std::vector<Run>& runs, int cellW, int cellH,
+                const std::string& shape, uint32_t color, bool packer, const std::string& title) {
     SheetMaker sheet;
     for (const Run& run : runs) {
         const int first = static_cast<int>(sheet.cells.size());
@@ -105,7 +107,8 @@ void writeSheet(PackWriter& writer, const TextPainter* painter, const std::strin
             if (drawings > 1) cell.lines.push_back(std::to_string(d + 1) + "/" + std::to_string(drawings));
             sheet.cells.push_back(cell);
         }
-        for (int k = 0; k < run.count; ++k) sheet.frames.push_back({run.base + pad4(k), first + k % drawings});
+        for (int k = 0; k < run.count; ++k)
+            sheet.frames.push_back({run.base + pad4(k), first + k % drawings});
     }
     const Canvas image = sheet.draw(painter);
     writer.write(path + ".png", image.encodePng());
@@ -168,7 +171,8 @@ void PackGenerator::makeImages(const Json& list) {
         else if (type == "grid")
             makeGrid(spec);
         else
-            throw std::runtime_error("Unknown image type " + type + " for " + spec.at("id").get<std::string>());
+            throw std::runtime_error("Unknown image type " + type + " for " +
+                                     spec.at("id").get<std::string>());
     }
 }
 
@@ -205,9 +209,9 @@ void PackGenerator::makeAtlas(const Json& spec) {
         addRun(runs, run);
     }
     const std::string id = spec.at("id").get<std::string>();
-    writeSheet(*_writer, _painter.get(), imagePath(spec), lastPart(id), runs, spec.at("size").at(0).get<int>(),
-               spec.at("size").at(1).get<int>(), spec.value("shape", "box"), colorOf(spec),
-               spec.value("type", "sparrow") == "packer", spec.value("title", ""));
+    writeSheet(*_writer, _painter.get(), imagePath(spec), lastPart(id), runs,
+               spec.at("size").at(0).get<int>(), spec.at("size").at(1).get<int>(), spec.value("shape", "box"),
+               colorOf(spec), spec.value("type", "sparrow") == "packer", spec.value("title", ""));
 }
 
 void PackGenerator::makeGrid(const Json& spec) {
@@ -224,7 +228,8 @@ void PackGenerator::makeGrid(const Json& spec) {
             cell.shape = row.value("shape", "box");
             if (row.contains("dirs")) cell.direction = row["dirs"].at(i).get<std::string>();
             const std::string hex = colors.at(i).get<std::string>();
-            cell.color = static_cast<uint32_t>(std::stoul(hex, nullptr, 16)) | (hex.size() > 6 ? 0u : 0xFF000000u);
+            cell.color =
+                static_cast<uint32_t>(std::stoul(hex, nullptr, 16)) | (hex.size() > 6 ? 0u : 0xFF000000u);
             if (row.contains("labels")) cell.lines.push_back(row["labels"].at(i).get<std::string>());
             sheet.cells.push_back(cell);
         }
@@ -248,8 +253,13 @@ void PackGenerator::makeCharacters(const Json& table) {
         auto it = std::find_if(sheets.begin(), sheets.end(),
                                [&](const Sheet& s) { return s.key == key && s.lib == lib; });
         if (it == sheets.end()) {
-            sheets.push_back({key, lib, ch.at("id").get<std::string>(), ch.value("packer", false),
-                              ch.value("pixel", false), colorOf(ch), {}});
+            sheets.push_back({key,
+                              lib,
+                              ch.at("id").get<std::string>(),
+                              ch.value("packer", false),
+                              ch.value("pixel", false),
+                              colorOf(ch),
+                              {}});
             it = sheets.end() - 1;
         }
         std::vector<Json> anims;
@@ -309,7 +319,8 @@ void PackGenerator::makeSounds(const Json& list) {
     }
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> PackGenerator::makeSongs(const Json& list, unsigned threads) {
+std::vector<std::pair<std::string, std::vector<uint8_t>>> PackGenerator::makeSongs(const Json& list,
+                                                                                   unsigned threads) {
     static const char* const suffixes[] = {"-easy", "", "-hard"};
     struct Made {
         std::string folder;
@@ -326,7 +337,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> PackGenerator::makeSon
         Synth::addClicks(inst, maker.beatTimes(), maker.beatAccents());
         made.inst = OggWriter::encode(inst);
         Synth::Samples voices = Synth::silence(maker.seconds());
-        for (const ChartMaker::Note& n : maker.notes(1)) Synth::addNote(voices, n.timeMs, n.holdMs, n.lane, n.player);
+        for (const ChartMaker::Note& n : maker.notes(1))
+            Synth::addNote(voices, n.timeMs, n.holdMs, n.lane, n.player);
         made.voices = OggWriter::encode(voices);
         return made;
     };
@@ -362,7 +374,8 @@ void PackGenerator::copyTexts() {
     std::sort(files.begin(), files.end());
     for (const auto& rel : files) {
         std::ifstream in(_options.sources / rel, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         _writer->write("assets/" + rel.generic_string(), bytes);
     }
 }
@@ -371,7 +384,8 @@ void PackGenerator::copyFonts() {
     for (const auto& [name, file] : _options.fonts) {
         std::ifstream in(file, std::ios::binary);
         if (!in) throw std::runtime_error("Cannot read the font " + file.string() + " for " + name);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         _writer->write("assets/fonts/" + name, bytes);
     }
 }

@@ -20,9 +20,9 @@ class TextPainter;
 class PackGenerator {
 public:
     struct Options {
-        std::filesystem::path sources;          // the repository's assets/ folder
-        std::filesystem::path output;           // the folder that receives assets/ and manifest/
-        std::filesystem::path labelFont;        // the font labels are drawn with
+        std::filesystem::path sources;                      // the repository's assets/ folder
+        std::filesystem::path output;                       // the folder that receives assets/ and manifest/
+        std::filesystem::path labelFont;                    // the font labels are drawn with
         std::map<std::string, std::filesystem::path> fonts; // file name under assets/fonts -> font file
         unsigned threads = 2;
     };

@@ -31,7 +31,8 @@ std::string escapeXml(const std::string& s) {
 void SheetMaker::drawCell(Canvas& canvas, const Rect& r, const Cell& cell, const TextPainter* painter) {
     const int w = r.width, h = r.height;
     // Each drawing of an animation moves the shape a little, so a playing animation visibly steps.
-    const int shift = cell.steps > 1 ? (cell.step * std::max(1, w / 12)) - (cell.steps - 1) * std::max(1, w / 12) / 2 : 0;
+    const int shift =
+        cell.steps > 1 ? (cell.step * std::max(1, w / 12)) - (cell.steps - 1) * std::max(1, w / 12) / 2 : 0;
     const uint32_t edge = darker(cell.color, 0.45);
     if (cell.shape == "arrow") {
         const int pad = std::max(1, w / 12);
@@ -50,14 +51,15 @@ void SheetMaker::drawCell(Canvas& canvas, const Rect& r, const Cell& cell, const
         const int headW = w / 2, headH = std::max(2, h / 4);
         canvas.fillEllipse(r.x + (w - headW) / 2 + shift, r.y + 1, headW, headH, cell.color);
         canvas.fillRect(r.x + w / 8 + shift, r.y + headH, w - w / 4, h - headH - 1, cell.color);
-        canvas.strokeRect(r.x + w / 8 + shift, r.y + headH, w - w / 4, h - headH - 1, std::max(1, w / 60), edge);
+        canvas.strokeRect(r.x + w / 8 + shift, r.y + headH, w - w / 4, h - headH - 1, std::max(1, w / 60),
+                          edge);
     } else if (cell.shape == "fill") {
         canvas.fillRect(r.x, r.y, w, h, cell.color);
         canvas.strokeRect(r.x, r.y, w, h, std::max(1, std::min(w, h) / 80), edge);
     } else {
         canvas.fillRect(r.x + shift + w / 16, r.y + h / 16, w - w / 8, h - h / 8, cell.color);
-        canvas.strokeRect(r.x + shift + w / 16, r.y + h / 16, w - w / 8, h - h / 8, std::max(1, std::min(w, h) / 40),
-                          edge);
+        canvas.strokeRect(r.x + shift + w / 16, r.y + h / 16, w - w / 8, h - h / 8,
+                          std::max(1, std::min(w, h) / 40), edge);
     }
     if (cell.lines.empty() || w < 24 || h < 16) return;
     const int lineH = std::min(h / static_cast<int>(cell.lines.size() + 1), std::max(12, h / 6));
@@ -115,8 +117,8 @@ std::string SheetMaker::packerText() const {
     std::string text;
     for (const Frame& f : frames) {
         const Rect& r = _rects.at(static_cast<std::size_t>(f.cell));
-        text += f.name + " = " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) +
-                " " + std::to_string(r.height) + "\n";
+        text += f.name + " = " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
+                std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
     }
     return text;
 }

@@ -17,11 +17,11 @@ public:
     struct Cell {
         int width = 0;
         int height = 0;
-        std::string shape = "box"; // box, arrow, bar, cap, ellipse, figure
+        std::string shape = "box"; // box, fill, arrow, bar, cap, ellipse, figure
         std::string direction = "up";
         uint32_t color = 0xFF808080;
         std::vector<std::string> lines;
-        int step = 0;   // which drawing of an animation this is, so motion shows
+        int step = 0; // which drawing of an animation this is, so motion shows
         int steps = 1;
     };
     struct Frame {

@@ -20,7 +20,8 @@ double edge(std::size_t i, std::size_t n) {
     return std::min({1.0, i / ramp, (n - i) / ramp});
 }
 
-void mixTone(Synth::Samples& out, std::size_t start, double seconds, double freq, double decay, double level) {
+void mixTone(Synth::Samples& out, std::size_t start, double seconds, double freq, double decay,
+             double level) {
     const std::size_t n = frames(seconds);
     for (std::size_t i = 0; i < n && start + i < out.size(); ++i) {
         const double t = i / kRate;

@@ -54,8 +54,9 @@ void TextPainter::render(const std::string& text, int pixelSize, int x, int y,
         for (unsigned row = 0; row < bmp.rows; ++row)
             for (unsigned col = 0; col < bmp.width; ++col) {
                 const unsigned char v = bmp.buffer[row * static_cast<unsigned>(bmp.pitch) + col];
-                if (v) plot(penX + g->bitmap_left + static_cast<int>(col), y - g->bitmap_top + static_cast<int>(row),
-                            v / 255.0);
+                if (v)
+                    plot(penX + g->bitmap_left + static_cast<int>(col),
+                         y - g->bitmap_top + static_cast<int>(row), v / 255.0);
             }
         penX += static_cast<int>(g->advance.x >> 6);
     }
