@@ -3,6 +3,7 @@
 #include "platform/display/Assets.h"
 #include "platform/display/Sound.h"
 #include "tests/engine/sprites/SpriteFixture.h"
+#include "tools/packgen/GameTables.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -144,7 +145,7 @@ TEST_F(AssetPackTest, EveryAtlasPrefixAndIndexRunFindsItsFrames) {
 }
 
 TEST_F(AssetPackTest, EveryCharacterAnimationResolves) {
-    const Json table = description("characters.json");
+    const Json table = packgen::GameTables::characters(VZ_PACK_SOURCES);
     std::set<std::string> ids;
     for (const Json& ch : table.at("characters")) {
         const std::string id = ch.at("id").get<std::string>();

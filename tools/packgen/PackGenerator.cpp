@@ -1,6 +1,7 @@
 #include "tools/packgen/PackGenerator.h"
 
 #include "tools/packgen/ChartMaker.h"
+#include "tools/packgen/GameTables.h"
 #include "tools/packgen/OggWriter.h"
 #include "tools/packgen/SheetMaker.h"
 #include "tools/packgen/Synth.h"
@@ -149,7 +150,7 @@ void PackGenerator::run() {
     auto audio = std::async(std::launch::async, [&] { return makeSongs(songs, _options.threads); });
     try {
         makeImages(readJson("images.json"));
-        makeCharacters(readJson("characters.json"));
+        makeCharacters(GameTables::characters(_options.sources));
         makeSounds(readJson("sounds.json"));
         copyTexts();
         copyFonts();
