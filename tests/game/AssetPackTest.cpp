@@ -5,6 +5,11 @@
 #include "tests/engine/sprites/SpriteFixture.h"
 #include "tools/packgen/GameTables.h"
 
+#ifdef VZ_PACK_TEST_CHART_READER
+#include "source/Paths.h"
+#include "source/Song.h"
+#endif
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -224,6 +229,20 @@ TEST_F(AssetPackTest, EverySongHasThreeChartsWhoseNotesLieInsideItsAudio) {
                 }
             }
             EXPECT_EQ(sides.size(), 2u) << id << ": both sides sing";
+#ifdef VZ_PACK_TEST_CHART_READER
+            // The game's own reader, with the chart name its menus form (blanks as "-").
+            std::string name = song.at("title").get<std::string>() + suffixes[d];
+            std::replace(name.begin(), name.end(), ' ', '-');
+            game::Paths::staticInit();
+            const auto read = game::Song::loadFromJson(name, song.at("title").get<std::string>());
+            std::size_t readCount = 0;
+            for (const auto& section : read->notes)
+                for (const auto& note : section->sectionNotes) {
+                    EXPECT_LT(note.strumTime + note.sustainLength, inst) << id;
+                    ++readCount;
+                }
+            EXPECT_EQ(readCount, count) << id;
+#endif
             EXPECT_GT(count, previous) << id << ": denser than the easier chart";
             previous = count;
         }
