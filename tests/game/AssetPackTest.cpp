@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(AssetPackTest, EveryImageDecodesAtItsSize) {
-    const Json list = description("images.json");
+    const Json list = packgen::GameTables::images(VZ_PACK_SOURCES);
     for (const Json& spec : list.at("images")) {
         const std::string id =
             assetId(spec.value("lib", ""), "images/" + spec.at("id").get<std::string>() + ".png");
@@ -126,7 +126,7 @@ TEST_F(AssetPackTest, GridsCutIntoTheCellsTheGameCounts) {
 }
 
 TEST_F(AssetPackTest, EveryAtlasPrefixAndIndexRunFindsItsFrames) {
-    const Json list = description("images.json");
+    const Json list = packgen::GameTables::images(VZ_PACK_SOURCES);
     for (const Json& spec : list.at("images")) {
         const std::string type = spec.value("type", "image");
         if (type != "sparrow" && type != "packer") continue;

@@ -4,6 +4,7 @@
 #include "source/CharacterTable.h"
 #endif
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,64 @@ bool GameTables::charactersFromGame() {
 #endif
 }
 
+namespace {
+Json readDescription(const std::filesystem::path& sources, const std::string& name) {
+    const auto path = sources / "pack" / name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot read " + path.string());
+    return Json::parse(in);
+}
+} // namespace
+
+Json GameTables::images(const std::filesystem::path& sources) {
+    Json list = readDescription(sources, "images.json");
+#ifdef PACKGEN_GAME_CHARACTERS
+    namespace t = game::table;
+    // Props sharing an atlas (the girls and their scared form) make one sheet.
+    Json props = Json::array();
+    for (const t::PropEntry* prop : t::kProps) {
+        auto it = std::find_if(props.begin(), props.end(), [&](const Json& p) {
+            return p["id"] == std::string(prop->atlas) && p["lib"] == std::string(prop->library);
+        });
+        if (it == props.end()) {
+            props.push_back({{"id", std::string(prop->atlas)},
+                             {"lib", std::string(prop->library)},
+                             {"type", "sparrow"},
+                             {"size", {80, 100}},
+                             {"color", colorOf(prop->atlas)},
+                             {"shape", "figure"},
+                             {"anims", Json::array()}});
+            it = props.end() - 1;
+        }
+        for (const t::AnimationEntry& a : prop->animations) {
+            Json& anims = (*it)["anims"];
+            const int32_t last =
+                a.indices.empty() ? 2 : *std::max_element(a.indices.begin(), a.indices.end());
+            auto same = std::find_if(anims.begin(), anims.end(),
+                                     [&](const Json& x) { return x["prefix"] == std::string(a.prefix); });
+            if (same == anims.end()) {
+                anims.push_back({{"prefix", std::string(a.prefix)},
+                                 {"count", last + 1},
+                                 {"drawings", 4},
+                                 {"indices", Json::array()}});
+                same = anims.end() - 1;
+            }
+            (*same)["count"] = std::max((*same)["count"].get<int32_t>(), last + 1);
+            (*same)["indices"].push_back(std::vector<int32_t>(a.indices.begin(), a.indices.end()));
+        }
+    }
+    Json& images = list["images"];
+    for (auto it = images.begin(); it != images.end();) {
+        const bool replaced = std::any_of(props.begin(), props.end(), [&](const Json& p) {
+            return p["id"] == (*it)["id"] && p["lib"] == it->value("lib", "");
+        });
+        it = replaced ? images.erase(it) : it + 1;
+    }
+    for (Json& p : props) images.push_back(std::move(p));
+#endif
+    return list;
+}
+
 Json GameTables::characters(const std::filesystem::path& sources) {
 #ifdef PACKGEN_GAME_CHARACTERS
     (void)sources;
@@ -59,10 +118,7 @@ Json GameTables::characters(const std::filesystem::path& sources) {
     }
     return {{"sets", Json::object()}, {"characters", list}};
 #else
-    const auto path = sources / "pack" / "characters.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot read " + path.string());
-    return Json::parse(in);
+    return readDescription(sources, "characters.json");
 #endif
 }
 

@@ -14,6 +14,9 @@ namespace packgen {
 class GameTables {
 public:
     [[nodiscard]] static nlohmann::json characters(const std::filesystem::path& sources);
+    // assets/pack/images.json, its dancing stage props replaced by the game's prop table when
+    // the build has it.
+    [[nodiscard]] static nlohmann::json images(const std::filesystem::path& sources);
     // Whether characters() reads the game's header.
     [[nodiscard]] static bool charactersFromGame();
 };

@@ -149,7 +149,7 @@ void PackGenerator::run() {
     const Json songs = readJson("songs.json");
     auto audio = std::async(std::launch::async, [&] { return makeSongs(songs, _options.threads); });
     try {
-        makeImages(readJson("images.json"));
+        makeImages(GameTables::images(_options.sources));
         makeCharacters(GameTables::characters(_options.sources));
         makeSounds(readJson("sounds.json"));
         copyTexts();
