@@ -35,7 +35,9 @@ void SheetMaker::drawCell(Canvas& canvas, const Rect& r, const Cell& cell, const
         cell.steps > 1 ? (cell.step * std::max(1, w / 12)) - (cell.steps - 1) * std::max(1, w / 12) / 2 : 0;
     const uint32_t edge = darker(cell.color, 0.45);
     if (cell.shape == "arrow") {
-        const int pad = std::max(1, w / 12);
+        // Later drawings of an arrow grow towards the cell's edge: a press or a hit pulses.
+        const int pad =
+            std::max(1, w / 12 + (cell.steps > 1 ? (cell.steps - 1 - 2 * cell.step) * w / 48 : 0));
         canvas.fillArrow(r.x + pad, r.y + pad, w - 2 * pad, h - 2 * pad, cell.direction, edge);
         const int inner = pad + std::max(1, w / 14);
         canvas.fillArrow(r.x + inner, r.y + inner, w - 2 * inner, h - 2 * inner, cell.direction, cell.color);
