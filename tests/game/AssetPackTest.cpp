@@ -250,6 +250,47 @@ TEST_F(AssetPackTest, EverySongHasThreeChartsWhoseNotesLieInsideItsAudio) {
     EXPECT_TRUE(anyTempoChange);
 }
 
+// The loudest sample between two times, from 0 to 1.
+double peak(const platform::Sound& sound, double fromMs, double toMs) {
+    const auto pcm = sound.samples();
+    const auto at = [&](double ms) {
+        return std::min(pcm.size(),
+                        static_cast<std::size_t>(ms / 1000 * sound.sampleRate()) * sound.channels());
+    };
+    int most = 0;
+    for (std::size_t i = at(fromMs); i < at(toMs); ++i)
+        most = std::max(most, std::abs(static_cast<int>(pcm[i])));
+    return most / 32768.0;
+}
+
+TEST_F(AssetPackTest, SongAudioClicksOnEveryBeatAndSoundsEveryNoteOfItsChart) {
+    const Json list = description("songs.json");
+    for (const Json& song : list.at("songs")) {
+        const std::string folder = song.at("folder").get<std::string>();
+        const auto inst =
+            platform::Sound::fromFile(*Assets::getPath("songs:assets/songs/" + folder + "/Inst.ogg"));
+        const auto voices =
+            platform::Sound::fromFile(*Assets::getPath("songs:assets/songs/" + folder + "/Voices.ogg"));
+        const Json chart =
+            Json::parse(*Assets::getText("assets/data/" + folder + "/" + folder + ".json")).at("song");
+        double start = 0, bpm = chart.at("bpm").get<double>();
+        for (const Json& section : chart.at("notes")) {
+            if (section.value("changeBPM", false)) bpm = section.at("bpm").get<double>();
+            const double beat = 60000.0 / bpm;
+            for (int k = 0; k < section.at("lengthInSteps").get<int>() / 4; ++k) {
+                const double t = start + k * beat;
+                EXPECT_GT(peak(*inst, t, t + 25), 0.2) << folder << ": a click at " << t << " ms";
+                EXPECT_LT(peak(*inst, t + beat / 2 - 20, t + beat / 2 + 20), 0.05)
+                    << folder << ": quiet off the beat";
+            }
+            for (const Json& note : section.at("sectionNotes"))
+                EXPECT_GT(peak(*voices, note[0].get<double>(), note[0].get<double>() + 40), 0.05)
+                    << folder << ": a tone at " << note[0].get<double>() << " ms";
+            start += beat / 4 * section.at("lengthInSteps").get<int>();
+        }
+    }
+}
+
 TEST_F(AssetPackTest, FontsLoadUnderTheirFileNames) { EXPECT_TRUE(Assets::getFont("assets/fonts/vcr.ttf")); }
 
 TEST_F(AssetPackTest, ManifestsNameOnlyFilesThatExistAndEveryFileIsListed) {
