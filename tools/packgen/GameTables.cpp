@@ -90,6 +90,26 @@ Json GameTables::images(const std::filesystem::path& sources) {
         it = replaced ? images.erase(it) : it + 1;
     }
     for (Json& p : props) images.push_back(std::move(p));
+
+    // The icon cells are labelled with the names the game's icon table gives them.
+    std::vector<std::string> labels;
+    for (const t::IconEntry& icon : t::kIcons)
+        for (std::size_t i = 0; i < icon.cells.size(); ++i) {
+            const auto cell = static_cast<std::size_t>(icon.cells[i]);
+            if (labels.size() <= cell) labels.resize(cell + 1);
+            if (labels[cell].empty())
+                labels[cell] = std::string(icon.name) + (i == 1 ? " losing" : i == 2 ? " winning" : "");
+        }
+    for (Json& image : images) {
+        if (image["id"] != std::string(t::kIconGrid)) continue;
+        std::size_t cell = 0;
+        for (Json& row : image["rows"]) {
+            Json names = Json::array();
+            for (std::size_t i = 0; i < row["colors"].size(); ++i, ++cell)
+                names.push_back(cell < labels.size() && !labels[cell].empty() ? labels[cell] : "spare");
+            row["labels"] = names;
+        }
+    }
 #endif
     return list;
 }
