@@ -24,8 +24,17 @@ void Canvas::blend(int x, int y, uint32_t argb, double coverage) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     uint32_t& dst =
         _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)];
+    // Opaque paint and paint on an empty pixel need no mixing (the result is the same).
+    if (coverage >= 1.0 && (argb >> 24) == 0xFF) {
+        dst = argb;
+        return;
+    }
     const double sa = ((argb >> 24) & 0xFF) / 255.0 * std::clamp(coverage, 0.0, 1.0);
     if (sa <= 0) return;
+    if ((dst >> 24) == 0) {
+        dst = (static_cast<uint32_t>(std::lround(sa * 255)) << 24) | (argb & 0x00FFFFFFu);
+        return;
+    }
     const double da = ((dst >> 24) & 0xFF) / 255.0;
     const double oa = sa + da * (1 - sa);
     auto channel = [&](int shift) {
