@@ -9,6 +9,7 @@
 #include "platform/app/ApplicationConfig.h"
 #include "platform/app/MessageBox.h"
 #include "platform/display/Assets.h"
+#include "source/AssetPack.h"
 #include "platform/render/GLRenderer.h"
 #include "source/Conductor.h"
 #include "source/HWZio.h"
@@ -49,17 +50,6 @@ platform::ApplicationConfig applicationConfig() {
     config.window.background = 0x000000;
     config.window.frameRate = 120;
     return config;
-}
-
-// The asset root is the folder with the manifests: the working directory's, else the one next
-// to the program.
-fs::path assetRoot(const char* program) {
-    std::error_code ec;
-    const fs::path here = fs::current_path(ec);
-    if (!ec && fs::is_directory(here / "manifest", ec)) return here;
-    const fs::path beside = fs::absolute(program, ec).parent_path();
-    if (!ec && fs::is_directory(beside / "manifest", ec)) return beside;
-    return here;
 }
 
 // Every library a manifest describes; one that cannot be read is reported and left out, so a
@@ -110,7 +100,7 @@ int run(int argc, char** argv) {
     resetStatics();
     const auto app = vudizi::make<platform::Application>(config);
     if (app->get_window()->hasGLContext()) app->setRenderer(vudizi::make<platform::GLRenderer>());
-    registerLibraries(assetRoot(argc > 0 ? argv[0] : "thrummet"));
+    registerLibraries(game::AssetPack::locate(argc > 0 ? argv[0] : ""));
     game::Main::main();
     const int code = app->exec();
     resetStatics();

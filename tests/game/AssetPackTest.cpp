@@ -1,0 +1,310 @@
+#include "engine/graphics/frames/VzAtlasFrames.h"
+#include "kit/Error.h"
+#include "platform/display/Assets.h"
+#include "platform/display/Sound.h"
+#include "tests/engine/sprites/SpriteFixture.h"
+#include "tools/packgen/GameTables.h"
+
+#ifdef VZ_PACK_TEST_CHART_READER
+#include "source/Paths.h"
+#include "source/Song.h"
+#endif
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+// Walks the generated default pack through the game's own loaders: the asset registry, the
+// atlas readers, the animation controller and the sound decoder.
+namespace {
+
+using Json = nlohmann::json;
+using platform::Assets;
+using vudizi::Ref;
+using vudizi::VzSprite;
+using vudizi::graphics::frames::VzAtlasFrames;
+namespace fs = std::filesystem;
+
+Json description(const std::string& name) {
+    std::ifstream in(fs::path(VZ_PACK_SOURCES) / "pack" / name);
+    return Json::parse(in);
+}
+
+// The ids Paths builds: "assets/images/<key>.png", or "<lib>:assets/<lib>/images/<key>.png".
+std::string assetId(const std::string& lib, const std::string& file) {
+    return lib.empty() ? "assets/" + file : lib + ":assets/" + lib + "/" + file;
+}
+
+std::vector<int32_t> indices(const Json& list) {
+    std::vector<int32_t> out;
+    for (const Json& item : list) {
+        if (item.is_array())
+            for (int i = item.at(0).get<int>(); i <= item.at(1).get<int>(); ++i) out.push_back(i);
+        else
+            out.push_back(item.get<int>());
+    }
+    return out;
+}
+
+class AssetPackTest : public vztest::SpriteTest {
+protected:
+    void SetUp() override {
+        SpriteTest::SetUp();
+        Assets::reset();
+        Assets::setRoot(VZ_ASSET_PACK_DIR);
+        for (const auto& entry : fs::directory_iterator(fs::path(VZ_ASSET_PACK_DIR) / "manifest"))
+            (void)Assets::loadLibrary(entry.path().stem().string());
+    }
+    void TearDown() override {
+        Assets::reset();
+        SpriteTest::TearDown();
+    }
+
+    // A sprite with the frames of a sparrow (or packer) atlas, as Paths' atlas getters read it.
+    static Ref<VzSprite> atlasSprite(const std::string& key, const std::string& lib, bool packer) {
+        const std::string image = assetId(lib, "images/" + key + ".png");
+        const auto text = Assets::getText(assetId(lib, "images/" + key + (packer ? ".txt" : ".xml")));
+        EXPECT_TRUE(text) << key;
+        if (!text) return nullptr;
+        const Ref<VzAtlasFrames> frames = packer ? VzAtlasFrames::fromSpriteSheetPacker(image, *text)
+                                                 : VzAtlasFrames::fromSparrow(image, *text);
+        EXPECT_TRUE(frames) << key;
+        if (!frames) return nullptr;
+        auto sprite = vudizi::make<VzSprite>();
+        sprite->set_frames(frames);
+        return sprite;
+    }
+
+    static std::size_t framesOf(const Ref<VzSprite>& sprite, const std::string& anim) {
+        const auto a = sprite->animation->getByName(anim);
+        return a ? a->frames->size() : 0;
+    }
+
+    static double soundLength(const std::string& id) {
+        const auto path = Assets::getPath(id);
+        if (!path) return -1;
+        return platform::Sound::fromFile(*path)->get_length();
+    }
+};
+
+TEST_F(AssetPackTest, EveryImageDecodesAtItsSize) {
+    const Json list = packgen::GameTables::images(VZ_PACK_SOURCES);
+    for (const Json& spec : list.at("images")) {
+        const std::string id =
+            assetId(spec.value("lib", ""), "images/" + spec.at("id").get<std::string>() + ".png");
+        const auto bitmap = Assets::getBitmapData(id, false);
+        ASSERT_TRUE(bitmap) << id;
+        if (spec.value("type", "image") == "image") {
+            EXPECT_EQ(bitmap->width(), spec.at("size").at(0).get<int>()) << id;
+            EXPECT_EQ(bitmap->height(), spec.at("size").at(1).get<int>()) << id;
+        }
+    }
+}
+
+TEST_F(AssetPackTest, GridsCutIntoTheCellsTheGameCounts) {
+    struct Grid {
+        std::string id;
+        int w, h, cells;
+    };
+    // The icon grid needs 27 icons; pixel strums use cells up to 19, pixel holds up to 7.
+    const Grid grids[] = {{"assets/images/iconGrid.png", 150, 150, 27},
+                          {"week6:assets/week6/images/weeb/pixelUI/arrows-pixels.png", 17, 17, 20},
+                          {"week6:assets/week6/images/weeb/pixelUI/arrowEnds.png", 7, 6, 8}};
+    for (const Grid& g : grids) {
+        auto sprite = vudizi::make<VzSprite>();
+        sprite->loadGraphic(g.id, true, g.w, g.h);
+        EXPECT_GE(sprite->numFrames, g.cells) << g.id;
+        EXPECT_EQ(sprite->frameWidth, g.w) << g.id;
+        EXPECT_EQ(sprite->frameHeight, g.h) << g.id;
+    }
+}
+
+TEST_F(AssetPackTest, EveryAtlasPrefixAndIndexRunFindsItsFrames) {
+    const Json list = packgen::GameTables::images(VZ_PACK_SOURCES);
+    for (const Json& spec : list.at("images")) {
+        const std::string type = spec.value("type", "image");
+        if (type != "sparrow" && type != "packer") continue;
+        const std::string key = spec.at("id").get<std::string>();
+        const auto sprite = atlasSprite(key, spec.value("lib", ""), type == "packer");
+        ASSERT_TRUE(sprite) << key;
+        for (const Json& a : spec.at("anims")) {
+            const std::string prefix = a.at("prefix").get<std::string>();
+            sprite->animation->addByPrefix("p", prefix, 24, false);
+            EXPECT_EQ(framesOf(sprite, "p"), a.value("count", 3u)) << key << " / " << prefix;
+            for (const Json& run : a.value("indices", Json::array())) {
+                const std::vector<int32_t> list = indices(run);
+                sprite->animation->addByIndices("i", prefix, list, "", 24, false);
+                EXPECT_EQ(framesOf(sprite, "i"), list.size()) << key << " / " << prefix;
+            }
+        }
+        if (spec.contains("frameNumbers")) {
+            EXPECT_GE(sprite->numFrames, indices(spec["frameNumbers"]).back() + 1) << key;
+        }
+    }
+}
+
+TEST_F(AssetPackTest, EveryCharacterAnimationResolves) {
+    const Json table = packgen::GameTables::characters(VZ_PACK_SOURCES);
+    std::set<std::string> ids;
+    for (const Json& ch : table.at("characters")) {
+        const std::string id = ch.at("id").get<std::string>();
+        ids.insert(id);
+        const auto sprite =
+            atlasSprite(ch.at("atlas").get<std::string>(), ch.value("lib", ""), ch.value("packer", false));
+        ASSERT_TRUE(sprite) << id;
+        std::vector<Json> anims;
+        for (const Json& a : ch.at("anims")) {
+            if (a.is_string())
+                for (const Json& s : table.at("sets").at(a.get<std::string>().substr(1))) anims.push_back(s);
+            else
+                anims.push_back(a);
+        }
+        for (const Json& a : anims) {
+            const std::string name = a.at(0).get<std::string>(), prefix = a.at(1).get<std::string>();
+            if (a.size() > 2) {
+                const std::vector<int32_t> list = indices(a.at(2));
+                sprite->animation->addByIndices(name, prefix, list, "", 24, false);
+                EXPECT_EQ(framesOf(sprite, name), list.size()) << id << " " << name;
+            } else {
+                sprite->animation->addByPrefix(name, prefix, 24, false);
+                // Two drawings at least, so a playing pose visibly moves.
+                EXPECT_GE(framesOf(sprite, name), 2u) << id << " " << name;
+            }
+        }
+        sprite->animation->play(anims.front().at(0).get<std::string>());
+        EXPECT_TRUE(sprite->animation->get_curAnim()) << id;
+    }
+    EXPECT_EQ(ids.size(), 29u);
+}
+
+TEST_F(AssetPackTest, EverySoundDecodesWithItsLength) {
+    const Json list = description("sounds.json");
+    for (const Json& spec : list.at("sounds")) {
+        const std::string lib = spec.value("lib", "");
+        const std::string folder = spec.value("kind", "sound") == "music" ? "music/" : "sounds/";
+        const std::string id = assetId(lib, folder + spec.at("name").get<std::string>() + ".ogg");
+        EXPECT_GE(soundLength(id), spec.at("seconds").get<double>() * 1000 - 30) << id;
+    }
+    // The train leaves its station only after 4.7 s of its sound.
+    EXPECT_GT(soundLength("week3:assets/week3/sounds/train_passes.ogg"), 4700);
+}
+
+TEST_F(AssetPackTest, EverySongHasThreeChartsWhoseNotesLieInsideItsAudio) {
+    static const char* const suffixes[] = {"-easy", "", "-hard"};
+    bool anyTempoChange = false;
+    const Json list = description("songs.json");
+    for (const Json& song : list.at("songs")) {
+        const std::string folder = song.at("folder").get<std::string>();
+        const double inst = soundLength("songs:assets/songs/" + folder + "/Inst.ogg");
+        const double voices = soundLength("songs:assets/songs/" + folder + "/Voices.ogg");
+        EXPECT_GE(inst, song.at("seconds").get<double>() * 1000 - 30) << folder;
+        EXPECT_GE(voices, inst - 30) << folder;
+        std::size_t previous = 0;
+        for (int d = 0; d < 3; ++d) {
+            const std::string id = "assets/data/" + folder + "/" + folder + suffixes[d] + ".json";
+            const auto text = Assets::getText(id);
+            ASSERT_TRUE(text) << id;
+            const Json chart = Json::parse(*text).at("song");
+            EXPECT_EQ(chart.at("song"), song.at("title")) << id;
+            EXPECT_EQ(chart.at("bpm"), song.at("bpm")) << id;
+            std::size_t count = 0;
+            std::set<bool> sides;
+            for (const Json& section : chart.at("notes")) {
+                anyTempoChange = anyTempoChange || section.value("changeBPM", false);
+                for (const Json& note : section.at("sectionNotes")) {
+                    ASSERT_EQ(note.size(), 3u) << id;
+                    const double time = note[0], data = note[1], hold = note[2];
+                    EXPECT_GE(time, 0) << id;
+                    EXPECT_LT(time + hold, inst) << id;
+                    EXPECT_GE(hold, 0) << id;
+                    EXPECT_TRUE(data >= 0 && data <= 7) << id;
+                    sides.insert((data > 3) != section.at("mustHitSection").get<bool>());
+                    ++count;
+                }
+            }
+            EXPECT_EQ(sides.size(), 2u) << id << ": both sides sing";
+#ifdef VZ_PACK_TEST_CHART_READER
+            // The game's own reader, with the chart name its menus form (blanks as "-").
+            std::string name = song.at("title").get<std::string>() + suffixes[d];
+            std::replace(name.begin(), name.end(), ' ', '-');
+            game::Paths::staticInit();
+            const auto read = game::Song::loadFromJson(name, song.at("title").get<std::string>());
+            std::size_t readCount = 0;
+            for (const auto& section : read->notes)
+                for (const auto& note : section->sectionNotes) {
+                    EXPECT_LT(note.strumTime + note.sustainLength, inst) << id;
+                    ++readCount;
+                }
+            EXPECT_EQ(readCount, count) << id;
+#endif
+            EXPECT_GT(count, previous) << id << ": denser than the easier chart";
+            previous = count;
+        }
+    }
+    EXPECT_TRUE(anyTempoChange);
+}
+
+// The loudest sample between two times, from 0 to 1.
+double peak(const platform::Sound& sound, double fromMs, double toMs) {
+    const auto pcm = sound.samples();
+    const auto at = [&](double ms) {
+        return std::min(pcm.size(),
+                        static_cast<std::size_t>(ms / 1000 * sound.sampleRate()) * sound.channels());
+    };
+    int most = 0;
+    for (std::size_t i = at(fromMs); i < at(toMs); ++i)
+        most = std::max(most, std::abs(static_cast<int>(pcm[i])));
+    return most / 32768.0;
+}
+
+TEST_F(AssetPackTest, SongAudioClicksOnEveryBeatAndSoundsEveryNoteOfItsChart) {
+    const Json list = description("songs.json");
+    for (const Json& song : list.at("songs")) {
+        const std::string folder = song.at("folder").get<std::string>();
+        const auto inst =
+            platform::Sound::fromFile(*Assets::getPath("songs:assets/songs/" + folder + "/Inst.ogg"));
+        const auto voices =
+            platform::Sound::fromFile(*Assets::getPath("songs:assets/songs/" + folder + "/Voices.ogg"));
+        const Json chart =
+            Json::parse(*Assets::getText("assets/data/" + folder + "/" + folder + ".json")).at("song");
+        double start = 0, bpm = chart.at("bpm").get<double>();
+        for (const Json& section : chart.at("notes")) {
+            if (section.value("changeBPM", false)) bpm = section.at("bpm").get<double>();
+            const double beat = 60000.0 / bpm;
+            for (int k = 0; k < section.at("lengthInSteps").get<int>() / 4; ++k) {
+                const double t = start + k * beat;
+                EXPECT_GT(peak(*inst, t, t + 25), 0.2) << folder << ": a click at " << t << " ms";
+                EXPECT_LT(peak(*inst, t + beat / 2 - 20, t + beat / 2 + 20), 0.05)
+                    << folder << ": quiet off the beat";
+            }
+            for (const Json& note : section.at("sectionNotes"))
+                EXPECT_GT(peak(*voices, note[0].get<double>(), note[0].get<double>() + 40), 0.05)
+                    << folder << ": a tone at " << note[0].get<double>() << " ms";
+            start += beat / 4 * section.at("lengthInSteps").get<int>();
+        }
+    }
+}
+
+TEST_F(AssetPackTest, FontsLoadUnderTheirFileNames) { EXPECT_TRUE(Assets::getFont("assets/fonts/vcr.ttf")); }
+
+TEST_F(AssetPackTest, ManifestsNameOnlyFilesThatExistAndEveryFileIsListed) {
+    std::set<fs::path> listed;
+    for (const std::string& id : Assets::list()) {
+        const auto path = Assets::getPath(id);
+        ASSERT_TRUE(path) << id;
+        EXPECT_TRUE(fs::is_regular_file(*path)) << id;
+        listed.insert(fs::weakly_canonical(*path));
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(VZ_ASSET_PACK_DIR) / "assets"))
+        if (entry.is_regular_file() && entry.path().extension() != ".offset") {
+            EXPECT_TRUE(listed.contains(fs::weakly_canonical(entry.path()))) << entry.path();
+        }
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "tools/packgen/GameTables.h"
+
+#ifdef PACKGEN_GAME_CHARACTERS
+#include "source/CharacterTable.h"
+#endif
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace packgen {
+
+using Json = nlohmann::json;
+
+#ifdef PACKGEN_GAME_CHARACTERS
+namespace {
+
+// A colour of its own for each id, the same on every run.
+std::string colorOf(std::string_view id) {
+    uint32_t h = 2166136261u;
+    for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    static const char* const palette[] = {"31B0D1", "A5004D", "7A3FBF", "AF66CE", "D8558E", "F3FF6E",
+                                          "FF6A00", "D57E00", "FFAA6F", "FF3C6E", "7BD6F6", "9A00F8"};
+    return palette[h % (sizeof(palette) / sizeof(palette[0]))];
+}
+
+} // namespace
+#endif
+
+bool GameTables::charactersFromGame() {
+#ifdef PACKGEN_GAME_CHARACTERS
+    return true;
+#else
+    return false;
+#endif
+}
+
+namespace {
+Json readDescription(const std::filesystem::path& sources, const std::string& name) {
+    const auto path = sources / "pack" / name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot read " + path.string());
+    return Json::parse(in);
+}
+} // namespace
+
+Json GameTables::images(const std::filesystem::path& sources) {
+    Json list = readDescription(sources, "images.json");
+#ifdef PACKGEN_GAME_CHARACTERS
+    namespace t = game::table;
+    // Props sharing an atlas (the girls and their scared form) make one sheet.
+    Json props = Json::array();
+    for (const t::PropEntry* prop : t::kProps) {
+        auto it = std::find_if(props.begin(), props.end(), [&](const Json& p) {
+            return p["id"] == std::string(prop->atlas) && p["lib"] == std::string(prop->library);
+        });
+        if (it == props.end()) {
+            props.push_back({{"id", std::string(prop->atlas)},
+                             {"lib", std::string(prop->library)},
+                             {"type", "sparrow"},
+                             {"size", {80, 100}},
+                             {"color", colorOf(prop->atlas)},
+                             {"shape", "figure"},
+                             {"anims", Json::array()}});
+            it = props.end() - 1;
+        }
+        for (const t::AnimationEntry& a : prop->animations) {
+            Json& anims = (*it)["anims"];
+            const int32_t last =
+                a.indices.empty() ? 2 : *std::max_element(a.indices.begin(), a.indices.end());
+            auto same = std::find_if(anims.begin(), anims.end(),
+                                     [&](const Json& x) { return x["prefix"] == std::string(a.prefix); });
+            if (same == anims.end()) {
+                anims.push_back({{"prefix", std::string(a.prefix)},
+                                 {"count", last + 1},
+                                 {"drawings", 4},
+                                 {"indices", Json::array()}});
+                same = anims.end() - 1;
+            }
+            (*same)["count"] = std::max((*same)["count"].get<int32_t>(), last + 1);
+            (*same)["indices"].push_back(std::vector<int32_t>(a.indices.begin(), a.indices.end()));
+        }
+    }
+    Json& images = list["images"];
+    for (auto it = images.begin(); it != images.end();) {
+        const bool replaced = std::any_of(props.begin(), props.end(), [&](const Json& p) {
+            return p["id"] == (*it)["id"] && p["lib"] == it->value("lib", "");
+        });
+        it = replaced ? images.erase(it) : it + 1;
+    }
+    for (Json& p : props) images.push_back(std::move(p));
+
+    // The icon cells are labelled with the names the game's icon table gives them.
+    std::vector<std::string> labels;
+    for (const t::IconEntry& icon : t::kIcons)
+        for (std::size_t i = 0; i < icon.cells.size(); ++i) {
+            const auto cell = static_cast<std::size_t>(icon.cells[i]);
+            if (labels.size() <= cell) labels.resize(cell + 1);
+            if (labels[cell].empty())
+                labels[cell] = std::string(icon.name) + (i == 1 ? " losing" : i == 2 ? " winning" : "");
+        }
+    for (Json& image : images) {
+        if (image["id"] != std::string(t::kIconGrid)) continue;
+        std::size_t cell = 0;
+        for (Json& row : image["rows"]) {
+            Json names = Json::array();
+            for (std::size_t i = 0; i < row["colors"].size(); ++i, ++cell)
+                names.push_back(cell < labels.size() && !labels[cell].empty() ? labels[cell] : "spare");
+            row["labels"] = names;
+        }
+    }
+#endif
+    return list;
+}
+
+Json GameTables::characters(const std::filesystem::path& sources) {
+#ifdef PACKGEN_GAME_CHARACTERS
+    (void)sources;
+    namespace t = game::table;
+    Json list = Json::array();
+    for (const t::CharacterEntry& entry : t::kCharacters) {
+        Json anims = Json::array();
+        for (const t::AnimationEntry& a : entry.animations) {
+            Json anim = Json::array({std::string(a.name), std::string(a.prefix)});
+            if (a.byIndices) anim.push_back(Json(std::vector<int32_t>(a.indices.begin(), a.indices.end())));
+            anims.push_back(anim);
+        }
+        bool pixel = false;
+        for (const t::ClosingStep& step : entry.closing) pixel = pixel || step.kind == t::StepKind::SCALE;
+        list.push_back({{"id", std::string(entry.id)},
+                        {"atlas", std::string(entry.atlas)},
+                        {"lib", std::string(entry.library)},
+                        {"packer", entry.kind == t::AtlasKind::PACKER},
+                        {"pixel", pixel},
+                        {"color", colorOf(entry.id)},
+                        {"anims", anims}});
+    }
+    return {{"sets", Json::object()}, {"characters", list}};
+#else
+    return readDescription(sources, "characters.json");
+#endif
+}
+
+} // namespace packgen

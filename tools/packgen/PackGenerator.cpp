@@ -1,0 +1,394 @@
+#include "tools/packgen/PackGenerator.h"
+
+#include "tools/packgen/ChartMaker.h"
+#include "tools/packgen/GameTables.h"
+#include "tools/packgen/OggWriter.h"
+#include "tools/packgen/SheetMaker.h"
+#include "tools/packgen/Synth.h"
+#include "tools/packgen/TextPainter.h"
+
+#include <algorithm>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+
+namespace packgen {
+
+using Json = nlohmann::json;
+
+namespace {
+
+uint32_t colorOf(const Json& spec, uint32_t fallback = 0xFF808080) {
+    if (!spec.contains("color")) return fallback;
+    const std::string hex = spec["color"].get<std::string>();
+    const uint32_t v = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+    return hex.size() > 6 ? v : (0xFF000000u | v);
+}
+
+std::string libraryFolder(const Json& spec) {
+    const std::string lib = spec.value("lib", "");
+    return lib.empty() ? "assets/" : "assets/" + lib + "/";
+}
+
+std::string imagePath(const Json& spec) {
+    return libraryFolder(spec) + "images/" + spec.at("id").get<std::string>();
+}
+
+std::string lastPart(const std::string& key) {
+    const std::size_t slash = key.rfind('/');
+    return slash == std::string::npos ? key : key.substr(slash + 1);
+}
+
+std::string pad4(int n) {
+    std::string s = std::to_string(n);
+    return std::string(s.size() < 4 ? 4 - s.size() : 0, '0') + s;
+}
+
+// The frames an atlas needs for one frame-name base: how many, and how many distinct drawings.
+struct Run {
+    std::string base;
+    int count = 3;
+    int drawings = 3;
+    int width = 0, height = 0;
+    std::string shape, direction, label;
+    uint32_t color = 0;
+    bool hasColor = false;
+};
+
+// A prefix such as "BF NOTE UP0" asks for frames named "BF NOTE UP0000", "BF NOTE UP0001" ...:
+// the frames take the prefix without its closing 0 as their base.
+std::string baseOfPrefix(const std::string& prefix) {
+    if (prefix.size() > 1 && prefix.back() == '0') return prefix.substr(0, prefix.size() - 1);
+    return prefix;
+}
+
+// Index lists are written as numbers and [from, to] ranges.
+std::vector<int> expandIndices(const Json& list) {
+    std::vector<int> out;
+    for (const Json& item : list) {
+        if (item.is_array()) {
+            for (int i = item.at(0).get<int>(); i <= item.at(1).get<int>(); ++i) out.push_back(i);
+        } else {
+            out.push_back(item.get<int>());
+        }
+    }
+    return out;
+}
+
+void addRun(std::vector<Run>& runs, Run run) {
+    for (Run& r : runs)
+        if (r.base == run.base) {
+            r.count = std::max(r.count, run.count);
+            r.drawings = std::max(r.drawings, run.drawings);
+            return;
+        }
+    runs.push_back(std::move(run));
+}
+
+void writeSheet(PackWriter& writer, const TextPainter* painter, const std::string& path,
+                const std::string& name, const std::vector<Run>& runs, int cellW, int cellH,
+                const std::string& shape, uint32_t color, bool packer, const std::string& title) {
+    SheetMaker sheet;
+    for (const Run& run : runs) {
+        const int first = static_cast<int>(sheet.cells.size());
+        const int drawings = std::clamp(run.drawings, 1, std::max(1, run.count));
+        for (int d = 0; d < drawings; ++d) {
+            SheetMaker::Cell cell;
+            cell.width = run.width ? run.width : cellW;
+            cell.height = run.height ? run.height : cellH;
+            cell.shape = run.shape.empty() ? shape : run.shape;
+            cell.direction = run.direction.empty() ? "up" : run.direction;
+            cell.color = run.hasColor ? run.color : color;
+            cell.step = d;
+            cell.steps = drawings;
+            if (!title.empty()) cell.lines.push_back(title);
+            cell.lines.push_back(run.label.empty() ? run.base : run.label);
+            if (drawings > 1) cell.lines.push_back(std::to_string(d + 1) + "/" + std::to_string(drawings));
+            sheet.cells.push_back(cell);
+        }
+        for (int k = 0; k < run.count; ++k)
+            sheet.frames.push_back({run.base + pad4(k), first + k % drawings});
+    }
+    const Canvas image = sheet.draw(painter);
+    writer.write(path + ".png", image.encodePng());
+    if (packer)
+        writer.write(path + ".txt", sheet.packerText());
+    else
+        writer.write(path + ".xml", sheet.sparrowXml(name + ".png"));
+}
+
+} // namespace
+
+PackGenerator::PackGenerator(Options options) : _options(std::move(options)) {}
+PackGenerator::~PackGenerator() = default;
+
+Json PackGenerator::readJson(const std::string& name) const {
+    const auto path = _options.sources / "pack" / name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot read " + path.string());
+    try {
+        return Json::parse(in);
+    } catch (const Json::exception& e) {
+        throw std::runtime_error(path.string() + ": " + e.what());
+    }
+}
+
+void PackGenerator::run() {
+    const Json pack = readJson("pack.json");
+    std::error_code ec;
+    std::filesystem::remove_all(_options.output / "assets", ec);
+    std::filesystem::remove_all(_options.output / "manifest", ec);
+    std::set<std::string> libraries;
+    for (const Json& lib : pack.at("libraries")) libraries.insert(lib.get<std::string>());
+    _writer = std::make_unique<PackWriter>(_options.output, libraries);
+    _painter = std::make_unique<TextPainter>(_options.labelFont);
+
+    // Songs are the slowest part (Vorbis encoding); they run beside the art.
+    const Json songs = readJson("songs.json");
+    auto audio = std::async(std::launch::async, [&] { return makeSongs(songs, _options.threads); });
+    try {
+        makeImages(GameTables::images(_options.sources));
+        makeCharacters(GameTables::characters(_options.sources));
+        makeSounds(readJson("sounds.json"));
+        copyTexts();
+        copyFonts();
+    } catch (...) {
+        audio.wait();
+        throw;
+    }
+    for (const auto& [path, bytes] : audio.get()) _writer->write(path, bytes);
+    _writer->finish();
+}
+
+void PackGenerator::makeImages(const Json& list) {
+    for (const Json& spec : list.at("images")) {
+        const std::string type = spec.value("type", "image");
+        if (type == "image")
+            makeImage(spec);
+        else if (type == "sparrow" || type == "packer")
+            makeAtlas(spec);
+        else if (type == "grid")
+            makeGrid(spec);
+        else
+            throw std::runtime_error("Unknown image type " + type + " for " +
+                                     spec.at("id").get<std::string>());
+    }
+}
+
+void PackGenerator::makeImage(const Json& spec) {
+    const int w = spec.at("size").at(0).get<int>(), h = spec.at("size").at(1).get<int>();
+    SheetMaker sheet;
+    SheetMaker::Cell cell;
+    cell.width = w;
+    cell.height = h;
+    cell.shape = spec.value("shape", "fill");
+    cell.direction = spec.value("dir", "up");
+    cell.color = colorOf(spec);
+    cell.lines.push_back(spec.value("label", lastPart(spec.at("id").get<std::string>())));
+    sheet.cells.push_back(cell);
+    _writer->write(imagePath(spec) + ".png", sheet.draw(_painter.get()).encodePng());
+}
+
+void PackGenerator::makeAtlas(const Json& spec) {
+    std::vector<Run> runs;
+    for (const Json& a : spec.at("anims")) {
+        Run run;
+        run.base = baseOfPrefix(a.at("prefix").get<std::string>());
+        run.count = a.value("count", 3);
+        run.drawings = a.value("drawings", std::min(run.count, 4));
+        if (a.contains("size")) {
+            run.width = a["size"].at(0).get<int>();
+            run.height = a["size"].at(1).get<int>();
+        }
+        run.shape = a.value("shape", "");
+        run.direction = a.value("dir", "");
+        run.label = a.value("label", "");
+        run.hasColor = a.contains("color");
+        run.color = colorOf(a);
+        addRun(runs, run);
+    }
+    const std::string id = spec.at("id").get<std::string>();
+    writeSheet(*_writer, _painter.get(), imagePath(spec), lastPart(id), runs,
+               spec.at("size").at(0).get<int>(), spec.at("size").at(1).get<int>(), spec.value("shape", "box"),
+               colorOf(spec), spec.value("type", "sparrow") == "packer", spec.value("title", ""));
+}
+
+void PackGenerator::makeGrid(const Json& spec) {
+    SheetMaker sheet;
+    const int w = spec.at("cell").at(0).get<int>(), h = spec.at("cell").at(1).get<int>();
+    int columns = 0;
+    for (const Json& row : spec.at("rows")) {
+        const auto& colors = row.at("colors");
+        columns = std::max(columns, static_cast<int>(colors.size()));
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            SheetMaker::Cell cell;
+            cell.width = w;
+            cell.height = h;
+            cell.shape = row.value("shape", "box");
+            if (row.contains("dirs")) cell.direction = row["dirs"].at(i).get<std::string>();
+            const std::string hex = colors.at(i).get<std::string>();
+            cell.color =
+                static_cast<uint32_t>(std::stoul(hex, nullptr, 16)) | (hex.size() > 6 ? 0u : 0xFF000000u);
+            if (row.contains("labels")) cell.lines.push_back(row["labels"].at(i).get<std::string>());
+            sheet.cells.push_back(cell);
+        }
+    }
+    _writer->write(imagePath(spec) + ".png", sheet.draw(_painter.get(), columns).encodePng());
+}
+
+void PackGenerator::makeCharacters(const Json& table) {
+    const Json& sets = table.at("sets");
+    // Characters sharing one atlas get one sheet holding the frames of all of them.
+    struct Sheet {
+        std::string key, lib, title;
+        bool packer = false, pixel = false;
+        uint32_t color = 0;
+        std::vector<Run> runs;
+    };
+    std::vector<Sheet> sheets;
+    for (const Json& ch : table.at("characters")) {
+        const std::string key = ch.at("atlas").get<std::string>();
+        const std::string lib = ch.value("lib", "");
+        auto it = std::find_if(sheets.begin(), sheets.end(),
+                               [&](const Sheet& s) { return s.key == key && s.lib == lib; });
+        if (it == sheets.end()) {
+            sheets.push_back({key,
+                              lib,
+                              ch.at("id").get<std::string>(),
+                              ch.value("packer", false),
+                              ch.value("pixel", false),
+                              colorOf(ch),
+                              {}});
+            it = sheets.end() - 1;
+        }
+        std::vector<Json> anims;
+        for (const Json& a : ch.at("anims")) {
+            if (a.is_string()) {
+                for (const Json& s : sets.at(a.get<std::string>().substr(1))) anims.push_back(s);
+            } else {
+                anims.push_back(a);
+            }
+        }
+        for (const Json& a : anims) {
+            Run run;
+            const std::string prefix = a.at(1).get<std::string>();
+            if (a.size() > 2) {
+                const std::vector<int> indices = expandIndices(a.at(2));
+                run.base = prefix;
+                run.count = *std::max_element(indices.begin(), indices.end()) + 1;
+                run.drawings = 4;
+            } else {
+                run.base = baseOfPrefix(prefix);
+                run.count = 3;
+                run.drawings = 3;
+            }
+            run.label = a.at(0).get<std::string>() + ": " + run.base;
+            addRun(it->runs, run);
+        }
+    }
+    for (const Sheet& s : sheets) {
+        const std::string path = (s.lib.empty() ? "assets/" : "assets/" + s.lib + "/") + "images/" + s.key;
+        const int w = s.pixel ? 40 : 180, h = s.pixel ? 50 : 220;
+        writeSheet(*_writer, _painter.get(), path, lastPart(s.key), s.runs, w, h, "figure", s.color, s.packer,
+                   s.title);
+    }
+}
+
+void PackGenerator::makeSounds(const Json& list) {
+    uint32_t seed = 1;
+    for (const Json& spec : list.at("sounds")) {
+        const std::string kind = spec.value("kind", "sound");
+        const std::string path = libraryFolder(spec) + (kind == "music" ? "music/" : "sounds/") +
+                                 spec.at("name").get<std::string>() + ".ogg";
+        const double seconds = spec.at("seconds").get<double>();
+        const double freq = spec.value("freq", 440.0);
+        const std::string recipe = spec.value("recipe", "tone");
+        Synth::Samples samples;
+        if (recipe == "tone")
+            samples = Synth::tone(seconds, freq, spec.value("decay", seconds / 3));
+        else if (recipe == "sweep")
+            samples = Synth::sweep(seconds, freq, spec.value("to", freq / 2));
+        else if (recipe == "noise")
+            samples = Synth::noise(seconds, spec.value("smoothing", 0.9), seed++);
+        else if (recipe == "loop")
+            samples = Synth::loop(seconds, spec.value("bpm", 100.0), freq);
+        else
+            throw std::runtime_error("Unknown sound recipe " + recipe);
+        _writer->write(path, OggWriter::encode(samples));
+    }
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> PackGenerator::makeSongs(const Json& list,
+                                                                                   unsigned threads) {
+    static const char* const suffixes[] = {"-easy", "", "-hard"};
+    struct Made {
+        std::string folder;
+        std::vector<std::string> charts;
+        std::vector<uint8_t> inst, voices;
+    };
+    // Each song is synthesised and encoded on its own; the files are written in list order.
+    auto makeOne = [](const Json& song) {
+        const ChartMaker maker(song);
+        Made made;
+        made.folder = song.at("folder").get<std::string>();
+        for (int d = 0; d < 3; ++d) made.charts.push_back(maker.chartText(d));
+        Synth::Samples inst = Synth::silence(maker.seconds());
+        Synth::addClicks(inst, maker.beatTimes(), maker.beatAccents());
+        made.inst = OggWriter::encode(inst);
+        Synth::Samples voices = Synth::silence(maker.seconds());
+        for (const ChartMaker::Note& n : maker.notes(1))
+            Synth::addNote(voices, n.timeMs, n.holdMs, n.lane, n.player);
+        made.voices = OggWriter::encode(voices);
+        return made;
+    };
+    std::vector<Made> results;
+    const auto& songs = list.at("songs");
+    const std::size_t workers = std::max(1u, threads > 1 ? threads - 1 : 1u);
+    for (std::size_t start = 0; start < songs.size(); start += workers) {
+        std::vector<std::future<Made>> batch;
+        for (std::size_t i = start; i < std::min(songs.size(), start + workers); ++i)
+            batch.push_back(std::async(std::launch::async, makeOne, std::cref(songs[i])));
+        for (auto& f : batch) results.push_back(f.get());
+    }
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (Made& m : results) {
+        for (int d = 0; d < 3; ++d)
+            files.emplace_back("assets/data/" + m.folder + "/" + m.folder + suffixes[d] + ".json",
+                               std::vector<uint8_t>(m.charts[d].begin(), m.charts[d].end()));
+        files.emplace_back("assets/songs/" + m.folder + "/Inst.ogg", std::move(m.inst));
+        files.emplace_back("assets/songs/" + m.folder + "/Voices.ogg", std::move(m.voices));
+    }
+    return files;
+}
+
+void PackGenerator::copyTexts() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_options.sources)) {
+        if (!entry.is_regular_file()) continue;
+        const auto rel = std::filesystem::relative(entry.path(), _options.sources);
+        if (*rel.begin() == "pack") continue;
+        files.push_back(rel);
+    }
+    // Directory order differs between machines; the manifests must not.
+    std::sort(files.begin(), files.end());
+    for (const auto& rel : files) {
+        std::ifstream in(_options.sources / rel, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        _writer->write("assets/" + rel.generic_string(), bytes);
+    }
+}
+
+void PackGenerator::copyFonts() {
+    for (const auto& [name, file] : _options.fonts) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw std::runtime_error("Cannot read the font " + file.string() + " for " + name);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        _writer->write("assets/fonts/" + name, bytes);
+    }
+}
+
+} // namespace packgen

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tools/packgen/PackWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace packgen {
+
+class TextPainter;
+
+// Reads the pack's descriptions under the source folder (assets/pack/*.json) and writes every
+// image, atlas, sound, chart, font and text file they name into the output root.
+class PackGenerator {
+public:
+    struct Options {
+        std::filesystem::path sources;                      // the repository's assets/ folder
+        std::filesystem::path output;                       // the folder that receives assets/ and manifest/
+        std::filesystem::path labelFont;                    // the font labels are drawn with
+        std::map<std::string, std::filesystem::path> fonts; // file name under assets/fonts -> font file
+        unsigned threads = 2;
+    };
+
+    explicit PackGenerator(Options options);
+    ~PackGenerator();
+
+    void run();
+
+private:
+    [[nodiscard]] nlohmann::json readJson(const std::string& name) const;
+    void makeImages(const nlohmann::json& list);
+    void makeImage(const nlohmann::json& spec);
+    void makeAtlas(const nlohmann::json& spec);
+    void makeGrid(const nlohmann::json& spec);
+    void makeCharacters(const nlohmann::json& table);
+    void makeSounds(const nlohmann::json& list);
+    // Charts and song audio, made off the main thread; returned as (path, bytes) to write.
+    [[nodiscard]] static std::vector<std::pair<std::string, std::vector<uint8_t>>>
+    makeSongs(const nlohmann::json& list, unsigned threads);
+    void copyTexts();
+    void copyFonts();
+
+    Options _options;
+    std::unique_ptr<TextPainter> _painter;
+    std::unique_ptr<PackWriter> _writer;
+};
+
+} // namespace packgen
