@@ -5,10 +5,8 @@
 #include "tests/engine/sprites/SpriteFixture.h"
 #include "tools/packgen/GameTables.h"
 
-#ifdef VZ_PACK_TEST_CHART_READER
 #include "source/Paths.h"
 #include "source/Song.h"
-#endif
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -150,7 +148,7 @@ TEST_F(AssetPackTest, EveryAtlasPrefixAndIndexRunFindsItsFrames) {
 }
 
 TEST_F(AssetPackTest, EveryCharacterAnimationResolves) {
-    const Json table = packgen::GameTables::characters(VZ_PACK_SOURCES);
+    const Json table = packgen::GameTables::characters();
     std::set<std::string> ids;
     for (const Json& ch : table.at("characters")) {
         const std::string id = ch.at("id").get<std::string>();
@@ -229,7 +227,6 @@ TEST_F(AssetPackTest, EverySongHasThreeChartsWhoseNotesLieInsideItsAudio) {
                 }
             }
             EXPECT_EQ(sides.size(), 2u) << id << ": both sides sing";
-#ifdef VZ_PACK_TEST_CHART_READER
             // The game's own reader, with the chart name its menus form (blanks as "-").
             std::string name = song.at("title").get<std::string>() + suffixes[d];
             std::replace(name.begin(), name.end(), ' ', '-');
@@ -242,7 +239,6 @@ TEST_F(AssetPackTest, EverySongHasThreeChartsWhoseNotesLieInsideItsAudio) {
                     ++readCount;
                 }
             EXPECT_EQ(readCount, count) << id;
-#endif
             EXPECT_GT(count, previous) << id << ": denser than the easier chart";
             previous = count;
         }

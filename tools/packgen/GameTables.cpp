@@ -1,8 +1,6 @@
 #include "tools/packgen/GameTables.h"
 
-#ifdef PACKGEN_GAME_CHARACTERS
 #include "source/CharacterTable.h"
-#endif
 
 #include <algorithm>
 #include <fstream>
@@ -13,7 +11,6 @@ namespace packgen {
 
 using Json = nlohmann::json;
 
-#ifdef PACKGEN_GAME_CHARACTERS
 namespace {
 
 // A colour of its own for each id, the same on every run.
@@ -26,15 +23,6 @@ std::string colorOf(std::string_view id) {
 }
 
 } // namespace
-#endif
-
-bool GameTables::charactersFromGame() {
-#ifdef PACKGEN_GAME_CHARACTERS
-    return true;
-#else
-    return false;
-#endif
-}
 
 namespace {
 Json readDescription(const std::filesystem::path& sources, const std::string& name) {
@@ -47,7 +35,6 @@ Json readDescription(const std::filesystem::path& sources, const std::string& na
 
 Json GameTables::images(const std::filesystem::path& sources) {
     Json list = readDescription(sources, "images.json");
-#ifdef PACKGEN_GAME_CHARACTERS
     namespace t = game::table;
     // Props sharing an atlas (the girls and their scared form) make one sheet.
     Json props = Json::array();
@@ -110,13 +97,10 @@ Json GameTables::images(const std::filesystem::path& sources) {
             row["labels"] = names;
         }
     }
-#endif
     return list;
 }
 
-Json GameTables::characters(const std::filesystem::path& sources) {
-#ifdef PACKGEN_GAME_CHARACTERS
-    (void)sources;
+Json GameTables::characters() {
     namespace t = game::table;
     Json list = Json::array();
     for (const t::CharacterEntry& entry : t::kCharacters) {
@@ -137,9 +121,6 @@ Json GameTables::characters(const std::filesystem::path& sources) {
                         {"anims", anims}});
     }
     return {{"sets", Json::object()}, {"characters", list}};
-#else
-    return readDescription(sources, "characters.json");
-#endif
 }
 
 } // namespace packgen

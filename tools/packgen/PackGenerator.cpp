@@ -150,7 +150,7 @@ void PackGenerator::run() {
     auto audio = std::async(std::launch::async, [&] { return makeSongs(songs, _options.threads); });
     try {
         makeImages(GameTables::images(_options.sources));
-        makeCharacters(GameTables::characters(_options.sources));
+        makeCharacters(GameTables::characters());
         makeSounds(readJson("sounds.json"));
         copyTexts();
         copyFonts();
