@@ -1,27 +1,1176 @@
 #include "source/PlayState.h"
 
+#include "engine/addons/transition/VzTransitionableState.h"
+#include "engine/core/VzG.h"
+#include "engine/core/VzGame.h"
+#include "engine/core/VzPoint.h"
+#include "engine/core/VzRect.h"
+#include "engine/core/VzSave.h"
+#include "engine/core/VzSubState.h"
+#include "engine/graphics/frames/VzAtlasFrames.h"
+#include "engine/sprites/animation/VzAnimationController.h"
+#include "engine/system/frontEnds/CameraFrontEnd.h"
+#include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "engine/tweens/VzEase.h"
+#include "engine/tweens/VzTween.h"
+#include "engine/tweens/misc/NumTween.h"
+#include "engine/tweens/misc/VarTween.h"
+#include "kit/Numbers.h"
+#include "kit/Trace.h"
+#include "platform/display/Assets.h"
+#include "source/Conductor.h"
+#include "source/CoolUtil.h"
+#include "source/HelperFunctions.h"
+#include "source/Highscore.h"
+#include "source/Main.h"
+#include "source/Paths.h"
+#include "source/Ratings.h"
+#include "source/Section.h"
+#include "source/VornEngineData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
 namespace game {
 
+using vudizi::Dynamic;
+using vudizi::make;
+using vudizi::Ref;
+using vudizi::VzG;
+using vudizi::VzSprite;
+using vudizi::text::VzText;
+
+PlayState* PlayState::instance = nullptr;
+bool PlayState::playCutscene = false;
 std::string PlayState::curStage;
-vudizi::Ref<Song> PlayState::SONG;
+Ref<Song> PlayState::SONG;
+bool PlayState::isStoryMode = false;
+int32_t PlayState::storyWeek = 0;
+std::vector<std::string> PlayState::storyPlaylist;
 int32_t PlayState::storyDifficulty = 1;
+int32_t PlayState::weekSong = 0;
 int32_t PlayState::shits = 0;
 int32_t PlayState::bads = 0;
 int32_t PlayState::goods = 0;
 int32_t PlayState::sicks = 0;
+Ref<VzSprite> PlayState::songPosBG;
+Ref<vudizi::ui::VzBar> PlayState::songPosBar;
+Ref<Replay> PlayState::rep;
+bool PlayState::loadRep = false;
+std::array<bool, 4> PlayState::noteBools = {false, false, false, false};
+Ref<Character> PlayState::dad;
+Ref<Character> PlayState::gf;
+Ref<Boyfriend> PlayState::boyfriend;
+Ref<vudizi::VzObject> PlayState::prevCamFollow;
+Ref<PlayState::SpriteGroup> PlayState::strumLineNotes;
+Ref<PlayState::SpriteGroup> PlayState::playerStrums;
+Ref<PlayState::SpriteGroup> PlayState::cpuStrums;
 int32_t PlayState::misses = 0;
+bool PlayState::offsetTesting = false;
+int32_t PlayState::campaignScore = 0;
 double PlayState::daPixelZoom = 6;
+bool PlayState::theFunne = true;
+int32_t PlayState::repPresses = 0;
+int32_t PlayState::repReleases = 0;
+double PlayState::timeCurrently = 0;
+double PlayState::timeCurrentlyR = 0;
+double PlayState::songOffset = 0;
+Ref<ModchartHost> PlayState::luaModchart;
+double PlayState::songRate = 1.5;
+
+const vudizi::ClassInfo& PlayState::staticClass() {
+    static const vudizi::ClassInfo& info =
+        vudizi::ClassInfo::define<PlayState>("PlayState", &MusicBeatState::staticClass())
+            .factory([] { return Ref<vudizi::RefCounted>(make<PlayState>()); })
+            .field("health", &PlayState::health)
+            .field("songPositionBar", &PlayState::songPositionBar)
+            .field("songScore", &PlayState::songScore)
+            .field("combo", &PlayState::combo)
+            .field("accuracy", &PlayState::accuracy)
+            .field("defaultCamZoom", &PlayState::defaultCamZoom)
+            .field("songLength", &PlayState::songLength)
+            .field("camZooming", &PlayState::camZooming)
+            .field("paused", &PlayState::paused)
+            .done();
+    return info;
+}
+
+namespace {
+
+// The width of a note and of a strum arrow on screen: the 160-pixel art at 0.7.
+constexpr double NOTE_SWAG_WIDTH = 160 * 0.7;
+constexpr double RESYNC_LIMIT_MS = 20;
+
+const Dynamic& saveField(std::string_view name) {
+    static const Dynamic none;
+    return VzG::save ? VzG::save->data[name] : none;
+}
+
+void setSaveField(std::string_view name, Dynamic value) {
+    if (!VzG::save) return;
+    if (!VzG::save->data.isRecord()) VzG::save->data = Dynamic::record();
+    VzG::save->data.getRecord()->set(name, std::move(value));
+}
+
+bool saveBool(std::string_view name) { return VornEngineData::getBool(name); }
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string hyphenated(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), ' ', '-');
+    return out;
+}
+
+std::string boolText(bool value) { return value ? "true" : "false"; }
+
+const std::string& hudFont() {
+    static const std::string font = Paths::font("vcr.ttf");
+    return font;
+}
+
+void hudStyle(VzText& text, int32_t size, const char* align) {
+    text.setFormat(hudFont(), size, static_cast<int32_t>(0xFFFFFFFFu), vudizi::text::VzTextAlign(align),
+                   vudizi::text::VzTextBorderStyle::OUTLINE, static_cast<int32_t>(0xFF000000u));
+}
+
+vudizi::VzCameraListRef onlyCamera(const Ref<vudizi::VzCamera>& camera) {
+    return std::make_shared<vudizi::VzCameraList>(vudizi::VzCameraList{camera});
+}
+
+Dynamic record(std::initializer_list<std::pair<const char*, double>> entries) {
+    Dynamic out = Dynamic::record();
+    for (const auto& [name, value] : entries) out.getRecord()->set(name, Dynamic(value));
+    return out;
+}
+
+struct StageEntry {
+    const char* id;
+    const char* curStage;
+    std::optional<double> zoom;
+};
+
+// Which stage a chart's id builds and the resting zoom of its camera; an id not listed builds
+// the default stage.
+constexpr StageEntry STAGES[] = {
+    {"bonus", "bonus", 0.53},         {"field", "field", 0.5},      {"halloween", "spooky", {}},
+    {"gearwheel", "gearwheel", 0.52}, {"limo", "limo", 0.9},        {"mall", "mall", 0.8},
+    {"mallEvil", "mallEvil", {}},     {"wharfton", "wharfton", {}}, {"school", "school", {}},
+    {"schoolEvil", "schoolEvil", {}}, {"stage", "stage", 0.9},
+};
+
+const std::vector<std::string>& fixedDialogue(std::string_view key) {
+    static const std::vector<std::string> none;
+    static const std::vector<std::string> dobbelin = {":dad:So you came back for another round.",
+                                                      ":bf:Beep bop!", ":dad:Then keep up this time.",
+                                                      ":bf:Skee-bop!"};
+    static const std::vector<std::string> sirefray = {":dad:Louder than last time, then.", ":bf:Bap!",
+                                                      ":dad:We'll see about that."};
+    static const std::vector<std::string> quenlow = {":dad:One more song before you go.", ":bf:Beep!"};
+    static const std::vector<std::string> tutorial = {":dad:Let's warm up first.", ":bf:Beep boop!"};
+    if (key == "dobbelin") return dobbelin;
+    if (key == "sirefray") return sirefray;
+    if (key == "quenlow") return quenlow;
+    if (key == "tutorial") return tutorial;
+    return none;
+}
+
+} // namespace
 
 void PlayState::staticInit() {
+    instance = nullptr;
+    playCutscene = false;
     curStage.clear();
     SONG = nullptr;
+    isStoryMode = false;
+    storyWeek = 0;
+    storyPlaylist.clear();
     storyDifficulty = 1;
-    shits = 0;
-    bads = 0;
-    goods = 0;
-    sicks = 0;
+    weekSong = 0;
+    shits = bads = goods = sicks = 0;
+    songPosBG = nullptr;
+    songPosBar = nullptr;
+    rep = nullptr;
+    loadRep = false;
+    noteBools = {false, false, false, false};
+    dad = gf = boyfriend = nullptr;
+    prevCamFollow = nullptr;
+    strumLineNotes = playerStrums = cpuStrums = nullptr;
     misses = 0;
+    offsetTesting = false;
+    campaignScore = 0;
     daPixelZoom = 6;
+    theFunne = true;
+    repPresses = repReleases = 0;
+    timeCurrently = timeCurrentlyR = 0;
+    songOffset = 0;
+    luaModchart = nullptr;
+    songRate = 1.5;
+}
+
+std::string PlayState::songTitle() const { return SONG && SONG->song ? *SONG->song : std::string(); }
+
+std::optional<std::string> PlayState::songFolder(std::string_view title) {
+    std::string key = Paths::songKey(title);
+    if (!Paths::isSafeName(key)) return std::nullopt;
+    return key;
+}
+
+std::optional<std::filesystem::path> PlayState::offsetFolder(std::string_view title) {
+    const std::optional<std::string> folder = songFolder(title);
+    if (!folder) return std::nullopt;
+    return platform::Assets::root() / "assets" / "data" / *folder;
+}
+
+std::optional<double> PlayState::offsetOfFileName(std::string_view name) {
+    if (!name.ends_with(".offset")) return std::nullopt;
+    const std::string value(name.substr(0, name.find(".off")));
+    if (value.empty() || std::isspace(static_cast<unsigned char>(value.front()))) return std::nullopt;
+    char* end = nullptr;
+    const double parsed = std::strtod(value.c_str(), &end);
+    if (end != value.c_str() + value.size() || !std::isfinite(parsed)) return std::nullopt;
+    return parsed;
+}
+
+void PlayState::readOffsetFile() {
+    // A song without a file of its own has no offset; it must not inherit the previous song's.
+    songOffset = 0;
+    const std::optional<std::filesystem::path> folder = offsetFolder(songTitle());
+    std::error_code error;
+    if (!folder || !std::filesystem::is_directory(*folder, error)) return;
+
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(*folder, error), end; !error && it != end;
+         it.increment(error))
+        if (!it->is_directory(error)) entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end());
+
+    bool found = false;
+    for (const std::filesystem::path& entry : entries) {
+        const std::string name = entry.filename().string();
+        if (!name.ends_with(".offset")) continue;
+        found = true;
+        vudizi::trace("Found offset file: " + entry.string());
+        if (const std::optional<double> value = offsetOfFileName(name)) songOffset = *value;
+    }
+    if (found) return;
+    vudizi::trace("Offset file not found. Creating one @: " + folder->string() + "/");
+    std::ofstream(*folder / (vudizi::num::toText(songOffset) + ".offset"), std::ios::binary);
+}
+
+std::vector<ChartNote> PlayState::chartNotes(const Song& song, double offset, double stepCrochet,
+                                             double gameWidth) {
+    std::vector<ChartNote> out;
+    const double shift = gameWidth / 2;
+    for (const Ref<Section>& section : song.notes) {
+        if (!section) continue;
+        for (const NoteEntry& entry : section->sectionNotes) {
+            double time = entry.strumTime + offset;
+            if (!(time >= 0)) time = 0;
+            const int32_t lane = entry.noteData % 4;
+            const bool mustPress = entry.noteData > 3 ? !section->mustHitSection : section->mustHitSection;
+
+            ChartNote head;
+            head.strumTime = time;
+            head.noteData = lane;
+            head.sustainLength = entry.sustainLength;
+            head.index = static_cast<int32_t>(out.size());
+            head.prevIndex = head.index - 1;
+            out.push_back(head);
+            const std::size_t headAt = out.size() - 1;
+
+            const double steps = std::floor(entry.sustainLength / stepCrochet);
+            const int32_t pieces =
+                std::isfinite(steps) && steps > 0
+                    ? static_cast<int32_t>(std::min<double>(steps, Song::MAX_SUSTAIN_STEPS))
+                    : 0;
+            for (int32_t k = 0; k < pieces; ++k) {
+                ChartNote piece;
+                piece.strumTime = time + stepCrochet * k + stepCrochet;
+                piece.noteData = lane;
+                piece.isSustainNote = true;
+                piece.mustPress = mustPress;
+                piece.xShift = mustPress ? shift : 0;
+                piece.index = static_cast<int32_t>(out.size());
+                piece.prevIndex = piece.index - 1;
+                out.push_back(piece);
+            }
+            out[headAt].mustPress = mustPress;
+            out[headAt].xShift = mustPress ? shift : 0;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ChartNote& a, const ChartNote& b) { return sortByShit(a, b) < 0; });
+    return out;
+}
+
+int32_t PlayState::sortByShit(const ChartNote& a, const ChartNote& b) {
+    if (a.strumTime < b.strumTime) return -1;
+    if (b.strumTime < a.strumTime) return 1;
+    return 0;
+}
+
+void PlayState::generateSong(std::string_view) {
+    Conductor::changeBPM(SONG->bpm);
+    curSong = songTitle();
+
+    vocals = make<vudizi::system::VzSound>();
+    const std::optional<std::string> folder = songFolder(curSong);
+    if (SONG->needsVoices && folder) vocals->loadEmbedded(Paths::voices(*folder), false, false);
+    vudizi::trace("loaded vocals");
+    if (VzG::sound) VzG::sound->list->add(vocals);
+
+    notes = make<NoteGroup>();
+    add(notes);
+
+    readOffsetFile();
+    const std::vector<ChartNote> laidOut = chartNotes(*SONG, VornEngineData::getFloat("offset") + songOffset,
+                                                      Conductor::stepCrochet, VzG::width);
+    // The sprites are made in chart order, each following the one made before it, then taken in
+    // time order.
+    std::vector<Ref<Note>> made(laidOut.size());
+    std::vector<const ChartNote*> byIndex(laidOut.size());
+    for (const ChartNote& n : laidOut) byIndex[static_cast<std::size_t>(n.index)] = &n;
+    for (std::size_t i = 0; i < byIndex.size(); ++i) {
+        const ChartNote& n = *byIndex[i];
+        const Ref<Note> previous = n.prevIndex >= 0 ? made[static_cast<std::size_t>(n.prevIndex)] : nullptr;
+        Ref<Note> sprite = n.isSustainNote ? make<Note>(n.strumTime, n.noteData, previous, true)
+                                           : make<Note>(n.strumTime, n.noteData, previous);
+        if (!n.isSustainNote) sprite->sustainLength = n.sustainLength;
+        sprite->scrollFactor->set();
+        sprite->mustPress = n.mustPress;
+        sprite->set_x(sprite->x + n.xShift);
+        made[i] = sprite;
+    }
+    unspawnNotes.clear();
+    unspawnNotes.reserve(laidOut.size());
+    for (const ChartNote& n : laidOut) unspawnNotes.push_back(made[static_cast<std::size_t>(n.index)]);
+    generatedMusic = true;
+}
+
+void PlayState::generateStaticArrows(int32_t player) {
+    static const char* const STATIC_PREFIX[] = {"arrowLEFT", "arrowDOWN", "arrowUP", "arrowRIGHT"};
+    static const char* const LANE_NAME[] = {"left", "down", "up", "right"};
+    const std::string style = SONG && SONG->noteStyle ? *SONG->noteStyle : "normal";
+
+    for (int32_t i = 0; i < 4; ++i) {
+        Ref<VzSprite> arrow = make<VzSprite>(0, strumLine->y);
+        if (style == "pixel") {
+            arrow->loadGraphic(Paths::image("weeb/pixelUI/arrows-pixels"), true, 17, 17);
+            arrow->animation->add("green", std::vector<int32_t>{6});
+            arrow->animation->add("red", std::vector<int32_t>{7});
+            arrow->animation->add("blue", std::vector<int32_t>{5});
+            arrow->animation->add("purplel", std::vector<int32_t>{4});
+            arrow->setGraphicSize(vudizi::num::truncInt(arrow->get_width() * daPixelZoom));
+            arrow->updateHitbox();
+            arrow->antialiasing = false;
+            arrow->set_x(arrow->x + NOTE_SWAG_WIDTH * i);
+            arrow->animation->add("static", std::vector<int32_t>{i});
+            arrow->animation->add("pressed", std::vector<int32_t>{4 + i, 8 + i}, 12, false);
+            arrow->animation->add("confirm", std::vector<int32_t>{12 + i, 16 + i}, i == 2 ? 12 : 24, false);
+        } else {
+            arrow->setFrames(Paths::getSparrowAtlas("NOTE_assets"));
+            arrow->animation->addByPrefix("green", "arrowUP");
+            arrow->animation->addByPrefix("blue", "arrowDOWN");
+            arrow->animation->addByPrefix("purple", "arrowLEFT");
+            arrow->animation->addByPrefix("red", "arrowRIGHT");
+            arrow->antialiasing = true;
+            arrow->setGraphicSize(vudizi::num::truncInt(arrow->get_width() * 0.7));
+            arrow->set_x(arrow->x + NOTE_SWAG_WIDTH * i);
+            const std::string lane = LANE_NAME[i];
+            arrow->animation->addByPrefix("static", STATIC_PREFIX[i]);
+            arrow->animation->addByPrefix("pressed", lane + " press", 24, false);
+            arrow->animation->addByPrefix("confirm", lane + " confirm", 24, false);
+        }
+        arrow->updateHitbox();
+        arrow->scrollFactor->set();
+
+        if (!isStoryMode) {
+            arrow->set_y(arrow->y - 10);
+            arrow->set_alpha(0);
+            vudizi::tweens::TweenOptions options;
+            options.ease = vudizi::tweens::EaseFunction(&vudizi::tweens::VzEase::circOut);
+            options.startDelay = 0.5 + 0.2 * i;
+            vudizi::tweens::VzTween::tween(Dynamic(arrow), record({{"y", arrow->y + 10}, {"alpha", 1}}), 1,
+                                           options);
+        }
+
+        arrow->ID = i;
+        if (player == 0)
+            cpuStrums->add(arrow);
+        else if (player == 1)
+            playerStrums->add(arrow);
+        arrow->animation->play("static");
+        arrow->set_x(arrow->x + 50);
+        arrow->set_x(arrow->x + (VzG::width / 2.0) * player);
+        for (const Ref<VzSprite>& cpu : cpuStrums->members)
+            if (cpu) cpu->centerOffsets();
+        strumLineNotes->add(arrow);
+    }
+}
+
+void PlayState::showItBitch(const Ref<vudizi::VzBasic>& box) {
+    if (!box) {
+        startCountdown();
+        return;
+    }
+    inCutscene = true;
+    add(box);
+}
+
+void PlayState::startCountdown() {
+    inCutscene = false;
+    generateStaticArrows(0);
+    generateStaticArrows(1);
+
+    if (executeModchart && PlayStateLinks::createModchartState) {
+        luaModchart = PlayStateLinks::createModchartState();
+        if (luaModchart) luaModchart->executeState("start", {Dynamic(songTitle())});
+    }
+
+    talking = false;
+    startedCountdown = true;
+    Conductor::songPosition = -5 * Conductor::crochet;
+
+    countdownTick = 0;
+    startTimer = make<vudizi::util::VzTimer>();
+    startTimer->start(
+        Conductor::crochet / 1000, [this](vudizi::util::VzTimer& timer) { countdownStep(timer); }, 5);
+}
+
+void PlayState::countdownStep(vudizi::util::VzTimer&) {
+    if (dad) dad->dance();
+    if (gf) gf->dance();
+    if (boyfriend) boyfriend->playAnim("idle");
+    const bool pixel = curStage == "school" || curStage == "schoolEvil";
+    static const char* const DEFAULT_IMAGES[] = {"ready", "set", "go"};
+    static const char* const PIXEL_IMAGES[] = {"weeb/pixelUI/ready-pixel", "weeb/pixelUI/set-pixel",
+                                               "weeb/pixelUI/date-pixel"};
+    static const char* const SOUNDS[] = {"intro3", "intro2", "intro1", "introGo"};
+    const std::string suffix = pixel ? "-pixel" : "";
+    const int32_t tick = countdownTick;
+
+    if (tick >= 1 && tick <= 3) {
+        const char* image = (pixel ? PIXEL_IMAGES : DEFAULT_IMAGES)[tick - 1];
+        Ref<VzSprite> sprite = make<VzSprite>();
+        sprite->loadGraphic(Paths::image(image));
+        sprite->scrollFactor->set();
+        if (tick == 1) sprite->updateHitbox();
+        if (curStage.starts_with("school"))
+            sprite->setGraphicSize(vudizi::num::truncInt(sprite->get_width() * daPixelZoom));
+        if (tick == 3) sprite->updateHitbox();
+        sprite->screenCenter();
+        add(sprite);
+        sprite->set_y(sprite->y + 100);
+
+        vudizi::tweens::TweenOptions options;
+        options.ease = vudizi::tweens::EaseFunction(&vudizi::tweens::VzEase::cubeInOut);
+        // A finished count-in image leaves the screen, so that restarts do not pile them up.
+        options.onComplete = vudizi::tweens::TweenCallback::lambda([this, sprite](vudizi::tweens::VzTween&) {
+            remove(sprite);
+            sprite->destroy();
+        });
+        vudizi::tweens::VzTween::tween(Dynamic(sprite), record({{"y", sprite->y}, {"alpha", 0}}),
+                                       Conductor::crochet / 1000, options);
+    }
+    if (tick >= 0 && tick <= 3 && VzG::sound) VzG::sound->play(Paths::sound(SOUNDS[tick] + suffix), 0.6);
+    countdownTick++;
+}
+
+void PlayState::startSong() {
+    startingSong = false;
+    songStarted = true;
+    previousFrameTime = VzG::game ? VzG::game->ticks : 0;
+    lastReportedPlayheadPosition = 0;
+
+    // The instrumental is loaded even when the screen was paused in this frame: it then waits,
+    // paused at its start, for the pause menu to close.
+    const std::optional<std::string> folder = songFolder(curSong);
+    if (folder) {
+        VzG::sound->playMusic(Paths::inst(*folder), 1, false);
+    } else {
+        VzG::sound->music = make<vudizi::system::VzSound>();
+    }
+    const Ref<vudizi::system::VzSound> music = VzG::sound->music;
+    if (paused) {
+        music->pause();
+        music->set_time(0);
+    }
+    music->onComplete = [this] { endSong(); };
+    if (!paused) vocals->play();
+    songLength = music->get_length();
+
+    if (saveBool("songPosition")) {
+        remove(songPosBG);
+        remove(songPosBar);
+        songPosBG = make<VzSprite>(0, 10);
+        songPosBG->loadGraphic(Paths::image("healthBar"));
+        if (saveBool("downscroll")) songPosBG->set_y(VzG::height * 0.9 + 45);
+        songPosBG->screenCenter(vudizi::util::VzAxes::X);
+        songPosBG->scrollFactor->set();
+        add(songPosBG);
+
+        songPosBar = make<vudizi::ui::VzBar>(
+            songPosBG->x + 4, songPosBG->y + 4, vudizi::ui::VzBarFillDirection::LEFT_TO_RIGHT,
+            vudizi::num::truncInt(songPosBG->get_width() - 8),
+            vudizi::num::truncInt(songPosBG->get_height() - 8), Ref<vudizi::RefCounted>(this),
+            "songPositionBar", 0, songLength - 1000);
+        songPosBar->numDivisions = 1000;
+        songPosBar->scrollFactor->set();
+        songPosBar->createFilledBar(static_cast<int32_t>(0xFF808080u), static_cast<int32_t>(0xFF00FF00u));
+        add(songPosBar);
+
+        Ref<VzText> name =
+            make<VzText>(songPosBG->x + songPosBG->get_width() / 2 - 20, songPosBG->y, 0, songTitle(), 16);
+        if (saveBool("downscroll")) name->set_y(name->y - 3);
+        hudStyle(*name, 16, "right");
+        name->scrollFactor->set();
+        add(name);
+        songPosBG->set_cameras(onlyCamera(camHUD));
+        songPosBar->set_cameras(onlyCamera(camHUD));
+        name->set_cameras(onlyCamera(camHUD));
+    }
+
+    static const char* const HEADBANG[] = {"Dobbelin", "Wharfton Nice", "Crackvane", "Mossglint",
+                                           "Tallowfen"};
+    allowedToHeadbang = std::find(std::begin(HEADBANG), std::end(HEADBANG), curSong) != std::end(HEADBANG);
+
+    publishPresence(playingDetails(), scoreState(true), false);
+}
+
+void PlayState::resyncVocals() {
+    const Ref<vudizi::system::VzSound> music = VzG::sound ? VzG::sound->music : nullptr;
+    if (!music) return;
+    if (!resyncingVocals) {
+        Conductor::songPosition = music->get_time();
+        return;
+    }
+    vocals->pause();
+    music->play();
+    Conductor::songPosition = music->get_time();
+    vocals->set_time(Conductor::songPosition);
+    vocals->play();
+    publishPresence(playingDetails(), scoreState(true), false);
+}
+
+void PlayState::stepHit() {
+    MusicBeatState::stepHit();
+
+    const Ref<vudizi::system::VzSound> music = VzG::sound ? VzG::sound->music : nullptr;
+    if (music && (music->get_time() > Conductor::songPosition + RESYNC_LIMIT_MS ||
+                  music->get_time() < Conductor::songPosition - RESYNC_LIMIT_MS))
+        resyncVocals();
+
+    if (executeModchart && luaModchart) {
+        luaModchart->setVar("curStep", Dynamic(curStep));
+        luaModchart->executeState("stepHit", {Dynamic(curStep)});
+    }
+
+    if (music) songLength = music->get_length();
+    publishPresence(playingDetails(), scoreState(false), true);
+}
+
+void PlayState::endSong() {
+    if (endingSong) return;
+    endingSong = true;
+
+    if (!loadRep) {
+        if (rep) (void)rep->SaveReplay(saveNotes);
+    } else {
+        // Watching a replay borrowed these settings; the player gets their own back.
+        const std::array<Dynamic, 3> own =
+            ownReplaySettings ? *ownReplaySettings
+                              : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
+        setSaveField("botplay", own[0]);
+        setSaveField("scrollSpeed", own[1]);
+        setSaveField("downscroll", own[2]);
+    }
+
+    const Dynamic& cap = saveField("fpsCap");
+    if (cap.isNumber() && cap.asFloat() > 290) Main::get().setFPSCap(290);
+
+    if (luaModchart) {
+        luaModchart->die();
+        luaModchart = nullptr;
+    }
+
+    canPause = false;
+    const Ref<vudizi::system::VzSound> music = VzG::sound ? VzG::sound->music : nullptr;
+    if (music) music->set_volume(0);
+    if (vocals) vocals->set_volume(0);
+
+    const std::string title = songTitle();
+    if (SONG && SONG->validScore) {
+        std::string name = hyphenated(title);
+        if (name == "Sire-Fray") name = "Sirefray";
+        if (name == "Wharfton-Nice") name = "Wharfton";
+        Highscore::saveScore(name, songScore, storyDifficulty);
+    }
+
+    if (offsetTesting) {
+        VzG::sound->playMusic(Paths::music("freakyMenu"));
+        offsetTesting = false;
+        requestSwitch(PlayStateLinks::getNextState(PlayStateLinks::optionsMenu(), false));
+        setSaveField("offset", Dynamic(offsetTest));
+        return;
+    }
+
+    if (!isStoryMode) {
+        vudizi::trace("WENT BACK TO FREEPLAY??");
+        requestSwitch(PlayStateLinks::freeplayState());
+        return;
+    }
+
+    campaignScore = vudizi::num::wrapAdd(campaignScore, songScore);
+    if (!storyPlaylist.empty()) storyPlaylist.erase(storyPlaylist.begin());
+
+    if (storyPlaylist.empty()) {
+        VzG::sound->playMusic(Paths::music("freakyMenu"));
+        transIn = vudizi::addons::transition::VzTransitionableState::defaultTransIn;
+        transOut = vudizi::addons::transition::VzTransitionableState::defaultTransOut;
+        if (lowerCase(title) == "everfixed") {
+            setSaveField("beatVexlin", Dynamic(true));
+            requestSwitch(PlayStateLinks::getNextState(
+                PlayStateLinks::videoState("assets/videos/vexlin credits sequence update.webm",
+                                           PlayStateLinks::storyMenuState()),
+                false));
+        } else {
+            requestSwitch(PlayStateLinks::storyMenuState());
+        }
+        if (luaModchart) {
+            luaModchart->die();
+            luaModchart = nullptr;
+        }
+        std::vector<bool>& unlocked = PlayStateLinks::weekUnlocked;
+        if (!unlocked.empty()) {
+            const std::size_t next = std::min<std::size_t>(
+                static_cast<std::size_t>(std::max(0, vudizi::num::wrapAdd(storyWeek, 1))),
+                unlocked.size() - 1);
+            unlocked[next] = true;
+        }
+        if (SONG && SONG->validScore) Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty);
+        Dynamic flags = Dynamic::array();
+        for (const bool flag : unlocked) flags.getArray()->push_back(Dynamic(flag));
+        setSaveField("weekUnlocked", flags);
+        if (VzG::save) (void)VzG::save->flush();
+        return;
+    }
+
+    const std::string suffix = storyDifficulty == 0 ? "-easy" : storyDifficulty == 2 ? "-hard" : "";
+    vudizi::trace("LOADING NEXT SONG");
+    const std::string next = Paths::songKey(storyPlaylist.front());
+    vudizi::trace(next + suffix);
+    vudizi::addons::transition::VzTransitionableState::skipNextTransIn = true;
+    vudizi::addons::transition::VzTransitionableState::skipNextTransOut = true;
+    prevCamFollow = camFollow;
+    if (music) music->stop();
+
+    if (songFolder(title) == std::optional<std::string>(CUTSCENE_SONG) && PlayStateLinks::dialogueBox) {
+        inCutscene = true;
+        camZooming = false;
+        resyncingVocals = false;
+        if (music) music->stop();
+        if (vocals) vocals->stop();
+        paused = true;
+        dialogue = CoolUtil::coolTextFile(Paths::txt(std::string(CUTSCENE_SONG) + "/endDialogue"));
+        Ref<vudizi::VzBasic> box = PlayStateLinks::dialogueBox(
+            false, dialogue, [this, next, suffix] { nextStorySong(next, suffix); });
+        if (box) {
+            if (auto* object = dynamic_cast<vudizi::VzObject*>(box.get())) object->scrollFactor->set();
+            box->set_cameras(onlyCamera(camHUD));
+            add(box);
+            return;
+        }
+    }
+    nextStorySong(next, suffix);
+}
+
+void PlayState::nextStorySong(const std::string& next, const std::string& suffix) {
+    SONG = Song::loadFromJson(next + suffix, storyPlaylist.front());
+    if (next == "gearwheel-carousel")
+        requestSwitch(PlayStateLinks::getNextState(
+            PlayStateLinks::videoState("assets/videos/cutscene_2_final.webm", make<PlayState>()), false));
+    else
+        requestSwitch(PlayStateLinks::getNextState(make<PlayState>(), false));
+}
+
+void PlayState::requestSwitch(const Ref<vudizi::VzState>& next) { VzG::switchState(next); }
+
+void PlayState::openSubState(const Ref<vudizi::VzSubState>& sub) {
+    if (paused) {
+        if (VzG::sound && VzG::sound->music) {
+            VzG::sound->music->pause();
+            if (vocals) vocals->pause();
+        }
+        publishPresence("PAUSED on " + songTitle() + " (" + storyDifficultyText + ") " +
+                            Ratings::GenerateLetterRank(accuracy),
+                        scoreState(false), false);
+        if (startTimer && !startTimer->finished) startTimer->active = false;
+    }
+    MusicBeatState::openSubState(sub);
+}
+
+void PlayState::closeSubState() {
+    if (paused) {
+        if (VzG::sound && VzG::sound->music && !startingSong) resyncVocals();
+        if (startTimer && !startTimer->finished) startTimer->active = true;
+        paused = false;
+        if (startTimer && startTimer->finished)
+            publishPresence(playingDetails(), scoreState(true), true);
+        else
+            publishPresence(detailsText,
+                            songTitle() + " (" + storyDifficultyText + ") " +
+                                Ratings::GenerateLetterRank(accuracy),
+                            false);
+    }
+    MusicBeatState::closeSubState();
+}
+
+void PlayState::tweenCamIn() {
+    vudizi::tweens::TweenOptions options;
+    options.ease = vudizi::tweens::EaseFunction(&vudizi::tweens::VzEase::elasticInOut);
+    vudizi::tweens::VzTween::num(
+        VzG::camera->zoom, 1.3, Conductor::stepCrochet * 4 / 1000, options,
+        vudizi::Delegate<void(double)>::lambda([](double zoom) { VzG::camera->set_zoom(zoom); }));
+}
+
+void PlayState::addObject(const Ref<vudizi::VzBasic>& object) { add(object); }
+
+void PlayState::removeObject(const Ref<vudizi::VzBasic>& object) { remove(object); }
+
+std::string PlayState::playingDetails() const {
+    return detailsText + " " + songTitle() + " (" + storyDifficultyText + ") " +
+           Ratings::GenerateLetterRank(accuracy);
+}
+
+std::string PlayState::scoreState(bool lineBreak) const {
+    return std::string(lineBreak ? "\nAcc: " : "Acc: ") +
+           vudizi::num::toText(HelperFunctions::truncateFloat(accuracy, 2)) +
+           "% | Score: " + vudizi::num::toText(songScore) + " | Misses: " + vudizi::num::toText(misses);
+}
+
+void PlayState::publishPresence(const std::string& details, const std::string& state, bool withTimer) {
+    if (!PlayStateLinks::changePresence) return;
+    PlayStateLinks::changePresence(details, state, iconRPC, withTimer,
+                                   withTimer ? songLength - Conductor::songPosition : 0);
+}
+
+void PlayState::update(double elapsed) {
+    perfectMode = false;
+    MusicBeatState::update(elapsed);
+
+    if (startingSong) {
+        if (startedCountdown) {
+            Conductor::songPosition += VzG::elapsed * 1000;
+            if (Conductor::songPosition >= 0) startSong();
+        }
+    } else {
+        Conductor::songPosition += VzG::elapsed * 1000;
+        songPositionBar = Conductor::songPosition;
+        if (!paused) {
+            const int32_t ticks = VzG::game ? VzG::game->ticks : 0;
+            songTime += ticks - previousFrameTime;
+            previousFrameTime = ticks;
+            if (Conductor::songPosition != Conductor::lastSongPos) {
+                songTime = (songTime + Conductor::songPosition) * 0.5;
+                Conductor::lastSongPos = Conductor::songPosition;
+            }
+        }
+    }
+}
+
+void PlayState::buildStage() {
+    const std::string id = SONG->stage ? *SONG->stage : std::string();
+    const StageEntry* chosen = &STAGES[std::size(STAGES) - 1];
+    for (const StageEntry& entry : STAGES)
+        if (id == entry.id) {
+            chosen = &entry;
+            break;
+        }
+    curStage = chosen->curStage;
+    if (chosen->zoom) defaultCamZoom = *chosen->zoom;
+}
+
+void PlayState::create() {
+    instance = this;
+
+    const Dynamic& cap = saveField("fpsCap");
+    if (cap.isNumber() && cap.asFloat() > 290) Main::get().setFPSCap(800);
+
+    if (VzG::sound && VzG::sound->music) VzG::sound->music->stop();
+
+    sicks = bads = shits = goods = misses = 0;
+    repPresses = repReleases = 0;
+
+    if (!SONG) SONG = Song::loadFromJson("tutorial");
+    const std::string title = songTitle();
+    const std::optional<std::string> songKey = songFolder(title);
+
+    executeModchart = false;
+    std::string scriptId = "none";
+    if (songKey) {
+        scriptId = Paths::lua(*songKey + "/modchart");
+        std::error_code error;
+        const std::optional<std::filesystem::path> file = platform::Assets::getPath(scriptId);
+        executeModchart = file && std::filesystem::is_regular_file(*file, error);
+    }
+    vudizi::trace("Mod chart: " + boolText(executeModchart) + " - " + scriptId);
+
+    if (storyDifficulty == 0) storyDifficultyText = "Easy";
+    if (storyDifficulty == 1) storyDifficultyText = "Normal";
+    if (storyDifficulty == 2) storyDifficultyText = "Hard";
+    iconRPC = SONG->player2.value_or("");
+    if (iconRPC == "mom-car") iconRPC = "mom";
+    if (iconRPC == "monster-christmas") iconRPC = "monster";
+    if (iconRPC == "sorvane-angry") iconRPC = "sorvane";
+    detailsText = isStoryMode ? "Story Mode: Week " + vudizi::num::toText(storyWeek) : "Freeplay";
+    detailsPausedText = "Paused - " + detailsText;
+    publishPresence(playingDetails(), scoreState(true), false);
+
+    camGame = make<vudizi::VzCamera>();
+    camHUD = make<vudizi::VzCamera>();
+    camHUD->bgColor.set_alpha(0);
+    VzG::cameras->reset(camGame);
+    VzG::cameras->add(camHUD);
+    if (lowerCase(title) == CUTSCENE_SONG && playCutscene) {
+        camHUD->set_visible(false);
+        camGame->set_visible(false);
+    }
+    vudizi::VzCamera::set_defaultCameras(onlyCamera(camGame));
+    persistentUpdate = true;
+    persistentDraw = true;
+
+    Conductor::mapBPMChanges(*SONG);
+    Conductor::changeBPM(SONG->bpm);
+    vudizi::trace(
+        "INFORMATION ABOUT WHAT U PLAYIN WIT:\nFRAMES: " + vudizi::num::toText(Conductor::safeFrames) +
+        "\nZONE: " + vudizi::num::toText(Conductor::safeZoneOffset) + "\nTS: " +
+        vudizi::num::toText(Conductor::timeScale) + "\nBotPlay : " + boolText(saveBool("botplay")));
+
+    if (songKey) {
+        const std::string& key = *songKey;
+        if (!fixedDialogue(key).empty())
+            dialogue = fixedDialogue(key);
+        else if (key == CUTSCENE_SONG || key == "everfixed")
+            dialogue = CoolUtil::coolTextFile(Paths::txt(key + "/dialogue"));
+        else if (key == "roses" || key == "sorvane" || key == "thorns")
+            dialogue = CoolUtil::coolTextFile(Paths::txt(key + "/" + key + "Dialogue"));
+    }
+
+    buildStage();
+
+    static const char* const GF_VERSIONS[] = {"gf-bonus", "gf-car", "gf-christmas", "gf-pixel", "gf-qm"};
+    const std::string wantedGf = SONG->gfVersion.value_or("gf");
+    const bool knownGf =
+        std::find(std::begin(GF_VERSIONS), std::end(GF_VERSIONS), wantedGf) != std::end(GF_VERSIONS);
+    gf = make<Character>(400, 130, knownGf ? wantedGf : std::string("gf"));
+    gf->scrollFactor->set(0.95, 0.95);
+    dad = make<Character>(100, 100, SONG->player2);
+    Ref<vudizi::math::VzPoint> camPos = dad->getGraphicMidpoint();
+
+    const std::string player2 = SONG->player2.value_or("");
+    const auto mid = [] { return dad->getGraphicMidpoint(); };
+    if (player2 == "Vexlin-bonus") {
+        const auto m = mid();
+        camPos->set(m->x + 780, m->y + 800);
+    } else if (player2 == "dad") {
+        camPos->x += 400;
+    } else if (player2 == "gf") {
+        dad->setPosition(gf->x, gf->y);
+        gf->set_visible(false);
+        if (isStoryMode) {
+            camPos->x += 600;
+            tweenCamIn();
+        }
+    } else if (player2 == "monster") {
+        dad->set_y(dad->y + 100);
+    } else if (player2 == "monster-christmas") {
+        dad->set_y(dad->y + 130);
+    } else if (player2 == "parents-christmas") {
+        dad->set_x(dad->x - 500);
+    } else if (player2 == "zibo") {
+        camPos->x += 600;
+        dad->set_y(dad->y + 300);
+    } else if (player2 == "sorvane" || player2 == "sorvane-angry") {
+        dad->set_x(dad->x + 150);
+        dad->set_y(dad->y + 360);
+        const auto m = mid();
+        camPos->set(m->x + 300, m->y);
+    } else if (player2 == "spirit") {
+        dad->set_x(dad->x - 150);
+        dad->set_y(dad->y + 100);
+        const auto m = mid();
+        camPos->set(m->x + 300, m->y);
+    } else if (player2 == "spooky") {
+        dad->set_y(dad->y + 200);
+    }
+    boyfriend = make<Boyfriend>(770, 450, SONG->player1);
+
+    speen = make<VexlinThing>(0, 0);
+    speen->setFrames(Paths::getSparrowAtlas("vexlin/assets/midsong", "shared"));
+    speen->animation->addByPrefix("thething", "Vexlin with BF", 24, false);
+    speen->set_visible(false);
+
+    add(gf);
+    add(dad);
+    add(boyfriend);
+    add(speen);
+
+    if (loadRep) {
+        ownReplaySettings =
+            std::array<Dynamic, 3>{saveField("botplay"), saveField("scrollSpeed"), saveField("downscroll")};
+        const Dynamic& record = rep ? rep->replay : Dynamic();
+        setSaveField("botplay", Dynamic(true));
+        setSaveField("scrollSpeed", record["noteSpeed"]);
+        setSaveField("downscroll", Dynamic(record["isDownscroll"].asBool()));
+    }
+
+    dialogueBox = PlayStateLinks::dialogueBox
+                      ? PlayStateLinks::dialogueBox(false, dialogue, [this] { startCountdown(); })
+                      : nullptr;
+    if (dialogueBox) {
+        if (auto* object = dynamic_cast<vudizi::VzObject*>(dialogueBox.get())) object->scrollFactor->set();
+    }
+
+    Conductor::songPosition = -5000;
+
+    strumLine = make<VzSprite>(0, 50);
+    strumLine->makeGraphic(VzG::width, 10);
+    strumLine->scrollFactor->set();
+    if (saveBool("downscroll")) strumLine->set_y(VzG::height - 165);
+
+    strumLineNotes = make<SpriteGroup>();
+    add(strumLineNotes);
+    playerStrums = make<SpriteGroup>();
+    cpuStrums = make<SpriteGroup>();
+
+    vudizi::trace(SONG->song ? "song looks gucci" : "song is null???");
+    generateSong(title);
+    vudizi::trace("generated");
+
+    camFollow = make<vudizi::VzObject>(0, 0, 1, 1);
+    camFollow->setPosition(camPos->x, camPos->y);
+    if (prevCamFollow) {
+        camFollow = prevCamFollow;
+        prevCamFollow = nullptr;
+    }
+    add(camFollow);
+
+    // The measured rate is 0 until the counter has seen a second of frames.
+    const double fps = std::max(1.0, Main::get().getFPS());
+    VzG::camera->follow(camFollow, vudizi::VzCameraFollowStyle::LOCKON, 0.04 * (30 / fps));
+    VzG::camera->set_zoom(defaultCamZoom);
+    VzG::camera->focusOn(camFollow->getPosition());
+
+    VzG::worldBounds->set(0, 0, VzG::width, VzG::height);
+    VzG::fixedTimestep = false;
+
+    buildHud();
+
+    const auto hud = onlyCamera(camHUD);
+    strumLineNotes->set_cameras(hud);
+    notes->set_cameras(hud);
+    healthBar->set_cameras(hud);
+    healthBarBG->set_cameras(hud);
+    iconP1->set_cameras(hud);
+    iconP2->set_cameras(hud);
+    scoreTxt->set_cameras(hud);
+    if (dialogueBox) dialogueBox->set_cameras(hud);
+    if (saveBool("songPosition")) {
+        songPosBG->set_cameras(hud);
+        songPosBar->set_cameras(hud);
+    }
+    vornEngineWatermark->set_cameras(hud);
+    if (loadRep) replayTxt->set_cameras(hud);
+
+    startingSong = true;
+    vudizi::trace("starting");
+
+    introChoice();
+
+    if (!loadRep) rep = make<Replay>("na");
+
+    MusicBeatState::create();
+}
+
+void PlayState::buildHud() {
+    const bool downscroll = saveBool("downscroll");
+    const double width = VzG::width;
+    const double height = VzG::height;
+    const std::string title = songTitle();
+
+    if (saveBool("songPosition")) {
+        songPosBG = make<VzSprite>(0, 10);
+        songPosBG->loadGraphic(Paths::image("healthBar"));
+        if (downscroll) songPosBG->set_y(height * 0.9 + 45);
+        songPosBG->screenCenter(vudizi::util::VzAxes::X);
+        songPosBG->scrollFactor->set();
+        add(songPosBG);
+
+        songPosBar = make<vudizi::ui::VzBar>(songPosBG->x + 4, songPosBG->y + 4,
+                                             vudizi::ui::VzBarFillDirection::LEFT_TO_RIGHT,
+                                             vudizi::num::truncInt(songPosBG->get_width() - 8),
+                                             vudizi::num::truncInt(songPosBG->get_height() - 8),
+                                             Ref<vudizi::RefCounted>(this), "songPositionBar", 0, 90000);
+        songPosBar->scrollFactor->set();
+        songPosBar->createFilledBar(static_cast<int32_t>(0xFF808080u), static_cast<int32_t>(0xFF00FF00u));
+        add(songPosBar);
+
+        Ref<VzText> name =
+            make<VzText>(songPosBG->x + songPosBG->get_width() / 2 - 20, songPosBG->y, 0, title, 16);
+        if (downscroll) name->set_y(name->y - 3);
+        hudStyle(*name, 16, "right");
+        name->scrollFactor->set();
+        add(name);
+        name->set_cameras(onlyCamera(camHUD));
+    }
+
+    healthBarBG = make<VzSprite>(0, height * 0.9);
+    healthBarBG->loadGraphic(Paths::image("healthBar"));
+    if (downscroll) healthBarBG->set_y(50);
+    healthBarBG->screenCenter(vudizi::util::VzAxes::X);
+    healthBarBG->scrollFactor->set();
+    add(healthBarBG);
+
+    healthBar = make<vudizi::ui::VzBar>(
+        healthBarBG->x + 4, healthBarBG->y + 4, vudizi::ui::VzBarFillDirection::RIGHT_TO_LEFT,
+        vudizi::num::truncInt(healthBarBG->get_width() - 8),
+        vudizi::num::truncInt(healthBarBG->get_height() - 8), Ref<vudizi::RefCounted>(this), "health", 0, 2);
+    healthBar->scrollFactor->set();
+    healthBar->createFilledBar(static_cast<int32_t>(0xFFE5458Cu), static_cast<int32_t>(0xFFCCFF66u));
+    add(healthBar);
+
+    const std::string difficulty = storyDifficulty == 2 ? "Hard" : storyDifficulty == 1 ? "Normal" : "Easy";
+    vornEngineWatermark = make<VzText>(
+        4, healthBarBG->y + 50, 0,
+        title + " " + difficulty + (Main::watermarks ? " - VE " + PlayStateLinks::vornEngineVer : ""), 16);
+    hudStyle(*vornEngineWatermark, 16, "right");
+    vornEngineWatermark->scrollFactor->set();
+    add(vornEngineWatermark);
+    if (downscroll) vornEngineWatermark->set_y(height * 0.9 + 45);
+
+    scoreTxt = make<VzText>(width * 0.5 - 235, healthBarBG->y + 50, 0, "", 20);
+    if (!saveBool("accuracyDisplay")) scoreTxt->set_x(healthBarBG->x + healthBarBG->get_width() / 2);
+    hudStyle(*scoreTxt, 16, "center");
+    scoreTxt->scrollFactor->set();
+    if (offsetTesting) scoreTxt->set_x(scoreTxt->x + 300);
+    if (saveBool("botplay")) scoreTxt->set_x(width * 0.5 - 20);
+    add(scoreTxt);
+
+    const double labelX = healthBarBG->x + healthBarBG->get_width() / 2 - 75;
+    const double labelY = downscroll ? healthBarBG->y + 100 : healthBarBG->y - 100;
+    replayTxt = make<VzText>(labelX, labelY, 0, "REPLAY", 20);
+    hudStyle(*replayTxt, 42, "right");
+    replayTxt->scrollFactor->set();
+    if (loadRep) add(replayTxt);
+
+    botPlayState = make<VzText>(labelX, labelY, 0, "BOTPLAY", 20);
+    hudStyle(*botPlayState, 42, "right");
+    botPlayState->scrollFactor->set();
+    if (saveBool("botplay") && !loadRep) add(botPlayState);
+
+    iconP1 = make<HealthIcon>(SONG->player1, true);
+    iconP1->set_y(healthBar->y - iconP1->get_height() / 2);
+    iconP1->scrollFactor->set();
+    add(iconP1);
+
+    iconP2 = make<HealthIcon>(SONG->player2, false);
+    iconP2->set_y(healthBar->y - 25 - iconP2->get_height() / 2);
+    iconP2->antialiasing = true;
+    iconP2->scrollFactor->set();
+    add(iconP2);
+}
+
+void PlayState::introChoice() {
+    if (!isStoryMode) {
+        startCountdown();
+        return;
+    }
+    const std::string key = lowerCase(hyphenated(curSong));
+    if (key == CUTSCENE_SONG && playCutscene) {
+        vudizi::addons::transition::VzTransitionableState::skipNextTransIn = false;
+        vudizi::addons::transition::VzTransitionableState::skipNextTransOut = false;
+        requestSwitch(PlayStateLinks::getNextState(
+            PlayStateLinks::videoState("assets/videos/FINAL_CUTSCENE_ONE.webm", make<PlayState>()), false));
+        playCutscene = false;
+    } else if (key == CUTSCENE_SONG) {
+        camHUD->set_visible(true);
+        camGame->set_visible(true);
+        showItBitch(dialogueBox);
+    } else if (key == "roses") {
+        VzG::sound->play(Paths::sound("ANGRY"));
+        showItBitch(dialogueBox);
+    } else if (key == "sorvane" || key == "thorns") {
+        showItBitch(dialogueBox);
+    } else if (key == "everfixed") {
+        showItBitch(dialogueBox);
+    } else if (key == "rimefall-dreadmere") {
+        blackScreenIntro();
+    } else {
+        startCountdown();
+    }
+}
+
+void PlayState::blackScreenIntro() {
+    Ref<VzSprite> black = make<VzSprite>();
+    black->makeGraphic(vudizi::num::truncInt(VzG::width * 2.0), vudizi::num::truncInt(VzG::height * 2.0),
+                       static_cast<int32_t>(0xFF000000u));
+    add(black);
+    black->scrollFactor->set();
+    camHUD->set_visible(false);
+
+    auto first = make<vudizi::util::VzTimer>();
+    first->start(0.1, [this, black](vudizi::util::VzTimer&) {
+        remove(black);
+        VzG::sound->play(Paths::sound("Lights_Turn_On"));
+        camFollow->set_y(-2050);
+        camFollow->set_x(camFollow->x + 200);
+        VzG::camera->focusOn(camFollow->getPosition());
+        VzG::camera->set_zoom(1.5);
+        auto second = make<vudizi::util::VzTimer>();
+        second->start(0.8, [this, black](vudizi::util::VzTimer&) {
+            camHUD->set_visible(true);
+            remove(black);
+            vudizi::tweens::TweenOptions options;
+            options.ease = vudizi::tweens::EaseFunction(&vudizi::tweens::VzEase::quadInOut);
+            options.onComplete =
+                vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) { startCountdown(); });
+            vudizi::tweens::VzTween::num(
+                VzG::camera->zoom, defaultCamZoom, 2.5, options,
+                vudizi::Delegate<void(double)>::lambda([](double zoom) { VzG::camera->set_zoom(zoom); }));
+        });
+    });
+}
+
+void PlayState::destroy() {
+    MusicBeatState::destroy();
+    if (startTimer) startTimer->cancel();
+    startTimer = nullptr;
+    vocals = nullptr;
+    notes = nullptr;
+    // A note that never came on screen is no member of the screen; the first of a chart also
+    // holds itself as its previous note.
+    for (const Ref<Note>& note : unspawnNotes)
+        if (note) note->destroy();
+    unspawnNotes.clear();
+    strumLine = nullptr;
+    camFollow = nullptr;
+    healthBarBG = nullptr;
+    healthBar = nullptr;
+    iconP1 = iconP2 = nullptr;
+    camHUD = camGame = nullptr;
+    scoreTxt = replayTxt = botPlayState = vornEngineWatermark = nullptr;
+    dialogueBox = nullptr;
+    if (instance == this) instance = nullptr;
 }
 
 } // namespace game

@@ -1,28 +1,228 @@
 #pragma once
 
+#include "engine/core/VzObject.h"
+#include "engine/core/VzTimer.h"
+#include "engine/core/VzTypedGroup.h"
+#include "engine/graphics/VzCamera.h"
+#include "engine/sprites/VzSprite.h"
+#include "engine/sprites/text/VzText.h"
+#include "engine/system/VzSound.h"
+#include "engine/system/VzSoundGroup.h"
+#include "engine/ui/VzBar.h"
+#include "kit/ClassInfo.h"
+#include "kit/Dynamic.h"
 #include "kit/Ref.h"
+#include "source/Boyfriend.h"
+#include "source/Character.h"
+#include "source/ChartNote.h"
+#include "source/HealthIcon.h"
+#include "source/MusicBeatState.h"
+#include "source/Note.h"
+#include "source/PlayStateLinks.h"
+#include "source/Replay.h"
 #include "source/Song.h"
+#include "source/VexlinThing.h"
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace game {
 
-// The hand-over area of the play screen that the rhythm core reads: the chart being played, its
-// stage and difficulty, and the song's judgement counters.
-class PlayState {
+// The gameplay screen: one song of a chart played against the player. Its statics are the
+// hand-over area between the menus and the screen and between the songs of a story week; they
+// keep their values from one song to the next except where construction resets them.
+class PlayState : public MusicBeatState {
+    VZ_CLASS_INFO()
 public:
+    using SpriteGroup = vudizi::group::VzTypedGroup<vudizi::VzSprite>;
+    using NoteGroup = vudizi::group::VzTypedGroup<Note>;
+
+    // The hyphenated id of the mod week's song that opens with a video and closes with its end
+    // dialogue.
+    static constexpr std::string_view CUTSCENE_SONG = "kindling";
+
+    static PlayState* instance;
+    static bool playCutscene;
     static std::string curStage;
     static vudizi::Ref<Song> SONG;
+    static bool isStoryMode;
+    static int32_t storyWeek;
+    static std::vector<std::string> storyPlaylist;
     static int32_t storyDifficulty;
+    static int32_t weekSong;
     static int32_t shits;
     static int32_t bads;
     static int32_t goods;
     static int32_t sicks;
+    static vudizi::Ref<vudizi::VzSprite> songPosBG;
+    static vudizi::Ref<vudizi::ui::VzBar> songPosBar;
+    static vudizi::Ref<Replay> rep;
+    static bool loadRep;
+    static std::array<bool, 4> noteBools;
+    static vudizi::Ref<Character> dad;
+    static vudizi::Ref<Character> gf;
+    static vudizi::Ref<Boyfriend> boyfriend;
+    static vudizi::Ref<vudizi::VzObject> prevCamFollow;
+    static vudizi::Ref<SpriteGroup> strumLineNotes;
+    static vudizi::Ref<SpriteGroup> playerStrums;
+    static vudizi::Ref<SpriteGroup> cpuStrums;
     static int32_t misses;
+    static bool offsetTesting;
+    static int32_t campaignScore;
     static double daPixelZoom;
+    static bool theFunne;
+    static int32_t repPresses;
+    static int32_t repReleases;
+    static double timeCurrently;
+    static double timeCurrentlyR;
+    static double songOffset;
+    static vudizi::Ref<ModchartHost> luaModchart;
+    static double songRate;
 
+    // Every static back to its start value.
     static void staticInit();
+
+    bool halloweenLevel = false;
+    double songLength = 0;
+    vudizi::Ref<vudizi::text::VzText> vornEngineWatermark;
+    std::string storyDifficultyText;
+    std::string iconRPC;
+    std::string detailsText;
+    std::string detailsPausedText;
+    vudizi::Ref<vudizi::system::VzSound> vocals;
+    vudizi::Ref<NoteGroup> notes;
+    // The chart's notes and sustain pieces in time order, not yet on screen.
+    std::vector<vudizi::Ref<Note>> unspawnNotes;
+    bool moveSky = false;
+    vudizi::Ref<vudizi::VzSprite> strumLine;
+    int32_t curSection = 0;
+    vudizi::Ref<vudizi::VzObject> camFollow;
+    bool camZooming = false;
+    std::string curSong;
+    int32_t gfSpeed = 1;
+    double health = 1;
+    int32_t combo = 0;
+    double accuracy = 0;
+    double accuracyDefault = 0;
+    double totalNotesHit = 0;
+    double totalNotesHitDefault = 0;
+    int32_t totalPlayed = 0;
+    bool ss = false;
+    vudizi::Ref<vudizi::VzSprite> healthBarBG;
+    vudizi::Ref<vudizi::ui::VzBar> healthBar;
+    double songPositionBar = 0;
+    bool generatedMusic = false;
+    bool startingSong = false;
+    vudizi::Ref<HealthIcon> iconP1;
+    vudizi::Ref<HealthIcon> iconP2;
+    vudizi::Ref<vudizi::VzCamera> camHUD;
+    vudizi::Ref<vudizi::VzCamera> camGame;
+    int32_t currentFrames = 0;
+    std::vector<std::string> dialogue = {":dad:Ready when you are.", ":bf:Beep!"};
+    bool isHalloween = false;
+    bool useRegularCamera = true;
+    bool fc = true;
+    bool talking = true;
+    int32_t songScore = 0;
+    int32_t songScoreDef = 0;
+    vudizi::Ref<vudizi::text::VzText> scoreTxt;
+    vudizi::Ref<vudizi::text::VzText> replayTxt;
+    double defaultCamZoom = 1.05;
+    bool inCutscene = false;
+    bool triggeredAlready = false;
+    bool allowedToHeadbang = false;
+    vudizi::Ref<vudizi::text::VzText> botPlayState;
+    std::vector<double> saveNotes;
+    bool executeModchart = false;
+    vudizi::Ref<VexlinThing> speen;
+    bool resyncingVocals = true;
+    vudizi::Ref<vudizi::util::VzTimer> startTimer;
+    bool perfectMode = false;
+    int32_t previousFrameTime = 0;
+    int32_t lastReportedPlayheadPosition = 0;
+    double songTime = 0;
+    bool songStarted = false;
+    int32_t debugNum = 0;
+    bool paused = false;
+    bool startedCountdown = false;
+    bool canPause = true;
+    int32_t nps = 0;
+    int32_t maxNPS = 0;
+    // Set by the first song end, so that a second one (the instrumental's completion after the
+    // frame has already ended the song) does nothing.
+    bool endingSong = false;
+    std::vector<double> hits;
+    double offsetTest = 0;
+    int32_t timeShown = 0;
+    int32_t mashing = 0;
+    int32_t mashViolations = 0;
+    int32_t etternaModeScore = 0;
+
+    PlayState() = default;
+    ~PlayState() override = default;
+
+    void create() override;
+    void update(double elapsed) override;
+    void openSubState(const vudizi::Ref<vudizi::VzSubState>& subState) override;
+    void closeSubState() override;
+    void stepHit() override;
+    void destroy() override;
+
+    void generateSong(std::string_view dataPath);
+    void generateStaticArrows(int32_t player);
+    [[nodiscard]] static int32_t sortByShit(const ChartNote& a, const ChartNote& b);
+
+    void startCountdown();
+    void showItBitch(const vudizi::Ref<vudizi::VzBasic>& dialogueBox);
+    void startSong();
+    void resyncVocals();
+    void endSong();
+
+    void tweenCamIn();
+
+    void addObject(const vudizi::Ref<vudizi::VzBasic>& object);
+    void removeObject(const vudizi::Ref<vudizi::VzBasic>& object);
+
+    // The chart's notes and sustain pieces laid out from its sections, in time order; `offset`
+    // is added to every entry's time (the save's offset and the song's own).
+    [[nodiscard]] static std::vector<ChartNote> chartNotes(const Song& song, double offset,
+                                                           double stepCrochet, double gameWidth);
+    // The folder a song title stands for under the song, data and script roots, or none when the
+    // title could reach outside one folder (a path separator, "..", a drive or library prefix).
+    [[nodiscard]] static std::optional<std::string> songFolder(std::string_view title);
+    // The song's offset-file folder on disk, under the asset root.
+    [[nodiscard]] static std::optional<std::filesystem::path> offsetFolder(std::string_view title);
+    // The offset a file name carries ("-12.5.offset" carries -12.5); none for a name that is not
+    // an offset file or whose value is not a finite number.
+    [[nodiscard]] static std::optional<double> offsetOfFileName(std::string_view name);
+    // Reads the song's offset file into songOffset, creating one with the value 0 when there is
+    // none.
+    void readOffsetFile();
+
+    // The countdown's tick counter (the next tick to run).
+    int32_t countdownTick = 0;
+    // The player's own values of the settings a watched replay overwrote, put back at the end.
+    std::optional<std::array<vudizi::Dynamic, 3>> ownReplaySettings;
+
+private:
+    void countdownStep(vudizi::util::VzTimer& timer);
+    void buildStage();
+    void buildHud();
+    void introChoice();
+    void blackScreenIntro();
+    void nextStorySong(const std::string& next, const std::string& suffix);
+    void publishPresence(const std::string& details, const std::string& state, bool withTimer);
+    [[nodiscard]] std::string playingDetails() const;
+    [[nodiscard]] std::string scoreState(bool lineBreak) const;
+    [[nodiscard]] std::string songTitle() const;
+    void requestSwitch(const vudizi::Ref<vudizi::VzState>& next);
+
+    vudizi::Ref<vudizi::VzBasic> dialogueBox;
 };
 
 } // namespace game
