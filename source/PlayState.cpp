@@ -23,6 +23,7 @@
 #include "source/HelperFunctions.h"
 #include "source/Highscore.h"
 #include "source/Main.h"
+#include "source/ModchartState.h"
 #include "source/Paths.h"
 #include "source/Ratings.h"
 #include "source/Section.h"
@@ -815,15 +816,9 @@ void PlayState::create() {
     const std::string title = songTitle();
     const std::optional<std::string> songKey = songFolder(title);
 
-    executeModchart = false;
-    std::string scriptId = "none";
-    if (songKey) {
-        scriptId = Paths::lua(*songKey + "/modchart");
-        std::error_code error;
-        const std::optional<std::filesystem::path> file = platform::Assets::getPath(scriptId);
-        executeModchart = file && std::filesystem::is_regular_file(*file, error);
-    }
-    vudizi::trace("Mod chart: " + boolText(executeModchart) + " - " + scriptId);
+    // The host loads the script through the same id and resolution.
+    executeModchart = ModchartState::scriptFile(title).has_value();
+    vudizi::trace("Mod chart: " + boolText(executeModchart) + " - " + ModchartState::scriptId(title).value_or("none"));
 
     if (storyDifficulty == 0) storyDifficultyText = "Easy";
     if (storyDifficulty == 1) storyDifficultyText = "Normal";

@@ -25,7 +25,7 @@
 #include "tests/game/AssetFolder.h"
 #include "tests/game/MainHarness.h"
 #include "tests/game/StageArtFixture.h"
-#include "tests/platform/display/OggTone.h"
+#include "tests/support/OggTone.h"
 
 #include <cstdint>
 #include <cstdlib>
