@@ -18,8 +18,12 @@ using vudizi::Dynamic;
 
 namespace {
 
-std::map<std::string, ModchartBridge::Callback, std::less<>>& callbacks() {
-    static std::map<std::string, ModchartBridge::Callback, std::less<>> table;
+// Shared so that a call keeps its callback alive while the callback registers its own name
+// again.
+using CallbackTable = std::map<std::string, std::shared_ptr<const ModchartBridge::Callback>, std::less<>>;
+
+CallbackTable& callbacks() {
+    static CallbackTable table;
     return table;
 }
 
@@ -56,7 +60,7 @@ void ModchartBridge::staticInit() {
 }
 
 bool ModchartBridge::add(lua_State* l, std::string_view name, Callback callback) {
-    callbacks().insert_or_assign(std::string(name), std::move(callback));
+    callbacks().insert_or_assign(std::string(name), std::make_shared<const Callback>(std::move(callback)));
     lua_pushcfunction(l, &ModchartBridge::setGlobalField);
     lua_pushlstring(l, name.data(), name.size());
     lua_pushvalue(l, -1);
@@ -97,9 +101,8 @@ int ModchartBridge::dispatchUnguarded(lua_State* l) {
     try {
         std::array<Dynamic, MAX_ARGUMENTS> args;
         for (int i = 0; i < count; ++i) args[static_cast<std::size_t>(i)] = toHost(l, i + 1);
-        // A copy: the callback may register this very name again while it runs.
-        const Callback callback = found->second;
-        const Dynamic result = callback(std::span<const Dynamic>(args));
+        const std::shared_ptr<const Callback> callback = found->second;
+        const Dynamic result = (*callback)(std::span<const Dynamic>(args));
         push(l, result);
         return 1;
     } catch (const std::exception& error) {
