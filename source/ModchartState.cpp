@@ -42,6 +42,8 @@ struct Watchdog {
     int depth = 0;
     int64_t instructions = 0;
     std::string_view stopped;
+    // A state ended while the script was running is closed once the outermost call returns.
+    lua_State* closing = nullptr;
 };
 Watchdog watchdog;
 
@@ -173,6 +175,12 @@ int ModchartState::guardedCall(lua_State* l, int arguments, int results) {
     ++watchdog.depth;
     int status = lua_pcall(l, arguments, results, 0);
     --watchdog.depth;
+    if (watchdog.depth == 0 && watchdog.closing) {
+        lua_close(watchdog.closing);
+        watchdog.closing = nullptr;
+        watchdog.stopped = {};
+        return status == 0 ? LUA_ERRRUN : status;
+    }
     if (watchdog.depth > 0 || watchdog.stopped.empty()) return status;
     lua_sethook(l, &ModchartState::countHook, LUA_MASKCOUNT, WATCHDOG_INTERVAL);
     // A script that caught the watchdog's error itself still ends with it.
@@ -181,7 +189,8 @@ int ModchartState::guardedCall(lua_State* l, int arguments, int results) {
     return status == 0 ? LUA_ERRRUN : status;
 }
 
-bool ModchartState::stoppedByWatchdog() { return !watchdog.stopped.empty(); }
+// Only the outermost call reports the stop; a nested one leaves it to that call.
+bool ModchartState::stoppedByWatchdog() { return !watchdog.stopped.empty() && watchdog.depth == 0; }
 
 void ModchartState::openSandbox(lua_State* l) {
     openLibrary(l, "", luaopen_base);
@@ -248,10 +257,10 @@ void ModchartState::construct() {
         if (status == 0) {
             const int base = lua_gettop(lua) - 1;
             status = guardedCall(lua, 0, LUA_MULTRET);
-            if (status == 0) lua_settop(lua, base);
+            if (status == 0 && lua) lua_settop(lua, base);
         }
     }
-    if (status != 0) {
+    if (status != 0 || !lua) {
         loadFailure();
         return;
     }
@@ -293,7 +302,9 @@ void ModchartState::construct() {
 
 bool ModchartState::registerFunctions() {
     for (const HostFunction& function : hostFunctions) {
+        if (!lua) return false;
         if (ModchartBridge::add(lua, function.name, function.callback)) continue;
+        if (!lua) return false;
         lua_pushstring(lua, watchdog.stopped.empty() ? ("cannot register " + function.name).c_str()
                                                      : watchdog.stopped.data());
         return false;
@@ -321,6 +332,7 @@ bool ModchartState::setStrumGlobals() {
 
 // Leaves the error message on the stack when it fails.
 bool ModchartState::setGlobal(std::string_view name, double value) {
+    if (!lua) return false;
     lua_pushcfunction(lua, &setGlobalField);
     lua_pushlstring(lua, name.data(), name.size());
     lua_pushnumber(lua, value);
@@ -362,7 +374,9 @@ int ModchartState::call(std::string_view name, std::span<const Dynamic> args,
     lua_pushcfunction(lua, &callGlobal);
     lua_pushlstring(lua, name.data(), name.size());
     for (const Dynamic& arg : args) ModchartBridge::push(lua, arg);
+    lua_State* const state = lua;
     const int status = guardedCall(lua, static_cast<int>(args.size()) + 1, 1);
+    if (lua != state) return status;
     if (status != 0 && stoppedByWatchdog()) {
         watchdogFailure();
         return status;
@@ -397,7 +411,8 @@ void ModchartState::setVar(std::string_view var, const Dynamic& value) {
         number = value.asBool() ? 1 : 0;
     else if (value.isNumber())
         number = value.asFloat();
-    if (setGlobal(var, number)) return;
+    lua_State* const state = lua;
+    if (setGlobal(var, number) || lua != state) return;
     if (stoppedByWatchdog()) return watchdogFailure();
     lua_pop(lua, 1);
 }
@@ -406,7 +421,10 @@ Dynamic ModchartState::getVar(std::string_view var, std::string_view type) {
     if (!lua) return {};
     lua_pushcfunction(lua, &getGlobalField);
     lua_pushlstring(lua, var.data(), var.size());
-    if (guardedCall(lua, 1, 1) != 0) {
+    lua_State* const state = lua;
+    const int status = guardedCall(lua, 1, 1);
+    if (lua != state) return {};
+    if (status != 0) {
         if (stoppedByWatchdog())
             watchdogFailure();
         else
@@ -420,7 +438,11 @@ Dynamic ModchartState::getVar(std::string_view var, std::string_view type) {
 
 void ModchartState::die() {
     if (!lua) return;
-    lua_close(lua);
+    // Closing the state under a running script would pull its stack away.
+    if (watchdog.depth > 0)
+        watchdog.closing = lua;
+    else
+        lua_close(lua);
     lua = nullptr;
 }
 

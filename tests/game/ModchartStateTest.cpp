@@ -509,6 +509,20 @@ setmetatable(_G, {
     EXPECT_TRUE(fake->alerts[0].first.starts_with("LUA ERROR:\n"));
 }
 
+TEST_F(ModchartStateTest, AStateEndedByAHostFunctionClosesOnceTheScriptReturns) {
+    vudizi::Ref<ModchartState> host;
+    addProbe("quit", ModchartBridge::typed(std::function([&] { host->die(); })));
+    host = load("function update() quit() after = 1 end");
+    ASSERT_NE(ModchartState::lua, nullptr);
+    EXPECT_EQ(host->executeState("update", {}), Dynamic());
+    EXPECT_EQ(ModchartState::lua, nullptr);
+    EXPECT_EQ(host->getVar("after", "float"), Dynamic());
+    EXPECT_TRUE(fake->alerts.empty());
+    // The next host starts clean.
+    host = load("x = 2");
+    EXPECT_EQ(host->getVar("x", "float"), Dynamic(2.0));
+}
+
 // Every host replaces the last one's state; LeakSanitizer checks at exit that none was lost.
 TEST_F(ModchartStateTest, AHundredHostsLeaveOneStateAndLeakNothing) {
     assets.write("assets/data/lua-test/modchart.lua", "big = {} for i = 1, 1000 do big[i] = tostring(i) end");
