@@ -83,7 +83,8 @@ public:
     static void objectToLua(lua_State* l, const vudizi::DynamicRecord& object);
 
     // Runs the function and its arguments on top of the stack in protected mode under the
-    // watchdog; a call the watchdog stopped is reported ("LUA ERROR") and ends the state.
+    // watchdog (lua_pcall's results). A call the watchdog stopped fails with the watchdog's
+    // message even when the script caught the error; the host then reports it and ends the state.
     static int guardedCall(lua_State* l, int arguments, int results);
 
 private:
