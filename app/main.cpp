@@ -15,6 +15,7 @@
 #include "source/HWZio.h"
 #include "source/Highscore.h"
 #include "source/Note.h"
+#include "source/ModchartState.h"
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
 #include "source/MusicBeatState.h"
@@ -79,6 +80,7 @@ void resetStatics() {
     game::MusicBeatState::staticInit();
     game::Main::staticInit();
     game::PlayState::staticInit();
+    game::ModchartState::staticInit();
     game::Note::staticInit();
     game::Highscore::staticInit();
     game::HWZio::staticInit();

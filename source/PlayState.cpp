@@ -23,6 +23,7 @@
 #include "source/HelperFunctions.h"
 #include "source/Highscore.h"
 #include "source/Main.h"
+#include "source/ModchartState.h"
 #include "source/Paths.h"
 #include "source/Ratings.h"
 #include "source/Section.h"
@@ -579,6 +580,82 @@ void PlayState::stepHit() {
     publishPresence(playingDetails(), scoreState(false), true);
 }
 
+void PlayState::beatHit() {
+    MusicBeatState::beatHit();
+    if (executeModchart && luaModchart) {
+        luaModchart->setVar("curBeat", Dynamic(curBeat));
+        luaModchart->executeState("beatHit", {Dynamic(curBeat)});
+    }
+}
+
+namespace {
+
+double modchartNumber(ModchartHost& host, std::string_view name) {
+    const Dynamic value = host.getVar(name, "float");
+    return value.isNumber() ? value.asFloat() : 0;
+}
+
+// Numbers count as true when not 0 (the host writes booleans as 1 and 0), a script's own
+// boolean as itself.
+bool modchartFlag(ModchartHost& host, std::string_view name) {
+    const Dynamic value = host.getVar(name, "bool");
+    if (value.isBool()) return value.asBool();
+    return value.isNumber() && value.asFloat() != 0;
+}
+
+} // namespace
+
+void PlayState::updateModchart(double elapsed) {
+    if (!executeModchart || !luaModchart || !songStarted) return;
+    luaModchart->setVar("songPos", Dynamic(Conductor::songPosition));
+    luaModchart->setVar("hudZoom", Dynamic(camHUD ? camHUD->zoom : 1.0));
+    luaModchart->setVar("cameraZoom", Dynamic(VzG::camera ? VzG::camera->zoom : 1.0));
+    luaModchart->executeState("update", {Dynamic(elapsed)});
+
+    if (VzG::camera) VzG::camera->set_angle(modchartNumber(*luaModchart, "cameraAngle"));
+    if (camHUD) camHUD->set_angle(modchartNumber(*luaModchart, "camHudAngle"));
+
+    const bool hud = !modchartFlag(*luaModchart, "showOnlyStrums");
+    for (vudizi::VzBasic* part :
+         std::initializer_list<vudizi::VzBasic*>{healthBarBG.get(), healthBar.get(), iconP1.get(),
+                                                 iconP2.get(), scoreTxt.get(), vornEngineWatermark.get()})
+        if (part) part->set_visible(hud);
+
+    const bool opponent = modchartFlag(*luaModchart, "strumLine1Visible");
+    const bool player = modchartFlag(*luaModchart, "strumLine2Visible");
+    if (strumLineNotes)
+        for (std::size_t i = 0; i < 4 && i < strumLineNotes->members.size(); ++i)
+            if (strumLineNotes->members[i]) strumLineNotes->members[i]->set_visible(opponent);
+    if (playerStrums)
+        for (const auto& strum : playerStrums->members)
+            if (strum) strum->set_visible(player);
+}
+
+void PlayState::writeModchartSection() {
+    if (!luaModchart || !SONG || curStep < 0) return;
+    const std::size_t section = static_cast<std::size_t>(curStep / 16);
+    if (section >= SONG->notes.size() || !SONG->notes[section]) return;
+    luaModchart->setVar("mustHit", Dynamic(SONG->notes[section]->mustHitSection));
+}
+
+void PlayState::reportKeysPressed(const std::array<bool, 4>& pressed) {
+    static constexpr std::array<std::string_view, 4> LANES = {"left", "down", "up", "right"};
+    if (!executeModchart || !luaModchart) return;
+    for (std::size_t lane = 0; lane < LANES.size(); ++lane)
+        if (pressed[lane]) luaModchart->executeState("keyPressed", {Dynamic(LANES[lane])});
+}
+
+void PlayState::reportNote(std::string_view hook, int32_t lane) {
+    if (!executeModchart || !luaModchart) return;
+    luaModchart->executeState(hook, {Dynamic(lane), Dynamic(Conductor::songPosition)});
+}
+
+std::pair<int32_t, int32_t> PlayState::modchartFollowOffset() const {
+    if (!luaModchart) return {0, 0};
+    return {vudizi::num::truncInt(modchartNumber(*luaModchart, "followXOffset")),
+            vudizi::num::truncInt(modchartNumber(*luaModchart, "followYOffset"))};
+}
+
 void PlayState::endSong() {
     if (endingSong) return;
     endingSong = true;
@@ -786,6 +863,9 @@ void PlayState::update(double elapsed) {
             }
         }
     }
+
+    updateModchart(elapsed);
+    if (generatedMusic) writeModchartSection();
 }
 
 void PlayState::buildStage() {
@@ -815,15 +895,10 @@ void PlayState::create() {
     const std::string title = songTitle();
     const std::optional<std::string> songKey = songFolder(title);
 
-    executeModchart = false;
-    std::string scriptId = "none";
-    if (songKey) {
-        scriptId = Paths::lua(*songKey + "/modchart");
-        std::error_code error;
-        const std::optional<std::filesystem::path> file = platform::Assets::getPath(scriptId);
-        executeModchart = file && std::filesystem::is_regular_file(*file, error);
-    }
-    vudizi::trace("Mod chart: " + boolText(executeModchart) + " - " + scriptId);
+    // The host loads the script through the same id and resolution.
+    executeModchart = ModchartState::scriptFile(title).has_value();
+    vudizi::trace("Mod chart: " + boolText(executeModchart) + " - " +
+                  ModchartState::scriptId(title).value_or("none"));
 
     if (storyDifficulty == 0) storyDifficultyText = "Easy";
     if (storyDifficulty == 1) storyDifficultyText = "Normal";

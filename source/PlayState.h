@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -171,6 +172,7 @@ public:
     void openSubState(const vudizi::Ref<vudizi::VzSubState>& subState) override;
     void closeSubState() override;
     void stepHit() override;
+    void beatHit() override;
     void destroy() override;
 
     void generateSong(std::string_view dataPath);
@@ -184,6 +186,19 @@ public:
     void endSong();
 
     void tweenCamIn();
+
+    // The script's side of the frame while the song plays: the clock and zooms written, the
+    // "update" hook, then the camera angles, the HUD's and strum lines' visibility read back.
+    void updateModchart(double elapsed);
+    // "mustHit" for the section of the current step, when the chart has one.
+    void writeModchartSection();
+    // "keyPressed" for each lane that went down this step, in lane order: left, down, up, right.
+    void reportKeysPressed(const std::array<bool, 4>& pressed);
+    // A note hook ("playerOneSing", "playerTwoSing", "playerOneMiss") with the lane and the
+    // song position.
+    void reportNote(std::string_view hook, int32_t lane);
+    // The script's follow offsets, truncated to integers, that move the camera's side point.
+    [[nodiscard]] std::pair<int32_t, int32_t> modchartFollowOffset() const;
 
     void addObject(const vudizi::Ref<vudizi::VzBasic>& object);
     void removeObject(const vudizi::Ref<vudizi::VzBasic>& object);

@@ -1,0 +1,553 @@
+#include "source/ModchartState.h"
+
+#include "engine/core/VzG.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
+#include "kit/Trace.h"
+#include "platform/display/Assets.h"
+#include "source/Conductor.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+#include "source/PlayStateScreen.h"
+#include "source/VornEngineData.h"
+
+#include <luajit.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+namespace game {
+
+using vudizi::Dynamic;
+
+lua_State* ModchartState::lua = nullptr;
+std::map<std::string, vudizi::Ref<vudizi::VzSprite>, std::less<>> ModchartState::luaSprites;
+std::shared_ptr<ModchartScreen> ModchartState::screen;
+int64_t ModchartState::instructionBudget = 50'000'000;
+std::vector<ModchartState::HostFunction> ModchartState::hostFunctions;
+
+namespace {
+
+constexpr std::string_view WATCHDOG_INSTRUCTIONS = "script stopped: it ran too long without returning";
+constexpr std::string_view WATCHDOG_MEMORY = "script stopped: it used more than 256 MiB";
+// Once the watchdog has stopped a call, the script gets this much room to unwind.
+constexpr std::size_t UNWIND_ROOM = std::size_t(16) << 20;
+
+// The watchdog of the one state: its memory in use, the instructions the current call ran and
+// why it was stopped. Guarded calls may nest (a host function calling back into the script).
+struct Watchdog {
+    std::size_t used = 0;
+    bool ownAllocator = false;
+    int depth = 0;
+    int64_t instructions = 0;
+    std::string_view stopped;
+    // A state ended while the script was running is closed once the outermost call returns.
+    lua_State* closing = nullptr;
+};
+Watchdog watchdog;
+
+int setGlobalField(lua_State* l) {
+    lua_settop(l, 2);
+    lua_settable(l, LUA_GLOBALSINDEX);
+    return 0;
+}
+
+int getGlobalField(lua_State* l) {
+    lua_settop(l, 1);
+    lua_gettable(l, LUA_GLOBALSINDEX);
+    return 1;
+}
+
+// The name's global called with the arguments after it, with exactly one result. Looking the
+// name up is part of the protected call: a script's own index handler on its globals may fail.
+int callGlobal(lua_State* l) {
+    lua_pushvalue(l, 1);
+    lua_gettable(l, LUA_GLOBALSINDEX);
+    lua_replace(l, 1);
+    lua_call(l, lua_gettop(l) - 1, 1);
+    return 1;
+}
+
+// load and loadstring of text only: the original function runs with the mode "t".
+int loadText(lua_State* l) {
+    lua_settop(l, 2);
+    lua_pushvalue(l, lua_upvalueindex(1));
+    lua_insert(l, 1);
+    lua_pushliteral(l, "t");
+    lua_call(l, 3, LUA_MULTRET);
+    return lua_gettop(l);
+}
+
+void openLibrary(lua_State* l, const char* name, lua_CFunction open) {
+    lua_pushcfunction(l, open);
+    lua_pushstring(l, name);
+    lua_call(l, 1, 0);
+}
+
+void removeField(lua_State* l, const char* table, const char* field) {
+    lua_getfield(l, LUA_GLOBALSINDEX, table);
+    lua_pushnil(l);
+    lua_setfield(l, -2, field);
+    lua_pop(l, 1);
+}
+
+void wrapLoader(lua_State* l, const char* name) {
+    lua_getfield(l, LUA_GLOBALSINDEX, "load");
+    lua_pushcclosure(l, &loadText, 1);
+    lua_setfield(l, LUA_GLOBALSINDEX, name);
+}
+
+} // namespace
+
+void ModchartState::staticInit() {
+    if (lua) {
+        lua_close(lua);
+        lua = nullptr;
+    }
+    luaSprites.clear();
+    PlayStateScreen::staticInit();
+    screen = std::make_shared<PlayStateScreen>();
+    instructionBudget = 50'000'000;
+    hostFunctions.clear();
+    watchdog = {};
+    ModchartBridge::staticInit();
+    ModchartBridge::protectedCall = &ModchartState::guardedCall;
+    PlayStateLinks::createModchartState = [] { return vudizi::Ref<ModchartHost>(createModchartState()); };
+}
+
+vudizi::Ref<ModchartState> ModchartState::createModchartState() { return vudizi::make<ModchartState>(); }
+
+std::optional<std::string> ModchartState::scriptId(std::string_view songName) {
+    const std::optional<std::string> folder = PlayState::songFolder(songName);
+    if (!folder) return std::nullopt;
+    return Paths::lua(*folder + "/modchart");
+}
+
+std::optional<std::filesystem::path> ModchartState::scriptFile(std::string_view songName) {
+    const std::optional<std::string> id = scriptId(songName);
+    if (!id) return std::nullopt;
+    const std::optional<std::filesystem::path> file = platform::Assets::getPath(*id);
+    std::error_code error;
+    if (!file || !std::filesystem::is_regular_file(*file, error)) return std::nullopt;
+    return file;
+}
+
+void* ModchartState::allocate(void*, void* block, std::size_t oldSize, std::size_t newSize) {
+    if (newSize == 0) {
+        if (block) watchdog.used -= oldSize;
+        std::free(block);
+        return nullptr;
+    }
+    const std::size_t old = block ? oldSize : 0;
+    const std::size_t limit = watchdog.stopped.empty() ? MEMORY_LIMIT : MEMORY_LIMIT + UNWIND_ROOM;
+    if (watchdog.depth > 0 && newSize > old && watchdog.used - old + newSize > limit) {
+        if (watchdog.stopped.empty()) watchdog.stopped = WATCHDOG_MEMORY;
+        return nullptr;
+    }
+    void* grown = std::realloc(block, newSize);
+    if (!grown) return nullptr;
+    watchdog.used = watchdog.used - old + newSize;
+    return grown;
+}
+
+void ModchartState::countHook(lua_State* l, lua_Debug*) {
+    if (watchdog.stopped.empty()) {
+        watchdog.instructions += WATCHDOG_INTERVAL;
+        if (watchdog.instructions > instructionBudget)
+            watchdog.stopped = WATCHDOG_INSTRUCTIONS;
+        else if (!watchdog.ownAllocator &&
+                 static_cast<std::size_t>(lua_gc(l, LUA_GCCOUNT, 0)) > MEMORY_LIMIT / 1024)
+            watchdog.stopped = WATCHDOG_MEMORY;
+        if (watchdog.stopped.empty()) return;
+        // From now on every instruction fails, so a script's own pcall cannot keep it going.
+        lua_sethook(l, &ModchartState::countHook, LUA_MASKCOUNT, 1);
+    }
+    luaL_error(l, "%s", watchdog.stopped.data());
+}
+
+int ModchartState::guardedCall(lua_State* l, int arguments, int results) {
+    const int base = lua_gettop(l) - arguments - 1;
+    if (watchdog.depth == 0) {
+        watchdog.instructions = 0;
+        watchdog.stopped = {};
+    }
+    ++watchdog.depth;
+    int status = lua_pcall(l, arguments, results, 0);
+    --watchdog.depth;
+    if (watchdog.depth == 0 && watchdog.closing) {
+        lua_close(watchdog.closing);
+        watchdog.closing = nullptr;
+        watchdog.stopped = {};
+        return status == 0 ? LUA_ERRRUN : status;
+    }
+    if (watchdog.depth > 0 || watchdog.stopped.empty()) return status;
+    lua_sethook(l, &ModchartState::countHook, LUA_MASKCOUNT, WATCHDOG_INTERVAL);
+    // A script that caught the watchdog's error itself still ends with it.
+    lua_settop(l, base);
+    lua_pushlstring(l, watchdog.stopped.data(), watchdog.stopped.size());
+    return status == 0 ? LUA_ERRRUN : status;
+}
+
+// Only the outermost call reports the stop; a nested one leaves it to that call.
+bool ModchartState::stoppedByWatchdog() { return !watchdog.stopped.empty() && watchdog.depth == 0; }
+
+void ModchartState::openSandbox(lua_State* l) {
+    openLibrary(l, "", luaopen_base);
+    openLibrary(l, LUA_STRLIBNAME, luaopen_string);
+    openLibrary(l, LUA_TABLIBNAME, luaopen_table);
+    openLibrary(l, LUA_MATHLIBNAME, luaopen_math);
+    openLibrary(l, LUA_BITLIBNAME, luaopen_bit);
+    openLibrary(l, LUA_OSLIBNAME, luaopen_os);
+
+    for (const char* name : {"dofile", "loadfile", "newproxy"}) {
+        lua_pushnil(l);
+        lua_setfield(l, LUA_GLOBALSINDEX, name);
+    }
+    wrapLoader(l, "loadstring");
+    wrapLoader(l, "load");
+    removeField(l, LUA_STRLIBNAME, "dump");
+
+    // os keeps only its clock and calendar.
+    lua_getfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
+    lua_createtable(l, 0, 4);
+    for (const char* name : {"time", "clock", "date", "difftime"}) {
+        lua_getfield(l, -2, name);
+        lua_setfield(l, -2, name);
+    }
+    lua_setfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
+    lua_pop(l, 1);
+}
+
+void ModchartState::construct() {
+    vudizi::trace("opening a lua state (because we are cool :))");
+    // A state an earlier host left open is never used again: close it rather than lose it.
+    if (lua) die();
+
+    watchdog = {};
+    watchdog.ownAllocator = true;
+    lua = lua_newstate(&ModchartState::allocate, nullptr);
+    if (!lua) {
+        watchdog.ownAllocator = false;
+        lua = luaL_newstate();
+    }
+    if (!lua) {
+        vudizi::trace("cannot open a lua state");
+        return;
+    }
+    luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    openSandbox(lua);
+    lua_sethook(lua, &ModchartState::countHook, LUA_MASKCOUNT, WATCHDOG_INTERVAL);
+
+    vudizi::trace(std::string("Lua version: ") + LUA_VERSION);
+    vudizi::trace(std::string("LuaJIT version: ") + LUAJIT_VERSION);
+
+    const std::string songName = screen ? screen->songName() : std::string();
+    const std::optional<std::string> id = scriptId(songName);
+    std::optional<std::vector<uint8_t>> source;
+    if (id) source = platform::Assets::getBytes(*id);
+    int status = 0;
+    if (!source) {
+        lua_pushstring(lua, ("cannot open " + id.value_or(songName)).c_str());
+        status = LUA_ERRFILE;
+    } else {
+        const std::string chunkName = "@" + *id;
+        status = luaL_loadbufferx(lua, reinterpret_cast<const char*>(source->data()), source->size(),
+                                  chunkName.c_str(), "t");
+        if (status == 0) {
+            const int base = lua_gettop(lua) - 1;
+            status = guardedCall(lua, 0, LUA_MULTRET);
+            if (status == 0 && lua) lua_settop(lua, base);
+        }
+    }
+    if (status != 0 || !lua) {
+        loadFailure();
+        return;
+    }
+
+    const double save = VornEngineData::scrollSpeed();
+    const double chartSpeed = screen ? screen->chartSpeed() : 1;
+    const std::pair<const char*, double> globals[] = {
+        {"difficulty", screen ? static_cast<double>(screen->storyDifficulty()) : 0.0},
+        {"bpm", Conductor::bpm},
+        {"scrollspeed", save == 1 ? chartSpeed : save},
+        {"fpsCap", VornEngineData::getFloat("fpsCap")},
+        {"downscroll", VornEngineData::getBool("downscroll") ? 1.0 : 0.0},
+        {"curStep", 0},
+        {"curBeat", 0},
+        {"crochet", Conductor::crochet},
+        {"safeZoneOffset", Conductor::safeZoneOffset},
+        {"hudZoom", screen ? screen->hudZoom() : 1},
+        {"cameraZoom", screen ? screen->cameraZoom() : 1},
+        {"cameraAngle", screen ? screen->cameraAngle() : 0},
+        {"camHudAngle", screen ? screen->hudAngle() : 0},
+        {"followXOffset", 0},
+        {"followYOffset", 0},
+        {"showOnlyStrums", 0},
+        {"strumLine1Visible", 1},
+        {"strumLine2Visible", 1},
+        {"screenWidth", static_cast<double>(vudizi::VzG::width)},
+        {"screenHeight", static_cast<double>(vudizi::VzG::height)},
+        {"windowWidth", static_cast<double>(vudizi::VzG::width)},
+        {"windowHeight", static_cast<double>(vudizi::VzG::height)},
+        {"hudWidth", screen ? screen->hudWidth() : 0},
+        {"hudHeight", screen ? screen->hudHeight() : 0},
+        {"mustHit", 0},
+        {"strumLineY", screen ? screen->strumLineY() : 0},
+    };
+    for (const auto& [name, value] : globals)
+        if (!setGlobal(name, value)) return loadFailure();
+    if (!registerFunctions() || !setStrumGlobals()) loadFailure();
+}
+
+bool ModchartState::registerFunctions() {
+    for (const HostFunction& function : hostFunctions) {
+        if (!lua) return false;
+        if (ModchartBridge::add(lua, function.name, function.callback)) continue;
+        if (!lua) return false;
+        lua_pushstring(lua, watchdog.stopped.empty() ? ("cannot register " + function.name).c_str()
+                                                     : watchdog.stopped.data());
+        return false;
+    }
+    return true;
+}
+
+bool ModchartState::setStrumGlobals() {
+    const std::vector<ModchartScreen::Strum> strums =
+        screen ? screen->strums() : std::vector<ModchartScreen::Strum>();
+    for (std::size_t i = 0; i < strums.size(); ++i) {
+        const ModchartScreen::Strum& strum = strums[i];
+        const std::string index = vudizi::num::toText(static_cast<int32_t>(i));
+        vudizi::trace(vudizi::num::toText(strum.x) + " " + vudizi::num::toText(strum.y) + " " +
+                      vudizi::num::toText(strum.angle) + " | strum" + index);
+        const std::string prefix = "defaultStrum" + index;
+        if (!setGlobal(prefix + "X", vudizi::num::floorInt(strum.x)) ||
+            !setGlobal(prefix + "Y", vudizi::num::floorInt(strum.y)) ||
+            !setGlobal(prefix + "Angle", vudizi::num::floorInt(strum.angle)))
+            return false;
+        vudizi::trace("Adding strum" + index);
+    }
+    return true;
+}
+
+// Leaves the error message on the stack when it fails.
+bool ModchartState::setGlobal(std::string_view name, double value) {
+    if (!lua) return false;
+    lua_pushcfunction(lua, &setGlobalField);
+    lua_pushlstring(lua, name.data(), name.size());
+    lua_pushnumber(lua, value);
+    return guardedCall(lua, 2, 0) == 0;
+}
+
+void ModchartState::loadFailure() {
+    const std::string message = getLuaErrorMessage(lua).value_or("");
+    vudizi::trace("LUA COMPILE ERROR:\n" + message);
+    if (lua) {
+        lua_close(lua);
+        lua = nullptr;
+    }
+    if (!screen) return;
+    screen->alert("LUA COMPILE ERROR:\n" + message, ALERT_TITLE);
+    screen->returnToMainMenu();
+}
+
+void ModchartState::watchdogFailure() {
+    const std::string message = getLuaErrorMessage(lua).value_or("");
+    vudizi::trace("LUA ERROR:\n" + message);
+    lua_close(lua);
+    lua = nullptr;
+    if (!screen) return;
+    screen->alert("LUA ERROR:\n" + message, ALERT_TITLE);
+    screen->returnToMainMenu();
+}
+
+Dynamic ModchartState::callLua(std::string_view name, std::span<const Dynamic> args, std::string_view type) {
+    std::optional<std::string> result;
+    return convert(Dynamic(static_cast<double>(call(name, args, result))), type);
+}
+
+int ModchartState::call(std::string_view name, std::span<const Dynamic> args,
+                        std::optional<std::string>& result) {
+    result.reset();
+    if (!lua) return LUA_ERRRUN;
+    const int base = lua_gettop(lua);
+    lua_pushcfunction(lua, &callGlobal);
+    lua_pushlstring(lua, name.data(), name.size());
+    for (const Dynamic& arg : args) ModchartBridge::push(lua, arg);
+    lua_State* const state = lua;
+    const int status = guardedCall(lua, static_cast<int>(args.size()) + 1, 1);
+    if (lua != state) return status;
+    if (status != 0 && stoppedByWatchdog()) {
+        watchdogFailure();
+        return status;
+    }
+    result = getLuaErrorMessage(lua);
+    lua_settop(lua, base);
+    return status;
+}
+
+Dynamic ModchartState::executeState(std::string_view name, const std::vector<Dynamic>& args) {
+    std::optional<std::string> result;
+    if (call(name, args, result) != 0 || !result) return {};
+    return Dynamic(std::move(*result));
+}
+
+std::optional<std::string> ModchartState::getLuaErrorMessage(lua_State* l) {
+    if (!l || lua_gettop(l) == 0) return std::nullopt;
+    std::optional<std::string> text;
+    if (lua_type(l, -1) == LUA_TSTRING || lua_type(l, -1) == LUA_TNUMBER) {
+        std::size_t length = 0;
+        const char* chars = lua_tolstring(l, -1, &length);
+        text.emplace(chars, length);
+    }
+    lua_pop(l, 1);
+    return text;
+}
+
+void ModchartState::setVar(std::string_view var, const Dynamic& value) {
+    if (!lua) return;
+    double number = 0;
+    if (value.isBool())
+        number = value.asBool() ? 1 : 0;
+    else if (value.isNumber())
+        number = value.asFloat();
+    lua_State* const state = lua;
+    if (setGlobal(var, number) || lua != state) return;
+    if (stoppedByWatchdog()) return watchdogFailure();
+    lua_pop(lua, 1);
+}
+
+Dynamic ModchartState::getVar(std::string_view var, std::string_view type) {
+    if (!lua) return {};
+    lua_pushcfunction(lua, &getGlobalField);
+    lua_pushlstring(lua, var.data(), var.size());
+    lua_State* const state = lua;
+    const int status = guardedCall(lua, 1, 1);
+    if (lua != state) return {};
+    if (status != 0) {
+        if (stoppedByWatchdog())
+            watchdogFailure();
+        else
+            lua_pop(lua, 1);
+        return {};
+    }
+    const Dynamic value = ModchartBridge::toHost(lua, -1);
+    lua_pop(lua, 1);
+    return value.isNull() ? value : convert(value, type);
+}
+
+void ModchartState::die() {
+    if (!lua) return;
+    // Closing the state under a running script would pull its stack away.
+    if (watchdog.depth > 0)
+        watchdog.closing = lua;
+    else
+        lua_close(lua);
+    lua = nullptr;
+}
+
+Dynamic ModchartState::getType(lua_State* l, int index) {
+    switch (lua_type(l, index)) {
+    case LUA_TNIL: return {};
+    case LUA_TNUMBER: return Dynamic(static_cast<double>(lua_tonumber(l, index)));
+    case LUA_TSTRING: {
+        std::size_t length = 0;
+        const char* chars = lua_tolstring(l, index, &length);
+        return Dynamic(std::string(chars, length));
+    }
+    case LUA_TBOOLEAN: return Dynamic(lua_toboolean(l, index) != 0);
+    default:
+        throw vudizi::Error("you don goofed up. lua type error (" +
+                            vudizi::num::toText(static_cast<int32_t>(lua_type(l, index))) + ")");
+    }
+}
+
+Dynamic ModchartState::getReturnValues(lua_State* l) {
+    Dynamic result;
+    while (lua_gettop(l) > 0) {
+        const int top = lua_gettop(l);
+        (void)getType(l, top);
+        std::string text;
+        if (lua_type(l, top) == LUA_TSTRING || lua_type(l, top) == LUA_TNUMBER) {
+            lua_pushvalue(l, top);
+            std::size_t length = 0;
+            const char* chars = lua_tolstring(l, -1, &length);
+            text.assign(chars, length);
+            lua_pop(l, 1);
+        }
+        result = convert(Dynamic(static_cast<double>(top)), text);
+        lua_pop(l, 1);
+    }
+    return result;
+}
+
+Dynamic ModchartState::convert(const Dynamic& v, std::string_view type) {
+    if (!v.isString() || type.empty()) return v;
+    const std::string& text = v.asString();
+    if (type.starts_with("array")) {
+        const std::string_view element = type.substr(5);
+        vudizi::DynamicArray items;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t comma = text.find(',', start);
+            const std::string_view piece = std::string_view(text).substr(
+                start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (element == "float")
+                items.emplace_back(vudizi::num::parseFloat(piece));
+            else if (element == "int")
+                items.emplace_back(vudizi::num::parseInt(piece).value_or(0));
+            else
+                items.emplace_back(std::string(piece));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        return Dynamic::array(std::move(items));
+    }
+    if (type == "float") return Dynamic(vudizi::num::parseFloat(text));
+    if (type == "int") {
+        const std::optional<int32_t> parsed = vudizi::num::parseInt(text);
+        return parsed ? Dynamic(*parsed) : Dynamic();
+    }
+    if (type == "bool") return Dynamic(text == "true");
+    return v;
+}
+
+bool ModchartState::toLua(lua_State* l, const Dynamic& value) {
+    switch (value.type()) {
+    case Dynamic::Type::Null: lua_pushnil(l); return true;
+    case Dynamic::Type::Int: lua_pushinteger(l, value.asInt()); return true;
+    case Dynamic::Type::Float: lua_pushnumber(l, value.asFloat()); return true;
+    case Dynamic::Type::Bool: lua_pushboolean(l, value.asBool() ? 1 : 0); return true;
+    case Dynamic::Type::Record: objectToLua(l, *value.getRecord()); return true;
+    case Dynamic::Type::Array: {
+        const vudizi::DynamicArray& items = *value.getArray();
+        lua_createtable(l, static_cast<int>(items.size()), 0);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            lua_pushnumber(l, static_cast<double>(i + 1));
+            ModchartBridge::push(l, items[i]);
+            lua_settable(l, -3);
+        }
+        return true;
+    }
+    case Dynamic::Type::String:
+        lua_pushlstring(l, value.asString().data(), value.asString().size());
+        return true;
+    default:
+        vudizi::trace(value.toString() + " which is a type of " +
+                      (value.isFunction() ? std::string("function") : std::string("object")));
+        return false;
+    }
+}
+
+void ModchartState::objectToLua(lua_State* l, const vudizi::DynamicRecord& object) {
+    for (const auto& [name, field] : object.entries())
+        vudizi::trace("object field " + name + ": " + field.toString());
+    lua_createtable(l, 0, static_cast<int>(object.size()));
+    for (const auto& [name, field] : object.entries()) {
+        lua_pushlstring(l, name.data(), name.size());
+        if (!toLua(l, field)) lua_pushnil(l);
+        lua_settable(l, -3);
+    }
+}
+
+} // namespace game

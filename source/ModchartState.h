@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/sprites/VzSprite.h"
+#include "kit/Dynamic.h"
+#include "kit/Ref.h"
+#include "source/ModchartBridge.h"
+#include "source/ModchartScreen.h"
+#include "source/PlayStateLinks.h"
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// The host of a song's Lua script. There is one Lua state in the program; every host works on
+// it, so a newer host and an older one share whatever state is current. The state is a
+// sandbox: no files, no processes, no bytecode, no debug or JIT access, and every call into it
+// runs under a watchdog that stops a script past an instruction budget or a memory cap.
+class ModchartState : public ModchartHost {
+public:
+    static constexpr std::string_view ALERT_TITLE = "Vorn Engine Modcharts";
+    static constexpr std::size_t MEMORY_LIMIT = std::size_t(256) << 20;
+    // Instructions between two looks of the watchdog.
+    static constexpr int WATCHDOG_INTERVAL = 1000;
+
+    static lua_State* lua;
+    static std::map<std::string, vudizi::Ref<vudizi::VzSprite>, std::less<>> luaSprites;
+    // What the host reads of the play screen, and its alert and way out.
+    static std::shared_ptr<ModchartScreen> screen;
+    // Instructions one call into the script (the main chunk, a hook) may run.
+    static int64_t instructionBudget;
+
+    struct HostFunction {
+        std::string name;
+        ModchartBridge::Callback callback;
+    };
+    // The functions scripts call, registered in this order once the main chunk has run.
+    static std::vector<HostFunction> hostFunctions;
+
+    // Every static back to its start value (closing a state still open) and the play screen's
+    // link pointed at createModchartState.
+    static void staticInit();
+
+    [[nodiscard]] static vudizi::Ref<ModchartState> createModchartState();
+
+    // The script's asset id for a song name: the song's folder as the play screen names it;
+    // none for a name that is no safe folder. `scriptFile` is where that id is on disk, when it
+    // is a regular file there: the play screen's check and the load both use it.
+    [[nodiscard]] static std::optional<std::string> scriptId(std::string_view songName);
+    [[nodiscard]] static std::optional<std::filesystem::path> scriptFile(std::string_view songName);
+
+    // The load sequence: opens the state, runs the script's main chunk, then writes the
+    // creation globals, registers the host functions and writes the strums' places.
+    void construct();
+
+    // Calls a script function by name with the arguments; the call's status (0 on success).
+    vudizi::Dynamic callLua(std::string_view name, std::span<const vudizi::Dynamic> args,
+                            std::string_view type = {});
+    // The value at that stack index: none, a double, a text or a boolean; other types throw.
+    [[nodiscard]] static vudizi::Dynamic getType(lua_State* l, int index);
+    vudizi::Dynamic getReturnValues(lua_State* l);
+    [[nodiscard]] static vudizi::Dynamic convert(const vudizi::Dynamic& v, std::string_view type);
+    // The text at the top of the stack (none unless a string or a number); pops one value.
+    static std::optional<std::string> getLuaErrorMessage(lua_State* l);
+    void setVar(std::string_view var, const vudizi::Dynamic& value) override;
+    vudizi::Dynamic getVar(std::string_view var, std::string_view type) override;
+    void die() override;
+    // The hook's first result as text (a string, or a number as Lua writes it); none otherwise.
+    vudizi::Dynamic executeState(std::string_view name, const std::vector<vudizi::Dynamic>& args) override;
+
+    // Pushes one value; for a value Lua cannot carry nothing is pushed and the result is false.
+    static bool toLua(lua_State* l, const vudizi::Dynamic& value);
+    static void objectToLua(lua_State* l, const vudizi::DynamicRecord& object);
+
+    // Runs the function and its arguments on top of the stack in protected mode under the
+    // watchdog (lua_pcall's results). A call the watchdog stopped fails with the watchdog's
+    // message even when the script caught the error; the host then reports it and ends the state.
+    static int guardedCall(lua_State* l, int arguments, int results);
+
+private:
+    // callLua's work: the status, and the result's text when the call succeeded.
+    static int call(std::string_view name, std::span<const vudizi::Dynamic> args,
+                    std::optional<std::string>& result);
+    [[nodiscard]] static bool stoppedByWatchdog();
+    static void openSandbox(lua_State* l);
+    static bool setGlobal(std::string_view name, double value);
+    static void loadFailure();
+    static void watchdogFailure();
+    static bool registerFunctions();
+    static bool setStrumGlobals();
+    static void countHook(lua_State* l, lua_Debug* debug);
+    static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
+};
+
+} // namespace game

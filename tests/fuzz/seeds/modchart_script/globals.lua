@@ -1,0 +1,2 @@
+showOnlyStrums = {1, {2, {3}}}
+followXOffset = "12.5"
