@@ -327,7 +327,14 @@ TEST_F(PlayStateFlowTest, TheScriptHostSeesTheSongThroughItsHooks) {
     toSongStart(play);
     harness.clock->position = [](double position) { return position; };
     ASSERT_TRUE(harness.stepUntil([&] { return play.curStep == 1; }));
-    EXPECT_EQ(host->calls, (std::vector<std::string>{"start Sire Fray", "set curStep 1", "stepHit 1"}));
+    // Every frame of the song also writes the clock and zooms and calls "update"; the step's own
+    // calls come in order among them.
+    std::vector<std::string> stepCalls;
+    for (const std::string& call : host->calls)
+        if (call.rfind("set songPos", 0) != 0 && call.rfind("set hudZoom", 0) != 0 &&
+            call.rfind("set cameraZoom", 0) != 0 && call.rfind("update", 0) != 0)
+            stepCalls.push_back(call);
+    EXPECT_EQ(stepCalls, (std::vector<std::string>{"start Sire Fray", "set curStep 1", "stepHit 1"}));
     play.endSong();
     EXPECT_EQ(host->calls.back(), "die");
     EXPECT_FALSE(PlayState::luaModchart);
