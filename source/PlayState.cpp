@@ -5,6 +5,7 @@ namespace game {
 std::string PlayState::curStage;
 vudizi::Ref<Song> PlayState::SONG;
 int32_t PlayState::storyDifficulty = 1;
+int32_t PlayState::storyWeek = 0;
 int32_t PlayState::shits = 0;
 int32_t PlayState::bads = 0;
 int32_t PlayState::goods = 0;
@@ -16,6 +17,7 @@ void PlayState::staticInit() {
     curStage.clear();
     SONG = nullptr;
     storyDifficulty = 1;
+    storyWeek = 0;
     shits = 0;
     bads = 0;
     goods = 0;

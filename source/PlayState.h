@@ -15,6 +15,7 @@ public:
     static std::string curStage;
     static vudizi::Ref<Song> SONG;
     static int32_t storyDifficulty;
+    static int32_t storyWeek;
     static int32_t shits;
     static int32_t bads;
     static int32_t goods;
