@@ -97,13 +97,10 @@ void LoadingState::onSongsLibrary() {
     checkLibrary("shared");
     checkLibrary(PlayState::storyWeek > 0 ? "week" + std::to_string(PlayState::storyWeek) : "tutorial");
     if (VzG::camera) VzG::camera->fade(VzG::camera->bgColor, 0.5, true);
-    make<vudizi::util::VzTimer>()->start(0.5 + MIN_TIME,
-                                         [introComplete](vudizi::util::VzTimer&) { introComplete(); });
+    startTimer(0.5 + MIN_TIME, introComplete);
 }
 
-void LoadingState::completeNextStep(std::function<void()> fire) {
-    make<vudizi::util::VzTimer>()->start(0, [fire = std::move(fire)](vudizi::util::VzTimer&) { fire(); });
-}
+void LoadingState::completeNextStep(std::function<void()> fire) { startTimer(0, std::move(fire)); }
 
 void LoadingState::checkLoadSong(const std::string& path) {
     if (!callbacks) return;
@@ -130,8 +127,16 @@ void LoadingState::onLoad() {
 }
 
 void LoadingState::destroy() {
+    for (const auto& timer : _timers) timer->cancel();
+    _timers.clear();
     MusicBeatState::destroy();
     callbacks = nullptr;
+}
+
+void LoadingState::startTimer(double seconds, std::function<void()> onComplete) {
+    auto timer = vudizi::make<vudizi::util::VzTimer>();
+    timer->start(seconds, [onComplete = std::move(onComplete)](vudizi::util::VzTimer&) { onComplete(); });
+    _timers.push_back(timer);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/VzTimer.h"
 #include "kit/ClassInfo.h"
 #include "kit/Ref.h"
 #include "source/MultiCallback.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace platform {
 class AssetLibrary;
@@ -50,6 +52,9 @@ public:
     void onLoad();
 
 private:
+    // Timers of this screen, cancelled when it goes so none outlives it.
+    void startTimer(double seconds, std::function<void()> onComplete);
+    std::vector<vudizi::Ref<vudizi::util::VzTimer>> _timers;
     void onSongsLibrary();
     // The platform loads synchronously; completions are handed over on the next step so the
     // countdown behaves as it would with loads that finish later.

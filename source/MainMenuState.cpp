@@ -235,7 +235,7 @@ void MainMenuState::accept() {
                 vudizi::effects::VzFlicker::flicker(item, 1, 0.06, false, false,
                                                     [this](vudizi::effects::VzFlicker&) { goToState(); });
             else
-                make<vudizi::util::VzTimer>()->start(1, [this](vudizi::util::VzTimer&) { goToState(); });
+                startTimer(1, [this] { goToState(); });
         } else {
             vudizi::tweens::TweenOptions options;
             options.ease = vudizi::tweens::EaseFunction(&VzEase::quadOut);
@@ -263,10 +263,18 @@ void MainMenuState::goToState() {
 }
 
 void MainMenuState::destroy() {
+    for (const auto& timer : _timers) timer->cancel();
+    _timers.clear();
     MusicBeatState::destroy();
     menuItems = nullptr;
     magenta = nullptr;
     camFollow = nullptr;
+}
+
+void MainMenuState::startTimer(double seconds, std::function<void()> onComplete) {
+    auto timer = vudizi::make<vudizi::util::VzTimer>();
+    timer->start(seconds, [onComplete = std::move(onComplete)](vudizi::util::VzTimer&) { onComplete(); });
+    _timers.push_back(timer);
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/VzObject.h"
+#include "engine/core/VzTimer.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/sprites/VzSprite.h"
 #include "kit/ClassInfo.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -52,6 +54,9 @@ public:
     [[nodiscard]] static std::string versionLine();
 
 private:
+    // Timers of this screen, cancelled when it goes so none outlives it.
+    void startTimer(double seconds, std::function<void()> onComplete);
+    std::vector<vudizi::Ref<vudizi::util::VzTimer>> _timers;
     void accept();
 };
 

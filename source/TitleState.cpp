@@ -106,7 +106,11 @@ std::vector<std::vector<std::string>> TitleState::splitIntroText(const std::stri
 std::vector<std::vector<std::string>> TitleState::getIntroTextShit() {
     const std::string id = Paths::txt("introText");
     const auto text = platform::Assets::getText(id);
-    if (!text) throw vudizi::Error("Cannot read the intro text " + id);
+    // Nothing on screen shows these lines, so a missing file is no reason to stop the game.
+    if (!text) {
+        vudizi::trace("No intro text at " + id);
+        return {};
+    }
     return splitIntroText(*text);
 }
 
@@ -143,7 +147,7 @@ void TitleState::create() {
         if (!weeks.empty() && !weeks.front()) weeks.front() = true;
     }
 
-    make<vudizi::util::VzTimer>()->start(1, [this](vudizi::util::VzTimer&) { startIntro(); });
+    startTimer(1, [this] { startIntro(); });
 }
 
 void TitleState::startIntro() {
@@ -274,7 +278,7 @@ void TitleState::update(double elapsed) {
         VzG::sound->play(Paths::sound("confirmMenu"), 0.7);
         transitioning = true;
         MainMenuState::firstStart = true;
-        make<vudizi::util::VzTimer>()->start(2, [this](vudizi::util::VzTimer&) { runUpdateCheck(); });
+        startTimer(2, [this] { runUpdateCheck(); });
     }
     // Before the scene exists there is nothing to skip to: an early Enter of a later visit would
     // otherwise leave the black cover up for good.
@@ -302,6 +306,8 @@ void TitleState::openMainMenu() {
 }
 
 void TitleState::destroy() {
+    for (const auto& timer : _timers) timer->cancel();
+    _timers.clear();
     MusicBeatState::destroy();
     blackScreen = nullptr;
     credGroup = nullptr;
@@ -310,6 +316,12 @@ void TitleState::destroy() {
     gfDance = nullptr;
     titleText = nullptr;
     _updateCheck = nullptr;
+}
+
+void TitleState::startTimer(double seconds, std::function<void()> onComplete) {
+    auto timer = vudizi::make<vudizi::util::VzTimer>();
+    timer->start(seconds, [onComplete = std::move(onComplete)](vudizi::util::VzTimer&) { onComplete(); });
+    _timers.push_back(timer);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/VzTimer.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/sprites/VzSprite.h"
 #include "kit/ClassInfo.h"
@@ -8,6 +9,7 @@
 #include "source/MusicBeatState.h"
 #include "source/UpdateCheck.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,9 @@ public:
     [[nodiscard]] const vudizi::Ref<UpdateCheck>& updateCheck() const { return _updateCheck; }
 
 private:
+    // Timers of this screen, cancelled when it goes so none outlives it.
+    void startTimer(double seconds, std::function<void()> onComplete);
+    std::vector<vudizi::Ref<vudizi::util::VzTimer>> _timers;
     void runUpdateCheck();
     void openMainMenu();
 
