@@ -10,6 +10,7 @@
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
 #include "kit/Trace.h"
+#include "platform/display/KeyboardEvent.h"
 #include "platform/display/SharedObject.h"
 #include "source/Highscore.h"
 #include "source/MainMenuState.h"
@@ -148,16 +149,25 @@ protected:
     game::MainMenuState* menu() const { return dynamic_cast<game::MainMenuState*>(state().get()); }
 
     void step(int count = 1) {
-        for (int i = 0; i < count; ++i) harness->main->game->step();
+        // Input actions answer once per tick, so every step gets a tick of its own.
+        for (int i = 0; i < count; ++i) {
+            harness->main->game->ticks += 8;
+            harness->main->game->step();
+        }
     }
     // Seconds of steps at the update rate.
     void run(double seconds) { step(static_cast<int>(seconds * vudizi::VzG::updateFramerate + 0.5)); }
     // A key pressed for one step, released in the next.
     void tap(int32_t keyCode) {
-        vudizi::VzG::keys->updateKeyStates(keyCode, true);
+        key(keyCode, true);
         step();
-        vudizi::VzG::keys->updateKeyStates(keyCode, false);
+        key(keyCode, false);
         step();
+    }
+    void key(int32_t keyCode, bool down) {
+        platform::KeyboardEvent e(down ? platform::KeyboardEvent::KEY_DOWN : platform::KeyboardEvent::KEY_UP,
+                                  true, false, 0, keyCode);
+        harness->stage->dispatchEvent(e);
     }
 
     static std::vector<std::string>& traced() {
