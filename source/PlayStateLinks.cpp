@@ -6,7 +6,9 @@
 #include "kit/Numbers.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
-#include "source/TitleState.h"
+#include "source/FreeplayState.h"
+#include "source/OptionsMenu.h"
+#include "source/StoryMenuState.h"
 
 namespace game {
 
@@ -26,10 +28,9 @@ std::vector<bool> PlayStateLinks::weekUnlocked;
 std::string PlayStateLinks::vornEngineVer = "1.5.2";
 
 void PlayStateLinks::staticInit() {
-    const StateFactory title = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<TitleState>()); };
-    freeplayState = title;
-    storyMenuState = title;
-    optionsMenu = title;
+    freeplayState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<FreeplayState>()); };
+    storyMenuState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<StoryMenuState>()); };
+    optionsMenu = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<OptionsMenu>()); };
     videoState = [](const std::string&, const vudizi::Ref<vudizi::VzState>& next) { return next; };
     getNextState = [](const vudizi::Ref<vudizi::VzState>& target, bool stopMusic) {
         Paths::setCurrentLevel("week" + vudizi::num::toText(PlayState::storyWeek));

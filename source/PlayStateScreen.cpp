@@ -6,14 +6,14 @@
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "source/PlayState.h"
-#include "source/TitleState.h"
+#include "source/MainMenuState.h"
 
 namespace game {
 
 PlayStateLinks::StateFactory PlayStateScreen::mainMenuState;
 
 void PlayStateScreen::staticInit() {
-    mainMenuState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<TitleState>()); };
+    mainMenuState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<MainMenuState>()); };
 }
 
 std::string PlayStateScreen::songName() const {

@@ -5,7 +5,7 @@
 #include "source/Conductor.h"
 #include "source/ModchartState.h"
 #include "source/PlayState.h"
-#include "source/TitleState.h"
+#include "source/MainMenuState.h"
 #include "tests/game/PlayStateHarness.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +115,7 @@ TEST_F(PlayStateModchartTest, AFailedLoadLeavesForTheMenuAndLaterCallsDoNothing)
     PlayState& play = harness.enter(PlayStateHarness::chart(CHART));
     ASSERT_TRUE(play.executeModchart);
     EXPECT_EQ(ModchartState::lua, nullptr);
-    EXPECT_NE(dynamic_cast<game::TitleState*>(harness.requested()), nullptr);
+    EXPECT_NE(dynamic_cast<game::MainMenuState*>(harness.requested()), nullptr);
     play.reportKeysPressed({true, true, true, true});
     EXPECT_EQ(PlayState::luaModchart->getVar("curStep", "float"), Dynamic());
 }
