@@ -11,6 +11,7 @@
 #include "platform/display/Assets.h"
 #include "platform/render/GLRenderer.h"
 #include "source/Conductor.h"
+#include "source/GlobalVideo.h"
 #include "source/HWZio.h"
 #include "source/Highscore.h"
 #include "source/Note.h"
@@ -18,6 +19,7 @@
 #include "source/PlayerSettings.h"
 #include "source/MusicBeatState.h"
 #include "source/Paths.h"
+#include "video/WebmPlayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -88,6 +90,8 @@ void resetStatics() {
     game::Conductor::staticInit();
     game::MusicBeatState::staticInit();
     game::Main::staticInit();
+    game::GlobalVideo::staticInit();
+    video::WebmPlayer::staticInit();
     game::PlayState::staticInit();
     game::Note::staticInit();
     game::Highscore::staticInit();

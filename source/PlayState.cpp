@@ -4,6 +4,7 @@ namespace game {
 
 std::string PlayState::curStage;
 vudizi::Ref<Song> PlayState::SONG;
+bool PlayState::isStoryMode = false;
 int32_t PlayState::storyDifficulty = 1;
 int32_t PlayState::shits = 0;
 int32_t PlayState::bads = 0;
@@ -15,6 +16,7 @@ double PlayState::daPixelZoom = 6;
 void PlayState::staticInit() {
     curStage.clear();
     SONG = nullptr;
+    isStoryMode = false;
     storyDifficulty = 1;
     shits = 0;
     bads = 0;

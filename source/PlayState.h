@@ -14,6 +14,7 @@ class PlayState {
 public:
     static std::string curStage;
     static vudizi::Ref<Song> SONG;
+    static bool isStoryMode;
     static int32_t storyDifficulty;
     static int32_t shits;
     static int32_t bads;
