@@ -3,8 +3,8 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzTimer.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
-#include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/input/VzKeyboard.h"
+#include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Trace.h"
 #include "source/Paths.h"
@@ -29,7 +29,14 @@ std::string lowered(std::string text) {
     return text;
 }
 
-enum Portrait { LEFT = 1, RIGHT = 2, GF = 4, BF = 8, VEXLIN = 16, VEXLINDIF = 32 };
+enum Portrait {
+    HIDE_LEFT = 1,
+    HIDE_RIGHT = 2,
+    HIDE_GF = 4,
+    HIDE_BF = 8,
+    HIDE_VEXLIN = 16,
+    HIDE_VEXLINDIF = 32
+};
 
 struct Code {
     const char* code;
@@ -41,18 +48,28 @@ struct Code {
 };
 
 const Code CODES[] = {
-    {"bf", GF | LEFT | VEXLIN | VEXLINDIF, true, &DialogueBox::bfPortrait, "shocked", false},
-    {"bfexc", GF | LEFT | BF | VEXLIN | VEXLINDIF, false, &DialogueBox::portraitRight, "excited", false},
-    {"bfsar", GF | LEFT | BF | VEXLIN | VEXLINDIF, true, &DialogueBox::portraitRight, "sarcasm", false},
-    {"bfwor", GF | LEFT | VEXLIN | VEXLINDIF, false, &DialogueBox::bfPortrait, "worried", false},
-    {"bfyes", GF | LEFT | BF | VEXLIN | VEXLINDIF, false, &DialogueBox::portraitRight, "yes", false},
-    {"gf", RIGHT | LEFT | BF | VEXLIN | VEXLINDIF, false, &DialogueBox::gfPortrait, "normal", false},
-    {"gfdif", RIGHT | LEFT | BF | VEXLIN | VEXLINDIF, false, &DialogueBox::gfPortrait, "upset", false},
-    {"vexlin", RIGHT | GF | BF | VEXLIN | VEXLINDIF, false, &DialogueBox::portraitLeft, "smug", true},
-    {"vexlinlol", RIGHT | GF | BF | VEXLINDIF, false, &DialogueBox::vexlinPortrait, "meh", true},
-    {"vexlinrage", RIGHT | GF | BF | VEXLIN | VEXLINDIF, true, &DialogueBox::vexlindifPortrait, "angry",
+    {"bf", HIDE_GF | HIDE_LEFT | HIDE_VEXLIN | HIDE_VEXLINDIF, true, &DialogueBox::bfPortrait, "shocked",
+     false},
+    {"bfexc", HIDE_GF | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false,
+     &DialogueBox::portraitRight, "excited", false},
+    {"bfsar", HIDE_GF | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, true, &DialogueBox::portraitRight,
+     "sarcasm", false},
+    {"bfwor", HIDE_GF | HIDE_LEFT | HIDE_VEXLIN | HIDE_VEXLINDIF, false, &DialogueBox::bfPortrait, "worried",
+     false},
+    {"bfyes", HIDE_GF | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false,
+     &DialogueBox::portraitRight, "yes", false},
+    {"gf", HIDE_RIGHT | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false, &DialogueBox::gfPortrait,
+     "normal", false},
+    {"gfdif", HIDE_RIGHT | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false,
+     &DialogueBox::gfPortrait, "upset", false},
+    {"vexlin", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false,
+     &DialogueBox::portraitLeft, "smug", true},
+    {"vexlinlol", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLINDIF, false, &DialogueBox::vexlinPortrait, "meh",
      true},
-    {"woah", RIGHT | GF | BF | VEXLIN | VEXLINDIF, false, &DialogueBox::portraitLeft, "damn", true},
+    {"vexlinrage", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, true,
+     &DialogueBox::vexlindifPortrait, "angry", true},
+    {"woah", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false, &DialogueBox::portraitLeft,
+     "damn", true},
 };
 
 void hideIf(const Ref<VzSprite>& sprite, bool hide) {
@@ -203,12 +220,12 @@ void DialogueBox::startDialogue() {
     for (const Code& c : CODES)
         if (curCharacter == c.code) code = &c;
     if (!code) return;
-    hideIf(portraitLeft, code->hides & LEFT);
-    hideIf(portraitRight, code->hides & RIGHT);
-    hideIf(gfPortrait, code->hides & GF);
-    hideIf(bfPortrait, code->hides & BF);
-    hideIf(vexlinPortrait, code->hides & VEXLIN);
-    hideIf(vexlindifPortrait, code->hides & VEXLINDIF);
+    hideIf(portraitLeft, code->hides & HIDE_LEFT);
+    hideIf(portraitRight, code->hides & HIDE_RIGHT);
+    hideIf(gfPortrait, code->hides & HIDE_GF);
+    hideIf(bfPortrait, code->hides & HIDE_BF);
+    hideIf(vexlinPortrait, code->hides & HIDE_VEXLIN);
+    hideIf(vexlindifPortrait, code->hides & HIDE_VEXLINDIF);
     if (code->loud) {
         box->scale->set(0.8, 0.8);
         box->setPosition(-50, 263);
