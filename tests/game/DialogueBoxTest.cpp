@@ -5,6 +5,8 @@
 #include "engine/core/VzTimer.h"
 #include "engine/core/VzTimerManager.h"
 #include "engine/input/VzKey.h"
+#include "engine/tweens/VzTween.h"
+#include "engine/tweens/VzTweenManager.h"
 #include "engine/input/VzKeyboard.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "kit/Trace.h"
@@ -60,6 +62,7 @@ protected:
     }
     void TearDown() override {
         if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
+        if (vudizi::tweens::VzTween::globalManager) vudizi::tweens::VzTween::globalManager->clear();
         for (const auto& box : opened) {
             if (box->music) box->music->destroy();
             box->destroy();
