@@ -13,10 +13,11 @@ namespace vztest {
 inline int clipLuma(int k) { return 40 + (k * 20) % 180; }
 
 // Writes a Y4M clip of `frames` flat frames (frame k in grey clipLuma(k)) and encodes it with
-// vpxenc into `out`. Returns "" on success, else why it failed (vpxenc comes from the vpx-tools
-// package, which scripts/setup-deps installs).
+// vpxenc into `out`; a textured clip adds a moving pattern, so that frames cost what real ones do. Returns ""
+// on success, else why it failed (vpxenc comes from the vpx-tools package, which scripts/setup-deps
+// installs).
 inline std::string makeWebmClip(const std::filesystem::path& out, int width, int height, int frames, int fps,
-                                const char* codec = "vp8") {
+                                const char* codec = "vp8", bool textured = false) {
     if (std::system("command -v vpxenc >/dev/null 2>&1") != 0)
         return "vpxenc is missing: install the vpx-tools package (scripts/setup-deps installs it)";
     const std::filesystem::path y4m = out.string() + ".y4m";
@@ -27,7 +28,14 @@ inline std::string makeWebmClip(const std::filesystem::path& out, int width, int
         const std::size_t chroma = std::size_t((width + 1) / 2) * ((height + 1) / 2);
         for (int k = 0; k < frames; ++k) {
             f << "FRAME\n";
-            f << std::string(luma, char(clipLuma(k)));
+            std::string plane(luma, char(clipLuma(k)));
+            if (textured)
+                for (std::size_t i = 0; i < luma; ++i) {
+                    const std::size_t x = i % std::size_t(width), y = i / std::size_t(width);
+                    const uint32_t noise = uint32_t(i * 2654435761u + std::size_t(k) * 40503u) >> 27;
+                    plane[i] = char(((x + std::size_t(k) * 4) ^ (y * 3)) % 200 + 16 + noise);
+                }
+            f << plane;
             f << std::string(chroma * 2, char(128));
         }
     }
