@@ -234,6 +234,31 @@ TEST_F(WebmPlayerTest, ABadFileLeavesThePlayerWithoutAStreamAndATruncatedOneEnds
     EXPECT_FALSE(player->playing) << "the stream ends where it breaks";
 }
 
+TEST_F(WebmPlayerTest, AFrameTheCodecRefusesEndsTheVideo) {
+    const std::string path = clip("broken.webm", 32, 32, 10, 10);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The key frame's start code: without it the codec cannot tell what the frame is.
+    const std::size_t at = bytes.find("\x9d\x01\x2a");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 3, "\x11\x22\x33");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    auto player = open(path);
+    auto recorder = make<Recorder>();
+    player->addEventListener(WebmEvent::COMPLETE, platform::EventListener(recorder.get(), &Recorder::on));
+    player->addEventListener(WebmEvent::STOP, platform::EventListener(recorder.get(), &Recorder::on));
+    player->play();
+    fakeMs = 100;
+    broadcast(*player);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"complete", "stop"}));
+    EXPECT_FALSE(player->playing);
+    player->removeAllEventListeners();
+}
+
 TEST_F(WebmPlayerTest, TheCodecRefusesFramesThatAreNone) {
     auto codec = make<video::VpxDecoder>();
     const std::vector<uint8_t> junk(64, 0x5A);
