@@ -12,6 +12,7 @@
 #include "source/AssetPack.h"
 #include "platform/render/GLRenderer.h"
 #include "source/Conductor.h"
+#include "source/GlobalVideo.h"
 #include "source/HWZio.h"
 #include "source/Highscore.h"
 #include "source/MainMenuState.h"
@@ -24,6 +25,7 @@
 #include "source/StoryMenuState.h"
 #include "source/TitleState.h"
 #include "source/UpdateCheck.h"
+#include "video/WebmPlayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,6 +85,8 @@ void resetStatics() {
     game::Conductor::staticInit();
     game::MusicBeatState::staticInit();
     game::Main::staticInit();
+    game::GlobalVideo::staticInit();
+    video::WebmPlayer::staticInit();
     game::PlayState::staticInit();
     game::ModchartState::staticInit();
     game::Note::staticInit();

@@ -7,6 +7,7 @@
 #include "platform/display/Lib.h"
 #include "platform/display/Stage.h"
 #include "source/TitleState.h"
+#include "source/WebmHandler.h"
 
 #include <cmath>
 
@@ -32,7 +33,7 @@ Ref<platform::DisplayObject> placeholderVideo() {
 
 void Main::staticInit() {
     watermarks = true;
-    primeVideoPlayer = nullptr;
+    primeVideoPlayer = &WebmHandler::primeMainPlayer;
 }
 
 void Main::main() {

@@ -22,8 +22,8 @@ namespace game {
 class Main : public platform::Sprite {
 public:
     static bool watermarks;
-    // Makes the hidden display object of the cut-scene video player and registers its handler;
-    // until the video player exists, an empty hidden sprite holds its place.
+    // Makes the hidden display object of the cut-scene video player and registers its handler
+    // (WebmHandler::primeMainPlayer); when it gives none, an empty hidden sprite holds its place.
     static std::function<vudizi::Ref<platform::DisplayObject>()> primeVideoPlayer;
 
     // Creates the root object and adds it to the display root.

@@ -916,7 +916,7 @@ void PlayState::create() {
     camHUD->bgColor.set_alpha(0);
     VzG::cameras->reset(camGame);
     VzG::cameras->add(camHUD);
-    if (lowerCase(title) == CUTSCENE_SONG && playCutscene) {
+    if (lowerCase(hyphenated(title)) == CUTSCENE_SONG && playCutscene) {
         camHUD->set_visible(false);
         camGame->set_visible(false);
     }

@@ -45,7 +45,7 @@ public:
 
     // The hyphenated id of the mod week's song that opens with a video and closes with its end
     // dialogue.
-    static constexpr std::string_view CUTSCENE_SONG = "kindling";
+    static constexpr std::string_view CUTSCENE_SONG = "opening-act";
 
     static PlayState* instance;
     static bool playCutscene;

@@ -6,9 +6,12 @@
 #include "kit/Numbers.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
+#include "source/DialogueBox.h"
 #include "source/FreeplayState.h"
 #include "source/OptionsMenu.h"
 #include "source/StoryMenuState.h"
+#include "source/VideoHandlerBase.h"
+#include "source/VideoState.h"
 
 namespace game {
 
@@ -31,13 +34,19 @@ void PlayStateLinks::staticInit() {
     freeplayState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<FreeplayState>()); };
     storyMenuState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<StoryMenuState>()); };
     optionsMenu = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<OptionsMenu>()); };
-    videoState = [](const std::string&, const vudizi::Ref<vudizi::VzState>& next) { return next; };
+    videoState = [](const std::string& source, const vudizi::Ref<vudizi::VzState>& next) {
+        return vudizi::Ref<vudizi::VzState>(vudizi::make<VideoState>(source, next));
+    };
     getNextState = [](const vudizi::Ref<vudizi::VzState>& target, bool stopMusic) {
         Paths::setCurrentLevel("week" + vudizi::num::toText(PlayState::storyWeek));
         if (stopMusic && vudizi::VzG::sound && vudizi::VzG::sound->music) vudizi::VzG::sound->music->stop();
         return target;
     };
-    dialogueBox = nullptr;
+    dialogueBox = [](bool talkingRight, const std::vector<std::string>& lines, std::function<void()> finish) {
+        const auto box = vudizi::make<DialogueBox>(talkingRight, lines);
+        box->finishThing = std::move(finish);
+        return vudizi::Ref<vudizi::VzBasic>(box);
+    };
     changePresence = nullptr;
     createModchartState = nullptr;
     weekUnlocked = {true, true};

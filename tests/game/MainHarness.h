@@ -7,6 +7,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "source/Conductor.h"
+#include "source/GlobalVideo.h"
 #include "source/Main.h"
 #include "source/MusicBeatState.h"
 #include "source/Paths.h"
@@ -47,6 +48,7 @@ public:
         vudizi::VzG::staticInit();
         game::Conductor::staticInit();
         game::Main::staticInit();
+        game::GlobalVideo::staticInit();
         game::MusicBeatState::staticInit();
         game::Paths::staticInit();
     }

@@ -107,13 +107,13 @@ protected:
     PlayStateHarness harness{[](PlayStateHarness& h) {
         h.writeSong("tune", 8);
         h.writeSong("next-song", 1);
-        h.writeSong("kindling", 1);
+        h.writeSong("opening-act", 1);
         h.assets.write("assets/data/tune/tune.json", "{\"song\": " + chartText("Tune") + "}");
         h.assets.write("assets/data/next-song/next-song-hard.json",
                        "{\"song\": " + chartText("Next Song") + "}");
         h.assets.write("assets/data/gearwheel-carousel/gearwheel-carousel.json",
                        "{\"song\": " + chartText("Gearwheel Carousel") + "}");
-        h.assets.write("assets/data/kindling/endDialogue.txt", ":dad:Well played.\n:bf:Beep.\n");
+        h.assets.write("assets/data/opening-act/endDialogue.txt", ":dad:Well played.\n:bf:Beep.\n");
         h.assets.write("assets/data/sirefray/modchart.lua", "function start(song) end\n");
         h.writeSong("sirefray", 8);
     }};
@@ -280,10 +280,11 @@ TEST_F(PlayStateFlowTest, PausingPublishesThePausedStatus) {
 }
 
 TEST_F(PlayStateFlowTest, TheCutsceneSongOpensWithItsVideoOnce) {
+    PlayStateLinks::dialogueBox = nullptr;
     PlayState::isStoryMode = true;
     PlayState::playCutscene = true;
-    PlayState::storyPlaylist = {"Kindling"};
-    PlayState& play = enter("Kindling");
+    PlayState::storyPlaylist = {"Opening Act"};
+    PlayState& play = enter("Opening Act");
     EXPECT_EQ(videos, std::vector<std::string>{"assets/videos/FINAL_CUTSCENE_ONE.webm"});
     EXPECT_FALSE(PlayState::playCutscene);
     EXPECT_FALSE(play.camHUD->visible);
@@ -446,8 +447,8 @@ TEST_F(PlayStateFlowTest, TheCutsceneSongClosesWithItsEndDialogue) {
     };
     PlayState::isStoryMode = true;
     PlayState::storyDifficulty = 2;
-    PlayState::storyPlaylist = {"Kindling", "Next Song"};
-    PlayState& play = enter("Kindling");
+    PlayState::storyPlaylist = {"Opening Act", "Next Song"};
+    PlayState& play = enter("Opening Act");
     ASSERT_TRUE(finish);
     EXPECT_TRUE(play.inCutscene) << "the opening dialogue holds the countdown";
     EXPECT_FALSE(play.startedCountdown);

@@ -13,17 +13,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // Each layer's folder and the folders its files may include from. The game (source/) stands on
-// the engine and the mod loader; the mod loader only on the kit and the platform; the app and
-// the build-time tools sit on top.
+// the engine, the mod loader and the video player; the mod loader and the video player only on the
+// kit and the platform; the app and the build-time tools sit on top.
 const std::map<std::string, std::set<std::string>>& layers() {
     static const std::map<std::string, std::set<std::string>> table = {
         {"kit", {"kit"}},
         {"platform", {"kit", "platform"}},
+        {"video", {"kit", "platform", "video"}},
         {"engine", {"kit", "platform", "engine"}},
         {"modloader", {"kit", "platform", "modloader"}},
-        {"source", {"kit", "platform", "engine", "modloader", "source"}},
-        {"tools", {"kit", "platform", "engine", "modloader", "source", "tools"}},
-        {"app", {"kit", "platform", "engine", "modloader", "source", "tools", "app"}},
+        {"source", {"kit", "platform", "video", "engine", "modloader", "source"}},
+        {"tools", {"kit", "platform", "video", "engine", "modloader", "source", "tools"}},
+        {"app", {"kit", "platform", "video", "engine", "modloader", "source", "tools", "app"}},
     };
     return table;
 }
@@ -72,6 +73,7 @@ TEST(LayerTest, ThePlantedFixtureFailsOnEachWrongDirection) {
         "engine/core/Game.h:5 -> \"source/Song.h\"",
         "modloader/ModHost.h:4 -> \"engine/core/Game.h\"",
         "platform/app/Window.cpp:3 -> \"engine/core/Game.h\"",
+        "video/Player.h:4 -> \"engine/core/Game.h\"",
     };
     EXPECT_EQ(layerViolations(fs::path(VZ_FIXTURES_DIR) / "layers"), expected);
 }

@@ -1,0 +1,72 @@
+#include "source/GlobalVideo.h"
+
+#include "engine/core/VzG.h"
+#include "platform/display/Stage.h"
+#include "source/GameDimensions.h"
+#include "source/VideoHandler.h"
+#include "source/WebmHandler.h"
+
+namespace game {
+
+vudizi::Ref<VideoHandler> GlobalVideo::video;
+vudizi::Ref<WebmHandler> GlobalVideo::webm;
+bool GlobalVideo::isWebm = false;
+bool GlobalVideo::isAndroid = false;
+double GlobalVideo::daAlpha1 = 0.2;
+double GlobalVideo::daAlpha2 = 1;
+
+void GlobalVideo::staticInit() {
+    video = nullptr;
+    webm = nullptr;
+    isWebm = false;
+    isAndroid = false;
+    daAlpha1 = 0.2;
+    daAlpha2 = 1;
+}
+
+void GlobalVideo::setVid(const vudizi::Ref<VideoHandler>& vid) { video = vid; }
+
+vudizi::Ref<VideoHandler> GlobalVideo::getVid() { return video; }
+
+void GlobalVideo::setWebm(const vudizi::Ref<WebmHandler>& vid) {
+    webm = vid;
+    isWebm = true;
+}
+
+vudizi::Ref<WebmHandler> GlobalVideo::getWebm() { return webm; }
+
+vudizi::Ref<VideoHandlerBase> GlobalVideo::get() {
+    if (isWebm) return webm;
+    return video;
+}
+
+std::optional<double> GlobalVideo::calc(int32_t index) {
+    const platform::Stage* stage = vudizi::VzG::get_stage();
+    const double W = stage ? stage->get_stageWidth() : 0;
+    const double H = stage ? stage->get_stageHeight() : 0;
+    const double gw = GameDimensions::width;
+    const double gh = GameDimensions::height;
+    const double fw = gw / gh * H;
+    const double fh = gh / gw * W;
+    double left = (W - fw) * 0.5;
+    double top = (H - fh) * 0.5;
+    double width = double(int32_t(fw));
+    double height = double(int32_t(fh));
+    if (height > H) {
+        top = 0;
+        height = H;
+    }
+    if (width > W) {
+        left = 0;
+        width = W;
+    }
+    switch (index) {
+    case 0: return left;
+    case 1: return top;
+    case 2: return width;
+    case 3: return height;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace game
