@@ -1,3 +1,4 @@
+#include "kit/Error.h"
 #include "platform/display/AssetLibrary.h"
 #include "platform/display/Assets.h"
 #include "tests/common/TempDir.h"
@@ -74,7 +75,7 @@ TEST_F(AssetLibraryOverride, TypedReadsAskExistsThenIsLocalThenGetAsset) {
     library->calls.clear();
     const auto bitmap = Assets::getBitmapData("c.png", false);
     ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->get_width(), 2);
+    EXPECT_EQ(bitmap->width(), 2);
     EXPECT_EQ(library->calls.back(), "getAsset c.png IMAGE");
     library->calls.clear();
     EXPECT_TRUE(Assets::getSound("d.ogg"));
