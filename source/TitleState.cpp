@@ -115,7 +115,7 @@ std::vector<std::vector<std::string>> TitleState::getIntroTextShit() {
 }
 
 void TitleState::create() {
-    modlayer::InitParams params;
+    modlayer::Modlayer::InitParams params;
     params.modRoot = "mods";
     params.dirs = {"introMod"};
     modlayer::Modlayer::init(params);

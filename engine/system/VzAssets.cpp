@@ -1,11 +1,11 @@
 #include "engine/system/VzAssets.h"
 
-#include "kit/Error.h"
-#include "kit/Trace.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/system/EmbeddedResources.h"
 #include "engine/system/GraphicVirtualInput.h"
+#include "kit/Error.h"
+#include "kit/Trace.h"
 #include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
@@ -51,24 +51,19 @@ bool kitExists(std::string_view id, std::string_view type) {
     }
 }
 
-// A sound file that does not decode gives no sound and a trace, not a failure.
+// Asked as a sound, so a library that answers typed requests apart from raw bytes (the mod
+// loader's) answers it as it answers every other sound. A sound file that does not decode gives
+// no sound and a trace, not a failure.
 Ref<platform::Sound> kitSound(std::string_view id) {
     auto& sounds = decodedSounds();
     if (const auto it = sounds.find(id); it != sounds.end()) return it->second;
-    std::optional<std::vector<uint8_t>> bytes;
+    Ref<platform::Sound> sound;
     try {
-        bytes = platform::Assets::getBytes(id);
+        sound = platform::Assets::getSound(id);
     } catch (const Error&) {
         return nullptr;
     }
-    if (!bytes) return nullptr;
-    Ref<platform::Sound> sound;
-    try {
-        sound = platform::Sound::fromBytes(*bytes);
-    } catch (const Error& e) {
-        trace(std::string(e.what()) + ": " + std::string(id));
-        return nullptr;
-    }
+    if (!sound) return nullptr;
     sounds[std::string(id)] = sound;
     return sound;
 }

@@ -1,6 +1,7 @@
 #include "platform/display/AssetLibrary.h"
 
 #include "kit/Error.h"
+#include "kit/Trace.h"
 #include "platform/display/FileReader.h"
 
 #include <nlohmann/json.hpp>
@@ -163,6 +164,105 @@ std::optional<std::filesystem::path> AssetLibrary::getPath(std::string_view id) 
         throw vudizi::Error("Refused the asset id \"" + std::string(id) +
                             "\": its file lies outside the asset folder");
     return path;
+}
+
+bool AssetLibrary::isLocal(std::string_view id, std::optional<AssetType> type) const {
+    return exists(id, type);
+}
+
+AssetLibrary::Asset AssetLibrary::getAsset(std::string_view id, AssetType type) {
+    auto orNone = [](auto value) -> Asset {
+        if (!value) return std::monostate{};
+        if constexpr (requires {
+                          *value;
+                          value.has_value();
+                      })
+            return Asset(std::move(*value));
+        else
+            return Asset(std::move(value));
+    };
+    switch (type) {
+    case AssetType::BINARY: return orNone(getBytes(id));
+    case AssetType::FONT: return orNone(getFont(id));
+    case AssetType::IMAGE: return orNone(getImage(id));
+    case AssetType::MUSIC:
+    case AssetType::SOUND: return orNone(getAudioBuffer(id));
+    case AssetType::TEXT: return orNone(getText(id));
+    }
+    throw vudizi::Error("Unknown asset type for the asset \"" + std::string(id) + "\"");
+}
+
+std::optional<std::vector<uint8_t>> AssetLibrary::readFile(const std::filesystem::path& path,
+                                                           std::size_t limit, std::string_view id) {
+    FileReader::Result file = FileReader::read(path, limit);
+    if (file.read()) return std::move(file.bytes);
+    if (file.status != FileReader::Status::MISSING)
+        vudizi::trace("Cannot read the asset \"" + std::string(id) + "\": " + path.string() + " " +
+                      file.why(limit));
+    return std::nullopt;
+}
+
+vudizi::Ref<BitmapData> AssetLibrary::decodeImage(const std::optional<std::vector<uint8_t>>& bytes,
+                                                  std::string_view id) {
+    if (!bytes) return nullptr;
+    try {
+        return BitmapData::fromPNG(*bytes, id);
+    } catch (const vudizi::Error& e) {
+        vudizi::trace(e.what());
+        return nullptr;
+    }
+}
+
+vudizi::Ref<Font> AssetLibrary::decodeFont(const std::optional<std::vector<uint8_t>>& bytes,
+                                           std::string_view id) {
+    if (!bytes) return nullptr;
+    try {
+        return Font::fromBytes(*bytes);
+    } catch (const vudizi::Error& e) {
+        vudizi::trace(std::string(e.what()) + ": " + std::string(id));
+        return nullptr;
+    }
+}
+
+vudizi::Ref<Sound> AssetLibrary::decodeSound(const std::optional<std::vector<uint8_t>>& bytes,
+                                             std::string_view id) {
+    if (!bytes) return nullptr;
+    try {
+        return Sound::fromBytes(*bytes);
+    } catch (const vudizi::Error& e) {
+        vudizi::trace(std::string(e.what()) + ": " + std::string(id));
+        return nullptr;
+    }
+}
+
+std::optional<std::vector<uint8_t>> AssetLibrary::readEntry(std::string_view id,
+                                                            std::optional<std::size_t> limit) const {
+    const auto path = getPath(id);
+    if (!path) return std::nullopt;
+    const std::size_t cap = limit ? *limit : FileReader::limitFor(getType(id).value_or(AssetType::BINARY));
+    return readFile(*path, cap, id);
+}
+
+std::optional<std::vector<uint8_t>> AssetLibrary::getBytes(std::string_view id) {
+    return readEntry(id, std::nullopt);
+}
+
+std::optional<std::string> AssetLibrary::getText(std::string_view id) {
+    const auto bytes = readEntry(id, FileReader::TEXT_LIMIT);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+vudizi::Ref<BitmapData> AssetLibrary::getImage(std::string_view id) {
+    return decodeImage(readEntry(id, FileReader::IMAGE_LIMIT), id);
+}
+
+vudizi::Ref<Font> AssetLibrary::getFont(std::string_view id) {
+    return decodeFont(readEntry(id, FileReader::limitFor(AssetType::FONT)), id);
+}
+
+vudizi::Ref<Sound> AssetLibrary::getAudioBuffer(std::string_view id) {
+    return decodeSound(readEntry(id, FileReader::SOUND_LIMIT), id);
 }
 
 std::optional<AssetType> AssetLibrary::getType(std::string_view id) const {

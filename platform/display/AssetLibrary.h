@@ -2,12 +2,16 @@
 
 #include "kit/Ref.h"
 #include "platform/display/AssetType.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Font.h"
+#include "platform/display/Sound.h"
 
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -19,12 +23,21 @@ namespace platform {
 //   {"name": "shared", "assets": [{"path": "assets/shared/a.png", "type": "IMAGE"}, ...]}
 // ("id" may name an asset apart from its path; "type" defaults from the extension). Ids and
 // paths that are absolute, hold "..", a drive letter, a backslash or NUL are refused.
+// Assets asks a library through the virtual operations below, so a library registered in place
+// of another (the mod loader's) can answer from elsewhere: a typed read asks exists, then
+// isLocal, then getAsset with that type. Every file is read whole through FileReader, with the
+// cap of its kind.
 class AssetLibrary : public vudizi::RefCounted {
 public:
     struct Entry {
         std::string path;
         AssetType type;
     };
+
+    // What getAsset makes for a type: bytes (BINARY), text, a bitmap, a font or a sound;
+    // monostate when there is none.
+    using Asset = std::variant<std::monostate, std::vector<uint8_t>, std::string, vudizi::Ref<BitmapData>,
+                               vudizi::Ref<Font>, vudizi::Ref<Sound>>;
 
     AssetLibrary(std::string name, std::filesystem::path root)
         : _name(std::move(name)), _root(std::move(root)) {}
@@ -49,14 +62,38 @@ public:
 
     void add(std::string id, Entry entry) { _entries[std::move(id)] = std::move(entry); }
     // SOUND and MUSIC ask for the same files; no type means any.
-    [[nodiscard]] bool exists(std::string_view id, std::optional<AssetType> type = {}) const;
+    [[nodiscard]] virtual bool exists(std::string_view id, std::optional<AssetType> type = {}) const;
+    // The dispatch by type to the getters below.
+    [[nodiscard]] virtual Asset getAsset(std::string_view id, AssetType type);
+    [[nodiscard]] virtual vudizi::Ref<Sound> getAudioBuffer(std::string_view id);
+    [[nodiscard]] virtual std::optional<std::vector<uint8_t>> getBytes(std::string_view id);
+    [[nodiscard]] virtual vudizi::Ref<Font> getFont(std::string_view id);
+    // Null when the image is missing or does not decode (the reason is traced).
+    [[nodiscard]] virtual vudizi::Ref<BitmapData> getImage(std::string_view id);
     // The file of an id; throws vudizi::Error when the file, its links followed, lies outside
     // the root.
-    [[nodiscard]] std::optional<std::filesystem::path> getPath(std::string_view id) const;
+    [[nodiscard]] virtual std::optional<std::filesystem::path> getPath(std::string_view id) const;
+    [[nodiscard]] virtual std::optional<std::string> getText(std::string_view id);
+    // Whether the asset can be had at once; every file of a folder can.
+    [[nodiscard]] virtual bool isLocal(std::string_view id, std::optional<AssetType> type = {}) const;
+    [[nodiscard]] virtual std::vector<std::string> list(std::optional<AssetType> type = {}) const;
     [[nodiscard]] std::optional<AssetType> getType(std::string_view id) const;
-    [[nodiscard]] std::vector<std::string> list(std::optional<AssetType> type = {}) const;
+
+    // The whole file at path, refused over limit; none, with the reason traced for anything but
+    // a missing file, when it cannot be read. `id` names it in the trace.
+    [[nodiscard]] static std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path,
+                                                                      std::size_t limit, std::string_view id);
+    [[nodiscard]] static vudizi::Ref<BitmapData> decodeImage(const std::optional<std::vector<uint8_t>>& bytes,
+                                                             std::string_view id);
+    [[nodiscard]] static vudizi::Ref<Font> decodeFont(const std::optional<std::vector<uint8_t>>& bytes,
+                                                      std::string_view id);
+    [[nodiscard]] static vudizi::Ref<Sound> decodeSound(const std::optional<std::vector<uint8_t>>& bytes,
+                                                        std::string_view id);
 
 private:
+    [[nodiscard]] std::optional<std::vector<uint8_t>> readEntry(std::string_view id,
+                                                                std::optional<std::size_t> limit) const;
+
     std::string _name;
     std::filesystem::path _root;
     std::map<std::string, Entry, std::less<>> _entries;

@@ -2,7 +2,6 @@
 
 #include "kit/Error.h"
 #include "kit/Trace.h"
-#include "platform/display/FileReader.h"
 
 namespace platform {
 
@@ -106,27 +105,22 @@ std::optional<std::filesystem::path> Assets::getPath(std::string_view id) {
     return r.library->getPath(r.path);
 }
 
-std::optional<std::vector<uint8_t>> Assets::read(std::string_view id, std::optional<std::size_t> limit) {
+AssetLibrary::Asset Assets::fetch(std::string_view id, AssetType type) {
     const Resolved r = resolve(id);
-    if (!r.library) return std::nullopt;
-    const auto path = r.library->getPath(r.path);
-    if (!path) return std::nullopt;
-    const std::size_t cap =
-        limit ? *limit : FileReader::limitFor(r.library->getType(r.path).value_or(AssetType::BINARY));
-    FileReader::Result file = FileReader::read(*path, cap);
-    if (file.read()) return std::move(file.bytes);
-    if (file.status != FileReader::Status::MISSING)
-        vudizi::trace("Cannot read the asset \"" + std::string(id) + "\": " + path->string() + " " +
-                      file.why(cap));
+    if (!r.library || !r.library->exists(r.path, type) || !r.library->isLocal(r.path, type)) return {};
+    return r.library->getAsset(r.path, type);
+}
+
+std::optional<std::vector<uint8_t>> Assets::getBytes(std::string_view id) {
+    AssetLibrary::Asset asset = fetch(id, AssetType::BINARY);
+    if (auto* bytes = std::get_if<std::vector<uint8_t>>(&asset)) return std::move(*bytes);
     return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> Assets::getBytes(std::string_view id) { return read(id, std::nullopt); }
-
 std::optional<std::string> Assets::getText(std::string_view id) {
-    const auto bytes = read(id, FileReader::TEXT_LIMIT);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    AssetLibrary::Asset asset = fetch(id, AssetType::TEXT);
+    if (auto* text = std::get_if<std::string>(&asset)) return std::move(*text);
+    return std::nullopt;
 }
 
 vudizi::Ref<BitmapData> Assets::getBitmapData(std::string_view id, bool useCache) {
@@ -134,21 +128,11 @@ vudizi::Ref<BitmapData> Assets::getBitmapData(std::string_view id, bool useCache
         const auto it = cache.bitmapData.find(id);
         if (it != cache.bitmapData.end()) return it->second;
     }
-    if (!exists(id, AssetType::IMAGE)) {
-        (void)resolve(id); // a refused id is an error, not a missing image
-        return nullptr;
-    }
-    const auto bytes = read(id, FileReader::IMAGE_LIMIT);
-    if (!bytes) return nullptr;
-    vudizi::Ref<BitmapData> bitmap;
-    try {
-        bitmap = BitmapData::fromPNG(*bytes, id);
-    } catch (const vudizi::Error& e) {
-        vudizi::trace(e.what());
-        return nullptr;
-    }
-    if (useCache && cache.enabled) cache.bitmapData[std::string(id)] = bitmap;
-    return bitmap;
+    const AssetLibrary::Asset asset = fetch(id, AssetType::IMAGE);
+    const auto* found = std::get_if<vudizi::Ref<BitmapData>>(&asset);
+    if (!found || !*found) return nullptr;
+    if (useCache && cache.enabled) cache.bitmapData[std::string(id)] = *found;
+    return *found;
 }
 
 vudizi::Ref<Font> Assets::getFont(std::string_view id, bool useCache) {
@@ -157,20 +141,22 @@ vudizi::Ref<Font> Assets::getFont(std::string_view id, bool useCache) {
         const auto it = fonts.find(id);
         if (it != fonts.end()) return it->second;
     }
-    const auto bytes = read(id, FileReader::limitFor(AssetType::FONT));
-    if (!bytes) return nullptr;
-    vudizi::Ref<Font> font;
-    try {
-        font = Font::fromBytes(*bytes);
-    } catch (const vudizi::Error& e) {
-        vudizi::trace(std::string(e.what()) + ": " + std::string(id));
-        return nullptr;
-    }
+    const AssetLibrary::Asset asset = fetch(id, AssetType::FONT);
+    const auto* found = std::get_if<vudizi::Ref<Font>>(&asset);
+    if (!found || !*found) return nullptr;
     // Text fields find a font by its name once it is registered.
-    Font::registerFont(font);
-    if (useCache) fonts[std::string(id)] = font;
-    return font;
+    Font::registerFont(*found);
+    if (useCache) fonts[std::string(id)] = *found;
+    return *found;
 }
+
+vudizi::Ref<Sound> Assets::getSound(std::string_view id) {
+    const AssetLibrary::Asset asset = fetch(id, AssetType::SOUND);
+    const auto* found = std::get_if<vudizi::Ref<Sound>>(&asset);
+    return found ? *found : nullptr;
+}
+
+void Assets::clearFontCache() { registry().fonts.clear(); }
 
 std::vector<std::string> Assets::list(std::optional<AssetType> type) {
     std::vector<std::string> out;

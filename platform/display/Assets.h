@@ -5,6 +5,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/Font.h"
+#include "platform/display/Sound.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,10 @@ public:
     // Null when the image is missing or does not decode (the reason is traced).
     [[nodiscard]] static vudizi::Ref<BitmapData> getBitmapData(std::string_view id, bool useCache = true);
     [[nodiscard]] static vudizi::Ref<Font> getFont(std::string_view id, bool useCache = true);
+    // A new decoded sound each time (callers keep their own); null when missing or undecodable.
+    [[nodiscard]] static vudizi::Ref<Sound> getSound(std::string_view id);
+    // Forgets the fonts getFont kept.
+    static void clearFontCache();
     // Ids of every library, the default library's without a prefix.
     [[nodiscard]] static std::vector<std::string> list(std::optional<AssetType> type = {});
 
@@ -75,10 +80,8 @@ private:
     };
     // Throws for a refused id; a null library when it is not registered.
     [[nodiscard]] static Resolved resolve(std::string_view id);
-    // The whole file of an id, refused over the limit (none: the limit of the entry's kind);
-    // none, with the reason traced, when it cannot be read.
-    [[nodiscard]] static std::optional<std::vector<uint8_t>> read(std::string_view id,
-                                                                  std::optional<std::size_t> limit);
+    // A typed read: the library's exists, then isLocal, then getAsset of that type.
+    [[nodiscard]] static AssetLibrary::Asset fetch(std::string_view id, AssetType type);
     static void changed();
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "modloader/backends/IBackend.h"
+
+namespace modlayer::backends {
+
+// Serves nothing and replaces nothing.
+class StubBackend : public IBackend {
+public:
+    void init() override {}
+    void destroy() override {}
+    void clearCache() override {}
+    [[nodiscard]] bool exists(const std::string&) override { return false; }
+    [[nodiscard]] std::optional<std::vector<uint8_t>> getBytes(const std::string&) override { return {}; }
+    [[nodiscard]] std::optional<std::string> getText(const std::string&) override { return {}; }
+    [[nodiscard]] std::optional<std::string> getPath(const std::string&) override { return {}; }
+    [[nodiscard]] std::vector<std::string> list(std::optional<ModlayerAssetType>) override { return {}; }
+    [[nodiscard]] std::string stripAssetsPrefix(const std::string& id) override { return id; }
+};
+
+} // namespace modlayer::backends
