@@ -14,11 +14,15 @@
 #include "source/Conductor.h"
 #include "source/HWZio.h"
 #include "source/Highscore.h"
+#include "source/MainMenuState.h"
+#include "source/MusicBeatState.h"
 #include "source/Note.h"
+#include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
-#include "source/MusicBeatState.h"
-#include "source/Paths.h"
+#include "source/StoryMenuState.h"
+#include "source/TitleState.h"
+#include "source/UpdateCheck.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,6 +87,9 @@ void resetStatics() {
     game::Highscore::staticInit();
     game::HWZio::staticInit();
     game::PlayerSettings::staticInit();
+    game::TitleState::staticInit();
+    game::MainMenuState::staticInit();
+    game::StoryMenuState::staticInit();
 }
 
 void reportFatal(const std::string& message) {
@@ -98,6 +105,10 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", warning.c_str());
 
     resetStatics();
+    game::UpdateCheck::staticInit();
+    for (const std::string& warning :
+         game::UpdateCheck::applyCommandLine(args.subspan(std::min<std::size_t>(1, args.size()))))
+        std::fprintf(stderr, "%s\n", warning.c_str());
     const auto app = vudizi::make<platform::Application>(config);
     if (app->get_window()->hasGLContext()) app->setRenderer(vudizi::make<platform::GLRenderer>());
     registerLibraries(game::AssetPack::locate(argc > 0 ? argv[0] : ""));

@@ -6,6 +6,8 @@ namespace modlayer {
 
 Modlayer::ErrorCallback Modlayer::onError;
 
+void Modlayer::init(InitParams& params) { onError = params.errorCallback; }
+
 void Modlayer::report(ModlayerErrorType severity, const std::string& code, const std::string& message,
                       const std::optional<std::string>& origin) noexcept {
     if (!onError) return;

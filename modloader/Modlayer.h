@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modloader/InitParams.h"
 #include "modloader/ModlayerError.h"
 
 #include <functional>
@@ -32,6 +33,10 @@ public:
                         const std::optional<std::string>& origin = std::nullopt) noexcept;
     static void notice(const std::string& code, const std::string& message,
                        const std::optional<std::string>& origin = std::nullopt) noexcept;
+
+    // Starts the loader over the listed mod folders. No mod folder is read yet: the game runs on
+    // its base assets alone.
+    static void init(InitParams& params);
 
     [[nodiscard]] static std::vector<std::string> getDefaultIgnoreList();
     [[nodiscard]] static std::optional<PackList> getModPack(const std::optional<std::string>& text);
