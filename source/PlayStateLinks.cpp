@@ -4,9 +4,14 @@
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Numbers.h"
+#include "source/DiscordClient.h"
+#include "source/FreeplayState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
+#include "source/StoryMenuState.h"
 #include "source/TitleState.h"
+
+#include <optional>
 
 namespace game {
 
@@ -22,13 +27,12 @@ std::function<vudizi::Ref<vudizi::VzBasic>(bool, const std::vector<std::string>&
 std::function<void(const std::string&, const std::string&, const std::string&, bool, double)>
     PlayStateLinks::changePresence;
 std::function<vudizi::Ref<ModchartHost>()> PlayStateLinks::createModchartState;
-std::vector<bool> PlayStateLinks::weekUnlocked;
 std::string PlayStateLinks::vornEngineVer = "1.5.2";
 
 void PlayStateLinks::staticInit() {
     const StateFactory title = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<TitleState>()); };
-    freeplayState = title;
-    storyMenuState = title;
+    freeplayState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<FreeplayState>()); };
+    storyMenuState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<StoryMenuState>()); };
     optionsMenu = title;
     videoState = [](const std::string&, const vudizi::Ref<vudizi::VzState>& next) { return next; };
     getNextState = [](const vudizi::Ref<vudizi::VzState>& target, bool stopMusic) {
@@ -37,9 +41,13 @@ void PlayStateLinks::staticInit() {
         return target;
     };
     dialogueBox = nullptr;
-    changePresence = nullptr;
+    changePresence = [](const std::string& details, const std::string& state, const std::string& smallImage,
+                        bool hasStartTimestamp, double endTimestamp) {
+        DiscordClient::changePresence(
+            details, state, smallImage.empty() ? std::nullopt : std::optional<std::string>(smallImage),
+            hasStartTimestamp, endTimestamp);
+    };
     createModchartState = nullptr;
-    weekUnlocked = {true, true};
 }
 
 } // namespace game
