@@ -3,6 +3,7 @@
 #include "engine/core/VzG.h"
 #include "engine/system/VzSound.h"
 #include "kit/Dynamic.h"
+#include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "source/CoolUtil.h"
 #include "source/Highscore.h"
@@ -152,10 +153,11 @@ TEST_F(FreeplayStateTest, TheBonusRowJoinsLastOnceTheWeekIsBeaten) {
 TEST_F(FreeplayStateTest, SelectionWrapsAndEveryMoveRestartsThePreviewFromSilence) {
     FreeplayState& menu = enter();
     ASSERT_TRUE(harness.music());
-    EXPECT_EQ(harness.music()->get_volume(), 0);
-    harness.steps(128);
-    EXPECT_NEAR(harness.music()->get_volume(), 0.5, 0.01) << "0.5 a second";
-    harness.steps(128);
+    // Started silent in the screen's creation, then raised once by the same step's update.
+    EXPECT_DOUBLE_EQ(harness.music()->get_volume(), 0.5 * VzG::elapsed);
+    harness.steps(vudizi::num::roundInt(1 / VzG::elapsed) - 1);
+    EXPECT_NEAR(harness.music()->get_volume(), 0.5, 1e-9) << "0.5 a second";
+    harness.steps(200);
     EXPECT_GE(harness.music()->get_volume(), 0.7);
     EXPECT_LT(harness.music()->get_volume(), 0.71) << "the fade stops at 0.7";
 

@@ -25,6 +25,7 @@
 using game::Conductor;
 using game::PlayState;
 using game::PlayStateLinks;
+using game::StoryMenuState;
 using gametest::PlayStateHarness;
 using vudizi::Dynamic;
 using vudizi::make;

@@ -171,9 +171,10 @@ TEST_F(StoryMenuStateTest, AWeekPastTheEndOfTheUnlockedFlagsIsLocked) {
     EXPECT_EQ(lock->ID, 0);
     const auto& item = menu.grpWeekText->members[0];
     EXPECT_EQ(lock->x, item->width + 10 + item->x);
+    const double itemY = item->y;
     harness.step();
     EXPECT_FALSE(menu.difficultySelectors->visible);
-    EXPECT_EQ(lock->y, item->y);
+    EXPECT_EQ(lock->y, itemY) << "the padlock takes the week's y before the week glides on";
     EXPECT_EQ(item->alpha, 1) << "nothing changed the week yet";
     menu.changeWeek(0);
     EXPECT_EQ(item->alpha, 0.6);
@@ -213,8 +214,11 @@ TEST_F(StoryMenuStateTest, AcceptAtHardFillsTheStoryStaticsAndOpensTheVideoASeco
     gametest::tap(harness, gametest::KEY_LEFT);
     EXPECT_EQ(menu.curDifficulty, 2);
 
-    ASSERT_TRUE(harness.stepUntil([this] { return !videoPath.empty(); }, 200));
-    EXPECT_GE(harness.elapsedMs, 1000);
+    int32_t steps = 0;
+    ASSERT_TRUE(harness.stepUntil([&] { return ++steps, !videoPath.empty(); }, 200));
+    // The accept step and its release step came before; the timer runs on whole engine steps.
+    EXPECT_GE((steps + 1) * VzG::elapsed, 1 - 1e-9);
+    EXPECT_LE((steps + 1) * VzG::elapsed, 1 + 2 * VzG::elapsed);
     EXPECT_EQ(videoPath, "assets/videos/FINAL_CUTSCENE_ONE.webm");
     EXPECT_TRUE(dynamic_cast<PlayState*>(videoNext.get()));
     EXPECT_EQ(harness.requested(), video.get());

@@ -166,6 +166,7 @@ TEST_F(PresenceConnectionTest, ACloseFrameOrAClosedPeerDisconnects) {
     PresencePeer second;
     connection.open(second.takeClientEnd(), "1");
     connection.process(handlers);
+    ASSERT_TRUE(second.read());
     second.closePeer();
     ASSERT_TRUE(processUntil(connection, handlers, [&] { return !connection.isOpen(); }));
     ASSERT_EQ(seen.disconnects.size(), 2u);
