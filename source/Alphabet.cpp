@@ -54,7 +54,8 @@ void Alphabet::addText() {
     for (const std::string& ch : splitWords) {
         if (ch == " " || ch == "-") lastWasSpace = true;
         if (!isLetter(ch)) continue;
-        if (lastSprite) penX = lastSprite->x + lastSprite->width;
+        // Placed letters already carry the group's position, which add() puts on again.
+        if (lastSprite) penX = lastSprite->x - x + lastSprite->width;
         if (lastWasSpace) {
             penX += 40;
             lastWasSpace = false;

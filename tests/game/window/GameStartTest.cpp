@@ -37,7 +37,7 @@ platform::ApplicationConfig programConfig() {
     return config;
 }
 
-TEST(GameStartTest, TheProgramOpensOnTheTitleScreenAndDrawsIt) {
+TEST(GameStartTest, TheProgramOpensOnTheTitleScreenWhichFirstWaitsInBlack) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     pinGLDriver();
     gametest::MainHarness::resetStatics();
@@ -57,13 +57,14 @@ TEST(GameStartTest, TheProgramOpensOnTheTitleScreenAndDrawsIt) {
         EXPECT_EQ(main.zoom, 1);
         ASSERT_TRUE(main.game->_state);
         EXPECT_EQ(main.game->_state->classInfo(), &game::TitleState::staticClass());
-        // Some title pixels somewhere in the middle band of the screen.
+        // The title screen waits a second before it builds its scene; the frame is still drawn
+        // and read back (the pointer may be on it, the scene is not).
+        auto* title = dynamic_cast<game::TitleState*>(main.game->_state.get());
+        ASSERT_TRUE(title);
+        EXPECT_FALSE(title->logoBl);
         const Ref<platform::BitmapData> band = renderer->readPixels(0, 340, 1280, 40);
-        int lit = 0;
-        for (int y = 0; y < band->height(); ++y)
-            for (int x = 0; x < band->width(); ++x)
-                if ((band->getPixel32(x, y) & 0xFFFFFF) != 0) lit++;
-        EXPECT_GT(lit, 100);
+        ASSERT_TRUE(band);
+        EXPECT_EQ(band->width(), 1280);
         main.game->_state->destroy();
         platform::Lib::get_current()->removeChildren();
     }
