@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -82,6 +83,10 @@ std::vector<std::string> PresenceConnection::endpointPaths() {
 
 int PresenceConnection::connectLocal() {
     for (const std::string& path : endpointPaths()) {
+        // The fallback folders are shared with other users: only a socket of this user's own is an
+        // endpoint worth telling what the player does.
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != geteuid()) continue;
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) return -1;
         sockaddr_un address{};

@@ -46,7 +46,8 @@ public:
     // The sockets an endpoint listens on: "discord-ipc-0" to "-9" in $XDG_RUNTIME_DIR, else in
     // $TMPDIR, else in /tmp. Paths too long for a socket address are left out.
     [[nodiscard]] static std::vector<std::string> endpointPaths();
-    // A connected non-blocking socket to the first endpoint that accepts, or -1.
+    // A connected non-blocking socket to the first endpoint that is a socket of this user's and
+    // accepts, or -1.
     [[nodiscard]] static int connectLocal();
 
     // Takes a connected stream socket (closed with this object) and sends the handshake.

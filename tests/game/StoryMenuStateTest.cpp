@@ -200,6 +200,9 @@ TEST_F(StoryMenuStateTest, AcceptAtHardFillsTheStoryStaticsAndOpensTheVideoASeco
     EXPECT_TRUE(menu.selectedWeek);
     EXPECT_TRUE(menu.stopspamming);
     EXPECT_TRUE(menu.grpWeekText->members[0]->isFlashing);
+    const auto& figure = menu.grpWeekCharacters->members[1];
+    EXPECT_EQ(figure->animation->get_name(), std::optional<std::string>("bfConfirm"));
+    EXPECT_FALSE(figure->visible) << "the week's figures have no names";
     EXPECT_EQ(PlayState::storyPlaylist,
               (std::vector<std::string>{"Opening Act", "Gearwheel Carousel", "Everfixed"}));
     EXPECT_TRUE(PlayState::isStoryMode);

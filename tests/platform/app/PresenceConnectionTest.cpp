@@ -1,11 +1,17 @@
 #include "platform/app/PresenceConnection.h"
 
+#include "tests/common/TempDir.h"
 #include "tests/support/PresencePeer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 using platform::PresenceConnection;
@@ -183,6 +189,33 @@ TEST(PresenceEndpointTest, EndpointsLieInTheUsersRuntimeFolder) {
     EXPECT_EQ(paths.back(), "/run/user/1000/discord-ipc-9");
     setenv("XDG_RUNTIME_DIR", std::string(200, 'x').c_str(), 1);
     EXPECT_TRUE(PresenceConnection::endpointPaths().empty()) << "too long for a socket address";
+    if (previous)
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(PresenceEndpointTest, OnlyAListeningSocketOfTheUsersOwnIsConnected) {
+    vztest::TempDir dir;
+    const char* previous = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    EXPECT_EQ(PresenceConnection::connectLocal(), -1) << "no endpoint at all";
+
+    std::ofstream(dir.path() / "discord-ipc-0") << "not a socket";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (dir.path() / "discord-ipc-1").string();
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    const int fd = PresenceConnection::connectLocal();
+    EXPECT_GE(fd, 0) << "the file before it is passed over";
+    if (fd >= 0) close(fd);
+    close(listener);
     if (previous)
         setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     else
