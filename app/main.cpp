@@ -12,6 +12,7 @@
 #include "source/AssetPack.h"
 #include "platform/render/GLRenderer.h"
 #include "source/Conductor.h"
+#include "source/DiscordClient.h"
 #include "source/GlobalVideo.h"
 #include "source/HWZio.h"
 #include "source/Highscore.h"
@@ -96,6 +97,7 @@ void resetStatics() {
     game::TitleState::staticInit();
     game::MainMenuState::staticInit();
     game::StoryMenuState::staticInit();
+    game::DiscordClient::staticInit();
 }
 
 void reportFatal(const std::string& message) {
@@ -114,6 +116,9 @@ int run(int argc, char** argv) {
     game::UpdateCheck::staticInit();
     for (const std::string& warning :
          game::UpdateCheck::applyCommandLine(args.subspan(std::min<std::size_t>(1, args.size()))))
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    for (const std::string& warning :
+         game::DiscordClient::applyCommandLine(args.subspan(std::min<std::size_t>(1, args.size()))))
         std::fprintf(stderr, "%s\n", warning.c_str());
     const auto app = vudizi::make<platform::Application>(config);
     if (app->get_window()->hasGLContext()) app->setRenderer(vudizi::make<platform::GLRenderer>());

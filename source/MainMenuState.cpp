@@ -17,6 +17,7 @@
 #include "kit/Dynamic.h"
 #include "kit/Trace.h"
 #include "source/Controls.h"
+#include "source/DiscordClient.h"
 #include "source/FreeplayState.h"
 #include "source/KeyboardScheme.h"
 #include "source/Main.h"
@@ -96,6 +97,7 @@ std::string MainMenuState::versionLine() {
 }
 
 void MainMenuState::create() {
+    DiscordClient::changePresence("In the Menus", std::nullopt);
     if (!VzG::sound->music || !VzG::sound->music->get_playing())
         VzG::sound->playMusic(Paths::music("freakyMenu"));
     persistentUpdate = true;

@@ -27,6 +27,7 @@
 #include "source/Paths.h"
 #include "source/Ratings.h"
 #include "source/Section.h"
+#include "source/StoryMenuState.h"
 #include "source/VornEngineData.h"
 
 #include <algorithm>
@@ -727,7 +728,7 @@ void PlayState::endSong() {
             luaModchart->die();
             luaModchart = nullptr;
         }
-        std::vector<bool>& unlocked = PlayStateLinks::weekUnlocked;
+        std::vector<bool>& unlocked = StoryMenuState::weekUnlocked;
         if (!unlocked.empty()) {
             const std::size_t next = std::min<std::size_t>(
                 static_cast<std::size_t>(std::max(0, vudizi::num::wrapAdd(storyWeek, 1))),

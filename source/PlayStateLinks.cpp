@@ -4,6 +4,8 @@
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Numbers.h"
+#include "source/DiscordClient.h"
+#include "source/FreeplayState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/DialogueBox.h"
@@ -12,6 +14,8 @@
 #include "source/StoryMenuState.h"
 #include "source/VideoHandlerBase.h"
 #include "source/VideoState.h"
+
+#include <optional>
 
 namespace game {
 
@@ -27,7 +31,6 @@ std::function<vudizi::Ref<vudizi::VzBasic>(bool, const std::vector<std::string>&
 std::function<void(const std::string&, const std::string&, const std::string&, bool, double)>
     PlayStateLinks::changePresence;
 std::function<vudizi::Ref<ModchartHost>()> PlayStateLinks::createModchartState;
-std::vector<bool> PlayStateLinks::weekUnlocked;
 std::string PlayStateLinks::vornEngineVer = "1.5.2";
 
 void PlayStateLinks::staticInit() {
@@ -47,9 +50,13 @@ void PlayStateLinks::staticInit() {
         box->finishThing = std::move(finish);
         return vudizi::Ref<vudizi::VzBasic>(box);
     };
-    changePresence = nullptr;
+    changePresence = [](const std::string& details, const std::string& state, const std::string& smallImage,
+                        bool hasStartTimestamp, double endTimestamp) {
+        DiscordClient::changePresence(
+            details, state, smallImage.empty() ? std::nullopt : std::optional<std::string>(smallImage),
+            hasStartTimestamp, endTimestamp);
+    };
     createModchartState = nullptr;
-    weekUnlocked = {true, true};
 }
 
 } // namespace game

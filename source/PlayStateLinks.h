@@ -57,8 +57,6 @@ public:
     static std::function<vudizi::Ref<ModchartHost>()> createModchartState;
     // The engine version the watermark names.
     static std::string vornEngineVer;
-    // The story menu's unlock flag per week.
-    static std::vector<bool> weekUnlocked;
 
     // Every link back to its default.
     static void staticInit();

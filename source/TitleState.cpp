@@ -26,6 +26,7 @@
 #include "platform/display/AssetLibrary.h"
 #include "platform/display/Assets.h"
 #include "source/Conductor.h"
+#include "source/DiscordClient.h"
 #include "source/Highscore.h"
 #include "source/Main.h"
 #include "source/MainMenuState.h"
@@ -124,6 +125,7 @@ void TitleState::create() {
     vudizi::trace("Loaded " + std::to_string(defaults ? defaults->list().size() : 0) + " assets (DEFAULT)");
 
     PlayerSettings::init();
+    DiscordClient::initialize();
 
     const auto wacky = getIntroTextShit();
     if (const auto* picked = VzG::random->getObject(wacky)) curWacky = *picked;

@@ -14,6 +14,7 @@
 #include "source/PlayStateLinks.h"
 #include "source/Ratings.h"
 #include "source/Replay.h"
+#include "source/StoryMenuState.h"
 #include "tests/game/PlayStateHarness.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 using game::Conductor;
 using game::PlayState;
 using game::PlayStateLinks;
+using game::StoryMenuState;
 using gametest::PlayStateHarness;
 using vudizi::Dynamic;
 using vudizi::make;
@@ -487,12 +489,12 @@ TEST_F(PlayStateFlowTest, EndOfTheWeek) {
         PlayState::storyWeek = c.week;
         PlayState::storyPlaylist = {c.title};
         PlayState::campaignScore = 10;
-        PlayStateLinks::weekUnlocked = c.before;
+        StoryMenuState::weekUnlocked = c.before;
         harness.setSave("beatVexlin", Dynamic(false));
         PlayState& play = enter(c.title);
         play.songScore = 5;
         play.endSong();
-        EXPECT_EQ(PlayStateLinks::weekUnlocked, c.after) << c.title << c.week;
+        EXPECT_EQ(StoryMenuState::weekUnlocked, c.after) << c.title << c.week;
         const Dynamic& saved = VzG::save->data["weekUnlocked"];
         ASSERT_TRUE(saved.isArray());
         EXPECT_EQ(saved.getArray()->size(), c.after.size());

@@ -22,6 +22,7 @@
 #include "source/PlayState.h"
 #include "source/PlayStateLinks.h"
 #include "source/Song.h"
+#include "source/StoryMenuState.h"
 #include "tests/game/AssetFolder.h"
 #include "tests/game/MainHarness.h"
 #include "tests/game/StageArtFixture.h"
@@ -95,6 +96,7 @@ public:
         game::PlayState::staticInit();
         game::Highscore::staticInit();
         game::Note::staticInit();
+        game::StoryMenuState::staticInit();
     }
 
     [[nodiscard]] vudizi::VzGame& game() const { return *main->main->game; }
