@@ -4,6 +4,7 @@
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Numbers.h"
+#include "source/MusicBeatSubstate.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/TitleState.h"
@@ -22,6 +23,9 @@ std::function<vudizi::Ref<vudizi::VzBasic>(bool, const std::vector<std::string>&
 std::function<void(const std::string&, const std::string&, const std::string&, bool, double)>
     PlayStateLinks::changePresence;
 std::function<vudizi::Ref<ModchartHost>()> PlayStateLinks::createModchartState;
+std::function<vudizi::Ref<vudizi::VzSubState>(double, double)> PlayStateLinks::gameOverSubstate;
+std::function<vudizi::Ref<vudizi::VzSubState>(double, double)> PlayStateLinks::pauseSubState;
+PlayStateLinks::StateFactory PlayStateLinks::chartingState;
 std::vector<bool> PlayStateLinks::weekUnlocked;
 std::string PlayStateLinks::vornEngineVer = "1.5.2";
 
@@ -39,6 +43,12 @@ void PlayStateLinks::staticInit() {
     dialogueBox = nullptr;
     changePresence = nullptr;
     createModchartState = nullptr;
+    // Until the game-over screen exists, a plain screen over the stopped song stands for it.
+    gameOverSubstate = [](double, double) {
+        return vudizi::Ref<vudizi::VzSubState>(vudizi::make<MusicBeatSubstate>());
+    };
+    pauseSubState = nullptr;
+    chartingState = nullptr;
     weekUnlocked = {true, true};
 }
 
