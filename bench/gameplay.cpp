@@ -128,7 +128,7 @@ BENCHMARK(NotesReachTheScreenInTime)->Arg(60)->Arg(120)->Iterations(1)->Unit(ben
 void SteadyFramesOverALongSong(benchmark::State& state) {
     for (auto _ : state) {
         Run run;
-        PlayState& play = run.start(denseChart(48, 4, 1));
+        PlayState& play = run.start(denseChart(50, 4, 1));
         std::vector<double> frameUs;
         std::vector<long long> allocations;
         std::vector<int32_t> live;

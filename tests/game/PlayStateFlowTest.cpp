@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -327,7 +328,12 @@ TEST_F(PlayStateFlowTest, TheScriptHostSeesTheSongThroughItsHooks) {
     toSongStart(play);
     harness.clock->position = [](double position) { return position; };
     ASSERT_TRUE(harness.stepUntil([&] { return play.curStep == 1; }));
-    EXPECT_EQ(host->calls, (std::vector<std::string>{"start Sire Fray", "set curStep 1", "stepHit 1"}));
+    // Every frame of the song also feeds the host its globals and its "update" hook.
+    std::vector<std::string> stepCalls;
+    for (const std::string& call : host->calls)
+        if (call.find("tep") != std::string::npos || call.starts_with("start")) stepCalls.push_back(call);
+    EXPECT_EQ(stepCalls, (std::vector<std::string>{"start Sire Fray", "set curStep 1", "stepHit 1"}));
+    EXPECT_NE(std::find(host->calls.begin(), host->calls.end(), "update 0.0078125"), host->calls.end());
     play.endSong();
     EXPECT_EQ(host->calls.back(), "die");
     EXPECT_FALSE(PlayState::luaModchart);

@@ -3,6 +3,7 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzSave.h"
 #include "engine/core/VzSubState.h"
+#include "engine/graphics/VzGraphic.h"
 #include "platform/app/Application.h"
 #include "source/Conductor.h"
 #include "source/Controls.h"
@@ -52,11 +53,29 @@ std::string laneChart(const std::vector<ChartEntry>& entries) {
            sections + "]}";
 }
 
+std::string graphicKey(const vudizi::VzBasic* basic) {
+    const auto* sprite = dynamic_cast<const vudizi::VzSprite*>(basic);
+    if (!sprite || !sprite->graphic || !sprite->graphic->key) return {};
+    return *sprite->graphic->key;
+}
+
 int32_t aliveNotes(const PlayState& play) {
     int32_t count = 0;
     for (const auto& note : play.notes->members)
         if (note && note->alive) ++count;
     return count;
+}
+
+// The first hit's pop-up: the combo before the hit as three digits and the timing text.
+void firstPopUp(const PlayState& play) {
+    std::vector<std::string> digits;
+    for (const auto& member : play.members)
+        if (const std::string key = graphicKey(member.get()); key.find("/num") != std::string::npos)
+            digits.push_back(key.substr(key.find("/num") + 4, 1));
+    EXPECT_EQ(digits, (std::vector<std::string>{"0", "0", "0"}));
+    ASSERT_TRUE(play.currentTimingShown);
+    EXPECT_EQ(play.currentTimingShown->text, "0ms");
+    EXPECT_EQ(int32_t(play.currentTimingShown->color) & 0xFFFFFF, 0x00FFFF) << "sick is cyan";
 }
 
 void writeJudgementArt(PlayStateHarness& h) {
@@ -121,8 +140,11 @@ TEST_F(PlayStateInputTest, SevenTapsOnTimeAndOneLetPass) {
     const std::vector<ChartEntry> chart = {{2000, 0}, {2500, 1}, {3000, 2}, {3500, 3},
                                            {4000, 0}, {4500, 1}, {5000, 2}, {5500, 3}};
     PlayState& play = enter(chart);
-    for (std::size_t i = 0; i < chart.size(); ++i)
-        if (i != 4) tapAt(chart[i].time, chart[i].lane);
+    for (std::size_t i = 0; i < chart.size(); ++i) {
+        if (i == 4) continue;
+        tapAt(chart[i].time, chart[i].lane);
+        if (i == 0) firstPopUp(play);
+    }
     harness->steps(64);
 
     // Each press lands in the step whose song clock stands exactly on its note: d = 0 ms.
@@ -150,6 +172,36 @@ TEST_F(PlayStateInputTest, SevenTapsOnTimeAndOneLetPass) {
     // Every hit is written down for the replay by its time, the let-pass note is not.
     EXPECT_EQ(play.saveNotes, (std::vector<double>{2000, 2500, 3000, 3500, 4500, 5000, 5500}));
     EXPECT_EQ(aliveNotes(play), 0);
+
+    // Once their fades end, the pop-ups leave the screen's members and nothing piles up.
+    harness->steps(200);
+    for (const auto& member : play.members) {
+        const std::string key = graphicKey(member.get());
+        EXPECT_EQ(key.find("/num"), std::string::npos) << key;
+        EXPECT_EQ(key.find("/sick"), std::string::npos) << key;
+    }
+    EXPECT_FALSE(play.currentTimingShown) << "the last timing text went with its pop-up";
+}
+
+TEST_F(PlayStateInputTest, AHeldPieceKeepsItsClipRectangle) {
+    harness->setSave("botplay", Dynamic(true));
+    PlayState& play = enter({{2000, 0, 500}});
+    const vudizi::math::VzRect* first = nullptr;
+    const game::Note* piece = nullptr;
+    int32_t frames = 0;
+    ASSERT_TRUE(harness->stepUntil([&] {
+        for (const auto& note : play.notes->members)
+            if (note && note->alive && note->isSustainNote && note->clipRect) {
+                if (!piece) {
+                    piece = note.get();
+                    first = note->clipRect.get();
+                } else if (note.get() == piece) {
+                    EXPECT_EQ(note->clipRect.get(), first);
+                    ++frames;
+                }
+            }
+        return frames >= 3;
+    }));
 }
 
 TEST_F(PlayStateInputTest, APressedLaneWithNothingToHitBlocksTheFrame) {
