@@ -967,6 +967,10 @@ void PlayState::luaFrame(double elapsed) {
     luaModchart->setVar("hudZoom", Dynamic(camHUD->zoom));
     luaModchart->setVar("cameraZoom", Dynamic(VzG::camera->zoom));
     luaModchart->executeState("update", {Dynamic(elapsed)});
+    for (const Ref<WiggleEffect>& wiggle : luaWiggles) {
+        vudizi::trace("wiggle le gaming");
+        if (wiggle) wiggle->update(elapsed);
+    }
 
     VzG::camera->set_angle(luaModchart->getVar("cameraAngle", "float").asFloat());
     camHUD->set_angle(luaModchart->getVar("camHudAngle", "float").asFloat());

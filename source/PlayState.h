@@ -22,6 +22,7 @@
 #include "source/Replay.h"
 #include "source/Song.h"
 #include "source/VexlinThing.h"
+#include "source/WiggleEffect.h"
 
 #include <array>
 #include <cstdint>
@@ -165,6 +166,8 @@ public:
     // Wall-clock times (ms) of the recent hits, newest first.
     std::vector<double> notesHitArray;
     vudizi::Ref<vudizi::text::VzText> currentTimingShown;
+    // Wave effects the song's script made; they advance with the frame.
+    std::vector<vudizi::Ref<WiggleEffect>> luaWiggles;
 
     PlayState() = default;
     ~PlayState() override = default;
