@@ -1332,7 +1332,8 @@ void PlayState::keyShit() {
             if (!(downscroll ? note->y > strumY : note->y < strumY)) continue;
             if (loadRep) {
                 const double time = HelperFunctions::truncateFloat(note->strumTime, 2);
-                const Dynamic& recorded = rep ? rep->replay["songNotes"] : Dynamic();
+                static const Dynamic none;
+                const Dynamic& recorded = rep ? rep->replay["songNotes"] : none;
                 bool found = false;
                 if (const auto* list = recorded.isArray() ? recorded.getArray() : nullptr)
                     for (const Dynamic& value : *list)

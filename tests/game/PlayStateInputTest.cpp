@@ -9,6 +9,7 @@
 #include "source/Controls.h"
 #include "source/PlayStateLinks.h"
 #include "source/PlayerSettings.h"
+#include "source/Replay.h"
 #include "tests/game/PlayStateHarness.h"
 #include "tests/support/SdlKeyEvent.h"
 
@@ -299,6 +300,24 @@ TEST_F(PlayStateInputTest, WithoutInputTheNinthMissOpensTheGameOverScreen) {
     EXPECT_EQ(Conductor::songPosition, stopped);
     EXPECT_EQ(PlayState::misses, fatal);
     EXPECT_EQ(opened, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayStateInputTest, AWatchedReplayHitsOnlyTheNotesItRecorded) {
+    PlayState::loadRep = true;
+    PlayState::rep = vudizi::make<game::Replay>("na");
+    Dynamic recorded = Dynamic::array();
+    recorded.getArray()->push_back(Dynamic(2000.0));
+    recorded.getArray()->push_back(Dynamic(3000.0));
+    PlayState::rep->replay.getRecord()->set("songNotes", recorded);
+    PlayState& play = enter({{2000, 0}, {2500, 1}, {3000, 2}});
+    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition > 3500; }));
+    EXPECT_EQ(PlayState::goods, 2) << "the recorded notes, hit by the bot";
+    EXPECT_EQ(PlayState::misses, 1) << "the one the replay does not hold passes";
+    EXPECT_TRUE(play.saveNotes.empty()) << "a watched replay records nothing";
 }
 
 } // namespace
