@@ -4,6 +4,8 @@
 #include "engine/core/VzSave.h"
 #include "engine/core/VzSubState.h"
 #include "engine/graphics/VzGraphic.h"
+#include "engine/sprites/animation/VzAnimation.h"
+#include "engine/sprites/animation/VzAnimationController.h"
 #include "platform/app/Application.h"
 #include "source/Conductor.h"
 #include "source/Controls.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,18 @@ protected:
         harness->step();
     }
 
+    static std::string strumPose(int32_t lane) {
+        const auto& strum = PlayState::playerStrums->members[static_cast<std::size_t>(lane)];
+        return strum->animation->get_curAnim() ? strum->animation->get_curAnim()->name.value_or("") : "";
+    }
+    // The player's strum's offsets from where centring puts them (centring them as it measures).
+    static std::pair<double, double> offCentre(int32_t lane) {
+        const auto& strum = PlayState::playerStrums->members[static_cast<std::size_t>(lane)];
+        const double x = strum->offset->x, y = strum->offset->y;
+        strum->centerOffsets();
+        return {x - strum->offset->x, y - strum->offset->y};
+    }
+
     PlayState& enter(const std::vector<ChartEntry>& entries) {
         return harness->enter(game::Song::parseJSONshit(R"({"song": )" + laneChart(entries) + "}"));
     }
@@ -215,6 +230,12 @@ TEST_F(PlayStateInputTest, APressedLaneWithNothingToHitBlocksTheFrame) {
     harness->step();
     EXPECT_EQ(play.mashViolations, 1);
     EXPECT_EQ(play.combo, 0);
+    // Held lanes show their pressed arrows, nudged off centre; the others stay static.
+    EXPECT_EQ(strumPose(0), "pressed");
+    EXPECT_EQ(strumPose(1), "pressed");
+    EXPECT_EQ(strumPose(2), "static");
+    EXPECT_EQ(offCentre(1), (std::pair<double, double>{-1, 0}));
+    EXPECT_EQ(offCentre(0), (std::pair<double, double>{0, 1}));
     EXPECT_EQ(aliveNotes(play), 2);
     key(0, false);
     key(1, false);
@@ -233,7 +254,15 @@ TEST_F(PlayStateInputTest, APressedLaneWithNothingToHitBlocksTheFrame) {
 
 TEST_F(PlayStateInputTest, TwoNotesOfALaneUnderTenMillisecondsApartAreOne) {
     PlayState& play = enter({{2000, 2}, {2007.8125, 2}});
-    tapAt(2000, 2);
+    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition + STEP_MS >= 2000; }));
+    key(2, true);
+    harness->step();
+    // The hit lane's arrow confirms, 10 px up and left of its centred place.
+    EXPECT_EQ(strumPose(2), "confirm");
+    EXPECT_EQ(offCentre(2), (std::pair<double, double>{-10, -10}));
+    key(2, false);
+    harness->step();
+    EXPECT_EQ(strumPose(2), "static");
     EXPECT_EQ(play.combo, 1);
     EXPECT_EQ(PlayState::misses, 0);
     EXPECT_EQ(aliveNotes(play), 0) << "the duplicate is gone without a hit or a miss";
