@@ -35,7 +35,8 @@ std::string denseChart(double seconds, int32_t holdSteps, int32_t tapEvery) {
         std::string notes;
         const auto note = [&notes](double time, int32_t lane, double sustain) {
             if (!notes.empty()) notes += ",";
-            notes += "[" + std::to_string(time) + "," + std::to_string(lane) + "," + std::to_string(sustain) + "]";
+            notes +=
+                "[" + std::to_string(time) + "," + std::to_string(lane) + "," + std::to_string(sustain) + "]";
         };
         for (int32_t s = section * 16; s < section * 16 + 16 && s < steps; ++s) {
             const double time = 2000 + s * STEP_MS;
@@ -140,8 +141,8 @@ void SteadyFramesOverALongSong(benchmark::State& state) {
         while (!play.unspawnNotes.empty() && frameUs.size() < 8000) {
             const auto begin = std::chrono::steady_clock::now();
             const long long made = vzbench::measureAllocations([&] { run.harness.step(1.0 / 120); });
-            frameUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
-                                  .count());
+            frameUs.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
             allocations.push_back(made);
             live.push_back(play.notes->countLiving());
             members.push_back(play.members.size());
@@ -165,7 +166,8 @@ void SteadyFramesOverALongSong(benchmark::State& state) {
         state.counters["allocs_per_frame_last_quarter"] = mean(allocations, n - quarter, n);
         state.counters["members_after_warm_up"] = static_cast<double>(members[warm]);
         state.counters["members_at_end"] = static_cast<double>(members.back());
-        state.counters["members_max"] = static_cast<double>(*std::max_element(members.begin(), members.end()));
+        state.counters["members_max"] =
+            static_cast<double>(*std::max_element(members.begin(), members.end()));
     }
 }
 BENCHMARK(SteadyFramesOverALongSong)->Iterations(1)->Unit(benchmark::kMillisecond);

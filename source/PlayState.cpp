@@ -3,11 +3,11 @@
 #include "engine/addons/transition/VzTransitionableState.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
+#include "engine/core/VzMath.h"
 #include "engine/core/VzPoint.h"
+#include "engine/core/VzRandom.h"
 #include "engine/core/VzRect.h"
 #include "engine/core/VzSave.h"
-#include "engine/core/VzMath.h"
-#include "engine/core/VzRandom.h"
 #include "engine/core/VzSubState.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/input/VzKey.h"
@@ -850,7 +850,8 @@ constexpr CheerRule CHEERS[] = {
     {"Dobbelin", [](int32_t b) { return b > 5 && b < 130; }, [](int32_t b) { return b % 8 == 7; }},
     {"Mossglint", [](int32_t b) { return b < 65 || (b > 130 && b < 145); },
      [](int32_t b) { return b % 16 == 15; }},
-    {"Tallowfen", [](int32_t b) { return b > 10 && b < 220 && b != 111; }, [](int32_t b) { return b % 8 == 7; }},
+    {"Tallowfen", [](int32_t b) { return b > 10 && b < 220 && b != 111; },
+     [](int32_t b) { return b % 8 == 7; }},
     {"Wharfton Nice", [](int32_t b) { return b < 250 && b != 184 && b != 216; },
      [](int32_t b) { return b % 16 == 8; }},
 };
@@ -860,7 +861,8 @@ constexpr CheerRule CHEERS[] = {
 void PlayState::update(double elapsed) {
     perfectMode = false;
 
-    if (saveBool("botplay") && keyJustPressed(vudizi::input::VzKey::ONE)) camHUD->set_visible(!camHUD->visible);
+    if (saveBool("botplay") && keyJustPressed(vudizi::input::VzKey::ONE))
+        camHUD->set_visible(!camHUD->visible);
 
     if (executeModchart && luaModchart && songStarted) luaFrame(elapsed);
 
@@ -1099,7 +1101,8 @@ void PlayState::gameOver() {
 
     if (PlayStateLinks::changePresence)
         PlayStateLinks::changePresence(
-            "GAME OVER -- " + songTitle() + " (" + storyDifficultyText + ") " + Ratings::GenerateLetterRank(accuracy),
+            "GAME OVER -- " + songTitle() + " (" + storyDifficultyText + ") " +
+                Ratings::GenerateLetterRank(accuracy),
             "\nAcc: " + vudizi::num::toText(HelperFunctions::truncateFloat(accuracy, 2)) +
                 "% | Score: " + vudizi::num::toText(songScore) + " | Misses: " + vudizi::num::toText(misses),
             iconRPC, false, 0);
@@ -1128,7 +1131,8 @@ void PlayState::noteStep(const Ref<Note>& note) {
     const std::size_t slot = static_cast<std::size_t>(std::floor(std::abs(static_cast<double>(lane))));
     const Ref<SpriteGroup>& side = note->mustPress ? playerStrums : strumLineNotes;
     VzSprite* strum = slot < side->members.size() ? side->members[slot].get() : nullptr;
-    VzSprite* laneStrum = slot < strumLineNotes->members.size() ? strumLineNotes->members[slot].get() : nullptr;
+    VzSprite* laneStrum =
+        slot < strumLineNotes->members.size() ? strumLineNotes->members[slot].get() : nullptr;
 
     if (!note->modifiedByLua && strum) {
         const double saved = VornEngineData::scrollSpeed();
@@ -1181,8 +1185,8 @@ void PlayState::noteStep(const Ref<Note>& note) {
 
 void PlayState::clipSustain(Note& note, double laneStrumY, bool downscroll) {
     const double clipLine = strumLine->y + Note::swagWidth * 0.5;
-    const bool passed = !note.mustPress || note.wasGoodHit ||
-                        (note.prevNote && note.prevNote->wasGoodHit && !note.canBeHit);
+    const bool passed =
+        !note.mustPress || note.wasGoodHit || (note.prevNote && note.prevNote->wasGoodHit && !note.canBeHit);
     const bool botplay = saveBool("botplay");
     // One rectangle per piece, reset every frame: the piece is clipped afresh as it moves.
     const auto reuse = [&note](double x, double y, double w, double h) {
@@ -1236,8 +1240,10 @@ void PlayState::keyShit() {
     std::array<bool, 4> hold{}, press{}, release{};
     if (controls) {
         hold = {controls->get_LEFT(), controls->get_DOWN(), controls->get_UP(), controls->get_RIGHT()};
-        press = {controls->get_LEFT_P(), controls->get_DOWN_P(), controls->get_UP_P(), controls->get_RIGHT_P()};
-        release = {controls->get_LEFT_R(), controls->get_DOWN_R(), controls->get_UP_R(), controls->get_RIGHT_R()};
+        press = {controls->get_LEFT_P(), controls->get_DOWN_P(), controls->get_UP_P(),
+                 controls->get_RIGHT_P()};
+        release = {controls->get_LEFT_R(), controls->get_DOWN_R(), controls->get_UP_R(),
+                   controls->get_RIGHT_R()};
     }
     (void)release;
 
@@ -1269,16 +1275,19 @@ void PlayState::keyShit() {
         std::array<bool, 4> settled{};
 
         for (const Ref<Note>& note : snapshotNotes()) {
-            if (!note->alive || !note->canBeHit || !note->mustPress || note->tooLate || note->wasGoodHit) continue;
+            if (!note->alive || !note->canBeHit || !note->mustPress || note->tooLate || note->wasGoodHit)
+                continue;
             if (laneSet(settled, note->noteData)) continue;
             if (std::find(laneList.begin(), laneList.end(), note->noteData) == laneList.end()) {
                 possibleNotes.push_back(note);
                 laneList.push_back(note->noteData);
                 continue;
             }
-            if (note->noteData >= 0 && note->noteData < 4) settled[static_cast<std::size_t>(note->noteData)] = true;
-            const auto entry = std::find_if(possibleNotes.begin(), possibleNotes.end(),
-                                            [&note](const Ref<Note>& n) { return n->noteData == note->noteData; });
+            if (note->noteData >= 0 && note->noteData < 4)
+                settled[static_cast<std::size_t>(note->noteData)] = true;
+            const auto entry =
+                std::find_if(possibleNotes.begin(), possibleNotes.end(),
+                             [&note](const Ref<Note>& n) { return n->noteData == note->noteData; });
             if (entry == possibleNotes.end()) continue;
             if (std::abs(note->strumTime - (*entry)->strumTime) < DUPLICATE_WINDOW_MS) {
                 duplicateNotes.push_back(note);
@@ -1291,9 +1300,10 @@ void PlayState::keyShit() {
         for (const Ref<Note>& duplicate : duplicateNotes) dropNote(duplicate, true);
         duplicateNotes.clear();
 
-        std::stable_sort(possibleNotes.begin(), possibleNotes.end(), [](const Ref<Note>& a, const Ref<Note>& b) {
-            return std::trunc(a->strumTime - b->strumTime) < 0;
-        });
+        std::stable_sort(possibleNotes.begin(), possibleNotes.end(),
+                         [](const Ref<Note>& a, const Ref<Note>& b) {
+                             return std::trunc(a->strumTime - b->strumTime) < 0;
+                         });
 
         bool unhittablePress = false;
         for (int32_t lane = 0; lane < 4; ++lane)
@@ -1437,7 +1447,8 @@ void PlayState::noteMiss(int32_t direction, const Ref<Note>&) {
 int32_t PlayState::getKeyPresses(const Ref<Note>&) {
     int32_t count = 0;
     for (const Ref<Note>& note : notes->members)
-        if (note && note->exists && note->alive && note->canBeHit && note->mustPress && !note->tooLate) ++count;
+        if (note && note->exists && note->alive && note->canBeHit && note->mustPress && !note->tooLate)
+            ++count;
     return count == 1 ? 2 : count;
 }
 
@@ -1483,7 +1494,8 @@ void PlayState::popUpScore(const Ref<Note>& note) {
         sicks++;
     }
     songScore = vudizi::num::wrapAdd(songScore, vudizi::num::floorInt(points + 0.5));
-    songScoreDef = vudizi::num::wrapAdd(songScoreDef, vudizi::num::floorInt(ConvertScore::convertScore(d) + 0.5));
+    songScoreDef =
+        vudizi::num::wrapAdd(songScoreDef, vudizi::num::floorInt(ConvertScore::convertScore(d) + 0.5));
 
     const bool pixel = curStage.starts_with("school");
     const std::string pre = pixel ? "weeb/pixelUI/" : "";
@@ -1518,7 +1530,8 @@ void PlayState::popUpScore(const Ref<Note>& note) {
         currentTimingShown->set_color(static_cast<int32_t>(0xFF008000u));
     else if (daRating == "sick")
         currentTimingShown->set_color(static_cast<int32_t>(0xFF00FFFFu));
-    currentTimingShown->setBorderStyle(vudizi::text::VzTextBorderStyle::OUTLINE, static_cast<int32_t>(0xFF000000u), 1);
+    currentTimingShown->setBorderStyle(vudizi::text::VzTextBorderStyle::OUTLINE,
+                                       static_cast<int32_t>(0xFF000000u), 1);
     currentTimingShown->set_text(vudizi::num::toText(shown) + "ms");
     currentTimingShown->set_size(20);
 
@@ -1632,8 +1645,8 @@ void PlayState::updateAccuracy() {
 }
 
 bool PlayState::NearlyEquals(double value1, double value2, double tolerance) {
-    return std::abs(vudizi::math::VzMath::roundDecimal(value1, 1) - vudizi::math::VzMath::roundDecimal(value2, 1)) <
-           tolerance;
+    return std::abs(vudizi::math::VzMath::roundDecimal(value1, 1) -
+                    vudizi::math::VzMath::roundDecimal(value2, 1)) < tolerance;
 }
 
 void PlayState::buildStage() {

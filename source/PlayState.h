@@ -236,7 +236,8 @@ private:
     // Takes the note off the screen's note group; destroyed as well unless only killed.
     void dropNote(const vudizi::Ref<Note>& note, bool destroyIt);
     void strumArrowsFrame(const std::array<bool, 4>& hold, const std::array<bool, 4>& press);
-    void popUpCleanup(const vudizi::Ref<vudizi::VzSprite>& comboSpr, const vudizi::Ref<vudizi::VzSprite>& rating);
+    void popUpCleanup(const vudizi::Ref<vudizi::VzSprite>& comboSpr,
+                      const vudizi::Ref<vudizi::VzSprite>& rating);
     // The alive notes at the start of a walk: removals during the walk touch the group, not this.
     std::vector<vudizi::Ref<Note>>& snapshotNotes();
     void buildStage();

@@ -21,7 +21,8 @@ namespace {
 constexpr double STEP_MS = 1000.0 / 128;
 
 std::string chartWith(const std::string& notes, double speed = 1, const std::string& title = "Frames") {
-    return R"({"song": ")" + title + R"(", "bpm": 120, "needsVoices": true, "speed": )" + std::to_string(speed) +
+    return R"({"song": ")" + title + R"(", "bpm": 120, "needsVoices": true, "speed": )" +
+           std::to_string(speed) +
            R"(, "player1": "bf", "player2": "dad", "notes": [{"lengthInSteps": 16, "mustHitSection": true, )"
            R"("sectionNotes": [)" +
            notes + "]}]}";

@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 using game::Conductor;
@@ -48,10 +48,13 @@ std::string laneChart(const std::vector<ChartEntry>& entries) {
     std::string notes;
     for (const ChartEntry& e : entries) {
         if (!notes.empty()) notes += ",";
-        notes += "[" + std::to_string(e.time) + "," + std::to_string(e.lane) + "," + std::to_string(e.sustain) + "]";
+        notes += "[" + std::to_string(e.time) + "," + std::to_string(e.lane) + "," +
+                 std::to_string(e.sustain) + "]";
     }
-    std::string sections = R"({"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": [)" + notes + "]}";
-    for (int i = 0; i < 7; ++i) sections += R"(, {"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": []})";
+    std::string sections =
+        R"({"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": [)" + notes + "]}";
+    for (int i = 0; i < 7; ++i)
+        sections += R"(, {"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": []})";
     return R"({"song": "Lanes", "bpm": 120, "needsVoices": true, "speed": 1, "player1": "bf", "player2": "dad", )"
            R"("notes": [)" +
            sections + "]}";
@@ -272,7 +275,8 @@ TEST_F(PlayStateInputTest, TwoNotesOfALaneUnderTenMillisecondsApartAreOne) {
 TEST_F(PlayStateInputTest, BotPlayHitsEveryPlayerNote) {
     harness->setSave("botplay", Dynamic(true));
     // Player notes in all four lanes with a hold, opponent notes beside them.
-    PlayState& play = enter({{2000, 0}, {2250, 5}, {2500, 1, 250}, {3000, 6}, {3000, 2}, {3500, 3}, {4000, 7}});
+    PlayState& play =
+        enter({{2000, 0}, {2250, 5}, {2500, 1, 250}, {3000, 6}, {3000, 2}, {3500, 3}, {4000, 7}});
     int32_t opponentPoses = 0;
     ASSERT_TRUE(harness->stepUntil([&] {
         if (PlayState::dad && PlayState::dad->animation && PlayState::dad->animation->get_curAnim() &&
