@@ -6,7 +6,9 @@
 #include "kit/Trace.h"
 #include "platform/display/Lib.h"
 #include "source/Conductor.h"
+#include "source/Controls.h"
 #include "source/Main.h"
+#include "source/PlayerSettings.h"
 
 #include <string>
 
@@ -80,6 +82,10 @@ void MusicBeatState::updateCurStep() {
 void MusicBeatState::updateBeat() {
     lastBeat = curStep;
     curBeat = vudizi::num::floorInt(curStep / 4.0);
+}
+
+Controls* MusicBeatState::get_controls() const {
+    return PlayerSettings::player1 ? PlayerSettings::player1->controls.get() : nullptr;
 }
 
 void MusicBeatState::stepHit() {

@@ -9,6 +9,8 @@
 
 namespace game {
 
+class Controls;
+
 // The base of every full-screen state: turns the song clock into step and beat numbers each
 // update and calls stepHit and, every fourth step, beatHit; keeps the stage frame rate at the
 // saved cap and cycles the frame-rate counter through rainbow colours when asked to.
@@ -36,6 +38,9 @@ public:
 
     void create() override;
     void update(double elapsed) override;
+
+    // Player 1's control set; null before the players exist.
+    [[nodiscard]] Controls* get_controls() const;
 
     virtual void stepHit();
     virtual void beatHit();

@@ -3,11 +3,16 @@
 #include "engine/addons/transition/VzTransitionableState.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
+#include "engine/core/VzMath.h"
 #include "engine/core/VzPoint.h"
+#include "engine/core/VzRandom.h"
 #include "engine/core/VzRect.h"
 #include "engine/core/VzSave.h"
 #include "engine/core/VzSubState.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
+#include "engine/input/VzKey.h"
+#include "engine/input/VzKeyboard.h"
+#include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
@@ -19,7 +24,10 @@
 #include "kit/Trace.h"
 #include "platform/display/Assets.h"
 #include "source/Conductor.h"
+#include "source/Controls.h"
+#include "source/ConvertScore.h"
 #include "source/CoolUtil.h"
+#include "source/EtternaFunctions.h"
 #include "source/HelperFunctions.h"
 #include "source/Highscore.h"
 #include "source/Main.h"
@@ -32,6 +40,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -842,9 +851,135 @@ void PlayState::publishPresence(const std::string& details, const std::string& s
                                    withTimer ? songLength - Conductor::songPosition : 0);
 }
 
+namespace {
+
+constexpr double SPAWN_LEAD_MS = 3500;
+constexpr double SCROLL_PX_PER_MS = 0.45;
+constexpr double ICON_SIZE = 150;
+constexpr double ICON_EASE = 0.09;
+constexpr double ICON_OFFSET = 26;
+constexpr double HEALTH_MAX = 2;
+constexpr double ZOOM_KEEP = 0.95;
+constexpr double PASS_HEALTH_LOSS = 0.075;
+constexpr double MISS_HEALTH_LOSS = 0.04;
+constexpr double DUPLICATE_WINDOW_MS = 10;
+constexpr int32_t MASH_LIMIT = 8;
+constexpr int32_t WHITE = static_cast<int32_t>(0xFFFFFFFFu);
+constexpr int32_t RED = static_cast<int32_t>(0xFFFF0000u);
+
+const char* const SING[] = {"singLEFT", "singDOWN", "singUP", "singRIGHT"};
+const char* const SING_MISS[] = {"singLEFTmiss", "singDOWNmiss", "singUPmiss", "singRIGHTmiss"};
+const char* const LANE_KEY[] = {"left", "down", "up", "right"};
+
+bool keyJustPressed(int32_t code) {
+    return VzG::keys && VzG::keys->checkStatus(code, vudizi::input::VzInputState::JUST_PRESSED);
+}
+
+std::string_view animName(const VzSprite& sprite) {
+    if (!sprite.animation) return {};
+    const auto& current = sprite.animation->get_curAnim();
+    if (!current || !current->name) return {};
+    return *current->name;
+}
+
+bool animFinished(const VzSprite& sprite) {
+    if (!sprite.animation) return true;
+    const auto& current = sprite.animation->get_curAnim();
+    return !current || current->finished;
+}
+
+void setCurrentFrame(VzSprite& sprite, int32_t frame) {
+    if (!sprite.animation) return;
+    const auto& current = sprite.animation->get_curAnim();
+    if (current) current->set_curFrame(frame);
+}
+
+double wallClockMs() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+// The confirm pose's offsets sit 10 px up and left of centre, the down arrow's a little further.
+void confirmOffset(VzSprite& strum) {
+    strum.offset->x -= 10;
+    strum.offset->y -= 10;
+    if (strum.ID == 1) {
+        strum.offset->x -= 4;
+        strum.offset->y -= 2.5;
+    }
+}
+
+const Section* sectionAt(const Song& song, int32_t curStep) {
+    const double index = std::trunc(curStep / 16.0);
+    if (index < 0 || index >= static_cast<double>(song.notes.size())) return nullptr;
+    return song.notes[static_cast<std::size_t>(index)].get();
+}
+
+// Whether girlfriend may cheer on this beat of the song, and whether she does.
+struct CheerRule {
+    const char* song;
+    bool (*inRange)(int32_t beat);
+    bool (*cheers)(int32_t beat);
+};
+
+constexpr CheerRule CHEERS[] = {
+    {"Crackvane", [](int32_t b) { return b > 30 && b < 190 && !(b >= 90 && b <= 128); },
+     [](int32_t b) { return b % 4 == 2; }},
+    {"Dobbelin", [](int32_t b) { return b > 5 && b < 130; }, [](int32_t b) { return b % 8 == 7; }},
+    {"Mossglint", [](int32_t b) { return b < 65 || (b > 130 && b < 145); },
+     [](int32_t b) { return b % 16 == 15; }},
+    {"Tallowfen", [](int32_t b) { return b > 10 && b < 220 && b != 111; },
+     [](int32_t b) { return b % 8 == 7; }},
+    {"Wharfton Nice", [](int32_t b) { return b < 250 && b != 184 && b != 216; },
+     [](int32_t b) { return b % 16 == 8; }},
+};
+
+} // namespace
+
 void PlayState::update(double elapsed) {
     perfectMode = false;
+
+    if (saveBool("botplay") && keyJustPressed(vudizi::input::VzKey::ONE))
+        camHUD->set_visible(!camHUD->visible);
+
+    if (executeModchart && luaModchart && songStarted) luaFrame(elapsed);
+
+    const double now = wallClockMs();
+    while (!notesHitArray.empty() && notesHitArray.back() + 1000 < now) notesHitArray.pop_back();
+    nps = static_cast<int32_t>(notesHitArray.size());
+    maxNPS = std::max(maxNPS, nps);
+
+    if (keyJustPressed(vudizi::input::VzKey::NINE) && iconP1 && iconP1->animation) {
+        if (animName(*iconP1) == "bf-old")
+            iconP1->animation->play(SONG->player1.value_or("bf"));
+        else
+            iconP1->animation->play("bf-old");
+    }
+
     MusicBeatState::update(elapsed);
+
+    scoreTxt->set_text(Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy));
+    if (!saveBool("accuracyDisplay")) scoreTxt->set_text("Score: " + vudizi::num::toText(songScore));
+
+    if (keyJustPressed(vudizi::input::VzKey::ENTER) && startedCountdown && canPause &&
+        PlayStateLinks::pauseSubState) {
+        persistentUpdate = false;
+        persistentDraw = true;
+        paused = true;
+        const Ref<vudizi::math::VzPoint> at = boyfriend->getScreenPosition();
+        openSubState(PlayStateLinks::pauseSubState(at->x, at->y));
+    }
+
+    if (keyJustPressed(vudizi::input::VzKey::SEVEN) && PlayStateLinks::chartingState) {
+        if (PlayStateLinks::changePresence) PlayStateLinks::changePresence("Chart Editor", "", "", true, 0);
+        requestSwitch(PlayStateLinks::chartingState());
+        if (luaModchart) {
+            luaModchart->die();
+            luaModchart = nullptr;
+        }
+    }
+
+    placeIcons();
 
     if (startingSong) {
         if (startedCountdown) {
@@ -865,8 +1000,710 @@ void PlayState::update(double elapsed) {
         }
     }
 
+    if (generatedMusic && SONG && sectionAt(*SONG, curStep)) sectionFrame();
+
+    if (camZooming) {
+        VzG::camera->set_zoom(defaultCamZoom + (VzG::camera->zoom - defaultCamZoom) * ZOOM_KEEP);
+        camHUD->set_zoom(1 + (camHUD->zoom - 1) * ZOOM_KEEP);
+    }
+
+    if (curSong == "Quenlow") {
+        if (curBeat == 16) {
+            camZooming = true;
+            gfSpeed = 2;
+        } else if (curBeat == 48 || curBeat == 112) {
+            gfSpeed = 1;
+        } else if (curBeat == 80) {
+            gfSpeed = 2;
+        }
+    }
+    if (curSong == "Dobbelin" && curBeat >= 128 && curBeat <= 130 && vocals) vocals->set_volume(0);
+
+    if (health <= 0) gameOver();
+    if (saveBool("resetButton") && keyJustPressed(vudizi::input::VzKey::R) && !inCutscene) gameOver();
+
+    if (!unspawnNotes.empty() && unspawnNotes.front() &&
+        unspawnNotes.front()->strumTime - Conductor::songPosition < SPAWN_LEAD_MS) {
+        notes->add(unspawnNotes.front());
+        unspawnNotes.erase(unspawnNotes.begin());
+    }
+
+    if (generatedMusic)
+        for (const Ref<Note>& note : snapshotNotes())
+            if (note->alive) noteStep(note);
+
+    if (saveBool("cpuStrums"))
+        for (const Ref<VzSprite>& strum : cpuStrums->members)
+            if (strum && animFinished(*strum)) {
+                strum->animation->play("static");
+                strum->centerOffsets();
+            }
+
+    if (!inCutscene) keyShit();
+}
+
+void PlayState::luaFrame(double elapsed) {
     updateModchart(elapsed);
-    if (generatedMusic) writeModchartSection();
+    for (const Ref<WiggleEffect>& wiggle : luaWiggles) {
+        vudizi::trace("wiggle le gaming");
+        if (wiggle) wiggle->update(elapsed);
+    }
+}
+
+void PlayState::placeIcons() {
+    for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
+        const double width = icon->get_width();
+        icon->setGraphicSize(std::trunc(width + (ICON_SIZE - width) * ICON_EASE), 0);
+    }
+    iconP1->updateHitbox();
+    iconP2->updateHitbox();
+
+    const double share = (100 - healthBar->get_percent()) * 0.01;
+    iconP1->set_x(healthBar->x + healthBar->get_width() * share - ICON_OFFSET);
+    iconP2->set_x(healthBar->x + healthBar->get_width() * share - (iconP2->get_width() - ICON_OFFSET));
+
+    if (health > HEALTH_MAX) health = HEALTH_MAX;
+
+    const double percent = healthBar->get_percent();
+    setCurrentFrame(*iconP1, percent < 50 ? 1 : 0);
+    setCurrentFrame(*iconP2, percent > 80 ? 1 : percent < 50 ? 2 : 0);
+}
+
+void PlayState::sectionFrame() {
+    const Section& section = *sectionAt(*SONG, curStep);
+
+    if (allowedToHeadbang && gf) {
+        const std::string_view pose = animName(*gf);
+        if (pose == "danceLeft" || pose == "danceRight" || pose == "idle") {
+            for (const CheerRule& rule : CHEERS) {
+                if (curSong != rule.song || !rule.inRange(curBeat)) continue;
+                if (rule.cheers(curBeat)) {
+                    if (!triggeredAlready) {
+                        gf->playAnim("cheer");
+                        triggeredAlready = true;
+                    }
+                } else {
+                    triggeredAlready = false;
+                }
+            }
+        }
+    }
+
+    if (luaModchart) luaModchart->setVar("mustHit", Dynamic(section.mustHitSection ? 1 : 0));
+
+    const auto followOffsets = [this] {
+        if (!luaModchart) return std::pair<double, double>{0, 0};
+        return std::pair<double, double>{std::trunc(luaModchart->getVar("followXOffset", "float").asFloat()),
+                                         std::trunc(luaModchart->getVar("followYOffset", "float").asFloat())};
+    };
+
+    const Ref<vudizi::math::VzPoint> dadMid = dad->getGraphicMidpoint();
+    if (camFollow->x != dadMid->x + 150 && !section.mustHitSection && useRegularCamera) {
+        const auto [ox, oy] = followOffsets();
+        camFollow->setPosition(dadMid->x + 150 + ox, dadMid->y - 100 + oy);
+        if (luaModchart) luaModchart->executeState("playerTwoTurn", {});
+        const std::string& id = dad->curCharacter;
+        if (id == "Vexlin") {
+            camFollow->set_y(dadMid->y - 200);
+        } else if (id == "Vexlin-bonus") {
+            camFollow->set_y(dadMid->y + 75);
+            camFollow->set_x(dadMid->x + 155);
+        } else if (id == "Vexlin-qm") {
+            camFollow->set_y(dadMid->y + 85);
+        } else if (id == "mom") {
+            camFollow->set_y(dadMid->y);
+        } else if (id == "sorvane" || id == "sorvane-angry") {
+            camFollow->set_y(dadMid->y - 430);
+            camFollow->set_x(dadMid->x - 100);
+        }
+        if (id == "mom" && vocals) vocals->set_volume(1);
+    }
+
+    const Ref<vudizi::math::VzPoint> bfMid = boyfriend->getGraphicMidpoint();
+    if (section.mustHitSection && camFollow->x != bfMid->x - 100 && useRegularCamera) {
+        const auto [ox, oy] = followOffsets();
+        camFollow->setPosition(bfMid->x - 100 + ox, bfMid->y - 100 + oy);
+        if (luaModchart) luaModchart->executeState("playerOneTurn", {});
+        if (curStage == "bonus") {
+            camFollow->set_y(bfMid->y - 130);
+        } else if (curStage == "field") {
+            camFollow->set_y(bfMid->y - 120);
+        } else if (curStage == "gearwheel") {
+            camFollow->set_y(bfMid->y - 150);
+        } else if (curStage == "limo") {
+            camFollow->set_x(bfMid->x - 300);
+        } else if (curStage == "mall") {
+            camFollow->set_y(bfMid->y - 200);
+        } else if (curStage == "school" || curStage == "schoolEvil") {
+            camFollow->set_x(bfMid->x - 200);
+            camFollow->set_y(bfMid->y - 200);
+        }
+    }
+    dadMid->put();
+    bfMid->put();
+}
+
+void PlayState::gameOver() {
+    boyfriend->stunned = true;
+    persistentUpdate = false;
+    persistentDraw = false;
+    paused = true;
+    if (vocals) vocals->stop();
+    if (VzG::sound && VzG::sound->music) VzG::sound->music->stop();
+
+    const Ref<vudizi::math::VzPoint> at = boyfriend->getScreenPosition();
+    const double x = at->x, y = at->y;
+    at->put();
+    if (PlayStateLinks::gameOverSubstate) openSubState(PlayStateLinks::gameOverSubstate(x, y));
+
+    if (PlayStateLinks::changePresence)
+        PlayStateLinks::changePresence(
+            "GAME OVER -- " + songTitle() + " (" + storyDifficultyText + ") " +
+                Ratings::GenerateLetterRank(accuracy),
+            "\nAcc: " + vudizi::num::toText(HelperFunctions::truncateFloat(accuracy, 2)) +
+                "% | Score: " + vudizi::num::toText(songScore) + " | Misses: " + vudizi::num::toText(misses),
+            iconRPC, false, 0);
+}
+
+std::vector<Ref<Note>>& PlayState::snapshotNotes() {
+    noteWalk.clear();
+    for (const Ref<Note>& note : notes->members)
+        if (note && note->exists && note->alive) noteWalk.push_back(note);
+    return noteWalk;
+}
+
+void PlayState::dropNote(const Ref<Note>& note, bool destroyIt) {
+    const Ref<Note> held = note;
+    held->kill();
+    notes->remove(held, true);
+    if (destroyIt) held->destroy();
+}
+
+void PlayState::noteStep(const Ref<Note>& note) {
+    const bool visible = !note->tooLate;
+    note->set_visible(visible);
+    note->active = visible;
+
+    const int32_t lane = note->noteData;
+    const std::size_t slot = static_cast<std::size_t>(std::floor(std::abs(static_cast<double>(lane))));
+    const Ref<SpriteGroup>& side = note->mustPress ? playerStrums : strumLineNotes;
+    VzSprite* strum = slot < side->members.size() ? side->members[slot].get() : nullptr;
+    VzSprite* laneStrum =
+        slot < strumLineNotes->members.size() ? strumLineNotes->members[slot].get() : nullptr;
+
+    if (!note->modifiedByLua && strum) {
+        const double saved = VornEngineData::scrollSpeed();
+        const double speed = vudizi::math::VzMath::roundDecimal(saved == 1 ? SONG->speed : saved, 2);
+        const bool downscroll = saveBool("downscroll");
+        const double travel = SCROLL_PX_PER_MS * (Conductor::songPosition - note->strumTime) * speed;
+        if (downscroll) {
+            note->set_y(strum->y + travel);
+            if (note->isSustainNote) {
+                if (animName(*note).ends_with("end") && note->prevNote)
+                    note->set_y(note->y + note->prevNote->get_height());
+                else
+                    note->set_y(note->y + note->get_height() * 0.5);
+            }
+        } else {
+            note->set_y(strum->y - travel);
+            if (note->isSustainNote) note->set_y(note->y - note->get_height() * 0.5);
+        }
+        if (note->isSustainNote && laneStrum) clipSustain(*note, laneStrum->y, downscroll);
+    }
+
+    if (!note->mustPress && note->wasGoodHit) {
+        opponentHit(note);
+        return;
+    }
+
+    if (!note->modifiedByLua) {
+        VzSprite* source = note->mustPress ? strum : (note->wasGoodHit ? nullptr : strum);
+        if (source) {
+            note->set_visible(source->visible);
+            note->set_x(source->x);
+            if (!note->isSustainNote) note->set_angle(source->angle);
+            note->set_alpha(source->alpha);
+        }
+    }
+
+    if (note->isSustainNote) note->set_x(note->x + note->get_width() * 0.5 + 17);
+
+    if (note->mustPress && note->tooLate) {
+        if (!(note->isSustainNote && note->wasGoodHit)) {
+            health -= PASS_HEALTH_LOSS;
+            if (vocals) vocals->set_volume(0);
+            if (theFunne) noteMiss(lane, note);
+        }
+        note->set_visible(false);
+        // Destroyed too: a chart's first note holds itself as its previous note until then.
+        dropNote(note, true);
+    }
+}
+
+void PlayState::clipSustain(Note& note, double laneStrumY, bool downscroll) {
+    const double clipLine = strumLine->y + Note::swagWidth * 0.5;
+    const bool passed =
+        !note.mustPress || note.wasGoodHit || (note.prevNote && note.prevNote->wasGoodHit && !note.canBeHit);
+    const bool botplay = saveBool("botplay");
+    // One rectangle per piece, reset every frame: the piece is clipped afresh as it moves.
+    const auto reuse = [&note](double x, double y, double w, double h) {
+        Ref<vudizi::math::VzRect> rect = note.clipRect ? note.clipRect : make<vudizi::math::VzRect>();
+        rect->set(x, y, w, h);
+        return rect;
+    };
+    if (downscroll) {
+        if (!(botplay || (passed && note.y - note.offset->y * note.scale->y + note.get_height() >= clipLine)))
+            return;
+        Ref<vudizi::math::VzRect> rect = reuse(0, 0, note.frameWidth * 2, note.frameHeight * 2);
+        rect->height = (laneStrumY + Note::swagWidth * 0.5 - note.y) / note.scale->y;
+        rect->y = note.frameHeight - rect->height;
+        note.set_clipRect(rect);
+    } else {
+        if (!(botplay || (passed && note.y + note.offset->y * note.scale->y <= clipLine))) return;
+        Ref<vudizi::math::VzRect> rect =
+            reuse(0, 0, note.get_width() / note.scale->x, note.get_height() / note.scale->y);
+        rect->y = (laneStrumY + Note::swagWidth * 0.5 - note.y) / note.scale->y;
+        rect->height -= rect->y;
+        note.set_clipRect(rect);
+    }
+}
+
+void PlayState::opponentHit(const Ref<Note>& note) {
+    if (SONG->song.value_or("") != "Tutorial") camZooming = false;
+    const Section* section = sectionAt(*SONG, curStep);
+    const bool alt = section && section->altAnim;
+    const int32_t lane = std::abs(note->noteData);
+    if (lane < 4) dad->playAnim(std::string(SING[lane]) + (alt ? "-alt" : ""), true);
+
+    if (saveBool("cpuStrums"))
+        for (const Ref<VzSprite>& strum : cpuStrums->members) {
+            if (!strum) continue;
+            if (lane == strum->ID) strum->animation->play("confirm", true);
+            strum->centerOffsets();
+            if (animName(*strum) == "confirm" && !curStage.starts_with("school")) confirmOffset(*strum);
+        }
+
+    if (luaModchart)
+        luaModchart->executeState("playerTwoSing", {Dynamic(lane), Dynamic(Conductor::songPosition)});
+    dad->holdTimer = 0;
+    if (SONG->needsVoices && vocals) vocals->set_volume(1);
+
+    note->active = false;
+    dropNote(note, true);
+}
+
+void PlayState::keyShit() {
+    Controls* controls = get_controls();
+    std::array<bool, 4> hold{}, press{}, release{};
+    if (controls) {
+        hold = {controls->get_LEFT(), controls->get_DOWN(), controls->get_UP(), controls->get_RIGHT()};
+        press = {controls->get_LEFT_P(), controls->get_DOWN_P(), controls->get_UP_P(),
+                 controls->get_RIGHT_P()};
+        release = {controls->get_LEFT_R(), controls->get_DOWN_R(), controls->get_UP_R(),
+                   controls->get_RIGHT_R()};
+    }
+    (void)release;
+
+    if (luaModchart)
+        for (int32_t lane = 0; lane < 4; ++lane)
+            if (press[lane]) luaModchart->executeState("keyPressed", {Dynamic(std::string(LANE_KEY[lane]))});
+
+    const bool botplay = saveBool("botplay");
+    if (botplay) hold = press = release = {};
+
+    const auto any = [](const std::array<bool, 4>& lanes) {
+        return std::find(lanes.begin(), lanes.end(), true) != lanes.end();
+    };
+    const auto laneSet = [](const std::array<bool, 4>& lanes, int32_t lane) {
+        return lane >= 0 && lane < 4 && lanes[static_cast<std::size_t>(lane)];
+    };
+
+    if (any(hold) && generatedMusic)
+        for (const Ref<Note>& note : snapshotNotes())
+            if (note->alive && note->isSustainNote && note->canBeHit && note->mustPress &&
+                laneSet(hold, note->noteData))
+                goodNoteHit(note, true);
+
+    if (any(press) && generatedMusic) {
+        boyfriend->holdTimer = 0;
+        possibleNotes.clear();
+        laneList.clear();
+        duplicateNotes.clear();
+        std::array<bool, 4> settled{};
+
+        for (const Ref<Note>& note : snapshotNotes()) {
+            if (!note->alive || !note->canBeHit || !note->mustPress || note->tooLate || note->wasGoodHit)
+                continue;
+            if (laneSet(settled, note->noteData)) continue;
+            if (std::find(laneList.begin(), laneList.end(), note->noteData) == laneList.end()) {
+                possibleNotes.push_back(note);
+                laneList.push_back(note->noteData);
+                continue;
+            }
+            if (note->noteData >= 0 && note->noteData < 4)
+                settled[static_cast<std::size_t>(note->noteData)] = true;
+            const auto entry =
+                std::find_if(possibleNotes.begin(), possibleNotes.end(),
+                             [&note](const Ref<Note>& n) { return n->noteData == note->noteData; });
+            if (entry == possibleNotes.end()) continue;
+            if (std::abs(note->strumTime - (*entry)->strumTime) < DUPLICATE_WINDOW_MS) {
+                duplicateNotes.push_back(note);
+            } else if (note->strumTime < (*entry)->strumTime) {
+                possibleNotes.erase(entry);
+                possibleNotes.push_back(note);
+            }
+        }
+
+        for (const Ref<Note>& duplicate : duplicateNotes) dropNote(duplicate, true);
+        duplicateNotes.clear();
+
+        std::stable_sort(possibleNotes.begin(), possibleNotes.end(),
+                         [](const Ref<Note>& a, const Ref<Note>& b) {
+                             return std::trunc(a->strumTime - b->strumTime) < 0;
+                         });
+
+        bool unhittablePress = false;
+        for (int32_t lane = 0; lane < 4; ++lane)
+            if (press[lane] && std::find(laneList.begin(), laneList.end(), lane) == laneList.end())
+                unhittablePress = true;
+
+        if (!possibleNotes.empty() && !unhittablePress) {
+            for (const Ref<Note>& note : possibleNotes) {
+                if (!laneSet(press, note->noteData)) continue;
+                if (mashViolations != 0) mashViolations--;
+                scoreTxt->set_color(WHITE);
+                goodNoteHit(note, true);
+            }
+        } else if (!saveBool("ghost")) {
+            for (int32_t lane = 0; lane < 4; ++lane)
+                if (press[lane]) noteMiss(lane, nullptr);
+        }
+
+        if (unhittablePress && !possibleNotes.empty() && saveBool("ghost") && !botplay) {
+            if (mashViolations > MASH_LIMIT) {
+                vudizi::trace("mash violations " + vudizi::num::toText(mashViolations));
+                scoreTxt->set_color(RED);
+                noteMiss(0, nullptr);
+            } else {
+                mashViolations++;
+            }
+        }
+        possibleNotes.clear();
+    }
+
+    const double strumY = strumLine->y;
+    const bool downscroll = saveBool("downscroll");
+    if (botplay)
+        for (const Ref<Note>& note : snapshotNotes()) {
+            if (!note->alive || !note->mustPress || !(note->canBeHit || note->tooLate)) continue;
+            if (!(downscroll ? note->y > strumY : note->y < strumY)) continue;
+            if (loadRep) {
+                const double time = HelperFunctions::truncateFloat(note->strumTime, 2);
+                static const Dynamic none;
+                const Dynamic& recorded = rep ? rep->replay["songNotes"] : none;
+                bool found = false;
+                if (const auto* list = recorded.isArray() ? recorded.getArray() : nullptr)
+                    for (const Dynamic& value : *list)
+                        if (value.isNumber() && value.asFloat() == time) {
+                            found = true;
+                            break;
+                        }
+                if (!found) continue;
+            }
+            goodNoteHit(note, true);
+            boyfriend->holdTimer = note->sustainLength;
+        }
+
+    if (boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 && (!any(hold) || botplay)) {
+        const std::string_view pose = animName(*boyfriend);
+        if (pose.starts_with("sing") && !pose.ends_with("miss")) boyfriend->playAnim("idle");
+    }
+
+    strumArrowsFrame(hold, press);
+}
+
+void PlayState::strumArrowsFrame(const std::array<bool, 4>& hold, const std::array<bool, 4>& press) {
+    const bool pixel = curStage.starts_with("school");
+    for (const Ref<VzSprite>& strum : playerStrums->members) {
+        if (!strum) continue;
+        const bool inLane = strum->ID >= 0 && strum->ID < 4;
+        const std::size_t lane = static_cast<std::size_t>(inLane ? strum->ID : 0);
+        if (inLane && press[lane] && animName(*strum) != "confirm") strum->animation->play("pressed");
+        if (!inLane || !hold[lane]) strum->animation->play("static");
+
+        if (animName(*strum) == "confirm" && !pixel) {
+            strum->centerOffsets();
+            confirmOffset(*strum);
+        } else {
+            strum->centerOffsets();
+            if (animName(*strum) == "pressed" && !pixel) {
+                switch (strum->ID) {
+                case 0: strum->offset->y += 1; break;
+                case 1: strum->offset->x -= 1; break;
+                case 2: strum->offset->y -= 1; break;
+                case 3:
+                    strum->offset->x += 1;
+                    strum->offset->y -= 1;
+                    break;
+                default: break;
+                }
+            }
+        }
+    }
+}
+
+void PlayState::goodNoteHit(const Ref<Note>& note, bool skipMashRelief) {
+    mashing = 0;
+    note->rating = Ratings::CalculateRating(std::abs(note->strumTime - Conductor::songPosition));
+    if (!note->isSustainNote) notesHitArray.insert(notesHitArray.begin(), wallClockMs());
+    if (!skipMashRelief && mashViolations >= 1) mashViolations--;
+    if (mashViolations < 0) mashViolations = 0;
+    if (note->wasGoodHit) return;
+
+    if (note->isSustainNote) {
+        totalNotesHit += 1;
+    } else {
+        popUpScore(note);
+        combo++;
+    }
+
+    const int32_t lane = note->noteData;
+    if (lane >= 0 && lane < 4) boyfriend->playAnim(SING[lane], true);
+    if (luaModchart)
+        luaModchart->executeState("playerOneSing", {Dynamic(lane), Dynamic(Conductor::songPosition)});
+    if (!loadRep && note->mustPress) saveNotes.push_back(HelperFunctions::truncateFloat(note->strumTime, 2));
+
+    for (const Ref<VzSprite>& strum : playerStrums->members)
+        if (strum && strum->ID == std::abs(lane)) strum->animation->play("confirm", true);
+
+    note->wasGoodHit = true;
+    if (vocals) vocals->set_volume(1);
+    dropNote(note, true);
+    updateAccuracy();
+}
+
+void PlayState::noteMiss(int32_t direction, const Ref<Note>&) {
+    if (boyfriend->stunned) return;
+    health -= MISS_HEALTH_LOSS;
+    if (combo > 5 && gf && gf->animOffsets.count("sad")) gf->playAnim("sad");
+    combo = 0;
+    misses++;
+    if (VornEngineData::getInt("accuracyMod") == 1) totalNotesHit -= 1;
+    songScore -= 10;
+
+    const int32_t n = VzG::random->int_(1, 3);
+    const double volume = VzG::random->float_(0.1, 0.2);
+    if (VzG::sound) VzG::sound->play(Paths::sound("missnote" + vudizi::num::toText(n)), volume);
+
+    if (direction >= 0 && direction < 4) boyfriend->playAnim(SING_MISS[direction], true);
+    if (luaModchart)
+        luaModchart->executeState("playerOneMiss", {Dynamic(direction), Dynamic(Conductor::songPosition)});
+    updateAccuracy();
+}
+
+int32_t PlayState::getKeyPresses(const Ref<Note>&) {
+    int32_t count = 0;
+    for (const Ref<Note>& note : notes->members)
+        if (note && note->exists && note->alive && note->canBeHit && note->mustPress && !note->tooLate)
+            ++count;
+    return count == 1 ? 2 : count;
+}
+
+void PlayState::noteCheck(const std::array<bool, 4>& controlArray, const Ref<Note>& note) {
+    note->rating = Ratings::CalculateRating(std::abs(note->strumTime - Conductor::songPosition));
+    if (note->noteData >= 0 && note->noteData < 4 && controlArray[static_cast<std::size_t>(note->noteData)])
+        goodNoteHit(note, getKeyPresses(note) < mashing);
+}
+
+void PlayState::popUpScore(const Ref<Note>& note) {
+    const double d = std::abs(Conductor::songPosition - note->strumTime);
+    const double wife = EtternaFunctions::wife3(d, Conductor::timeScale);
+    if (vocals) vocals->set_volume(1);
+
+    const int32_t mode = VornEngineData::getInt("accuracyMod");
+    if (mode == 1) totalNotesHit += wife;
+
+    const std::string& daRating = note->rating;
+    double points = 350;
+    if (daRating == "shit") {
+        combo = 0;
+        misses++;
+        health -= 0.2;
+        ss = false;
+        shits++;
+        points = -300;
+        if (mode == 0) totalNotesHit += 0.25;
+    } else if (daRating == "bad") {
+        points = 0;
+        health -= 0.06;
+        ss = false;
+        bads++;
+        if (mode == 0) totalNotesHit += 0.5;
+    } else if (daRating == "good") {
+        points = 200;
+        ss = false;
+        goods++;
+        if (health < 2) health += 0.04;
+        if (mode == 0) totalNotesHit += 0.75;
+    } else if (daRating == "sick") {
+        if (health < 2) health += 0.1;
+        if (mode == 0) totalNotesHit += 1;
+        sicks++;
+    }
+    songScore = vudizi::num::wrapAdd(songScore, vudizi::num::floorInt(points + 0.5));
+    songScoreDef =
+        vudizi::num::wrapAdd(songScoreDef, vudizi::num::floorInt(ConvertScore::convertScore(d) + 0.5));
+
+    const bool pixel = curStage.starts_with("school");
+    const std::string pre = pixel ? "weeb/pixelUI/" : "";
+    const std::string post = pixel ? "-pixel" : "";
+    const bool botplay = saveBool("botplay");
+    const auto hud = onlyCamera(camHUD);
+
+    Ref<VzSprite> rating = make<VzSprite>();
+    rating->loadGraphic(Paths::image(pre + daRating + post));
+    rating->screenCenter();
+    rating->set_y(rating->y + 300);
+    rating->set_x(VzG::width * 0.55 - 125);
+    if (saveBool("changedHit")) {
+        rating->set_x(VornEngineData::getFloat("changedHitX"));
+        rating->set_y(VornEngineData::getFloat("changedHitY"));
+    }
+    rating->acceleration->y = 550;
+    rating->velocity->y -= VzG::random->int_(140, 175);
+    rating->velocity->x -= VzG::random->int_(0, 10);
+
+    const double shown = botplay ? 0 : HelperFunctions::truncateFloat(d, 3);
+    if (currentTimingShown) {
+        // The replaced text leaves the screen for good.
+        remove(currentTimingShown);
+        currentTimingShown->destroy();
+    }
+    currentTimingShown = make<VzText>(0, 0, 0, "0ms");
+    timeShown = 0;
+    if (daRating == "shit" || daRating == "bad")
+        currentTimingShown->set_color(RED);
+    else if (daRating == "good")
+        currentTimingShown->set_color(static_cast<int32_t>(0xFF008000u));
+    else if (daRating == "sick")
+        currentTimingShown->set_color(static_cast<int32_t>(0xFF00FFFFu));
+    currentTimingShown->setBorderStyle(vudizi::text::VzTextBorderStyle::OUTLINE,
+                                       static_cast<int32_t>(0xFF000000u), 1);
+    currentTimingShown->set_text(vudizi::num::toText(shown) + "ms");
+    currentTimingShown->set_size(20);
+
+    if (shown >= 0.03 && offsetTesting) {
+        const std::size_t front = std::min<std::size_t>(3, hits.size());
+        hits.erase(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(front));
+        const std::size_t back = std::min<std::size_t>(3, hits.size());
+        hits.resize(hits.size() - back);
+        hits.push_back(shown);
+        double sum = 0;
+        for (const double h : hits) sum += h;
+        offsetTest = HelperFunctions::truncateFloat(sum / static_cast<double>(hits.size()), 2);
+    }
+
+    if (!botplay) add(currentTimingShown);
+
+    Ref<VzSprite> comboSpr = make<VzSprite>();
+    comboSpr->loadGraphic(Paths::image(pre + "combo" + post));
+    comboSpr->set_x(rating->x);
+    comboSpr->set_y(rating->y + 100);
+    comboSpr->acceleration->y = 600;
+    comboSpr->velocity->y -= 150;
+    currentTimingShown->set_x(rating->x + 100);
+    currentTimingShown->set_y(rating->y + 100);
+    currentTimingShown->acceleration->y = 600;
+    currentTimingShown->velocity->y -= 150;
+    comboSpr->velocity->x += VzG::random->int_(1, 10);
+    currentTimingShown->velocity->x += comboSpr->velocity->x;
+
+    if (!botplay) add(rating);
+
+    if (pixel) {
+        rating->setGraphicSize(std::trunc(rating->get_width() * daPixelZoom * 0.7));
+        comboSpr->setGraphicSize(std::trunc(comboSpr->get_width() * daPixelZoom * 0.7));
+    } else {
+        rating->setGraphicSize(std::trunc(rating->get_width() * 0.7));
+        rating->set_antialiasing(true);
+        comboSpr->setGraphicSize(std::trunc(comboSpr->get_width() * 0.7));
+        comboSpr->set_antialiasing(true);
+    }
+    currentTimingShown->updateHitbox();
+    comboSpr->updateHitbox();
+    rating->updateHitbox();
+    currentTimingShown->set_cameras(hud);
+    comboSpr->set_cameras(hud);
+    rating->set_cameras(hud);
+
+    std::string digits = vudizi::num::toText(std::max(combo, 0));
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        Ref<VzSprite> num = make<VzSprite>();
+        num->loadGraphic(Paths::image(pre + "num" + digits[i] + post));
+        num->screenCenter();
+        num->set_x(rating->x + 43 * static_cast<double>(i) - 50);
+        num->set_y(rating->y + 100);
+        if (pixel) {
+            num->setGraphicSize(std::trunc(num->get_width() * daPixelZoom));
+        } else {
+            num->set_antialiasing(true);
+            num->setGraphicSize(std::trunc(num->get_width() * 0.5));
+        }
+        num->updateHitbox();
+        num->set_cameras(hud);
+        num->acceleration->y = VzG::random->int_(200, 300);
+        num->velocity->y -= VzG::random->int_(140, 160);
+        num->velocity->x = VzG::random->float_(-5, 5);
+        add(num);
+
+        vudizi::tweens::TweenOptions fade;
+        fade.startDelay = Conductor::crochet * 0.002;
+        // A faded digit leaves the screen's members as well, so that they do not pile up.
+        fade.onComplete = vudizi::tweens::TweenCallback::lambda([this, num](vudizi::tweens::VzTween&) {
+            remove(num);
+            num->destroy();
+        });
+        vudizi::tweens::VzTween::tween(Dynamic(num), record({{"alpha", 0}}), 0.2, fade);
+    }
+
+    vudizi::tweens::TweenOptions ratingFade;
+    ratingFade.startDelay = Conductor::crochet * 0.001;
+    ratingFade.onUpdate = vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) {
+        if (currentTimingShown) currentTimingShown->set_alpha(currentTimingShown->alpha - 0.02);
+        timeShown++;
+    });
+    vudizi::tweens::VzTween::tween(Dynamic(rating), record({{"alpha", 0}}), 0.2, ratingFade);
+
+    vudizi::tweens::TweenOptions comboFade;
+    comboFade.startDelay = Conductor::crochet * 0.001;
+    comboFade.onComplete = vudizi::tweens::TweenCallback::lambda(
+        [this, comboSpr, rating](vudizi::tweens::VzTween&) { popUpCleanup(comboSpr, rating); });
+    vudizi::tweens::VzTween::tween(Dynamic(comboSpr), record({{"alpha", 0}}), 0.2, comboFade);
+
+    curSection++;
+}
+
+void PlayState::popUpCleanup(const Ref<VzSprite>& comboSpr, const Ref<VzSprite>& rating) {
+    comboSpr->destroy();
+    if (currentTimingShown && timeShown >= 20) {
+        remove(currentTimingShown);
+        currentTimingShown->destroy();
+        currentTimingShown = nullptr;
+    }
+    remove(rating);
+    rating->destroy();
+}
+
+void PlayState::updateAccuracy() {
+    totalPlayed++;
+    accuracy = std::max(0.0, totalNotesHit / totalPlayed * 100);
+    accuracyDefault = std::max(0.0, totalNotesHitDefault / totalPlayed * 100);
+}
+
+bool PlayState::NearlyEquals(double value1, double value2, double tolerance) {
+    return std::abs(vudizi::math::VzMath::roundDecimal(value1, 1) -
+                    vudizi::math::VzMath::roundDecimal(value2, 1)) < tolerance;
 }
 
 void PlayState::buildStage() {

@@ -22,6 +22,7 @@
 #include "source/Replay.h"
 #include "source/Song.h"
 #include "source/VexlinThing.h"
+#include "source/WiggleEffect.h"
 
 #include <array>
 #include <cstdint>
@@ -163,6 +164,11 @@ public:
     int32_t mashing = 0;
     int32_t mashViolations = 0;
     int32_t etternaModeScore = 0;
+    // Wall-clock times (ms) of the recent hits, newest first.
+    std::vector<double> notesHitArray;
+    vudizi::Ref<vudizi::text::VzText> currentTimingShown;
+    // Wave effects the song's script made; they advance with the frame.
+    std::vector<vudizi::Ref<WiggleEffect>> luaWiggles;
 
     PlayState() = default;
     ~PlayState() override = default;
@@ -199,6 +205,14 @@ public:
     void reportNote(std::string_view hook, int32_t lane);
     // The script's follow offsets, truncated to integers, that move the camera's side point.
     [[nodiscard]] std::pair<int32_t, int32_t> modchartFollowOffset() const;
+    void keyShit();
+    void goodNoteHit(const vudizi::Ref<Note>& note, bool skipMashRelief = true);
+    void noteMiss(int32_t direction = 1, const vudizi::Ref<Note>& note = nullptr);
+    [[nodiscard]] int32_t getKeyPresses(const vudizi::Ref<Note>& note);
+    void noteCheck(const std::array<bool, 4>& controlArray, const vudizi::Ref<Note>& note);
+    void popUpScore(const vudizi::Ref<Note>& note);
+    void updateAccuracy();
+    [[nodiscard]] static bool NearlyEquals(double value1, double value2, double tolerance = 10);
 
     void addObject(const vudizi::Ref<vudizi::VzBasic>& object);
     void removeObject(const vudizi::Ref<vudizi::VzBasic>& object);
@@ -226,6 +240,20 @@ public:
 
 private:
     void countdownStep(vudizi::util::VzTimer& timer);
+    void luaFrame(double elapsed);
+    void placeIcons();
+    void sectionFrame();
+    void gameOver();
+    void noteStep(const vudizi::Ref<Note>& note);
+    void opponentHit(const vudizi::Ref<Note>& note);
+    void clipSustain(Note& note, double laneStrumY, bool downscroll);
+    // Takes the note off the screen's note group; destroyed as well unless only killed.
+    void dropNote(const vudizi::Ref<Note>& note, bool destroyIt);
+    void strumArrowsFrame(const std::array<bool, 4>& hold, const std::array<bool, 4>& press);
+    void popUpCleanup(const vudizi::Ref<vudizi::VzSprite>& comboSpr,
+                      const vudizi::Ref<vudizi::VzSprite>& rating);
+    // The alive notes at the start of a walk: removals during the walk touch the group, not this.
+    std::vector<vudizi::Ref<Note>>& snapshotNotes();
     void buildStage();
     void buildHud();
     void introChoice();
@@ -238,6 +266,11 @@ private:
     void requestSwitch(const vudizi::Ref<vudizi::VzState>& next);
 
     vudizi::Ref<vudizi::VzBasic> dialogueBox;
+    // Working lists of the note walks and the lane input, kept between frames for their storage.
+    std::vector<vudizi::Ref<Note>> noteWalk;
+    std::vector<vudizi::Ref<Note>> possibleNotes;
+    std::vector<vudizi::Ref<Note>> duplicateNotes;
+    std::vector<int32_t> laneList;
 };
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "kit/Numbers.h"
 #include "source/DiscordClient.h"
 #include "source/FreeplayState.h"
+#include "source/MusicBeatSubstate.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/DialogueBox.h"
@@ -31,6 +32,9 @@ std::function<vudizi::Ref<vudizi::VzBasic>(bool, const std::vector<std::string>&
 std::function<void(const std::string&, const std::string&, const std::string&, bool, double)>
     PlayStateLinks::changePresence;
 std::function<vudizi::Ref<ModchartHost>()> PlayStateLinks::createModchartState;
+std::function<vudizi::Ref<vudizi::VzSubState>(double, double)> PlayStateLinks::gameOverSubstate;
+std::function<vudizi::Ref<vudizi::VzSubState>(double, double)> PlayStateLinks::pauseSubState;
+PlayStateLinks::StateFactory PlayStateLinks::chartingState;
 std::string PlayStateLinks::vornEngineVer = "1.5.2";
 
 void PlayStateLinks::staticInit() {
@@ -57,6 +61,12 @@ void PlayStateLinks::staticInit() {
             hasStartTimestamp, endTimestamp);
     };
     createModchartState = nullptr;
+    // Until the game-over screen exists, a plain screen over the stopped song stands for it.
+    gameOverSubstate = [](double, double) {
+        return vudizi::Ref<vudizi::VzSubState>(vudizi::make<MusicBeatSubstate>());
+    };
+    pauseSubState = nullptr;
+    chartingState = nullptr;
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/VzBasic.h"
 #include "engine/core/VzState.h"
+#include "engine/core/VzSubState.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
 
@@ -55,6 +56,12 @@ public:
         changePresence;
     // A new script host for the current chart, or null.
     static std::function<vudizi::Ref<ModchartHost>()> createModchartState;
+    // The game-over screen opened over the play screen at the player's screen position.
+    static std::function<vudizi::Ref<vudizi::VzSubState>(double x, double y)> gameOverSubstate;
+    // The pause menu at the player's screen position; none leaves Enter without effect.
+    static std::function<vudizi::Ref<vudizi::VzSubState>(double x, double y)> pauseSubState;
+    // The chart editor Seven opens; none leaves the key without effect.
+    static StateFactory chartingState;
     // The engine version the watermark names.
     static std::string vornEngineVer;
 

@@ -17,17 +17,24 @@
 
 namespace gametest {
 
-// The program root on a stage of the given window size, as the display root's first child.
+// The program root on a stage of the given window size, as the display root's first child; or,
+// given a display root that already stands on a stage (an application's), on that one.
 class MainHarness {
 public:
     explicit MainHarness(int32_t stageWidth = 1280, int32_t stageHeight = 720,
                          const vudizi::Ref<game::Main>& preset = nullptr,
-                         const std::function<void()>& beforeStart = nullptr) {
+                         const std::function<void()>& beforeStart = nullptr,
+                         const vudizi::Ref<platform::Sprite>& hostRoot = nullptr) {
         resetStatics();
         if (beforeStart) beforeStart();
-        stage = vudizi::make<platform::Stage>(stageWidth, stageHeight);
-        root = vudizi::make<platform::Sprite>();
-        stage->addChild(root);
+        if (hostRoot) {
+            stage = vudizi::Ref<platform::Stage>(hostRoot->get_stage());
+            root = hostRoot;
+        } else {
+            stage = vudizi::make<platform::Stage>(stageWidth, stageHeight);
+            root = vudizi::make<platform::Sprite>();
+            stage->addChild(root);
+        }
         platform::Lib::setCurrent(root);
         if (preset)
             root->addChild(preset);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -330,14 +331,12 @@ TEST_F(PlayStateFlowTest, TheScriptHostSeesTheSongThroughItsHooks) {
     toSongStart(play);
     harness.clock->position = [](double position) { return position; };
     ASSERT_TRUE(harness.stepUntil([&] { return play.curStep == 1; }));
-    // Every frame of the song also writes the clock and zooms and calls "update"; the step's own
-    // calls come in order among them.
+    // Every frame of the song also feeds the host its globals and its "update" hook.
     std::vector<std::string> stepCalls;
     for (const std::string& call : host->calls)
-        if (call.rfind("set songPos", 0) != 0 && call.rfind("set hudZoom", 0) != 0 &&
-            call.rfind("set cameraZoom", 0) != 0 && call.rfind("update", 0) != 0)
-            stepCalls.push_back(call);
+        if (call.find("tep") != std::string::npos || call.starts_with("start")) stepCalls.push_back(call);
     EXPECT_EQ(stepCalls, (std::vector<std::string>{"start Sire Fray", "set curStep 1", "stepHit 1"}));
+    EXPECT_NE(std::find(host->calls.begin(), host->calls.end(), "update 0.0078125"), host->calls.end());
     play.endSong();
     EXPECT_EQ(host->calls.back(), "die");
     EXPECT_FALSE(PlayState::luaModchart);

@@ -59,7 +59,10 @@ class PlayStateHarness {
 public:
     static constexpr double STEP = 1.0 / 128;
 
-    explicit PlayStateHarness(const std::function<void(PlayStateHarness&)>& fixtures = nullptr) {
+    // With a display root, the game runs on that root's stage (an application's, whose key
+    // events then reach it).
+    explicit PlayStateHarness(const std::function<void(PlayStateHarness&)>& fixtures = nullptr,
+                              const vudizi::Ref<platform::Sprite>& hostRoot = nullptr) {
         // The save slot and the replay folder beside it live in a data folder of this harness.
         previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
         setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
@@ -68,7 +71,7 @@ public:
         writeDefaultFixtures();
         if (fixtures) fixtures(*this);
         for (const char* name : {"default", "songs", "shared", "week4", "week6"}) assets.library(name);
-        main.emplace();
+        main.emplace(1280, 720, nullptr, nullptr, hostRoot);
         game().getTimer = [this] { return ticks; };
         clock = vudizi::make<MusicClock>();
         vudizi::VzG::plugins->add(clock);

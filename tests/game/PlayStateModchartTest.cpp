@@ -77,9 +77,13 @@ TEST_F(PlayStateModchartTest, HooksFollowTheSongAndTheScriptOwnsTheCameraAnglesA
         harness.step();
     }
     ASSERT_TRUE(play.songStarted);
-    EXPECT_EQ(log(), "start:Tune:nil update:0.0078125:" + vudizi::num::toText(game::Conductor::songPosition) +
-                         ":" + vudizi::num::toText(play.camHUD->zoom) + ":" +
-                         vudizi::num::toText(VzG::camera->zoom));
+    // The frame runs the script's side before its clock moves, so the first "update" comes in the
+    // next step, with the clock as the song started it.
+    const double started = game::Conductor::songPosition;
+    EXPECT_EQ(log(), "start:Tune:nil");
+    harness.step();
+    EXPECT_EQ(log(), "start:Tune:nil update:0.0078125:" + vudizi::num::toText(started) + ":" +
+                         vudizi::num::toText(play.camHUD->zoom) + ":" + vudizi::num::toText(VzG::camera->zoom));
 
     EXPECT_EQ(VzG::camera->angle, 10);
     EXPECT_EQ(play.camHUD->angle, 5);
@@ -88,10 +92,9 @@ TEST_F(PlayStateModchartTest, HooksFollowTheSongAndTheScriptOwnsTheCameraAnglesA
     EXPECT_FALSE(play.scoreTxt->visible);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(PlayState::strumLineNotes->members[i]->visible) << i;
     for (const auto& strum : PlayState::playerStrums->members) EXPECT_TRUE(strum->visible);
-    // Step -1 has no section; step 0 is in the player's.
-    ASSERT_EQ(play.curStep, -1);
-    EXPECT_EQ(PlayState::luaModchart->getVar("mustHit", "float"), Dynamic(0.0));
+    // Step 0 is in the player's section.
     ASSERT_TRUE(harness.stepUntil([&] { return play.curStep >= 0; }));
+    harness.step();
     EXPECT_EQ(PlayState::luaModchart->getVar("mustHit", "float"), Dynamic(1.0));
 
     ASSERT_TRUE(harness.stepUntil([&] { return play.curBeat >= 2; }));

@@ -190,8 +190,11 @@ TEST_F(PlayStateTest, GenerationMakesNoteSpritesWithBothOffsets) {
     // 120 bpm: the 250 ms hold is two pieces.
     PlayState& play = harness.enter(PlayStateHarness::chart(basicChart(
         "Tune", 120, "", R"([{"mustHitSection": false, "sectionNotes": [[100, 0, 0], [10, 4, 250]]}])")));
-    ASSERT_EQ(play.unspawnNotes.size(), 4u);
-    const auto& notes = play.unspawnNotes;
+    // The build step's frame already brought the first note on screen.
+    ASSERT_EQ(play.unspawnNotes.size(), 3u);
+    ASSERT_EQ(play.notes->members.size(), 1u);
+    std::vector<Ref<game::Note>> notes = {play.notes->members[0]};
+    notes.insert(notes.end(), play.unspawnNotes.begin(), play.unspawnNotes.end());
     // 10 + 5 - 20 is below 0: the player's note sits at 0 and leads; the opponent's follows at 85.
     EXPECT_EQ(notes[0]->strumTime, 0);
     EXPECT_TRUE(notes[0]->mustPress);
@@ -205,8 +208,9 @@ TEST_F(PlayStateTest, GenerationMakesNoteSpritesWithBothOffsets) {
     EXPECT_EQ(notes[2]->prevNote, notes[0]);
     EXPECT_EQ(notes[3]->prevNote, notes[2]);
     EXPECT_EQ(notes[0]->sustainLength, 250);
-    // The player's notes stand on the right half of the screen.
-    EXPECT_EQ(notes[0]->x - notes[1]->x, 640);
+    // The player's notes stand on the right half of the screen; on screen they follow their strum.
+    EXPECT_EQ(PlayState::chartNotes(*PlayState::SONG, -15, Conductor::stepCrochet, 1280)[0].xShift, 640);
+    EXPECT_EQ(notes[0]->x, PlayState::playerStrums->members[0]->x);
     EXPECT_EQ(notes[0]->scrollFactor->x, 0);
     EXPECT_TRUE(play.generatedMusic);
     EXPECT_EQ(play.curSong, "Tune");
