@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/addons/effects/VzTrail.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzTimer.h"
 #include "engine/core/VzTypedGroup.h"
@@ -12,6 +13,8 @@
 #include "kit/ClassInfo.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
+#include "source/BackgroundDancer.h"
+#include "source/BackgroundGirls.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/ChartNote.h"
@@ -22,6 +25,7 @@
 #include "source/Replay.h"
 #include "source/Song.h"
 #include "source/VexlinThing.h"
+#include "source/WiggleEffect.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +45,7 @@ class PlayState : public MusicBeatState {
 public:
     using SpriteGroup = vudizi::group::VzTypedGroup<vudizi::VzSprite>;
     using NoteGroup = vudizi::group::VzTypedGroup<Note>;
+    using DancerGroup = vudizi::group::VzTypedGroup<BackgroundDancer>;
 
     // The hyphenated id of the mod week's song that opens with a video and closes with its end
     // dialogue.
@@ -163,6 +168,34 @@ public:
     int32_t mashViolations = 0;
     int32_t etternaModeScore = 0;
 
+    // The stage's animated objects and the state of its random events.
+    vudizi::Ref<WiggleEffect> wiggleShit;
+    vudizi::Ref<vudizi::VzSprite> halloweenBG;
+    vudizi::Ref<vudizi::VzSprite> bg6;
+    vudizi::Ref<vudizi::VzSprite> theSky;
+    vudizi::Ref<vudizi::VzSprite> theCloud;
+    vudizi::Ref<DancerGroup> grpLimoDancers;
+    vudizi::Ref<vudizi::VzSprite> limo;
+    vudizi::Ref<vudizi::VzSprite> fastCar;
+    bool fastCarCanDrive = true;
+    vudizi::Ref<vudizi::VzSprite> upperBoppers;
+    vudizi::Ref<vudizi::VzSprite> bottomBoppers;
+    vudizi::Ref<vudizi::VzSprite> santa;
+    vudizi::Ref<SpriteGroup> wharftonCityLights;
+    int32_t curLight = 0;
+    vudizi::Ref<vudizi::VzSprite> wharftonTrain;
+    vudizi::Ref<vudizi::system::VzSound> trainSound;
+    bool trainMoving = false;
+    int32_t trainCooldown = 0;
+    int32_t trainCars = 8;
+    bool trainFinishing = false;
+    bool startedMoving = false;
+    double trainFrameTiming = 0;
+    vudizi::Ref<BackgroundGirls> bgGirls;
+    vudizi::Ref<vudizi::addons::effects::VzTrail> evilTrail;
+    int32_t lightningStrikeBeat = 0;
+    int32_t lightningOffset = 8;
+
     PlayState() = default;
     ~PlayState() override = default;
 
@@ -184,6 +217,14 @@ public:
     void endSong();
 
     void tweenCamIn();
+    void beatHit() override;
+    void fastCarDrive();
+    void resetFastCar();
+    void trainStart();
+    void updateTrainPos();
+    void trainReset();
+    void lightningStrikeShit();
+    void schoolIntro(const vudizi::Ref<vudizi::VzBasic>& dialogueBox);
 
     void addObject(const vudizi::Ref<vudizi::VzBasic>& object);
     void removeObject(const vudizi::Ref<vudizi::VzBasic>& object);
@@ -221,6 +262,8 @@ private:
     [[nodiscard]] std::string scoreState(bool lineBreak) const;
     [[nodiscard]] std::string songTitle() const;
     void requestSwitch(const vudizi::Ref<vudizi::VzState>& next);
+    void startFallSequence();
+    void sendCloud();
 
     vudizi::Ref<vudizi::VzBasic> dialogueBox;
 };

@@ -13,6 +13,7 @@ namespace game {
 PlayStateLinks::StateFactory PlayStateLinks::freeplayState;
 PlayStateLinks::StateFactory PlayStateLinks::storyMenuState;
 PlayStateLinks::StateFactory PlayStateLinks::optionsMenu;
+PlayStateLinks::StateFactory PlayStateLinks::mainMenuState;
 std::function<vudizi::Ref<vudizi::VzState>(const std::string&, const vudizi::Ref<vudizi::VzState>&)>
     PlayStateLinks::videoState;
 std::function<vudizi::Ref<vudizi::VzState>(const vudizi::Ref<vudizi::VzState>&, bool)>
@@ -30,6 +31,7 @@ void PlayStateLinks::staticInit() {
     freeplayState = title;
     storyMenuState = title;
     optionsMenu = title;
+    mainMenuState = title;
     videoState = [](const std::string&, const vudizi::Ref<vudizi::VzState>& next) { return next; };
     getNextState = [](const vudizi::Ref<vudizi::VzState>& target, bool stopMusic) {
         Paths::setCurrentLevel("week" + vudizi::num::toText(PlayState::storyWeek));

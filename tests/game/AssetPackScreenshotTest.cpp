@@ -2,7 +2,7 @@
 #include "platform/display/Assets.h"
 #include "platform/render/GLRenderer.h"
 #include "tests/engine/sprites/SpriteFixture.h"
-#include "tests/platform/render/GLTestContext.h"
+#include "tests/support/GLTestContext.h"
 
 #include <gtest/gtest.h>
 
