@@ -329,4 +329,43 @@ TEST_F(BeatEventsTest, TheFallSequenceTimeline) {
     EXPECT_EQ(PlayState::boyfriend->y, -8200);
 }
 
+TEST_F(BeatEventsTest, CloudsPassWhileTheSkyMoves) {
+    PlayState& play = enter("Everfixed", "gearwheel");
+    const auto clouds = [&] {
+        int32_t count = 0;
+        for (const auto& m : play.members)
+            if (auto* s = dynamic_cast<vudizi::VzSprite*>(m.get());
+                s && s != play.theCloud.get() && s->graphic == play.theCloud->graphic)
+                ++count;
+        return count;
+    };
+    for (int32_t step = 1; step <= 200; ++step) {
+        play.curStep = step;
+        play.stepHit();
+    }
+    EXPECT_EQ(clouds(), 0) << "no clouds before the fall";
+
+    play.moveSky = true;
+    const int32_t before = VzG::random->get_currentSeed();
+    play.curStep = 201;
+    play.stepHit();
+    EXPECT_NE(VzG::random->get_currentSeed(), before) << "a draw on every step";
+    for (int32_t step = 202; step <= 400; ++step) {
+        play.curStep = step;
+        play.stepHit();
+    }
+    const int32_t passing = clouds();
+    EXPECT_GT(passing, 0) << "about one step in 17 sends a cloud";
+    for (const auto& m : play.members)
+        if (auto* s = dynamic_cast<vudizi::VzSprite*>(m.get());
+            s && s != play.theCloud.get() && s->graphic == play.theCloud->graphic) {
+            EXPECT_GE(s->x, -1400);
+            EXPECT_LE(s->x, 1100);
+            EXPECT_GE(s->scale->x, 0.8);
+            EXPECT_LE(s->scale->x, 1);
+        }
+    harness.steps(80);
+    EXPECT_EQ(clouds(), 0) << "each cloud leaves the screen after at most 0.5 s";
+}
+
 } // namespace
