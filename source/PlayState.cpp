@@ -8,6 +8,7 @@
 #include "engine/core/VzRandom.h"
 #include "engine/core/VzRect.h"
 #include "engine/core/VzSave.h"
+#include "engine/core/VzSort.h"
 #include "engine/core/VzSubState.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/input/VzKey.h"
@@ -35,6 +36,7 @@
 #include "source/Paths.h"
 #include "source/Ratings.h"
 #include "source/Section.h"
+#include "source/StageCatalogue.h"
 #include "source/StoryMenuState.h"
 #include "source/VornEngineData.h"
 
@@ -44,6 +46,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace game {
@@ -161,21 +164,6 @@ Dynamic record(std::initializer_list<std::pair<const char*, double>> entries) {
     for (const auto& [name, value] : entries) out.getRecord()->set(name, Dynamic(value));
     return out;
 }
-
-struct StageEntry {
-    const char* id;
-    const char* curStage;
-    std::optional<double> zoom;
-};
-
-// Which stage a chart's id builds and the resting zoom of its camera; an id not listed builds
-// the default stage.
-constexpr StageEntry STAGES[] = {
-    {"bonus", "bonus", 0.53},         {"field", "field", 0.5},      {"halloween", "spooky", {}},
-    {"gearwheel", "gearwheel", 0.52}, {"limo", "limo", 0.9},        {"mall", "mall", 0.8},
-    {"mallEvil", "mallEvil", {}},     {"wharfton", "wharfton", {}}, {"school", "school", {}},
-    {"schoolEvil", "schoolEvil", {}}, {"stage", "stage", 0.9},
-};
 
 const std::vector<std::string>& fixedDialogue(std::string_view key) {
     static const std::vector<std::string> none;
@@ -581,6 +569,8 @@ void PlayState::stepHit() {
                   music->get_time() < Conductor::songPosition - RESYNC_LIMIT_MS))
         resyncVocals();
 
+    if (moveSky) sendCloud();
+
     if (executeModchart && luaModchart) {
         luaModchart->setVar("curStep", Dynamic(curStep));
         luaModchart->executeState("stepHit", {Dynamic(curStep)});
@@ -588,14 +578,6 @@ void PlayState::stepHit() {
 
     if (music) songLength = music->get_length();
     publishPresence(playingDetails(), scoreState(false), true);
-}
-
-void PlayState::beatHit() {
-    MusicBeatState::beatHit();
-    if (executeModchart && luaModchart) {
-        luaModchart->setVar("curBeat", Dynamic(curBeat));
-        luaModchart->executeState("beatHit", {Dynamic(curBeat)});
-    }
 }
 
 namespace {
@@ -828,6 +810,315 @@ void PlayState::tweenCamIn() {
     vudizi::tweens::VzTween::num(
         VzG::camera->zoom, 1.3, Conductor::stepCrochet * 4 / 1000, options,
         vudizi::Delegate<void(double)>::lambda([](double zoom) { VzG::camera->set_zoom(zoom); }));
+}
+
+namespace {
+
+bool startsWithSing(const Character& character) {
+    const auto name = character.animation->get_name();
+    return name && name->starts_with("sing");
+}
+
+double gameRandomFloat(double min, double max) { return VzG::random->float_(min, max); }
+
+int32_t gameRandomInt(int32_t min, int32_t max) { return VzG::random->int_(min, max); }
+
+bool chance(double percent) { return gameRandomFloat(0, 100) < percent; }
+
+} // namespace
+
+void PlayState::beatHit() {
+    MusicBeatState::beatHit();
+
+    if (generatedMusic && notes) {
+        // Ascending y with downscroll; a removed member's empty slot goes last either way.
+        const int32_t order = saveBool("downscroll") ? -1 : 1;
+        notes->sort(
+            [](int32_t o, const Ref<Note>& a, const Ref<Note>& b) {
+                if (!a || !b) return a ? -1 : b ? 1 : 0;
+                return vudizi::util::VzSort::byY(o, a, b);
+            },
+            order);
+    }
+
+    if (executeModchart && luaModchart) {
+        luaModchart->setVar("curBeat", Dynamic(curBeat));
+        luaModchart->executeState("beatHit", {Dynamic(curBeat)});
+    }
+
+    if (lowerCase(songTitle()) == "everfixed" && curBeat == 202) startFallSequence();
+
+    if (curSong == "Tutorial" && dad && dad->curCharacter == "gf") {
+        const char* name = curBeat % 2 == 1 ? "danceLeft" : "danceRight";
+        if (dad->animOffsets.contains(name)) dad->playAnim(name);
+    }
+
+    const double sectionIndex = std::floor(curStep / 16.0);
+    if (SONG && sectionIndex >= 0 && sectionIndex < static_cast<double>(SONG->notes.size())) {
+        if (const Ref<Section>& section = SONG->notes[static_cast<std::size_t>(sectionIndex)]) {
+            if (section->changeBPM) Conductor::changeBPM(section->bpm);
+            if (dad && !startsWithSing(*dad) && dad->curCharacter != "gf") dad->dance();
+        }
+    }
+
+    if (wiggleShit) wiggleShit->update(Conductor::crochet);
+
+    if (lowerCase(curSong) == "zelnor" && curBeat >= 168 && curBeat <= 199 && camZooming &&
+        VzG::camera->zoom < 1.35) {
+        VzG::camera->set_zoom(VzG::camera->zoom + 0.015);
+        camHUD->set_zoom(camHUD->zoom + 0.03);
+    }
+    if (camZooming && VzG::camera->zoom < 1.35 && curBeat % 4 == 0) {
+        VzG::camera->set_zoom(VzG::camera->zoom + 0.015);
+        camHUD->set_zoom(camHUD->zoom + 0.03);
+    }
+
+    for (const Ref<HealthIcon>& icon : {iconP1, iconP2}) {
+        if (!icon) continue;
+        icon->setGraphicSize(vudizi::num::truncInt(icon->get_width() + 30));
+        icon->updateHitbox();
+    }
+
+    // A speed below 1 would divide by zero; it dances on every beat then.
+    if (gf && curBeat % std::max(1, gfSpeed) == 0) gf->dance();
+
+    if (boyfriend && !startsWithSing(*boyfriend)) boyfriend->playAnim("idle");
+
+    if (boyfriend && curBeat % 8 == 7 && curSong == "Dobbelin") boyfriend->playAnim("hey", true);
+
+    if (boyfriend && dad && curBeat % 16 == 15 && songTitle() == "Tutorial" && dad->curCharacter == "gf" &&
+        curBeat > 16 && curBeat < 48) {
+        boyfriend->playAnim("hey", true);
+        dad->playAnim("cheer", true);
+    }
+
+    const bool shown = saveBool("distractions");
+    if (curStage == "limo") {
+        if (shown) {
+            if (grpLimoDancers)
+                for (const Ref<BackgroundDancer>& dancer : grpLimoDancers->members)
+                    if (dancer) dancer->dance();
+            if (chance(10) && fastCarCanDrive) fastCarDrive();
+        }
+    } else if (curStage == "mall") {
+        if (shown) {
+            upperBoppers->animation->play("bop", true);
+            bottomBoppers->animation->play("bop", true);
+            santa->animation->play("idle", true);
+        }
+    } else if (curStage == "wharfton") {
+        if (shown) {
+            if (!trainMoving) trainCooldown += 1;
+            if (curBeat % 4 == 0 && wharftonCityLights) {
+                for (const Ref<VzSprite>& light : wharftonCityLights->members)
+                    if (light) light->set_visible(false);
+                curLight = gameRandomInt(0, wharftonCityLights->length - 1);
+                if (const Ref<VzSprite>& light =
+                        wharftonCityLights->members[static_cast<std::size_t>(curLight)])
+                    light->set_visible(true);
+            }
+        }
+        if (curBeat % 8 == 4 && chance(30) && !trainMoving && trainCooldown > 8 && shown) {
+            trainCooldown = gameRandomInt(-4, 0);
+            trainStart();
+        }
+    } else if (curStage == "school") {
+        if (shown && bgGirls) bgGirls->dance();
+    }
+
+    if (isHalloween && chance(10) && curBeat > lightningStrikeBeat + lightningOffset && shown)
+        lightningStrikeShit();
+}
+
+void PlayState::startFallSequence() {
+    useRegularCamera = false;
+    camFollow->set_y(510);
+    camFollow->set_x(780);
+
+    speen->set_visible(true);
+    speen->setPosition(dad->x - 340, dad->y - 630);
+    speen->animation->play("thething");
+
+    dad->set_visible(false);
+    boyfriend->set_visible(false);
+
+    auto cry = make<vudizi::util::VzTimer>();
+    cry->start(0.7, [](vudizi::util::VzTimer&) {
+        if (gf) gf->playAnim("vexlin", true);
+    });
+
+    vudizi::tweens::TweenOptions camera;
+    camera.ease = vudizi::tweens::EaseFunction(&vudizi::tweens::VzEase::quadInOut);
+    camera.startDelay = 3.4;
+    camera.onComplete = vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) {
+        remove(dad);
+        dad = make<Character>(-100, -10000, "vexlin-fall");
+        add(dad);
+        vudizi::tweens::TweenOptions fall;
+        fall.startDelay = 1;
+        fall.onComplete =
+            vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) { moveSky = true; });
+        vudizi::tweens::VzTween::tween(Dynamic(dad), record({{"y", -8300}}), 0.4, fall);
+
+        remove(boyfriend);
+        boyfriend = make<Boyfriend>(1040, -10000, "bf-fail");
+        add(boyfriend);
+        vudizi::tweens::TweenOptions bfFall;
+        bfFall.startDelay = 1;
+        vudizi::tweens::VzTween::tween(Dynamic(boyfriend), record({{"y", -8200}}), 0.4, bfFall);
+    });
+    vudizi::tweens::VzTween::tween(Dynamic(camFollow), record({{"y", -8000}}), 1, camera);
+}
+
+void PlayState::sendCloud() {
+    if (gameRandomInt(0, 16) != 1 || !theCloud) return;
+    Ref<VzSprite> cloud = theCloud->clone();
+    cloud->setPosition(gameRandomInt(-1400, 1100), camFollow->y + 1.5 * VzG::height);
+    remove(dad);
+    remove(boyfriend);
+    add(dad);
+    add(boyfriend);
+    add(cloud);
+    const double s = gameRandomFloat(0.8, 1);
+    cloud->scale->set(s, s);
+    vudizi::tweens::TweenOptions options;
+    options.onComplete =
+        vudizi::tweens::TweenCallback::lambda([this, cloud](vudizi::tweens::VzTween&) { remove(cloud); });
+    vudizi::tweens::VzTween::tween(Dynamic(cloud), record({{"y", camFollow->y - 1.5 * VzG::height}}),
+                                   gameRandomFloat(0.4, 0.5), options);
+}
+
+void PlayState::fastCarDrive() {
+    if (!saveBool("distractions")) return;
+    VzG::sound->play(Paths::soundRandom("carPass", 0, 1), 0.7);
+    // A step that measured no time would give the car an infinite speed: the nominal step
+    // stands in for it.
+    const double elapsed = VzG::elapsed > 0 ? VzG::elapsed : 1.0 / std::max(1, VzG::updateFramerate);
+    fastCar->velocity->x = gameRandomInt(170, 220) / elapsed * 3;
+    fastCarCanDrive = false;
+    auto timer = make<vudizi::util::VzTimer>();
+    timer->start(2, [this](vudizi::util::VzTimer&) { resetFastCar(); });
+}
+
+void PlayState::resetFastCar() {
+    if (!saveBool("distractions") || !fastCar) return;
+    fastCar->set_x(-12600);
+    fastCar->set_y(gameRandomInt(140, 250));
+    fastCar->velocity->x = 0;
+    fastCarCanDrive = true;
+}
+
+void PlayState::trainStart() {
+    if (!saveBool("distractions")) return;
+    trainMoving = true;
+    if (trainSound && !trainSound->get_playing()) trainSound->play(true);
+}
+
+void PlayState::updateTrainPos() {
+    if (!saveBool("distractions")) return;
+    if (trainSound && trainSound->get_time() >= 4700) {
+        startedMoving = true;
+        if (gf) gf->playAnim("hairBlow");
+    }
+    if (!startedMoving) return;
+    wharftonTrain->set_x(wharftonTrain->x - 400);
+    if (wharftonTrain->x < -2000 && !trainFinishing) {
+        wharftonTrain->set_x(-1150);
+        trainCars -= 1;
+        if (trainCars <= 0) trainFinishing = true;
+    }
+    if (wharftonTrain->x < -4000 && trainFinishing) trainReset();
+}
+
+void PlayState::trainReset() {
+    if (!saveBool("distractions")) return;
+    if (gf) gf->playAnim("hairFall");
+    wharftonTrain->set_x(VzG::width + 200);
+    trainMoving = false;
+    trainCars = 8;
+    trainFinishing = false;
+    startedMoving = false;
+}
+
+void PlayState::lightningStrikeShit() {
+    VzG::sound->play(Paths::soundRandom("thunder_", 1, 2));
+    halloweenBG->animation->play("lightning");
+    lightningStrikeBeat = curBeat;
+    lightningOffset = gameRandomInt(8, 24);
+    boyfriend->playAnim("scared", true);
+    gf->playAnim("scared", true);
+}
+
+void PlayState::schoolIntro(const Ref<vudizi::VzBasic>& box) {
+    const auto overlay = [](uint32_t colour) {
+        Ref<VzSprite> sprite = make<VzSprite>(-100, -100);
+        sprite->makeGraphic(VzG::width * 2, VzG::height * 2, static_cast<int32_t>(colour));
+        sprite->scrollFactor->set();
+        return sprite;
+    };
+    Ref<VzSprite> black = overlay(0xFF000000u);
+    add(black);
+    Ref<VzSprite> red = overlay(0xFFFF1B31u);
+    Ref<VzSprite> senpaiEvil = make<VzSprite>();
+    senpaiEvil->setFrames(Paths::getSparrowAtlas("weeb/sorvaneCrazy"));
+    senpaiEvil->animation->addByPrefix("idle", "Sorvane Pre Explosion", 24, false);
+    senpaiEvil->setGraphicSize(vudizi::num::truncInt(senpaiEvil->get_width() * 6));
+    senpaiEvil->scrollFactor->set();
+    senpaiEvil->updateHitbox();
+    senpaiEvil->screenCenter();
+
+    const std::string key = Paths::songKey(songTitle());
+    if (key == "roses" || key == "thorns") {
+        remove(black);
+        if (key == "thorns") add(red);
+    }
+
+    // The alpha moves by 0.15 from 1 (or 0), which never lands exactly on 0 (or 1): the steps
+    // are counted instead, seven of them for each fade.
+    constexpr int32_t FADE_STEPS = 7;
+    auto fadeSteps = std::make_shared<int32_t>(0);
+    auto fade = make<vudizi::util::VzTimer>();
+    fade->start(0.3, [this, box, black, red, senpaiEvil, key, fadeSteps](vudizi::util::VzTimer& timer) {
+        black->set_alpha(black->alpha - 0.15);
+        if (++*fadeSteps < FADE_STEPS) {
+            timer.reset(0.3);
+            return;
+        }
+        if (box) {
+            inCutscene = true;
+            if (key == "thorns") {
+                add(senpaiEvil);
+                senpaiEvil->set_alpha(0);
+                auto appearSteps = std::make_shared<int32_t>(0);
+                auto appear = make<vudizi::util::VzTimer>();
+                appear->start(0.3, [this, box, red, senpaiEvil, appearSteps](vudizi::util::VzTimer& t) {
+                    senpaiEvil->set_alpha(senpaiEvil->alpha + 0.15);
+                    if (++*appearSteps < FADE_STEPS) {
+                        t.reset();
+                        return;
+                    }
+                    senpaiEvil->animation->play("idle");
+                    VzG::sound->play(Paths::sound("Sorvane_Dies"), 1, false, nullptr, true,
+                                     [this, box, red, senpaiEvil] {
+                                         remove(senpaiEvil);
+                                         remove(red);
+                                         VzG::camera->fade(
+                                             vudizi::util::VzColor(0xFFFFFFFFu), 0.01, true,
+                                             [this, box] { add(box); }, true);
+                                     });
+                    auto white = make<vudizi::util::VzTimer>();
+                    white->start(3.2, [](vudizi::util::VzTimer&) {
+                        VzG::camera->fade(vudizi::util::VzColor(0xFFFFFFFFu), 1.6, false);
+                    });
+                });
+            } else {
+                add(box);
+            }
+        } else {
+            startCountdown();
+        }
+        remove(black);
+    });
 }
 
 void PlayState::addObject(const Ref<vudizi::VzBasic>& object) { add(object); }
@@ -1707,15 +1998,8 @@ bool PlayState::NearlyEquals(double value1, double value2, double tolerance) {
 }
 
 void PlayState::buildStage() {
-    const std::string id = SONG->stage ? *SONG->stage : std::string();
-    const StageEntry* chosen = &STAGES[std::size(STAGES) - 1];
-    for (const StageEntry& entry : STAGES)
-        if (id == entry.id) {
-            chosen = &entry;
-            break;
-        }
-    curStage = chosen->curStage;
-    if (chosen->zoom) defaultCamZoom = *chosen->zoom;
+    wiggleShit = make<WiggleEffect>();
+    StageCatalogue::build(*this, SONG->stage ? *SONG->stage : std::string());
 }
 
 void PlayState::create() {
@@ -1833,7 +2117,10 @@ void PlayState::create() {
     speen->animation->addByPrefix("thething", "Vexlin with BF", 24, false);
     speen->set_visible(false);
 
+    StageCatalogue::adjustPositions(*this);
+
     add(gf);
+    if (curStage == "limo") add(limo);
     add(dad);
     add(boyfriend);
     add(speen);
@@ -2021,9 +2308,9 @@ void PlayState::introChoice() {
         showItBitch(dialogueBox);
     } else if (key == "roses") {
         VzG::sound->play(Paths::sound("ANGRY"));
-        showItBitch(dialogueBox);
+        schoolIntro(dialogueBox);
     } else if (key == "sorvane" || key == "thorns") {
-        showItBitch(dialogueBox);
+        schoolIntro(dialogueBox);
     } else if (key == "everfixed") {
         showItBitch(dialogueBox);
     } else if (key == "rimefall-dreadmere") {
@@ -2083,6 +2370,11 @@ void PlayState::destroy() {
     camHUD = camGame = nullptr;
     scoreTxt = replayTxt = botPlayState = vornEngineWatermark = nullptr;
     dialogueBox = nullptr;
+    // Whatever way the screen is left, its script must not keep running under the next one.
+    if (luaModchart) {
+        luaModchart->die();
+        luaModchart = nullptr;
+    }
     if (instance == this) instance = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/addons/effects/VzTrail.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzTimer.h"
 #include "engine/core/VzTypedGroup.h"
@@ -12,6 +13,8 @@
 #include "kit/ClassInfo.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
+#include "source/BackgroundDancer.h"
+#include "source/BackgroundGirls.h"
 #include "source/Boyfriend.h"
 #include "source/Character.h"
 #include "source/ChartNote.h"
@@ -43,6 +46,7 @@ class PlayState : public MusicBeatState {
 public:
     using SpriteGroup = vudizi::group::VzTypedGroup<vudizi::VzSprite>;
     using NoteGroup = vudizi::group::VzTypedGroup<Note>;
+    using DancerGroup = vudizi::group::VzTypedGroup<BackgroundDancer>;
 
     // The hyphenated id of the mod week's song that opens with a video and closes with its end
     // dialogue.
@@ -170,6 +174,34 @@ public:
     // Wave effects the song's script made; they advance with the frame.
     std::vector<vudizi::Ref<WiggleEffect>> luaWiggles;
 
+    // The stage's animated objects and the state of its random events.
+    vudizi::Ref<WiggleEffect> wiggleShit;
+    vudizi::Ref<vudizi::VzSprite> halloweenBG;
+    vudizi::Ref<vudizi::VzSprite> bg6;
+    vudizi::Ref<vudizi::VzSprite> theSky;
+    vudizi::Ref<vudizi::VzSprite> theCloud;
+    vudizi::Ref<DancerGroup> grpLimoDancers;
+    vudizi::Ref<vudizi::VzSprite> limo;
+    vudizi::Ref<vudizi::VzSprite> fastCar;
+    bool fastCarCanDrive = true;
+    vudizi::Ref<vudizi::VzSprite> upperBoppers;
+    vudizi::Ref<vudizi::VzSprite> bottomBoppers;
+    vudizi::Ref<vudizi::VzSprite> santa;
+    vudizi::Ref<SpriteGroup> wharftonCityLights;
+    int32_t curLight = 0;
+    vudizi::Ref<vudizi::VzSprite> wharftonTrain;
+    vudizi::Ref<vudizi::system::VzSound> trainSound;
+    bool trainMoving = false;
+    int32_t trainCooldown = 0;
+    int32_t trainCars = 8;
+    bool trainFinishing = false;
+    bool startedMoving = false;
+    double trainFrameTiming = 0;
+    vudizi::Ref<BackgroundGirls> bgGirls;
+    vudizi::Ref<vudizi::addons::effects::VzTrail> evilTrail;
+    int32_t lightningStrikeBeat = 0;
+    int32_t lightningOffset = 8;
+
     PlayState() = default;
     ~PlayState() override = default;
 
@@ -192,6 +224,13 @@ public:
     void endSong();
 
     void tweenCamIn();
+    void fastCarDrive();
+    void resetFastCar();
+    void trainStart();
+    void updateTrainPos();
+    void trainReset();
+    void lightningStrikeShit();
+    void schoolIntro(const vudizi::Ref<vudizi::VzBasic>& dialogueBox);
 
     // The script's side of the frame while the song plays: the clock and zooms written, the
     // "update" hook, then the camera angles, the HUD's and strum lines' visibility read back.
@@ -264,6 +303,8 @@ private:
     [[nodiscard]] std::string scoreState(bool lineBreak) const;
     [[nodiscard]] std::string songTitle() const;
     void requestSwitch(const vudizi::Ref<vudizi::VzState>& next);
+    void startFallSequence();
+    void sendCloud();
 
     vudizi::Ref<vudizi::VzBasic> dialogueBox;
     // Working lists of the note walks and the lane input, kept between frames for their storage.

@@ -6,11 +6,14 @@
 #include "kit/Numbers.h"
 #include "source/DiscordClient.h"
 #include "source/FreeplayState.h"
+#include "source/GameOverSubstate.h"
+#include "source/PauseSubState.h"
 #include "source/MusicBeatSubstate.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/DialogueBox.h"
 #include "source/FreeplayState.h"
+#include "source/MainMenuState.h"
 #include "source/OptionsMenu.h"
 #include "source/StoryMenuState.h"
 #include "source/VideoHandlerBase.h"
@@ -23,6 +26,7 @@ namespace game {
 PlayStateLinks::StateFactory PlayStateLinks::freeplayState;
 PlayStateLinks::StateFactory PlayStateLinks::storyMenuState;
 PlayStateLinks::StateFactory PlayStateLinks::optionsMenu;
+PlayStateLinks::StateFactory PlayStateLinks::mainMenuState;
 std::function<vudizi::Ref<vudizi::VzState>(const std::string&, const vudizi::Ref<vudizi::VzState>&)>
     PlayStateLinks::videoState;
 std::function<vudizi::Ref<vudizi::VzState>(const vudizi::Ref<vudizi::VzState>&, bool)>
@@ -44,6 +48,7 @@ void PlayStateLinks::staticInit() {
     videoState = [](const std::string& source, const vudizi::Ref<vudizi::VzState>& next) {
         return vudizi::Ref<vudizi::VzState>(vudizi::make<VideoState>(source, next));
     };
+    mainMenuState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<MainMenuState>()); };
     getNextState = [](const vudizi::Ref<vudizi::VzState>& target, bool stopMusic) {
         Paths::setCurrentLevel("week" + vudizi::num::toText(PlayState::storyWeek));
         if (stopMusic && vudizi::VzG::sound && vudizi::VzG::sound->music) vudizi::VzG::sound->music->stop();
@@ -61,11 +66,12 @@ void PlayStateLinks::staticInit() {
             hasStartTimestamp, endTimestamp);
     };
     createModchartState = nullptr;
-    // Until the game-over screen exists, a plain screen over the stopped song stands for it.
-    gameOverSubstate = [](double, double) {
-        return vudizi::Ref<vudizi::VzSubState>(vudizi::make<MusicBeatSubstate>());
+    gameOverSubstate = [](double x, double y) {
+        return vudizi::Ref<vudizi::VzSubState>(vudizi::make<GameOverSubstate>(x, y));
     };
-    pauseSubState = nullptr;
+    pauseSubState = [](double x, double y) {
+        return vudizi::Ref<vudizi::VzSubState>(vudizi::make<PauseSubState>(x, y));
+    };
     chartingState = nullptr;
 }
 

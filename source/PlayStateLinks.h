@@ -37,6 +37,8 @@ public:
     static StateFactory freeplayState;
     static StateFactory storyMenuState;
     static StateFactory optionsMenu;
+    // The main menu, where the pause menus leave to.
+    static StateFactory mainMenuState;
     // A screen that plays the video file and then switches to the follow-up screen.
     static std::function<vudizi::Ref<vudizi::VzState>(const std::string& path,
                                                       const vudizi::Ref<vudizi::VzState>& next)>
