@@ -20,10 +20,17 @@ if(VZ_SANITIZE)
         -fno-sanitize-recover=undefined)
     target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Coverage hooks for libFuzzer in every object: the fuzz targets link -fsanitize=fuzzer, the
+# tests link the same objects without it (the sanitizer runtime stubs the hooks).
 if(VZ_FUZZ)
-    target_compile_options(vz_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-        -fno-omit-frame-pointer)
-    target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VZ_FUZZ needs clang (libFuzzer)")
+    endif()
+    target_compile_options(vz_options INTERFACE -fsanitize=fuzzer-no-link)
+    if(NOT VZ_SANITIZE)
+        target_compile_options(vz_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+        target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
+    endif()
 endif()
 
 # vz_layer_library(name DIR dir LIBS ...): a static library of every .cpp below dir
