@@ -1,3 +1,14 @@
+# Precompiled headers pay off in a clean build (CI). A compiler cache serves a developer better,
+# and it cannot cache the sources that read them, so they default to off under ccache.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    option(VZ_PCH "Precompile the heavy headers of the test programs" OFF)
+else()
+    option(VZ_PCH "Precompile the heavy headers of the test programs" ON)
+endif()
+if(NOT VZ_PCH)
+    set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
+
 # Shared settings of the project's own targets. Third-party headers stay warning-free
 # through pkg-config's -isystem; -Werror applies to our code only.
 add_library(vz_options INTERFACE)
