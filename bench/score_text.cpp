@@ -28,8 +28,8 @@ static void ScoreLineChangingEveryStep(benchmark::State& state) {
         score->set_color(0xFFFFFF);
         const bool pending = score->regenPending();
         score->regenGraphic();
-        score->get_width();
-        score->get_height();
+        benchmark::DoNotOptimize(score->get_width());
+        benchmark::DoNotOptimize(score->get_height());
         rebuilds += pending ? 1 : 0;
         ++step;
     }

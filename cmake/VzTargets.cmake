@@ -1,3 +1,14 @@
+# Precompiled headers pay off in a clean build (CI). A compiler cache serves a developer better,
+# and it cannot cache the sources that read them, so they default to off under ccache.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    option(VZ_PCH "Precompile the heavy headers of the test programs" OFF)
+else()
+    option(VZ_PCH "Precompile the heavy headers of the test programs" ON)
+endif()
+if(NOT VZ_PCH)
+    set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
+
 # Shared settings of the project's own targets. Third-party headers stay warning-free
 # through pkg-config's -isystem; -Werror applies to our code only.
 add_library(vz_options INTERFACE)
@@ -20,11 +31,19 @@ if(VZ_SANITIZE)
         -fno-sanitize-recover=undefined)
     target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Coverage hooks for libFuzzer in every object: the fuzz targets link -fsanitize=fuzzer, the
+# tests link the same objects without it (the sanitizer runtime stubs the hooks).
 if(VZ_FUZZ)
-    # Stopping at the first undefined behaviour makes the fuzzer keep the input that showed it.
-    target_compile_options(vz_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
-        -fno-omit-frame-pointer -fno-sanitize-recover=all)
-    target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VZ_FUZZ needs clang (libFuzzer)")
+    endif()
+    target_compile_options(vz_options INTERFACE -fsanitize=fuzzer-no-link)
+    if(NOT VZ_SANITIZE)
+        # Stopping at the first undefined behaviour makes the fuzzer keep the input that showed it.
+        target_compile_options(vz_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+            -fno-sanitize-recover=all)
+        target_link_options(vz_options INTERFACE -fsanitize=address,undefined)
+    endif()
 endif()
 
 # vz_header_set(target headers...): the target's headers as its public header set, so that the

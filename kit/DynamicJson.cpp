@@ -2,6 +2,8 @@
 
 #include "kit/Error.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 

@@ -2,7 +2,7 @@
 
 #include "kit/Dynamic.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <string>

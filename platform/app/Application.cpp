@@ -11,6 +11,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TouchEvent.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <string>

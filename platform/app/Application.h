@@ -10,10 +10,13 @@
 #include "platform/display/Stage.h"
 #include "platform/display/StageHost.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <unordered_map>
+
+union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_TouchFingerEvent;
 
 namespace platform {
 

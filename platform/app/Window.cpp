@@ -2,6 +2,7 @@
 
 #include "kit/Error.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <string>

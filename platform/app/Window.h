@@ -3,11 +3,11 @@
 #include "kit/Ref.h"
 #include "platform/app/WindowAttributes.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+struct SDL_Window;
 
 namespace platform {
 
@@ -50,7 +50,7 @@ public:
 
 private:
     SDL_Window* _window = nullptr;
-    SDL_GLContext _gl = nullptr;
+    void* _gl = nullptr; // the SDL_GLContext
     uint32_t _id = 0;
 };
 

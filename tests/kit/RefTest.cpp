@@ -89,6 +89,7 @@ TEST_F(RefFixture, CastsAndCompares) {
     EXPECT_FALSE(vudizi::refCast<Plain>(root));
     EXPECT_EQ(std::hash<Ref<Base>>()(b), std::hash<Base*>()(b.get()));
     Ref<Base> self = b;
-    self = self; // self-assignment keeps the object
+    const Ref<Base>& alias = self; // through a reference, as self-assignment happens in real code
+    self = alias;                  // and keeps the object
     EXPECT_EQ(b->refCount(), 3);
 }

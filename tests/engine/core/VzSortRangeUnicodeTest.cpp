@@ -23,8 +23,8 @@ TEST(VzSort, ByValuesAndByY) {
     struct Obj {
         double y;
     };
-    std::vector<std::shared_ptr<Obj>> objs{std::make_shared<Obj>(30), std::make_shared<Obj>(10),
-                                           std::make_shared<Obj>(20)};
+    std::vector<std::shared_ptr<Obj>> objs{std::make_shared<Obj>(Obj{30}), std::make_shared<Obj>(Obj{10}),
+                                           std::make_shared<Obj>(Obj{20})};
     const auto sorted = [&](int32_t order) {
         std::stable_sort(objs.begin(), objs.end(),
                          [order](const auto& a, const auto& b) { return VzSort::byY(order, a, b) < 0; });

@@ -4,6 +4,7 @@
 #include "platform/display/MouseEvent.h"
 #include "platform/display/TouchEvent.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 #include "platform/app/StageRenderer.h"
 #include "platform/display/Lib.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

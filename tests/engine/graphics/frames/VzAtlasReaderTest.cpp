@@ -113,7 +113,8 @@ TEST(VzAtlasReaderSparrow, MissingRequiredAttributeNamesTheFirstInReadingOrder) 
         {R"(name="a" x="0" y="0" width="1" height="1" frameX="0" frameY="0" frameWidth="1")",
          "SubTexture is missing attribute frameHeight"},
     };
-    for (const auto& [attributes, message] : cases) {
+    for (const auto& [attributesOfCase, message] : cases) {
+        const char* attributes = attributesOfCase; // clang 14 cannot capture a structured binding
         SCOPED_TRACE(attributes);
         EXPECT_EQ(errorOf([&] {
                       (void)VzAtlasReader::readSparrow(sheet(std::string("<SubTexture ") + attributes + "/>"),
@@ -148,7 +149,9 @@ TEST(VzAtlasReaderSparrow, HostileOrBrokenTextIsAClearError) {
     };
     for (const auto& [text, fragment] : cases) {
         SCOPED_TRACE(text.substr(0, 80));
-        const std::string message = errorOf([&] { (void)VzAtlasReader::readSparrow(text, "images/bf.xml"); });
+        const std::string& input = text; // clang 14 cannot capture a structured binding
+        const std::string message =
+            errorOf([&] { (void)VzAtlasReader::readSparrow(input, "images/bf.xml"); });
         EXPECT_NE(message.find(fragment), std::string::npos) << message;
         EXPECT_EQ(message.rfind("images/bf.xml: ", 0), 0u) << message;
     }
@@ -214,8 +217,9 @@ TEST(VzAtlasReaderTexturePackerJson, MissingPartsAndBadTextFail) {
     };
     for (const auto& [text, fragment] : cases) {
         SCOPED_TRACE(text);
+        const std::string_view input = text; // clang 14 cannot capture a structured binding
         const std::string message =
-            errorOf([&] { (void)VzAtlasReader::readTexturePackerJson(std::string_view(text), "t.json"); });
+            errorOf([&] { (void)VzAtlasReader::readTexturePackerJson(input, "t.json"); });
         EXPECT_NE(message.find(fragment), std::string::npos) << message;
     }
 }

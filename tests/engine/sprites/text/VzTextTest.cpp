@@ -59,11 +59,11 @@ TEST_F(VzTextTest, RebuildsOnlyWhenSomethingShownChanged) {
     EXPECT_DOUBLE_EQ(t->borderQuality, 1.0);
     EXPECT_TRUE(t->regenPending());
     const auto renders = t->textField->renderCount();
-    t->get_width();
+    (void)t->get_width(); // measuring regenerates the pending text
     EXPECT_FALSE(t->regenPending());
     const auto afterRebuild = t->textField->renderCount();
     EXPECT_GT(afterRebuild, renders);
-    t->get_height();
+    (void)t->get_height();
     t->updateHitbox();
     t->draw();
     EXPECT_EQ(t->textField->renderCount(), afterRebuild) << "one rebuild for many setters";
