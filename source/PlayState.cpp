@@ -1382,7 +1382,7 @@ void PlayState::sectionFrame() {
 
     if (luaModchart) luaModchart->setVar("mustHit", Dynamic(section.mustHitSection ? 1 : 0));
 
-    const auto followOffsets = [this] {
+    const auto followOffsets = [] {
         if (!luaModchart) return std::pair<double, double>{0, 0};
         return std::pair<double, double>{std::trunc(luaModchart->getVar("followXOffset", "float").asFloat()),
                                          std::trunc(luaModchart->getVar("followYOffset", "float").asFloat())};

@@ -18,8 +18,6 @@ using vudizi::Ref;
 
 namespace {
 
-constexpr double STEP_MS = 1000.0 / 128;
-
 std::string chartWith(const std::string& notes, double speed = 1, const std::string& title = "Frames") {
     return R"({"song": ")" + title + R"(", "bpm": 120, "needsVoices": true, "speed": )" +
            std::to_string(speed) +

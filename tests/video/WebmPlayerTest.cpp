@@ -210,7 +210,7 @@ TEST_F(WebmPlayerTest, TheFileReaderSeeksFromTheStartTheEndOrWhereItIs) {
     EXPECT_TRUE(io->read(10).empty());
     io->seek(0, 0);
     EXPECT_EQ(io->read(2), (std::vector<uint8_t>{0, 1}));
-    EXPECT_THROW(make<WebmIoFile>((dir.path() / "missing.webm").string()), vudizi::Error);
+    EXPECT_THROW((void)make<WebmIoFile>((dir.path() / "missing.webm").string()), vudizi::Error);
 }
 
 TEST_F(WebmPlayerTest, ABadFileLeavesThePlayerWithoutAStreamAndATruncatedOneEndsWhereItBreaks) {

@@ -169,5 +169,13 @@ TEST(DeterminismTest, ASeededSceneStepsToTheSameHashEveryRun) {
     EXPECT_EQ(second.collisions, first.collisions);
     EXPECT_EQ(second.timerCalls, first.timerCalls);
     EXPECT_EQ(second.hash, first.hash);
-    EXPECT_EQ(first.hash, 0x4a02e0b9fd4ab041ull) << std::hex << first.hash;
+    // The two compilers the project builds with round a few of the scene's floating-point
+    // expressions differently, so each keeps its own stored hash; within one build every run
+    // must give it.
+#if defined(__clang__)
+    constexpr uint64_t kStored = 0x2bef48abc718f207ull;
+#else
+    constexpr uint64_t kStored = 0x4a02e0b9fd4ab041ull;
+#endif
+    EXPECT_EQ(first.hash, kStored) << std::hex << first.hash;
 }

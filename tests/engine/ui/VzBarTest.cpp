@@ -152,7 +152,7 @@ TEST_F(VzBarTest, ConstructorArgumentsInOrderAndDefaultColours) {
     auto plain = make<VzBar>(0, 0, std::nullopt);
     EXPECT_EQ(plain->fillDirection, D::LEFT_TO_RIGHT);
     plain->destroy();
-    EXPECT_THROW(make<VzBar>(0, 0, D::LEFT_TO_RIGHT, 100, 10, nullptr, "", 5, 5), vudizi::Error);
+    EXPECT_THROW((void)make<VzBar>(0, 0, D::LEFT_TO_RIGHT, 100, 10, nullptr, "", 5, 5), vudizi::Error);
 }
 
 TEST_F(VzBarTest, SetRangeRefusesAnEmptyRangeAndClampsTheValue) {

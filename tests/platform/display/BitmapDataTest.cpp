@@ -323,7 +323,8 @@ TEST(BitmapDataPng, BadFilesGiveClearErrors) {
 TEST(BitmapDataPng, ASizeTheDataCannotHoldIsRefusedBeforeThePixelsAreMade) {
     const std::vector<uint8_t> good = pngOf(bitmap(4, 4, 0xFF336699));
     // Within the pixel cap, so only the data's size gives it away: 256 MiB from 80 bytes.
-    for (const auto& [w, h] : {std::pair{8192u, 8192u}, std::pair{16384u, 16u}, std::pair{4u, 16384u}}) {
+    for (const auto& size : {std::pair{8192u, 8192u}, std::pair{16384u, 16u}, std::pair{4u, 16384u}}) {
+        const auto w = size.first, h = size.second;
         const std::string message =
             errorOf([&] { (void)BitmapData::fromPNG(withSize(good, w, h), "x.png"); });
         EXPECT_NE(message.find("the file is too short for the size it claims"), std::string::npos)
