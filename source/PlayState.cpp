@@ -623,13 +623,6 @@ void PlayState::updateModchart(double elapsed) {
             if (strum) strum->set_visible(player);
 }
 
-void PlayState::writeModchartSection() {
-    if (!luaModchart || !SONG || curStep < 0) return;
-    const std::size_t section = static_cast<std::size_t>(curStep / 16);
-    if (section >= SONG->notes.size() || !SONG->notes[section]) return;
-    luaModchart->setVar("mustHit", Dynamic(SONG->notes[section]->mustHitSection));
-}
-
 void PlayState::reportKeysPressed(const std::array<bool, 4>& pressed) {
     static constexpr std::array<std::string_view, 4> LANES = {"left", "down", "up", "right"};
     if (!executeModchart || !luaModchart) return;

@@ -235,8 +235,6 @@ public:
     // The script's side of the frame while the song plays: the clock and zooms written, the
     // "update" hook, then the camera angles, the HUD's and strum lines' visibility read back.
     void updateModchart(double elapsed);
-    // "mustHit" for the section of the current step, when the chart has one.
-    void writeModchartSection();
     // "keyPressed" for each lane that went down this step, in lane order: left, down, up, right.
     void reportKeysPressed(const std::array<bool, 4>& pressed);
     // A note hook ("playerOneSing", "playerTwoSing", "playerOneMiss") with the lane and the
