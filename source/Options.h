@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Ref.h"
+#include "source/Controls.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace game {
-
-class Controls;
 
 // One row of the options menu: its row text, its help line, whether Left and Right adjust it and
 // what Enter does. Settings live in the save slot only; an option reads and writes them by
