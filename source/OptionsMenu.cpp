@@ -268,12 +268,24 @@ void OptionsMenu::update(double elapsed) {
         } else {
             stepOffset(shift);
         }
-        if (isCat) setFooter(option && option->getAccept() ? valueLine() : offsetLine());
+        // The footer follows the settings on every frame. Its text only changes with them (or
+        // with a new list), so it is built only then: steady frames build no text.
+        if (isCat && (_footerStale || saveChanged())) {
+            setFooter(option && option->getAccept() ? valueLine() : offsetLine());
+            _footerStale = false;
+        }
 
-        if (controls->get_RESET() && VzG::save)
-            if (vudizi::DynamicRecord* data = VzG::save->data.getRecord()) data->set("offset", int32_t(0));
-
-        if (controls->get_ACCEPT()) accept();
+        // These write after the footer was built; the next frame builds it again.
+        if (controls->get_RESET()) {
+            if (VzG::save)
+                if (vudizi::DynamicRecord* data = VzG::save->data.getRecord())
+                    data->set("offset", int32_t(0));
+            _footerStale = true;
+        }
+        if (controls->get_ACCEPT()) {
+            accept();
+            _footerStale = true;
+        }
     }
 
     flushWhenChanged();
@@ -307,15 +319,19 @@ void OptionsMenu::accept() {
 
 // Writing the slot on every frame rewrites the file 120 times a second; a frame writes it only
 // when a field differs from what was written last. The first frame writes it too, and leaving.
-void OptionsMenu::flushWhenChanged() {
-    if (!VzG::save) return;
-    const vudizi::DynamicRecord* data = VzG::save->data.getRecord();
+const std::vector<std::pair<std::string, Dynamic>>& OptionsMenu::saveFields() {
     static const std::vector<std::pair<std::string, Dynamic>> none;
-    const auto& fields = data ? data->entries() : none;
-    if (_flushedOnce && sameFields(fields, _flushedFields)) return;
+    const vudizi::DynamicRecord* data = VzG::save ? VzG::save->data.getRecord() : nullptr;
+    return data ? data->entries() : none;
+}
+
+bool OptionsMenu::saveChanged() const { return !_flushedOnce || !sameFields(saveFields(), _flushedFields); }
+
+void OptionsMenu::flushWhenChanged() {
+    if (!VzG::save || !saveChanged()) return;
     VzG::save->flush();
     _flushedOnce = true;
-    _flushedFields = fields;
+    _flushedFields = saveFields();
 }
 
 void OptionsMenu::destroy() {

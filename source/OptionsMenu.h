@@ -60,11 +60,17 @@ private:
     void stepOffset(bool slow);
     void setFooter(const std::string& line);
     void accept();
+    // The save's fields, empty while no slot is bound.
+    [[nodiscard]] static const std::vector<std::pair<std::string, vudizi::Dynamic>>& saveFields();
+    // Whether a field differs from what was last written (always before the first write).
+    [[nodiscard]] bool saveChanged() const;
     void flushWhenChanged();
 
     // The save's fields as last flushed; a frame flushes only when they differ.
     std::vector<std::pair<std::string, vudizi::Dynamic>> _flushedFields;
     bool _flushedOnce = false;
+    // Something the footer shows may have changed since it was built.
+    bool _footerStale = false;
     bool _left = false;
 };
 

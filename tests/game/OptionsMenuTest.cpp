@@ -243,6 +243,9 @@ TEST_F(OptionsMenuTest, ShiftRulesFootersAndFlushes) {
     // Reset clears the offset in the option list as in the category list.
     tapLetter(R);
     EXPECT_EQ(VzG::save->data["offset"], Dynamic(int32_t(0)));
+    EXPECT_EQ(footer(),
+              std::string(kOffsetPrefix) + "0 - Description - " +
+                  "Change how accuracy is calculated. (Accurate = Simple, Complex = Milisecond Based)");
     EXPECT_EQ(flushesOver(4), 0);
 }
 
