@@ -317,8 +317,6 @@ void OptionsMenu::accept() {
     grpControls->add(row);
 }
 
-// Writing the slot on every frame rewrites the file 120 times a second; a frame writes it only
-// when a field differs from what was written last. The first frame writes it too, and leaving.
 const std::vector<std::pair<std::string, Dynamic>>& OptionsMenu::saveFields() {
     static const std::vector<std::pair<std::string, Dynamic>> none;
     const vudizi::DynamicRecord* data = VzG::save ? VzG::save->data.getRecord() : nullptr;
@@ -327,6 +325,8 @@ const std::vector<std::pair<std::string, Dynamic>>& OptionsMenu::saveFields() {
 
 bool OptionsMenu::saveChanged() const { return !_flushedOnce || !sameFields(saveFields(), _flushedFields); }
 
+// Writing the slot on every frame rewrites the file 120 times a second; a frame writes it only
+// when a field differs from what was written last. The first frame writes it too, and leaving.
 void OptionsMenu::flushWhenChanged() {
     if (!VzG::save || !saveChanged()) return;
     VzG::save->flush();
