@@ -19,6 +19,8 @@
 #include "source/MainMenuState.h"
 #include "source/MusicBeatState.h"
 #include "source/Note.h"
+#include "source/Options.h"
+#include "source/OptionsMenu.h"
 #include "source/ModchartState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
@@ -97,6 +99,8 @@ void resetStatics() {
     game::TitleState::staticInit();
     game::MainMenuState::staticInit();
     game::StoryMenuState::staticInit();
+    game::OptionsMenu::staticInit();
+    game::FPSCapOption::staticInit();
     game::DiscordClient::staticInit();
 }
 

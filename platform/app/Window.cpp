@@ -107,6 +107,13 @@ bool Window::set_fullscreen(bool value) {
 
 bool Window::get_focused() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
+Window::DisplayMode Window::get_displayMode() const {
+    const int display = _window ? SDL_GetWindowDisplayIndex(_window) : -1;
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return {};
+    return {mode.w, mode.h, mode.refresh_rate};
+}
+
 void Window::alert(std::string_view message, std::string_view title) {
     if (message.empty()) {
         SDL_FlashWindow(_window, SDL_FLASH_UNTIL_FOCUSED);

@@ -15,6 +15,14 @@ namespace platform {
 // drawable size is in pixels (they differ on high-density screens).
 class Window : public vudizi::RefCounted {
 public:
+    // The current mode of the display that shows the window. All zeros when the display cannot
+    // be read; a refresh rate of 0 means the display does not report one.
+    struct DisplayMode {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t refreshRate = 0;
+    };
+
     Window() = default;
     ~Window() override;
     Window(const Window&) = delete;
@@ -35,6 +43,7 @@ public:
     [[nodiscard]] bool get_fullscreen() const;
     bool set_fullscreen(bool value);
     [[nodiscard]] bool get_focused() const;
+    [[nodiscard]] DisplayMode get_displayMode() const;
     // A message box over the window; without a message, the window asks for attention.
     void alert(std::string_view message = {}, std::string_view title = {});
     // "opengl" with a hardware context, "software" without one.

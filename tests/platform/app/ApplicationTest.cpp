@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 #include "kit/Error.h"
+#include "platform/app/Window.h"
 #include "platform/display/Lib.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/TouchEvent.h"
@@ -138,6 +139,16 @@ TEST_F(ApplicationTest, StartsWithTheStageAndTheRootClip) {
     EXPECT_EQ(Application::get_current(), app.get());
     EXPECT_EQ(app->get_window()->get_renderContextType(), "software"); // the dummy driver has no GL
     EXPECT_THROW((void)make<Application>(smallConfig()), vudizi::Error);
+}
+
+TEST_F(ApplicationTest, TheWindowReadsItsDisplayMode) {
+    const platform::Window::DisplayMode mode = app->get_window()->get_displayMode();
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &desktop), 0);
+    EXPECT_EQ(mode.width, desktop.w);
+    EXPECT_EQ(mode.height, desktop.h);
+    EXPECT_GT(mode.width, 0);
+    EXPECT_EQ(mode.refreshRate, desktop.refresh_rate);
 }
 
 TEST_F(ApplicationTest, FocusAndFramesReachTheListeners) {
