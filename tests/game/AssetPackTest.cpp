@@ -1,12 +1,17 @@
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "kit/Error.h"
+#include "platform/display/AssetType.h"
 #include "platform/display/Assets.h"
+#include "platform/display/Event.h"
 #include "platform/display/Sound.h"
 #include "tests/engine/sprites/SpriteFixture.h"
 #include "tools/packgen/GameTables.h"
 
+#include "source/CoolUtil.h"
 #include "source/Paths.h"
 #include "source/Song.h"
+#include "video/WebmIoFile.h"
+#include "video/WebmPlayer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,8 +24,11 @@
 #include <vector>
 
 // Walks the generated default pack through the game's own loaders: the asset registry, the
-// atlas readers, the animation controller and the sound decoder.
+// atlas readers, the animation controller, the sound decoder and the video player.
 namespace {
+
+int32_t fakeMs = 0;
+int32_t fakeTimer() { return fakeMs; }
 
 using Json = nlohmann::json;
 using platform::Assets;
@@ -60,6 +68,7 @@ protected:
             (void)Assets::loadLibrary(entry.path().stem().string());
     }
     void TearDown() override {
+        video::WebmPlayer::staticInit();
         Assets::reset();
         SpriteTest::TearDown();
     }
@@ -285,6 +294,88 @@ TEST_F(AssetPackTest, SongAudioClicksOnEveryBeatAndSoundsEveryNoteOfItsChart) {
             start += beat / 4 * section.at("lengthInSteps").get<int>();
         }
     }
+}
+
+// Distinct colours in a picture: a flat or empty frame has one.
+std::size_t colours(platform::BitmapData& bitmap) {
+    const auto words = bitmap.data();
+    return std::set<uint32_t>(words.begin(), words.end()).size();
+}
+
+TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFrameCount) {
+    const Json list = description("videos.json");
+    ASSERT_FALSE(list.at("videos").empty());
+    for (const Json& spec : list.at("videos")) {
+        const std::string base = "assets/" + spec.at("path").get<std::string>();
+        SCOPED_TRACE(base);
+        const double seconds = spec.at("seconds").get<double>();
+        const double fps = spec.value("fps", 24.0);
+        const int frames = static_cast<int>(std::lround(seconds * fps));
+        const auto count = Assets::getText(base + ".txt");
+        ASSERT_TRUE(count);
+        EXPECT_EQ(*count, std::to_string(frames));
+        EXPECT_TRUE(Assets::exists(base + ".ogg", platform::AssetType::SOUND));
+        EXPECT_GE(soundLength(base + ".ogg"), seconds * 1000 - 30);
+
+        const auto file = Assets::getPath(base + ".webm");
+        ASSERT_TRUE(file);
+        video::WebmPlayer::timer = &fakeTimer;
+        fakeMs = 1000;
+        auto player = vudizi::make<video::WebmPlayer>();
+        player->fuck(vudizi::make<video::WebmIoFile>(file->string()), false);
+        ASSERT_TRUE(player->bitmapData);
+        EXPECT_EQ(player->bitmapData->width(), spec.contains("size") ? spec["size"][0].get<int>() : 320);
+        EXPECT_EQ(player->bitmapData->height(), spec.contains("size") ? spec["size"][1].get<int>() : 180);
+        EXPECT_NEAR(player->frameRate, fps, 0.01);
+        EXPECT_NEAR(player->duration, seconds, 0.05);
+
+        bool completed = false;
+        player->addEventListener(
+            "complete", platform::EventListener::lambda([&](platform::Event&) { completed = true; }));
+        player->play();
+        std::vector<uint32_t> early;
+        int32_t previous = 0;
+        for (int i = 0; i < frames * 3 && player->playing; ++i) {
+            fakeMs += static_cast<int32_t>(1000 / fps) + 1;
+            platform::Event e(platform::Event::ENTER_FRAME);
+            player->dispatchEvent(e);
+            if (!player->playing) break;
+            EXPECT_GT(player->renderedCount, previous) << "each step past a frame's time shows a new one";
+            previous = player->renderedCount;
+            if (player->renderedCount == 2) {
+                EXPECT_GT(colours(*player->bitmapData), 8u) << "a frame shows its name, counter and bar";
+                const auto words = player->bitmapData->data();
+                early.assign(words.begin(), words.end());
+            }
+            if (player->renderedCount == frames - 1 && !early.empty()) {
+                const auto words = player->bitmapData->data();
+                EXPECT_FALSE(std::equal(early.begin(), early.end(), words.begin())) << "the picture moves";
+            }
+        }
+        EXPECT_TRUE(completed);
+        EXPECT_FALSE(player->playing);
+        EXPECT_EQ(player->renderedCount, frames) << "the frame count beside the video is the file's";
+        player->dispose();
+    }
+}
+
+TEST_F(AssetPackTest, EveryDialogueLineFindsItsVoice) {
+    std::size_t lines = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(VZ_ASSET_PACK_DIR) / "assets/data")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with("ialogue.txt")) continue;
+        const std::string id =
+            "assets/" + fs::relative(entry.path(), fs::path(VZ_ASSET_PACK_DIR) / "assets").generic_string();
+        for (const std::string& line : game::CoolUtil::coolTextFile(id)) {
+            const std::size_t first = line.find(':'), second = line.find(':', first + 1);
+            ASSERT_NE(second, std::string::npos) << id << ": " << line;
+            const std::string voice = line.substr(first + 1, second - first - 1);
+            EXPECT_GT(soundLength(game::Paths::sound("dialogue/" + voice)), 100) << id << ": " << voice;
+            ++lines;
+        }
+    }
+    EXPECT_GE(lines, 10u);
+    EXPECT_GT(soundLength(game::Paths::music("CUTSCENE_1", "shared")), 5000);
 }
 
 TEST_F(AssetPackTest, FontsLoadUnderTheirFileNames) { EXPECT_TRUE(Assets::getFont("assets/fonts/vcr.ttf")); }

@@ -6,6 +6,7 @@
 #include "tools/packgen/SheetMaker.h"
 #include "tools/packgen/Synth.h"
 #include "tools/packgen/TextPainter.h"
+#include "tools/packgen/VideoMaker.h"
 
 #include <algorithm>
 #include <fstream>
@@ -55,6 +56,7 @@ struct Run {
     std::string shape, direction, label;
     uint32_t color = 0;
     bool hasColor = false;
+    bool labelled = true;
 };
 
 // A prefix such as "BF NOTE UP0" asks for frames named "BF NOTE UP0000", "BF NOTE UP0001" ...:
@@ -103,9 +105,12 @@ void writeSheet(PackWriter& writer, const TextPainter* painter, const std::strin
             cell.color = run.hasColor ? run.color : color;
             cell.step = d;
             cell.steps = drawings;
-            if (!title.empty()) cell.lines.push_back(title);
-            cell.lines.push_back(run.label.empty() ? run.base : run.label);
-            if (drawings > 1) cell.lines.push_back(std::to_string(d + 1) + "/" + std::to_string(drawings));
+            if (run.labelled) {
+                if (!title.empty()) cell.lines.push_back(title);
+                cell.lines.push_back(run.label.empty() ? run.base : run.label);
+                if (drawings > 1)
+                    cell.lines.push_back(std::to_string(d + 1) + "/" + std::to_string(drawings));
+            }
             sheet.cells.push_back(cell);
         }
         for (int k = 0; k < run.count; ++k)
@@ -117,6 +122,17 @@ void writeSheet(PackWriter& writer, const TextPainter* painter, const std::strin
         writer.write(path + ".txt", sheet.packerText());
     else
         writer.write(path + ".xml", sheet.sparrowXml(name + ".png"));
+}
+
+// The samples of a sound description: its recipe with its settings; noise takes the next seed.
+Synth::Samples synthesize(const Json& spec, double seconds, uint32_t& seed) {
+    const double freq = spec.value("freq", 440.0);
+    const std::string recipe = spec.value("recipe", "tone");
+    if (recipe == "tone") return Synth::tone(seconds, freq, spec.value("decay", seconds / 3));
+    if (recipe == "sweep") return Synth::sweep(seconds, freq, spec.value("to", freq / 2));
+    if (recipe == "noise") return Synth::noise(seconds, spec.value("smoothing", 0.9), seed++);
+    if (recipe == "loop") return Synth::loop(seconds, spec.value("bpm", 100.0), freq);
+    throw std::runtime_error("Unknown sound recipe " + recipe);
 }
 
 } // namespace
@@ -152,6 +168,7 @@ void PackGenerator::run() {
         makeImages(GameTables::images(_options.sources));
         makeCharacters(GameTables::characters());
         makeSounds(readJson("sounds.json"));
+        makeVideos(readJson("videos.json"));
         copyTexts();
         copyFonts();
     } catch (...) {
@@ -205,6 +222,8 @@ void PackGenerator::makeAtlas(const Json& spec) {
         run.shape = a.value("shape", "");
         run.direction = a.value("dir", "");
         run.label = a.value("label", "");
+        // Art the game writes its own text over (a speech bubble) goes without labels.
+        run.labelled = a.value("labels", spec.value("labels", true));
         run.hasColor = a.contains("color");
         run.color = colorOf(a);
         addRun(runs, run);
@@ -302,21 +321,29 @@ void PackGenerator::makeSounds(const Json& list) {
         const std::string kind = spec.value("kind", "sound");
         const std::string path = libraryFolder(spec) + (kind == "music" ? "music/" : "sounds/") +
                                  spec.at("name").get<std::string>() + ".ogg";
-        const double seconds = spec.at("seconds").get<double>();
-        const double freq = spec.value("freq", 440.0);
-        const std::string recipe = spec.value("recipe", "tone");
-        Synth::Samples samples;
-        if (recipe == "tone")
-            samples = Synth::tone(seconds, freq, spec.value("decay", seconds / 3));
-        else if (recipe == "sweep")
-            samples = Synth::sweep(seconds, freq, spec.value("to", freq / 2));
-        else if (recipe == "noise")
-            samples = Synth::noise(seconds, spec.value("smoothing", 0.9), seed++);
-        else if (recipe == "loop")
-            samples = Synth::loop(seconds, spec.value("bpm", 100.0), freq);
-        else
-            throw std::runtime_error("Unknown sound recipe " + recipe);
-        _writer->write(path, OggWriter::encode(samples));
+        _writer->write(path, OggWriter::encode(synthesize(spec, spec.at("seconds").get<double>(), seed)));
+    }
+}
+
+void PackGenerator::makeVideos(const Json& list) {
+    uint32_t seed = 1;
+    for (const Json& spec : list.at("videos")) {
+        const std::string path = "assets/" + spec.at("path").get<std::string>();
+        VideoMaker::Spec video;
+        video.title = spec.value("title", lastPart(path));
+        if (spec.contains("size")) {
+            video.width = spec["size"].at(0).get<int>();
+            video.height = spec["size"].at(1).get<int>();
+        }
+        video.framesPerSecond = spec.value("fps", video.framesPerSecond);
+        video.seconds = spec.at("seconds").get<double>();
+        video.color = colorOf(spec, video.color);
+        const VideoMaker::Made made = VideoMaker::make(video, _painter.get());
+        _writer->write(path + ".webm", made.webm);
+        // The cut-scene screen keeps the sound in step by the frame count beside the video.
+        _writer->write(path + ".txt", std::to_string(made.frames));
+        const Json sound = spec.value("sound", Json::object());
+        _writer->write(path + ".ogg", OggWriter::encode(synthesize(sound, video.seconds, seed)));
     }
 }
 

@@ -16,7 +16,7 @@ namespace packgen {
 class TextPainter;
 
 // Reads the pack's descriptions under the source folder (assets/pack/*.json) and writes every
-// image, atlas, sound, chart, font and text file they name into the output root.
+// image, atlas, sound, video, chart, font and text file they name into the output root.
 class PackGenerator {
 public:
     struct Options {
@@ -40,6 +40,9 @@ private:
     void makeGrid(const nlohmann::json& spec);
     void makeCharacters(const nlohmann::json& table);
     void makeSounds(const nlohmann::json& list);
+    // Each video with the two files the cut-scene screen reads beside it: its sound and its
+    // frame count.
+    void makeVideos(const nlohmann::json& list);
     // Charts and song audio, made off the main thread; returned as (path, bytes) to write.
     [[nodiscard]] static std::vector<std::pair<std::string, std::vector<uint8_t>>>
     makeSongs(const nlohmann::json& list, unsigned threads);
