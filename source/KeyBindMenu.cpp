@@ -187,7 +187,7 @@ void KeyBindMenu::update(double elapsed) {
             if (addKey(defaultKeys[static_cast<std::size_t>(curSelected)])) save();
             state = "select";
         } else if (keyboard && keyboard->justPressed->get_ANY()) {
-            // The key that went down now, not a modifier that was already held.
+            // The key that went down now, not one already held (a modifier, say).
             const auto name = VzKey::toString(keyboard->firstJustPressed());
             if (name && addKey(*name)) {
                 save();

@@ -102,7 +102,12 @@ std::vector<std::pair<std::string, int32_t>> readableReplays() {
             vudizi::trace("left out " + name + ": not a regular file");
             continue;
         }
-        if (fs::file_size(file, statError) > LoadReplayState::maxListedBytes || statError) {
+        const std::uintmax_t bytes = fs::file_size(file, statError);
+        if (statError) {
+            vudizi::trace("left out " + name + ": " + statError.message());
+            continue;
+        }
+        if (bytes > LoadReplayState::maxListedBytes) {
             vudizi::trace("left out " + name + ": too large for a replay");
             continue;
         }
