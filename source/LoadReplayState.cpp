@@ -176,7 +176,7 @@ void LoadReplayState::create() {
     addWeek({"Dobbelin", "Quenlow", "Sire Fray"}, 1, {"dad"});
     addWeek({"Hollowick", "Gravenmoor", "Grislemaw"}, 2, {"spooky"});
     addWeek({"Zibo", "Wharfton Nice", "Crackvane"}, 3, {"zibo"});
-    addWeek({"Velvetine", "Loftrise", "Marrowdine"}, 4, {"mom"});
+    addWeek({"Velvetine", "Loftrise", "Zelnor"}, 4, {"mom"});
     addWeek({"Mossglint", "Tallowfen", "Frostgrave Fair"}, 5,
             {"parents-christmas", "parents-christmas", "monster-christmas"});
     addWeek({"Sorvane", "Roses", "Thorns"}, 6, {"sorvane", "sorvane", "spirit"});

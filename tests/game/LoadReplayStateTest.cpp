@@ -158,7 +158,8 @@ TEST_F(LoadReplayStateTest, TheWeekTableHoldsEighteenBaseTitles) {
         int32_t week;
     } cases[] = {{"dobbelin", 1},  {"sire fray", 1}, {"wharfton nice", 3}, {"crackvane", 3},
                  {"mossglint", 5}, {"tallowfen", 5}, {"sorvane", 6},       {"roses", 6},
-                 {"thorns", 6},    {"Roses", 0},     {"opening act", 0},   {"everfixed", 0}};
+                 {"thorns", 6},    {"zelnor", 4},    {"Roses", 0},         {"opening act", 0},
+                 {"everfixed", 0}};
     for (const auto& c : cases) EXPECT_EQ(s.getWeekNumbFromSong(c.song), c.week) << c.song;
     EXPECT_EQ(s.songs[17].songCharacter, "spirit");
     EXPECT_EQ(s.songs[0].songCharacter, "dad");
