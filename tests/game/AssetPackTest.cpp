@@ -378,6 +378,24 @@ TEST_F(AssetPackTest, EveryDialogueLineFindsItsVoice) {
     EXPECT_GT(soundLength(game::Paths::music("CUTSCENE_1", "shared")), 5000);
 }
 
+// The layout editor takes its stage, its pop-up and its arrows from the shared library, and the
+// options screens their backdrop and sounds from the default one.
+TEST_F(AssetPackTest, TheOptionsScreensFindWhatTheyLoad) {
+    for (const char* key : {"sick", "stageback", "stagefront", "stagecurtains", "NOTE_assets"})
+        EXPECT_TRUE(Assets::exists(assetId("shared", std::string("images/") + key + ".png"),
+                                   platform::AssetType::IMAGE))
+            << key;
+    const auto arrows = atlasSprite("NOTE_assets", "shared", false);
+    ASSERT_TRUE(arrows);
+    for (const char* prefix : {"arrowLEFT", "left press", "right confirm"}) {
+        arrows->animation->addByPrefix("p", prefix, 24, false);
+        EXPECT_GE(framesOf(arrows, "p"), 1u) << prefix;
+    }
+    EXPECT_TRUE(Assets::exists("assets/images/menuDesat.png", platform::AssetType::IMAGE));
+    for (const char* name : {"scrollMenu", "confirmMenu", "cancelMenu"})
+        EXPECT_GT(soundLength(std::string("assets/sounds/") + name + ".ogg"), 0) << name;
+}
+
 TEST_F(AssetPackTest, FontsLoadUnderTheirFileNames) { EXPECT_TRUE(Assets::getFont("assets/fonts/vcr.ttf")); }
 
 TEST_F(AssetPackTest, ManifestsNameOnlyFilesThatExistAndEveryFileIsListed) {
