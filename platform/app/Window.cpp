@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -94,6 +95,28 @@ int32_t Window::get_height() const {
 void Window::resize(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return;
     SDL_SetWindowSize(_window, width, height);
+}
+
+Window::DisplayMode Window::get_displayMode() const {
+    DisplayMode mode;
+    const int index = _window ? SDL_GetWindowDisplayIndex(_window) : -1;
+    SDL_DisplayMode current;
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &current) != 0) return mode;
+    mode.width = current.w;
+    mode.height = current.h;
+    mode.refreshRate = current.refresh_rate;
+    return mode;
+}
+
+std::vector<Window::DisplayBounds> Window::displayBounds() {
+    std::vector<DisplayBounds> out;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect rect;
+        if (SDL_GetDisplayBounds(i, &rect) != 0) continue;
+        out.push_back({rect.x, rect.y, rect.w, rect.h});
+    }
+    return out;
 }
 
 bool Window::get_fullscreen() const {

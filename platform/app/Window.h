@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Window;
 
@@ -15,6 +16,20 @@ namespace platform {
 // drawable size is in pixels (they differ on high-density screens).
 class Window : public vudizi::RefCounted {
 public:
+    struct DisplayMode {
+        int32_t width = 0;
+        int32_t height = 0;
+        // In hertz; 0 when the display does not say.
+        int32_t refreshRate = 0;
+    };
+    // A display's place and size in screen coordinates, the coordinates of window positions.
+    struct DisplayBounds {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+
     Window() = default;
     ~Window() override;
     Window(const Window&) = delete;
@@ -32,6 +47,10 @@ public:
     [[nodiscard]] int32_t get_width() const;
     [[nodiscard]] int32_t get_height() const;
     void resize(int32_t width, int32_t height);
+    // The current mode of the display that shows the window (all 0 when it cannot be read).
+    [[nodiscard]] DisplayMode get_displayMode() const;
+    // Every connected display.
+    [[nodiscard]] static std::vector<DisplayBounds> displayBounds();
     [[nodiscard]] bool get_fullscreen() const;
     bool set_fullscreen(bool value);
     [[nodiscard]] bool get_focused() const;
