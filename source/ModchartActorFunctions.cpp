@@ -54,8 +54,8 @@ Ref<RefCounted> ModchartActorFunctions::actor(std::string_view function, const T
     return found;
 }
 
-double ModchartActorFunctions::getNumber(std::string_view function, const RefCounted& actor, std::string_view id,
-                                         std::string_view member) {
+double ModchartActorFunctions::getNumber(std::string_view function, const RefCounted& actor,
+                                         std::string_view id, std::string_view member) {
     const vudizi::FieldInfo* field = vudizi::findField(actor, member);
     if (!field || !field->getFloat) fail(function, inQuotes(id) + " has no " + std::string(member));
     return field->getFloat(actor);
@@ -105,7 +105,8 @@ void ModchartActorFunctions::add(Table& functions) {
         });
     };
     const auto getter = [&functions](const char* name, const char* member) {
-        game::add(functions, name, [name, member](Text id) { return getNumber(name, *actor(name, id), *id, member); });
+        game::add(functions, name,
+                  [name, member](Text id) { return getNumber(name, *actor(name, id), *id, member); });
     };
 
     setter("setActorX", "x");
@@ -129,7 +130,8 @@ void ModchartActorFunctions::add(Table& functions) {
     game::add(functions, "setActorScale", [](double scale, Text id) {
         const Ref<RefCounted> found = actor("setActorScale", id);
         vudizi::VzSprite& target = sprite("setActorScale", id, found);
-        target.setGraphicSize(vudizi::num::truncInt(getNumber("setActorScale", target, *id, "width") * scale));
+        target.setGraphicSize(
+            vudizi::num::truncInt(getNumber("setActorScale", target, *id, "width") * scale));
     });
     game::add(functions, "setActorScaleXY", [](double scaleX, double scaleY, Text id) {
         const Ref<RefCounted> found = actor("setActorScaleXY", id);

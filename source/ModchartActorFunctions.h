@@ -22,7 +22,7 @@ public:
 
     // The actor of that name; an error naming the function when there is none.
     [[nodiscard]] static vudizi::Ref<vudizi::RefCounted> actor(std::string_view function,
-                                                              const std::optional<std::string>& id);
+                                                               const std::optional<std::string>& id);
     // A numeric member of an actor, read or written through its accessors; an error naming the
     // function when the actor has no such member (or cannot write it).
     [[nodiscard]] static double getNumber(std::string_view function, const vudizi::RefCounted& actor,

@@ -96,10 +96,10 @@ std::pair<int32_t, int32_t> keepOnDisplay(double x, double y, double width, doub
     double bestDistance = std::numeric_limits<double>::infinity();
     for (const ModchartWindow::DisplayBounds& display : displays) {
         if (display.width <= 0 || display.height <= 0) continue;
-        const double partX = std::min({double(ModchartPlayFunctions::WINDOW_VISIBLE_PART), width,
-                                       double(display.width)});
-        const double partY = std::min({double(ModchartPlayFunctions::WINDOW_VISIBLE_PART), height,
-                                       double(display.height)});
+        const double partX =
+            std::min({double(ModchartPlayFunctions::WINDOW_VISIBLE_PART), width, double(display.width)});
+        const double partY =
+            std::min({double(ModchartPlayFunctions::WINDOW_VISIBLE_PART), height, double(display.height)});
         const double placedX = std::clamp(x, display.x - width + partX, display.x + display.width - partX);
         const double placedY = std::clamp(y, display.y - height + partY, display.y + display.height - partY);
         const double distance = (placedX - x) * (placedX - x) + (placedY - y) * (placedY - y);
@@ -155,7 +155,8 @@ void ModchartPlayFunctions::add(Table& functions) {
               [](int32_t id) { return parent("getRenderedNoteParentX", id).x; });
     game::add(functions, "getRenderedNoteParentY",
               [](int32_t id) { return parent("getRenderedNoteParentY", id).y; });
-    game::add(functions, "getRenderedNoteHit", [](int32_t id) { return note("getRenderedNoteHit", id).mustPress; });
+    game::add(functions, "getRenderedNoteHit",
+              [](int32_t id) { return note("getRenderedNoteHit", id).mustPress; });
     game::add(functions, "getRenderedNoteCalcX", [](int32_t id) {
         const Note& found = note("getRenderedNoteCalcX", id);
         const auto lane = static_cast<int64_t>(std::floor(std::fabs(static_cast<double>(found.noteData))));
@@ -188,7 +189,8 @@ void ModchartPlayFunctions::add(Table& functions) {
     game::add(functions, "setRenderedNoteScale", [](int32_t width, int32_t height, int32_t id) {
         touch("setRenderedNoteScale", id).setGraphicSize(width, height);
     });
-    game::add(functions, "getRenderedNoteWidth", [](int32_t id) { return note("getRenderedNoteWidth", id).width; });
+    game::add(functions, "getRenderedNoteWidth",
+              [](int32_t id) { return note("getRenderedNoteWidth", id).width; });
     game::add(functions, "setRenderedNoteAngle",
               [](double angle, int32_t id) { touch("setRenderedNoteAngle", id).set_angle(angle); });
 

@@ -142,20 +142,69 @@ void ModchartState::staticInit() {
 
 const std::vector<std::string>& ModchartState::functionNames() {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> out = {
-            "makeSprite", "changeDadCharacter", "changeBoyfriendCharacter", "getProperty", "destroySprite",
-            "setHudAngle", "setHealth", "setHudPosition", "getHudX", "getHudY", "setCamPosition",
-            "getCameraX", "getCameraY", "setCamZoom", "setHudZoom", "setStrumlineY", "getRenderedNotes",
-            "getRenderedNoteX", "getRenderedNoteY", "getRenderedNoteType", "isSustain", "isParentSustain",
-            "getRenderedNoteParentX", "getRenderedNoteParentY", "getRenderedNoteHit", "getRenderedNoteCalcX",
-            "anyNotes", "getRenderedNoteStrumtime", "getRenderedNoteScaleX", "setRenderedNotePos",
-            "setRenderedNoteAlpha", "setRenderedNoteScale", "getRenderedNoteWidth", "setRenderedNoteAngle",
-            "setActorX", "setActorAccelerationX", "setActorDragX", "setActorVelocityX", "playActorAnimation",
-            "setActorAlpha", "setActorY", "setActorAccelerationY", "setActorDragY", "setActorVelocityY",
-            "setActorAngle", "setActorScale", "setActorScaleXY", "setActorFlipX", "setActorFlipY",
-            "getActorWidth", "getActorHeight", "getActorAlpha", "getActorAngle", "getActorX", "getActorY",
-            "setWindowPos", "getWindowX", "getWindowY", "resizeWindow", "getScreenWidth", "getScreenHeight",
-            "getWindowWidth", "getWindowHeight"};
+        std::vector<std::string> out = {"makeSprite",
+                                        "changeDadCharacter",
+                                        "changeBoyfriendCharacter",
+                                        "getProperty",
+                                        "destroySprite",
+                                        "setHudAngle",
+                                        "setHealth",
+                                        "setHudPosition",
+                                        "getHudX",
+                                        "getHudY",
+                                        "setCamPosition",
+                                        "getCameraX",
+                                        "getCameraY",
+                                        "setCamZoom",
+                                        "setHudZoom",
+                                        "setStrumlineY",
+                                        "getRenderedNotes",
+                                        "getRenderedNoteX",
+                                        "getRenderedNoteY",
+                                        "getRenderedNoteType",
+                                        "isSustain",
+                                        "isParentSustain",
+                                        "getRenderedNoteParentX",
+                                        "getRenderedNoteParentY",
+                                        "getRenderedNoteHit",
+                                        "getRenderedNoteCalcX",
+                                        "anyNotes",
+                                        "getRenderedNoteStrumtime",
+                                        "getRenderedNoteScaleX",
+                                        "setRenderedNotePos",
+                                        "setRenderedNoteAlpha",
+                                        "setRenderedNoteScale",
+                                        "getRenderedNoteWidth",
+                                        "setRenderedNoteAngle",
+                                        "setActorX",
+                                        "setActorAccelerationX",
+                                        "setActorDragX",
+                                        "setActorVelocityX",
+                                        "playActorAnimation",
+                                        "setActorAlpha",
+                                        "setActorY",
+                                        "setActorAccelerationY",
+                                        "setActorDragY",
+                                        "setActorVelocityY",
+                                        "setActorAngle",
+                                        "setActorScale",
+                                        "setActorScaleXY",
+                                        "setActorFlipX",
+                                        "setActorFlipY",
+                                        "getActorWidth",
+                                        "getActorHeight",
+                                        "getActorAlpha",
+                                        "getActorAngle",
+                                        "getActorX",
+                                        "getActorY",
+                                        "setWindowPos",
+                                        "getWindowX",
+                                        "getWindowY",
+                                        "resizeWindow",
+                                        "getScreenWidth",
+                                        "getScreenHeight",
+                                        "getWindowWidth",
+                                        "getWindowHeight"};
         for (const char* suffix : {"", "Out", "In"})
             for (const std::string& base : ModchartTweenFunctions::baseNames()) out.push_back(base + suffix);
         out.emplace_back("tweenFadeIn");
@@ -599,7 +648,6 @@ void ModchartState::objectToLua(lua_State* l, const vudizi::DynamicRecord& objec
     }
 }
 
-
 namespace {
 
 std::string lowerCase(std::string_view text) {
@@ -643,7 +691,8 @@ uint32_t bigEndian32(const std::vector<uint8_t>& bytes, std::size_t at) {
 // Whether the PNG header names a size a sprite may have, read before anything is decoded.
 bool pngSizeAllowed(const std::vector<uint8_t>& bytes) {
     static constexpr uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 24 || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), bytes.begin())) return false;
+    if (bytes.size() < 24 || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), bytes.begin()))
+        return false;
     if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R') return false;
     const uint32_t width = bigEndian32(bytes, 16);
     const uint32_t height = bigEndian32(bytes, 20);
@@ -657,7 +706,8 @@ vudizi::Ref<platform::BitmapData> readSongImage(std::string_view function, const
     const std::string failure = std::string(function) + ": cannot load " + image;
     const std::optional<std::filesystem::path> file = ModchartState::songDataFile(image, ".png");
     if (!file) throw vudizi::Error(failure);
-    const platform::FileReader::Result read = platform::FileReader::read(*file, platform::FileReader::IMAGE_LIMIT);
+    const platform::FileReader::Result read =
+        platform::FileReader::read(*file, platform::FileReader::IMAGE_LIMIT);
     if (!read.read() || !pngSizeAllowed(read.bytes)) throw vudizi::Error(failure);
     try {
         return platform::BitmapData::fromPNG(read.bytes, file->string());
@@ -761,7 +811,8 @@ std::string ModchartState::makeLuaSprite(const std::string& image, const std::st
 
     luaSprites.insert_or_assign(name, sprite);
     if (drawBehind) {
-        const vudizi::Ref<vudizi::VzBasic> characters[] = {PlayState::gf, PlayState::boyfriend, PlayState::dad};
+        const vudizi::Ref<vudizi::VzBasic> characters[] = {PlayState::gf, PlayState::boyfriend,
+                                                           PlayState::dad};
         for (const auto& character : characters)
             if (character) play.removeObject(character);
         play.addObject(sprite);
@@ -773,7 +824,8 @@ std::string ModchartState::makeLuaSprite(const std::string& image, const std::st
     return name;
 }
 
-std::string ModchartState::makeAnimatedLuaSprite(const std::string& image, const std::vector<std::string>& names,
+std::string ModchartState::makeAnimatedLuaSprite(const std::string& image,
+                                                 const std::vector<std::string>& names,
                                                  const std::vector<std::string>& prefixes,
                                                  const std::string& startAnim, const std::string& name) {
     PlayState& play = playScreen("makeAnimatedSprite");

@@ -58,8 +58,8 @@ Ref<RefCounted> hudCamera(std::string_view function) {
 // Starts the tween; when it ends, the script function named by onComplete (unless none or
 // empty) is called with the argument. Every member is checked first: a tween of a member the
 // target lacks would fail inside the engine's step instead of in the script's call.
-void start(std::string_view function, const Ref<RefCounted>& target, std::string_view id, const Dynamic& values,
-           double time, Ease ease, const Text& onComplete, std::string argument) {
+void start(std::string_view function, const Ref<RefCounted>& target, std::string_view id,
+           const Dynamic& values, double time, Ease ease, const Text& onComplete, std::string argument) {
     if (!VzTween::globalManager) fail(function, "no tween manager");
     for (const auto& [field, value] : values.getRecord()->entries()) {
         const vudizi::FieldInfo* info = vudizi::findField(*target, field);
@@ -84,13 +84,13 @@ void addCameraTweens(ModchartTweenFunctions::Table& functions, const std::string
     for (const Camera camera : {Camera{"Camera", &gameCamera}, Camera{"Hud", &hudCamera}}) {
         const std::string pos = std::string("tween") + camera.name + "Pos" + suffix;
         add(functions, pos, [pos, camera, ease](int32_t toX, int32_t toY, double time, Text onComplete) {
-            start(pos, camera.target(pos), "camera", endValues({{"x", toX}, {"y", toY}}), time, ease, onComplete,
-                  "camera");
+            start(pos, camera.target(pos), "camera", endValues({{"x", toX}, {"y", toY}}), time, ease,
+                  onComplete, "camera");
         });
         const std::string angle = std::string("tween") + camera.name + "Angle" + suffix;
         add(functions, angle, [angle, camera, ease](double toAngle, double time, Text onComplete) {
-            start(angle, camera.target(angle), "camera", endValues({{"angle", toAngle}}), time, ease, onComplete,
-                  "camera");
+            start(angle, camera.target(angle), "camera", endValues({{"angle", toAngle}}), time, ease,
+                  onComplete, "camera");
         });
         const std::string zoom = std::string("tween") + camera.name + "Zoom" + suffix;
         add(functions, zoom, [zoom, camera, ease](double toZoom, double time, Text onComplete) {
