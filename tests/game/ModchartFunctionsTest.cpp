@@ -5,6 +5,7 @@
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
 #include "kit/Dynamic.h"
+#include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "source/ModchartState.h"
 #include "source/ModchartWindow.h"
@@ -329,6 +330,28 @@ TEST_F(ModchartFunctionsTest, MakeSpriteRefusesAnImageItCannotLoadBeforeStoringA
     EXPECT_EQ(play.members.size(), members);
     // A link that stays inside the asset root is followed.
     EXPECT_EQ(lua("return makeSprite('link', 'link', false)"), "link");
+}
+
+TEST_F(ModchartFunctionsTest, AnAnimatedSpriteReadsItsSheetBesideItsImage) {
+    PlayState& play = enter();
+    image("gear-tune", "dancer", 60, 20);
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"dancer.png\">\n";
+    const char* frames[] = {"idle0000", "idle0001", "bounce0000"};
+    for (int i = 0; i < 3; ++i)
+        xml += std::string("  <SubTexture name=\"") + frames[i] + "\" x=\"" + std::to_string(i * 20) +
+               "\" y=\"0\" width=\"20\" height=\"20\"/>\n";
+    harness.assets.write("assets/data/gear-tune/dancer.xml", xml + "</TextureAtlas>\n");
+
+    EXPECT_EQ(ModchartState::makeAnimatedLuaSprite("dancer", {"idle", "bounce"}, {"idle", "bounce"}, "bounce",
+                                                   "dancer"),
+              "dancer");
+    const Ref<vudizi::VzSprite> dancer = ModchartState::luaSprites.at("dancer");
+    EXPECT_EQ(dancer->numFrames, 3);
+    ASSERT_TRUE(dancer->animation->get_curAnim());
+    EXPECT_EQ(dancer->animation->get_curAnim()->name, "bounce");
+    EXPECT_EQ(memberIndex(play, dancer.get()), static_cast<int32_t>(play.members.size()) - 1);
+    EXPECT_THROW((void)ModchartState::makeAnimatedLuaSprite("../dancer", {}, {}, "", "other"), vudizi::Error);
+    EXPECT_FALSE(ModchartState::luaSprites.contains("other"));
 }
 
 TEST_F(ModchartFunctionsTest, CharacterSwapsKeepThePlaceAndChangeOnlyThatSidesIcon) {

@@ -1,4 +1,5 @@
 #include "platform/app/Application.h"
+#include "platform/app/Window.h"
 #include "kit/Error.h"
 #include "platform/display/Lib.h"
 #include "platform/display/MouseEvent.h"
@@ -226,6 +227,20 @@ TEST_F(ApplicationTest, QuitEventEndsTheLoop) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_EQ(app->exec(), 0);
+}
+
+TEST_F(ApplicationTest, TheWindowReadsItsDisplayModeAndEveryDisplay) {
+    // The dummy video driver has one display of 1024 by 768.
+    const platform::Window::DisplayMode mode = app->get_window()->get_displayMode();
+    EXPECT_EQ(mode.width, 1024);
+    EXPECT_EQ(mode.height, 768);
+    EXPECT_GE(mode.refreshRate, 0);
+    const std::vector<platform::Window::DisplayBounds> displays = platform::Window::displayBounds();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].x, 0);
+    EXPECT_EQ(displays[0].y, 0);
+    EXPECT_EQ(displays[0].width, 1024);
+    EXPECT_EQ(displays[0].height, 768);
 }
 
 TEST(Lib, OnlyWebAddressesAreOpened) {
