@@ -63,8 +63,10 @@ double ModchartActorFunctions::getNumber(std::string_view function, const RefCou
 
 void ModchartActorFunctions::setNumber(std::string_view function, RefCounted& actor, std::string_view id,
                                        std::string_view member, double value) {
-    // A dotted member is the last part on the point before it; only the last part is looked up.
-    const std::string_view field = member.substr(member.rfind('.') + 1);
+    // For a dotted member ("velocity.x") the object is already the point: it holds the part
+    // after the dot, and the whole text names the member in the message.
+    const std::size_t dot = member.rfind('.');
+    const std::string_view field = dot == std::string_view::npos ? member : member.substr(dot + 1);
     const vudizi::FieldInfo* info = vudizi::findField(actor, field);
     if (!info || !info->setFloat) fail(function, inQuotes(id) + " has no " + std::string(member));
     info->setFloat(actor, value);
