@@ -1,11 +1,23 @@
 #include "source/ModchartState.h"
 
 #include "engine/core/VzG.h"
+#include "engine/graphics/VzGraphic.h"
+#include "engine/graphics/frames/VzAtlasFrames.h"
+#include "engine/sprites/animation/VzAnimationController.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "platform/display/Assets.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/FileReader.h"
+#include "platform/display/Matrix.h"
+#include "source/ApplicationWindow.h"
+#include "source/Boyfriend.h"
+#include "source/Character.h"
 #include "source/Conductor.h"
+#include "source/ModchartActorFunctions.h"
+#include "source/ModchartPlayFunctions.h"
+#include "source/ModchartTweenFunctions.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayStateScreen.h"
@@ -13,6 +25,8 @@
 
 #include <luajit.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -24,6 +38,7 @@ using vudizi::Dynamic;
 lua_State* ModchartState::lua = nullptr;
 std::map<std::string, vudizi::Ref<vudizi::VzSprite>, std::less<>> ModchartState::luaSprites;
 std::shared_ptr<ModchartScreen> ModchartState::screen;
+std::shared_ptr<ModchartWindow> ModchartState::window;
 int64_t ModchartState::instructionBudget = 50'000'000;
 std::vector<ModchartState::HostFunction> ModchartState::hostFunctions;
 
@@ -109,11 +124,94 @@ void ModchartState::staticInit() {
     PlayStateScreen::staticInit();
     screen = std::make_shared<PlayStateScreen>();
     instructionBudget = 50'000'000;
+    window = std::make_shared<ApplicationWindow>();
     hostFunctions.clear();
+    std::map<std::string, ModchartBridge::Callback, std::less<>> functions;
+    ModchartActorFunctions::add(functions);
+    ModchartPlayFunctions::add(functions);
+    ModchartTweenFunctions::add(functions);
+    for (const std::string& name : functionNames()) {
+        const auto found = functions.find(name);
+        if (found != functions.end()) hostFunctions.push_back({name, found->second});
+    }
     watchdog = {};
     ModchartBridge::staticInit();
     ModchartBridge::protectedCall = &ModchartState::guardedCall;
     PlayStateLinks::createModchartState = [] { return vudizi::Ref<ModchartHost>(createModchartState()); };
+}
+
+const std::vector<std::string>& ModchartState::functionNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out = {"makeSprite",
+                                        "changeDadCharacter",
+                                        "changeBoyfriendCharacter",
+                                        "getProperty",
+                                        "destroySprite",
+                                        "setHudAngle",
+                                        "setHealth",
+                                        "setHudPosition",
+                                        "getHudX",
+                                        "getHudY",
+                                        "setCamPosition",
+                                        "getCameraX",
+                                        "getCameraY",
+                                        "setCamZoom",
+                                        "setHudZoom",
+                                        "setStrumlineY",
+                                        "getRenderedNotes",
+                                        "getRenderedNoteX",
+                                        "getRenderedNoteY",
+                                        "getRenderedNoteType",
+                                        "isSustain",
+                                        "isParentSustain",
+                                        "getRenderedNoteParentX",
+                                        "getRenderedNoteParentY",
+                                        "getRenderedNoteHit",
+                                        "getRenderedNoteCalcX",
+                                        "anyNotes",
+                                        "getRenderedNoteStrumtime",
+                                        "getRenderedNoteScaleX",
+                                        "setRenderedNotePos",
+                                        "setRenderedNoteAlpha",
+                                        "setRenderedNoteScale",
+                                        "getRenderedNoteWidth",
+                                        "setRenderedNoteAngle",
+                                        "setActorX",
+                                        "setActorAccelerationX",
+                                        "setActorDragX",
+                                        "setActorVelocityX",
+                                        "playActorAnimation",
+                                        "setActorAlpha",
+                                        "setActorY",
+                                        "setActorAccelerationY",
+                                        "setActorDragY",
+                                        "setActorVelocityY",
+                                        "setActorAngle",
+                                        "setActorScale",
+                                        "setActorScaleXY",
+                                        "setActorFlipX",
+                                        "setActorFlipY",
+                                        "getActorWidth",
+                                        "getActorHeight",
+                                        "getActorAlpha",
+                                        "getActorAngle",
+                                        "getActorX",
+                                        "getActorY",
+                                        "setWindowPos",
+                                        "getWindowX",
+                                        "getWindowY",
+                                        "resizeWindow",
+                                        "getScreenWidth",
+                                        "getScreenHeight",
+                                        "getWindowWidth",
+                                        "getWindowHeight"};
+        for (const char* suffix : {"", "Out", "In"})
+            for (const std::string& base : ModchartTweenFunctions::baseNames()) out.push_back(base + suffix);
+        out.emplace_back("tweenFadeIn");
+        out.emplace_back("tweenFadeOut");
+        return out;
+    }();
+    return names;
 }
 
 vudizi::Ref<ModchartState> ModchartState::createModchartState() { return vudizi::make<ModchartState>(); }
@@ -548,6 +646,207 @@ void ModchartState::objectToLua(lua_State* l, const vudizi::DynamicRecord& objec
         if (!toLua(l, field)) lua_pushnil(l);
         lua_settable(l, -3);
     }
+}
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// A relative name of safe parts joined by "/": nothing absolute, no "." or "..", no empty part,
+// backslash, drive colon or control character.
+bool isSafeRelativeName(std::string_view name) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view part =
+            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!Paths::isSafeName(part)) return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+// Whether the file, links followed, lies inside the folder.
+bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code fileError;
+    std::error_code folderError;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(file, fileError);
+    const std::filesystem::path base = std::filesystem::weakly_canonical(folder, folderError);
+    if (fileError || folderError || base.empty()) return false;
+    const auto [inBase, inReal] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+    (void)inReal;
+    return inBase == base.end();
+}
+
+uint32_t bigEndian32(const std::vector<uint8_t>& bytes, std::size_t at) {
+    return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
+           uint32_t(bytes[at + 3]);
+}
+
+// Whether the PNG header names a size a sprite may have, read before anything is decoded.
+bool pngSizeAllowed(const std::vector<uint8_t>& bytes) {
+    static constexpr uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 24 || !std::equal(std::begin(SIGNATURE), std::end(SIGNATURE), bytes.begin()))
+        return false;
+    if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R') return false;
+    const uint32_t width = bigEndian32(bytes, 16);
+    const uint32_t height = bigEndian32(bytes, 20);
+    const auto limit = static_cast<uint32_t>(ModchartState::MAX_SPRITE_IMAGE_SIDE);
+    return width >= 1 && height >= 1 && width <= limit && height <= limit;
+}
+
+// The song's image for a script sprite; throws "<function>: cannot load <image>" for one that
+// is missing, unreadable, oversized or damaged.
+vudizi::Ref<platform::BitmapData> readSongImage(std::string_view function, const std::string& image) {
+    const std::string failure = std::string(function) + ": cannot load " + image;
+    const std::optional<std::filesystem::path> file = ModchartState::songDataFile(image, ".png");
+    if (!file) throw vudizi::Error(failure);
+    const platform::FileReader::Result read =
+        platform::FileReader::read(*file, platform::FileReader::IMAGE_LIMIT);
+    if (!read.read() || !pngSizeAllowed(read.bytes)) throw vudizi::Error(failure);
+    try {
+        return platform::BitmapData::fromPNG(read.bytes, file->string());
+    } catch (const vudizi::Error& error) {
+        vudizi::trace(error.what());
+        throw vudizi::Error(failure);
+    }
+}
+
+PlayState& playScreen(std::string_view function) {
+    if (!PlayState::instance) throw vudizi::Error(std::string(function) + ": no play screen");
+    return *PlayState::instance;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> ModchartState::songDataFile(std::string_view name,
+                                                                 std::string_view extension) {
+    if (!isSafeRelativeName(name)) return std::nullopt;
+    const std::string title = screen ? screen->songName() : std::string();
+    // The dashed folder holds the song's script; older songs keep their images beside a
+    // folder named with the title's spaces.
+    std::vector<std::string> folders;
+    if (const std::optional<std::string> dashed = PlayState::songFolder(title)) folders.push_back(*dashed);
+    const std::string spaced = lowerCase(title);
+    if (Paths::isSafeName(spaced) && std::find(folders.begin(), folders.end(), spaced) == folders.end())
+        folders.push_back(spaced);
+    const std::filesystem::path& root = platform::Assets::root();
+    const std::string fileName = std::string(name) + std::string(extension);
+    for (const std::string& folder : folders) {
+        const std::filesystem::path file = root / "assets" / "data" / folder / fileName;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error) && isInside(file, root)) return file;
+    }
+    return std::nullopt;
+}
+
+vudizi::Ref<vudizi::RefCounted> ModchartState::getActorByName(std::string_view id) {
+    if (id == "boyfriend") return PlayState::boyfriend;
+    if (id == "dad") return PlayState::dad;
+    if (id == "girlfriend") return PlayState::gf;
+    if (const auto sprite = luaSprites.find(id); sprite != luaSprites.end()) return sprite->second;
+    if (const std::optional<int32_t> index = vudizi::num::parseInt(id)) {
+        const auto& strums = PlayState::strumLineNotes;
+        if (!strums || *index < 0 || *index >= static_cast<int32_t>(strums->members.size())) return nullptr;
+        return strums->members[static_cast<std::size_t>(*index)];
+    }
+    if (!PlayState::instance) return nullptr;
+    const Dynamic member = vudizi::getField(*PlayState::instance, id);
+    return member.isObject() ? vudizi::Ref<vudizi::RefCounted>(member.getObject()) : nullptr;
+}
+
+Dynamic ModchartState::getPropertyByName(std::string_view id) {
+    if (!PlayState::instance) return {};
+    return vudizi::getField(*PlayState::instance, id);
+}
+
+void ModchartState::changeDadCharacter(const std::string& id) {
+    PlayState& play = playScreen("changeDadCharacter");
+    const double x = PlayState::dad ? PlayState::dad->x : 0;
+    const double y = PlayState::dad ? PlayState::dad->y : 0;
+    // Made before the old one leaves, so a character that cannot be made changes nothing.
+    vudizi::Ref<Character> next = vudizi::make<Character>(x, y, id);
+    if (PlayState::dad) play.removeObject(PlayState::dad);
+    PlayState::dad = next;
+    play.addObject(next);
+    if (play.iconP2 && play.iconP2->animation) play.iconP2->animation->play(id);
+}
+
+void ModchartState::changeBoyfriendCharacter(const std::string& id) {
+    PlayState& play = playScreen("changeBoyfriendCharacter");
+    const double x = PlayState::boyfriend ? PlayState::boyfriend->x : 0;
+    const double y = PlayState::boyfriend ? PlayState::boyfriend->y : 0;
+    vudizi::Ref<Boyfriend> next = vudizi::make<Boyfriend>(x, y, id);
+    if (PlayState::boyfriend) play.removeObject(PlayState::boyfriend);
+    PlayState::boyfriend = next;
+    play.addObject(next);
+    if (play.iconP1 && play.iconP1->animation) play.iconP1->animation->play(id);
+}
+
+std::string ModchartState::makeLuaSprite(const std::string& image, const std::string& name, bool drawBehind) {
+    PlayState& play = playScreen("makeSprite");
+    const vudizi::Ref<platform::BitmapData> bitmap = readSongImage("makeSprite", image);
+
+    const vudizi::Ref<vudizi::VzSprite> sprite = vudizi::make<vudizi::VzSprite>(0, 0);
+    const double scale = std::min({static_cast<double>(vudizi::VzG::width) / bitmap->width(),
+                                   static_cast<double>(vudizi::VzG::height) / bitmap->height(), 1.0});
+    // A very thin image still keeps one pixel of each side.
+    const int32_t width = std::max(1, vudizi::num::truncInt(bitmap->width() * scale));
+    const int32_t height = std::max(1, vudizi::num::truncInt(bitmap->height() * scale));
+    sprite->makeGraphic(width, height, 0);
+    const vudizi::Ref<platform::BitmapData> made = sprite->get_pixels();
+    const vudizi::Ref<platform::BitmapData> pixels =
+        made ? made->clone() : vudizi::make<platform::BitmapData>(width, height, true, 0u);
+    platform::Matrix matrix;
+    matrix.identity();
+    matrix.scale(scale, scale);
+    pixels->fillRect(pixels->rect(), 0);
+    pixels->draw(*bitmap, matrix, std::nullopt, std::nullopt, std::nullopt, true);
+    sprite->set_pixels(pixels);
+
+    luaSprites.insert_or_assign(name, sprite);
+    if (drawBehind) {
+        const vudizi::Ref<vudizi::VzBasic> characters[] = {PlayState::gf, PlayState::boyfriend,
+                                                           PlayState::dad};
+        for (const auto& character : characters)
+            if (character) play.removeObject(character);
+        play.addObject(sprite);
+        for (const auto& character : characters)
+            if (character) play.addObject(character);
+    } else {
+        play.addObject(sprite);
+    }
+    return name;
+}
+
+std::string ModchartState::makeAnimatedLuaSprite(const std::string& image,
+                                                 const std::vector<std::string>& names,
+                                                 const std::vector<std::string>& prefixes,
+                                                 const std::string& startAnim, const std::string& name) {
+    PlayState& play = playScreen("makeAnimatedSprite");
+    const vudizi::Ref<platform::BitmapData> bitmap = readSongImage("makeAnimatedSprite", image);
+    const std::optional<std::filesystem::path> descriptionFile = songDataFile(image, ".xml");
+    if (!descriptionFile) throw vudizi::Error("makeAnimatedSprite: cannot load " + image);
+    const platform::FileReader::Result description =
+        platform::FileReader::read(*descriptionFile, platform::FileReader::TEXT_LIMIT);
+    if (!description.read()) throw vudizi::Error("makeAnimatedSprite: cannot load " + image);
+
+    const vudizi::Ref<vudizi::VzSprite> sprite = vudizi::make<vudizi::VzSprite>(0, 0);
+    const std::string text(description.bytes.begin(), description.bytes.end());
+    sprite->set_frames(vudizi::graphics::frames::VzAtlasFrames::fromSparrow(
+        vudizi::graphics::VzGraphic::fromBitmapData(bitmap, false), text));
+    vudizi::trace("Frames: " + vudizi::num::toText(sprite->numFrames));
+    for (std::size_t i = 0; i < names.size() && i < prefixes.size(); ++i)
+        sprite->animation->addByPrefix(names[i], prefixes[i], 24, false, false);
+    luaSprites.insert_or_assign(name, sprite);
+    play.addObject(sprite);
+    sprite->animation->play(startAnim);
+    return name;
 }
 
 } // namespace game

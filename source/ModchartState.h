@@ -5,6 +5,7 @@
 #include "kit/Ref.h"
 #include "source/ModchartBridge.h"
 #include "source/ModchartScreen.h"
+#include "source/ModchartWindow.h"
 #include "source/PlayStateLinks.h"
 
 #include <lua.hpp>
@@ -37,6 +38,8 @@ public:
     static std::map<std::string, vudizi::Ref<vudizi::VzSprite>, std::less<>> luaSprites;
     // What the host reads of the play screen, and its alert and way out.
     static std::shared_ptr<ModchartScreen> screen;
+    // The window the script moves and sizes.
+    static std::shared_ptr<ModchartWindow> window;
     // Instructions one call into the script (the main chunk, a hook) may run.
     static int64_t instructionBudget;
 
@@ -46,6 +49,10 @@ public:
     };
     // The functions scripts call, registered in this order once the main chunk has run.
     static std::vector<HostFunction> hostFunctions;
+    // The Lua names of the game's own host functions, in registration order.
+    [[nodiscard]] static const std::vector<std::string>& functionNames();
+    // The largest side of an image a script may load as a sprite.
+    static constexpr int32_t MAX_SPRITE_IMAGE_SIDE = 8192;
 
     // Every static back to its start value (closing a state still open) and the play screen's
     // link pointed at createModchartState.
@@ -64,8 +71,8 @@ public:
     void construct();
 
     // Calls a script function by name with the arguments; the call's status (0 on success).
-    vudizi::Dynamic callLua(std::string_view name, std::span<const vudizi::Dynamic> args,
-                            std::string_view type = {});
+    static vudizi::Dynamic callLua(std::string_view name, std::span<const vudizi::Dynamic> args,
+                                   std::string_view type = {});
     // The value at that stack index: none, a double, a text or a boolean; other types throw.
     [[nodiscard]] static vudizi::Dynamic getType(lua_State* l, int index);
     vudizi::Dynamic getReturnValues(lua_State* l);
@@ -74,6 +81,26 @@ public:
     static std::optional<std::string> getLuaErrorMessage(lua_State* l);
     void setVar(std::string_view var, const vudizi::Dynamic& value) override;
     vudizi::Dynamic getVar(std::string_view var, std::string_view type) override;
+    // The object a script names: "boyfriend", "dad", "girlfriend", a script sprite, a strum by
+    // its leading integer (none past the strum line), or a member of the play screen by name.
+    [[nodiscard]] static vudizi::Ref<vudizi::RefCounted> getActorByName(std::string_view id);
+    // The play screen's member of that name as it is stored; none when there is no such member.
+    [[nodiscard]] static vudizi::Dynamic getPropertyByName(std::string_view id);
+    // Swaps a singing character for a new one of that id at the same place.
+    static void changeDadCharacter(const std::string& id);
+    static void changeBoyfriendCharacter(const std::string& id);
+    // A sprite of the song's image, shrunk to fit the game, stored under the name and shown
+    // (behind the three characters with drawBehind); the name back. An image that cannot be
+    // read throws before anything is made or stored.
+    static std::string makeLuaSprite(const std::string& image, const std::string& name, bool drawBehind);
+    static std::string makeAnimatedLuaSprite(const std::string& image, const std::vector<std::string>& names,
+                                             const std::vector<std::string>& prefixes,
+                                             const std::string& startAnim, const std::string& name);
+    // The file a script's image or sprite-sheet description stands for: under the song's
+    // data folder (the dashed folder first, then the one with the title's spaces kept), inside
+    // the asset root; none when no such file exists or the name could reach elsewhere.
+    [[nodiscard]] static std::optional<std::filesystem::path> songDataFile(std::string_view name,
+                                                                           std::string_view extension);
     void die() override;
     // The hook's first result as text (a string, or a number as Lua writes it); none otherwise.
     vudizi::Dynamic executeState(std::string_view name, const std::vector<vudizi::Dynamic>& args) override;

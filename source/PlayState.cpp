@@ -109,6 +109,50 @@ const vudizi::ClassInfo& PlayState::staticClass() {
             .field("songLength", &PlayState::songLength)
             .field("camZooming", &PlayState::camZooming)
             .field("paused", &PlayState::paused)
+            .field("curSection", &PlayState::curSection)
+            .field("gfSpeed", &PlayState::gfSpeed)
+            .field("curSong", &PlayState::curSong)
+            .field("totalNotesHit", &PlayState::totalNotesHit)
+            .field("totalPlayed", &PlayState::totalPlayed)
+            .field("songScoreDef", &PlayState::songScoreDef)
+            .field("nps", &PlayState::nps)
+            .field("maxNPS", &PlayState::maxNPS)
+            .field("songStarted", &PlayState::songStarted)
+            .field("startingSong", &PlayState::startingSong)
+            .field("generatedMusic", &PlayState::generatedMusic)
+            .field("executeModchart", &PlayState::executeModchart)
+            .field("vornEngineWatermark", &PlayState::vornEngineWatermark)
+            .field("vocals", &PlayState::vocals)
+            .field("notes", &PlayState::notes)
+            .field("strumLine", &PlayState::strumLine)
+            .field("camFollow", &PlayState::camFollow)
+            .field("healthBarBG", &PlayState::healthBarBG)
+            .field("healthBar", &PlayState::healthBar)
+            .field("iconP1", &PlayState::iconP1)
+            .field("iconP2", &PlayState::iconP2)
+            .field("camHUD", &PlayState::camHUD)
+            .field("camGame", &PlayState::camGame)
+            .field("scoreTxt", &PlayState::scoreTxt)
+            .field("replayTxt", &PlayState::replayTxt)
+            .field("botPlayState", &PlayState::botPlayState)
+            .field("speen", &PlayState::speen)
+            .field("currentTimingShown", &PlayState::currentTimingShown)
+            .field("wiggleShit", &PlayState::wiggleShit)
+            .field("halloweenBG", &PlayState::halloweenBG)
+            .field("bg6", &PlayState::bg6)
+            .field("theSky", &PlayState::theSky)
+            .field("theCloud", &PlayState::theCloud)
+            .field("grpLimoDancers", &PlayState::grpLimoDancers)
+            .field("limo", &PlayState::limo)
+            .field("fastCar", &PlayState::fastCar)
+            .field("upperBoppers", &PlayState::upperBoppers)
+            .field("bottomBoppers", &PlayState::bottomBoppers)
+            .field("santa", &PlayState::santa)
+            .field("wharftonCityLights", &PlayState::wharftonCityLights)
+            .field("wharftonTrain", &PlayState::wharftonTrain)
+            .field("trainSound", &PlayState::trainSound)
+            .field("bgGirls", &PlayState::bgGirls)
+            .field("evilTrail", &PlayState::evilTrail)
             .done();
     return info;
 }
@@ -1114,9 +1158,9 @@ void PlayState::schoolIntro(const Ref<vudizi::VzBasic>& box) {
     });
 }
 
-void PlayState::addObject(const Ref<vudizi::VzBasic>& object) { add(object); }
+void PlayState::addObject(const Ref<vudizi::VzBasic>& object) { insert(memberCount(), object); }
 
-void PlayState::removeObject(const Ref<vudizi::VzBasic>& object) { remove(object); }
+void PlayState::removeObject(const Ref<vudizi::VzBasic>& object) { remove(object, true); }
 
 std::string PlayState::playingDetails() const {
     return detailsText + " " + songTitle() + " (" + storyDifficultyText + ") " +

@@ -251,7 +251,9 @@ public:
     void updateAccuracy();
     [[nodiscard]] static bool NearlyEquals(double value1, double value2, double tolerance = 10);
 
+    // In front of every member, whatever gaps earlier removals left in the list.
     void addObject(const vudizi::Ref<vudizi::VzBasic>& object);
+    // Out of the member list without leaving a gap that a later add would fill.
     void removeObject(const vudizi::Ref<vudizi::VzBasic>& object);
 
     // The chart's notes and sustain pieces laid out from its sections, in time order; `offset`

@@ -28,6 +28,24 @@ using graphics::tile::VzDrawItemType;
 using graphics::tile::VzDrawQuadsItem;
 using graphics::tile::VzDrawTrianglesItem;
 
+// The members scripts and tweens reach by name, written through the camera's setters.
+const ClassInfo& VzCamera::staticClass() {
+    static const ClassInfo& info =
+        ClassInfo::define<VzCamera>("vudizi.VzCamera", &VzBasic::staticClass())
+            .prop(
+                "x", [](const VzCamera& c) { return c.x; }, &VzCamera::set_x)
+            .prop(
+                "y", [](const VzCamera& c) { return c.y; }, &VzCamera::set_y)
+            .prop(
+                "zoom", [](const VzCamera& c) { return c.zoom; }, &VzCamera::set_zoom)
+            .prop(
+                "angle", [](const VzCamera& c) { return c.angle; }, &VzCamera::set_angle)
+            .prop(
+                "alpha", [](const VzCamera& c) { return c.alpha; }, &VzCamera::set_alpha)
+            .done();
+    return info;
+}
+
 namespace {
 struct Scale {
     double x = 1, y = 1;

@@ -50,6 +50,7 @@ class VzDrawTrianglesItem;
 // requests into batches and hands each batch to its canvas in one call; in the blit method it
 // draws every request into its own bitmap at once.
 class VzCamera : public VzBasic {
+    VZ_CLASS_INFO()
 public:
     using Callback = std::function<void()>;
     using Blend = std::optional<platform::BlendMode>;

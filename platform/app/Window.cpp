@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -96,6 +97,28 @@ void Window::resize(int32_t width, int32_t height) {
     SDL_SetWindowSize(_window, width, height);
 }
 
+Window::DisplayMode Window::get_displayMode() const {
+    DisplayMode mode;
+    const int index = _window ? SDL_GetWindowDisplayIndex(_window) : -1;
+    SDL_DisplayMode current;
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &current) != 0) return mode;
+    mode.width = current.w;
+    mode.height = current.h;
+    mode.refreshRate = current.refresh_rate;
+    return mode;
+}
+
+std::vector<Window::DisplayBounds> Window::displayBounds() {
+    std::vector<DisplayBounds> out;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect rect;
+        if (SDL_GetDisplayBounds(i, &rect) != 0) continue;
+        out.push_back({rect.x, rect.y, rect.w, rect.h});
+    }
+    return out;
+}
+
 bool Window::get_fullscreen() const {
     return (SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
@@ -106,13 +129,6 @@ bool Window::set_fullscreen(bool value) {
 }
 
 bool Window::get_focused() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
-
-Window::DisplayMode Window::get_displayMode() const {
-    const int display = _window ? SDL_GetWindowDisplayIndex(_window) : -1;
-    SDL_DisplayMode mode{};
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return {};
-    return {mode.w, mode.h, mode.refresh_rate};
-}
 
 void Window::alert(std::string_view message, std::string_view title) {
     if (message.empty()) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Window;
 
@@ -15,12 +16,18 @@ namespace platform {
 // drawable size is in pixels (they differ on high-density screens).
 class Window : public vudizi::RefCounted {
 public:
-    // The current mode of the display that shows the window. All zeros when the display cannot
-    // be read; a refresh rate of 0 means the display does not report one.
     struct DisplayMode {
         int32_t width = 0;
         int32_t height = 0;
+        // In hertz; 0 when the display does not say.
         int32_t refreshRate = 0;
+    };
+    // A display's place and size in screen coordinates, the coordinates of window positions.
+    struct DisplayBounds {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
     };
 
     Window() = default;
@@ -40,10 +47,13 @@ public:
     [[nodiscard]] int32_t get_width() const;
     [[nodiscard]] int32_t get_height() const;
     void resize(int32_t width, int32_t height);
+    // The current mode of the display that shows the window (all 0 when it cannot be read).
+    [[nodiscard]] DisplayMode get_displayMode() const;
+    // Every connected display.
+    [[nodiscard]] static std::vector<DisplayBounds> displayBounds();
     [[nodiscard]] bool get_fullscreen() const;
     bool set_fullscreen(bool value);
     [[nodiscard]] bool get_focused() const;
-    [[nodiscard]] DisplayMode get_displayMode() const;
     // A message box over the window; without a message, the window asks for attention.
     void alert(std::string_view message = {}, std::string_view title = {});
     // "opengl" with a hardware context, "software" without one.

@@ -106,6 +106,8 @@ setmetatable(_G, { __newindex = function(t, k, v) order[#order + 1] = k; rawset(
 )lua");
     ASSERT_NE(ModchartState::lua, nullptr);
     EXPECT_TRUE(fake->alerts.empty());
+    EXPECT_EQ(ModchartState::functionNames().size(), 95u);
+    EXPECT_EQ(ModchartState::hostFunctions.size(), 96u);
     EXPECT_EQ(text(host->executeState("atLoadCount", {})), "0");
     EXPECT_EQ(host->getVar("loadCallFailed", "bool"), Dynamic(true));
 
@@ -113,7 +115,25 @@ setmetatable(_G, { __newindex = function(t, k, v) order[#order + 1] = k; rawset(
         "difficulty,bpm,scrollspeed,fpsCap,downscroll,curStep,curBeat,crochet,safeZoneOffset,hudZoom,"
         "cameraZoom,cameraAngle,camHudAngle,followXOffset,followYOffset,showOnlyStrums,strumLine1Visible,"
         "strumLine2Visible,screenWidth,screenHeight,windowWidth,windowHeight,hudWidth,hudHeight,mustHit,"
-        "strumLineY,hostEcho";
+        "strumLineY,"
+        // The game's own functions, in registration order, before any a test adds.
+        "makeSprite,changeDadCharacter,changeBoyfriendCharacter,getProperty,destroySprite,setHudAngle,"
+        "setHealth,setHudPosition,getHudX,getHudY,setCamPosition,getCameraX,getCameraY,setCamZoom,"
+        "setHudZoom,setStrumlineY,getRenderedNotes,getRenderedNoteX,getRenderedNoteY,getRenderedNoteType,"
+        "isSustain,isParentSustain,getRenderedNoteParentX,getRenderedNoteParentY,getRenderedNoteHit,"
+        "getRenderedNoteCalcX,anyNotes,getRenderedNoteStrumtime,getRenderedNoteScaleX,setRenderedNotePos,"
+        "setRenderedNoteAlpha,setRenderedNoteScale,getRenderedNoteWidth,setRenderedNoteAngle,setActorX,"
+        "setActorAccelerationX,setActorDragX,setActorVelocityX,playActorAnimation,setActorAlpha,setActorY,"
+        "setActorAccelerationY,setActorDragY,setActorVelocityY,setActorAngle,setActorScale,setActorScaleXY,"
+        "setActorFlipX,setActorFlipY,getActorWidth,getActorHeight,getActorAlpha,getActorAngle,getActorX,"
+        "getActorY,setWindowPos,getWindowX,getWindowY,resizeWindow,getScreenWidth,getScreenHeight,"
+        "getWindowWidth,getWindowHeight,tweenCameraPos,tweenCameraAngle,tweenCameraZoom,tweenHudPos,"
+        "tweenHudAngle,tweenHudZoom,tweenPos,tweenPosXAngle,tweenPosYAngle,tweenAngle,tweenCameraPosOut,"
+        "tweenCameraAngleOut,tweenCameraZoomOut,tweenHudPosOut,tweenHudAngleOut,tweenHudZoomOut,"
+        "tweenPosOut,tweenPosXAngleOut,tweenPosYAngleOut,tweenAngleOut,tweenCameraPosIn,tweenCameraAngleIn,"
+        "tweenCameraZoomIn,tweenHudPosIn,tweenHudAngleIn,tweenHudZoomIn,tweenPosIn,tweenPosXAngleIn,"
+        "tweenPosYAngleIn,tweenAngleIn,tweenFadeIn,tweenFadeOut,"
+        "hostEcho";
     for (int i = 0; i < 8; ++i) {
         const std::string p = ",defaultStrum" + std::to_string(i);
         expected += p + "X" + p + "Y" + p + "Angle";

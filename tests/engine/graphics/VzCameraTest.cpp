@@ -397,3 +397,23 @@ TEST_F(CameraEffectsTest, LeadLooksAheadOfAMovingSpriteOnly) {
         }
     }
 }
+
+TEST_F(CameraLayoutTest, MembersByNameGoThroughTheSetters) {
+    auto cam = camera(320, 180, 1);
+    VzCamera::defaultZoom = 2;
+    EXPECT_TRUE(setField(*cam, "zoom", Dynamic(0.0)));
+    EXPECT_EQ(cam->zoom, 2);
+    EXPECT_EQ(cam->canvas->get_scaleX(), 2);
+    VzCamera::defaultZoom = 1;
+    const FieldInfo* alpha = findField(*cam, "alpha");
+    ASSERT_TRUE(alpha && alpha->setFloat);
+    alpha->setFloat(*cam, 1.5);
+    EXPECT_EQ(alpha->getFloat(*cam), 1);
+    EXPECT_TRUE(setField(*cam, "angle", Dynamic(30.0)));
+    EXPECT_EQ(cam->flashSprite->get_rotation(), 30);
+    EXPECT_TRUE(setField(*cam, "x", Dynamic(7.0)));
+    EXPECT_TRUE(setField(*cam, "y", Dynamic(9.0)));
+    EXPECT_EQ(getField(*cam, "x"), Dynamic(7.0));
+    EXPECT_EQ(cam->flashSprite->get_x(), 7 + 160);
+    EXPECT_EQ(cam->flashSprite->get_y(), 9 + 90);
+}

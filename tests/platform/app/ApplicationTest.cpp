@@ -1,4 +1,5 @@
 #include "platform/app/Application.h"
+#include "platform/app/Window.h"
 #include "kit/Error.h"
 #include "platform/app/Window.h"
 #include "platform/display/Lib.h"
@@ -141,16 +142,6 @@ TEST_F(ApplicationTest, StartsWithTheStageAndTheRootClip) {
     EXPECT_THROW((void)make<Application>(smallConfig()), vudizi::Error);
 }
 
-TEST_F(ApplicationTest, TheWindowReadsItsDisplayMode) {
-    const platform::Window::DisplayMode mode = app->get_window()->get_displayMode();
-    SDL_DisplayMode desktop{};
-    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &desktop), 0);
-    EXPECT_EQ(mode.width, desktop.w);
-    EXPECT_EQ(mode.height, desktop.h);
-    EXPECT_GT(mode.width, 0);
-    EXPECT_EQ(mode.refreshRate, desktop.refresh_rate);
-}
-
 TEST_F(ApplicationTest, FocusAndFramesReachTheListeners) {
     auto root = Lib::get_current();
     for (auto type : {Event::ACTIVATE, Event::DEACTIVATE, Event::ENTER_FRAME})
@@ -237,6 +228,22 @@ TEST_F(ApplicationTest, QuitEventEndsTheLoop) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_EQ(app->exec(), 0);
+}
+
+TEST_F(ApplicationTest, TheWindowReadsItsDisplayModeAndEveryDisplay) {
+    // The dummy video driver has one display of 1024 by 768.
+    const platform::Window::DisplayMode mode = app->get_window()->get_displayMode();
+    EXPECT_EQ(mode.width, 1024);
+    EXPECT_EQ(mode.height, 768);
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &desktop), 0);
+    EXPECT_EQ(mode.refreshRate, desktop.refresh_rate);
+    const std::vector<platform::Window::DisplayBounds> displays = platform::Window::displayBounds();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].x, 0);
+    EXPECT_EQ(displays[0].y, 0);
+    EXPECT_EQ(displays[0].width, 1024);
+    EXPECT_EQ(displays[0].height, 768);
 }
 
 TEST(Lib, OnlyWebAddressesAreOpened) {

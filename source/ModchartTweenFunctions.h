@@ -1,0 +1,25 @@
+#pragma once
+
+#include "source/ModchartBridge.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace game {
+
+// The host functions that tween the game camera, the HUD camera and actors, and call a script
+// function when a tween ends.
+class ModchartTweenFunctions {
+public:
+    using Table = std::map<std::string, ModchartBridge::Callback, std::less<>>;
+
+    // The ten functions that come in a linear, an "Out" and an "In" easing.
+    [[nodiscard]] static const std::vector<std::string>& baseNames();
+
+    // Adds every function of this family to the table under its Lua name.
+    static void add(Table& functions);
+};
+
+} // namespace game
