@@ -2,6 +2,7 @@
 
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/sprites/animation/VzAnimationController.h"
+#include "kit/AsciiCase.h"
 #include "source/Paths.h"
 
 #include <cctype>
@@ -13,12 +14,6 @@ const std::string AlphaCharacter::numbers = "1234567890";
 const std::string AlphaCharacter::symbols = "|~#$%()*+-:;<=>@[]^_.,'!? ";
 
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string raised(std::string_view text) {
     std::string out(text);
@@ -47,7 +42,7 @@ void AlphaCharacter::createBold(std::string_view letter) {
 }
 
 void AlphaCharacter::createLetter(std::string_view letter) {
-    const bool capital = lowered(letter) != letter;
+    const bool capital = vudizi::asciiLower(letter) != letter;
     playPrefix(letter, std::string(letter) + " " + (capital ? "capital" : "lowercase"));
     updateHitbox();
     set_y(110 - height);

@@ -6,6 +6,7 @@
 #include "engine/input/VzKeyboard.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "kit/AsciiCase.h"
 #include "kit/Trace.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
@@ -22,12 +23,6 @@ using vudizi::VzSprite;
 using vudizi::util::VzTimer;
 
 namespace {
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
 
 enum Portrait {
     HIDE_LEFT = 1,
@@ -103,7 +98,8 @@ void DialogueBox::construct(std::optional<bool>, const std::vector<std::string>&
     curAudio.clear();
     curDialogue.clear();
 
-    const std::string title = PlayState::SONG ? lowered(PlayState::SONG->song.value_or("")) : std::string();
+    const std::string title =
+        PlayState::SONG ? vudizi::asciiLower(PlayState::SONG->song.value_or("")) : std::string();
     if (PlayState::isStoryMode && (title == OPENING_SONG || title == "everfixed")) {
         music = make<vudizi::system::VzSound>();
         music->loadEmbedded(Paths::music("CUTSCENE_1", "shared"), true, true);

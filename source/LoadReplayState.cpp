@@ -3,6 +3,7 @@
 #include "engine/core/VzG.h"
 #include "engine/sprites/VzSprite.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "kit/AsciiCase.h"
 #include "kit/Dynamic.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
@@ -42,12 +43,6 @@ namespace {
 
 constexpr const char* NO_REPLAYS = "No Replays...";
 constexpr const char* NO_DETAILS = "Replay Details - \nnone";
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // The next UTF-16 code unit of the text: a code point above the basic plane gives its high
 // surrogate first and leaves its low one in `pending`.
@@ -160,7 +155,7 @@ void LoadReplayState::addWeek(const std::vector<std::string>& weekSongs, int32_t
 int32_t LoadReplayState::getWeekNumbFromSong(const std::string& songName) const {
     int32_t week = 0;
     for (const SongMetadata& song : songs)
-        if (lower(song.songName) == songName) week = song.week;
+        if (vudizi::asciiLower(song.songName) == songName) week = song.week;
     return week;
 }
 
@@ -267,7 +262,7 @@ void LoadReplayState::accept() {
     const Ref<Replay> replay = Replay::LoadReplay(name, &reason);
     if (!replay) return refuse("This replay can no longer be read: " + reason);
 
-    const std::string song = lower(replay->replay["songName"].asString());
+    const std::string song = vudizi::asciiLower(replay->replay["songName"].asString());
     const int32_t songDiff = replay->replay["songDiff"].asInt();
     // Nothing of the play screen is set until the chart is there, so a refused replay leaves
     // the next song to be played as usual.

@@ -4,6 +4,7 @@
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/sprites/animation/VzAnimationController.h"
+#include "kit/AsciiCase.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
@@ -650,13 +651,6 @@ void ModchartState::objectToLua(lua_State* l, const vudizi::DynamicRecord& objec
 
 namespace {
 
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 // A relative name of safe parts joined by "/": nothing absolute, no "." or "..", no empty part,
 // backslash, drive colon or control character.
 bool isSafeRelativeName(std::string_view name) {
@@ -732,7 +726,7 @@ std::optional<std::filesystem::path> ModchartState::songDataFile(std::string_vie
     // folder named with the title's spaces.
     std::vector<std::string> folders;
     if (const std::optional<std::string> dashed = PlayState::songFolder(title)) folders.push_back(*dashed);
-    const std::string spaced = lowerCase(title);
+    const std::string spaced = vudizi::asciiLower(title);
     if (Paths::isSafeName(spaced) && std::find(folders.begin(), folders.end(), spaced) == folders.end())
         folders.push_back(spaced);
     const std::filesystem::path& root = platform::Assets::root();

@@ -3,6 +3,7 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
+#include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
 #include "platform/display/Assets.h"
 
@@ -18,13 +19,6 @@ std::optional<std::string> Paths::currentLevel;
 
 namespace {
 
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 std::string joined(std::string_view a, std::string_view b, std::string_view c = {}) {
     std::string out;
     out.reserve(a.size() + b.size() + c.size());
@@ -36,7 +30,7 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
 
 void Paths::staticInit() { currentLevel.reset(); }
 
-void Paths::setCurrentLevel(std::string_view name) { currentLevel = lowerCase(name); }
+void Paths::setCurrentLevel(std::string_view name) { currentLevel = vudizi::asciiLower(name); }
 
 std::string Paths::getPath(std::string_view file, AssetType kind, Library library) {
     if (library) return getLibraryPath(file, library);
@@ -129,7 +123,7 @@ vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getPackerAtlas(std::
 std::string Paths::songKey(std::string_view song) {
     std::string key(song);
     std::replace(key.begin(), key.end(), ' ', '-');
-    key = lowerCase(key);
+    key = vudizi::asciiLower(key);
     if (key == "sire-fray") return "sirefray";
     if (key == "wharfton-nice") return "wharfton";
     return key;

@@ -21,6 +21,7 @@
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "engine/tweens/misc/VarTween.h"
+#include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "platform/display/Assets.h"
@@ -173,13 +174,6 @@ void setSaveField(std::string_view name, Dynamic value) {
 }
 
 bool saveBool(std::string_view name) { return VornEngineData::getBool(name); }
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string hyphenated(std::string_view text) {
     std::string out(text);
@@ -743,7 +737,7 @@ void PlayState::endSong() {
         VzG::sound->playMusic(Paths::music("freakyMenu"));
         transIn = vudizi::addons::transition::VzTransitionableState::defaultTransIn;
         transOut = vudizi::addons::transition::VzTransitionableState::defaultTransOut;
-        if (lowerCase(title) == "everfixed") {
+        if (vudizi::asciiLower(title) == "everfixed") {
             setSaveField("beatVexlin", Dynamic(true));
             requestSwitch(PlayStateLinks::getNextState(
                 PlayStateLinks::videoState("assets/videos/vexlin credits sequence update.webm",
@@ -883,7 +877,7 @@ void PlayState::beatHit() {
         luaModchart->executeState("beatHit", {Dynamic(curBeat)});
     }
 
-    if (lowerCase(songTitle()) == "everfixed" && curBeat == 202) startFallSequence();
+    if (vudizi::asciiLower(songTitle()) == "everfixed" && curBeat == 202) startFallSequence();
 
     if (curSong == "Tutorial" && dad && dad->curCharacter == "gf") {
         const char* name = curBeat % 2 == 1 ? "danceLeft" : "danceRight";
@@ -900,7 +894,7 @@ void PlayState::beatHit() {
 
     if (wiggleShit) wiggleShit->update(Conductor::crochet);
 
-    if (lowerCase(curSong) == "zelnor" && curBeat >= 168 && curBeat <= 199 && camZooming &&
+    if (vudizi::asciiLower(curSong) == "zelnor" && curBeat >= 168 && curBeat <= 199 && camZooming &&
         VzG::camera->zoom < 1.35) {
         VzG::camera->set_zoom(VzG::camera->zoom + 0.015);
         camHUD->set_zoom(camHUD->zoom + 0.03);
@@ -2075,7 +2069,7 @@ void PlayState::create() {
     camHUD->bgColor.set_alpha(0);
     VzG::cameras->reset(camGame);
     VzG::cameras->add(camHUD);
-    if (lowerCase(hyphenated(title)) == CUTSCENE_SONG && playCutscene) {
+    if (vudizi::asciiLower(hyphenated(title)) == CUTSCENE_SONG && playCutscene) {
         camHUD->set_visible(false);
         camGame->set_visible(false);
     }
@@ -2332,7 +2326,7 @@ void PlayState::introChoice() {
         startCountdown();
         return;
     }
-    const std::string key = lowerCase(hyphenated(curSong));
+    const std::string key = vudizi::asciiLower(hyphenated(curSong));
     if (key == CUTSCENE_SONG && playCutscene) {
         vudizi::addons::transition::VzTransitionableState::skipNextTransIn = false;
         vudizi::addons::transition::VzTransitionableState::skipNextTransOut = false;

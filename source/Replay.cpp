@@ -2,6 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzSave.h"
+#include "kit/AsciiCase.h"
 #include "kit/DynamicJson.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
@@ -46,12 +47,6 @@ std::string timestampText() {
     char buffer[32];
     const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
     return std::string(buffer, n);
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return out;
 }
 
 void writeValue(std::string& out, const Dynamic& v) {
@@ -194,7 +189,7 @@ std::optional<std::string> Replay::SaveReplay(const std::vector<double>& notearr
 
     Dynamic record = Dynamic::record();
     auto& r = *record.getRecord();
-    r.set("songName", lower(spelled));
+    r.set("songName", vudizi::asciiLower(spelled));
     r.set("songDiff", PlayState::storyDifficulty);
     r.set("noteSpeed", savedSpeed > 1 ? savedSpeed : song->speed);
     r.set("isDownscroll", VornEngineData::getBool("downscroll"));

@@ -6,6 +6,7 @@
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "source/BackgroundDancer.h"
@@ -56,13 +57,6 @@ void size(VzSprite& sprite, double k) {
 void still(VzSprite& sprite) { sprite.active = false; }
 
 bool distractions() { return VornEngineData::getBool("distractions"); }
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 // The mod week's third song under its spaced title.
 std::string spacedCutsceneTitle() {
@@ -191,7 +185,7 @@ void buildGearwheel(PlayState& play) {
     play.add(back);
 
     const std::string title = PlayState::SONG && PlayState::SONG->song ? *PlayState::SONG->song : "";
-    if (lowerCase(title) == spacedCutsceneTitle()) {
+    if (vudizi::asciiLower(title) == spacedCutsceneTitle()) {
         play.bg6 = atlas(750, 318, "vexlin/BG/second/particles");
         play.bg6->animation->addByPrefix("vibe", "Particles", 24, false);
         play.bg6->scrollFactor->set(0.9, 0.9);

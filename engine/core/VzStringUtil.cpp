@@ -1,11 +1,12 @@
 #include "engine/core/VzStringUtil.h"
 
+#include "engine/core/VzMath.h"
+#include "engine/system/VzAssets.h"
+#include "kit/AsciiCase.h"
 #include "kit/ClassInfo.h"
 #include "kit/Numbers.h"
 #include "kit/RegexPattern.h"
-#include "engine/core/VzMath.h"
 #include "kit/VzUnicodeUtil.h"
-#include "engine/system/VzAssets.h"
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>
@@ -27,12 +28,6 @@ std::string trim(std::string_view text) {
     while (begin < end && isTrimmedSpace(text[begin])) ++begin;
     while (end > begin && isTrimmedSpace(text[end - 1])) --end;
     return std::string(text.substr(begin, end - begin));
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 int hexValue(char c) {
@@ -249,7 +244,7 @@ bool VzStringUtil::sameClassName(const RefCounted* object1, const RefCounted* ob
 std::string VzStringUtil::getHost(std::string_view url) {
     const auto groups = hostPattern().match(url);
     if (!groups || groups->size() < 2 || !(*groups)[1]) return "";
-    return lower(urlDecode(*(*groups)[1]));
+    return vudizi::asciiLower(urlDecode(*(*groups)[1]));
 }
 
 std::string VzStringUtil::getDomain(std::string_view url) {
@@ -257,7 +252,7 @@ std::string VzStringUtil::getDomain(std::string_view url) {
     if (localHostPattern().matches(host)) return "";
     const auto groups = domainPattern().match(host);
     if (!groups || groups->size() < 2 || !(*groups)[1]) return "";
-    return lower(*(*groups)[1]);
+    return vudizi::asciiLower(*(*groups)[1]);
 }
 
 std::optional<std::vector<int32_t>> VzStringUtil::toIntArray(const std::string* data) {
@@ -362,8 +357,9 @@ std::string VzStringUtil::insert(std::string_view s, int32_t position, std::stri
 }
 
 std::vector<std::string>& VzStringUtil::sortAlphabetically(std::vector<std::string>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+        return vudizi::asciiLower(a) < vudizi::asciiLower(b);
+    });
     return list;
 }
 
