@@ -135,4 +135,44 @@ void DrawList::addClear(int x0, int y0, int x1, int y1, const float (&premultipl
     command.box[3] = y1;
 }
 
+void DrawList::addScissor(bool on, int x0, int y0, int x1, int y1) {
+    DrawCommand& command = _commands.emplace_back();
+    command.kind = DrawCommand::Kind::SCISSOR;
+    command.on = on;
+    command.box[0] = x0;
+    command.box[1] = y0;
+    command.box[2] = x1;
+    command.box[3] = y1;
+}
+
+void DrawList::addStencil(const DrawState& state, const float (&corners)[8], int depth, int step,
+                          bool clearFirst) {
+    DrawCommand& command = push(state, VertexFormat::POSITION, 2);
+    command.kind = DrawCommand::Kind::STENCIL;
+    _vertices.insert(_vertices.end(), corners, corners + 8);
+    command.count = 6;
+    command.stencilDepth = depth;
+    command.stencilStep = step;
+    command.on = clearFirst;
+    _maxQuads = std::max<std::size_t>(_maxQuads, 1);
+}
+
+void DrawList::addTarget(uint32_t target, bool clearColor, bool clearStencil, bool stencilTest,
+                         int stencilDepth) {
+    DrawCommand& command = _commands.emplace_back();
+    command.kind = DrawCommand::Kind::TARGET;
+    command.target = target;
+    command.clearColor = clearColor;
+    command.clearStencil = clearStencil;
+    command.stencilTest = stencilTest;
+    command.stencilDepth = stencilDepth;
+}
+
+void DrawList::addFilterPass(const DrawState& state, uint32_t sourceTexture, const float (&quad)[16]) {
+    addTexturedQuad(state, quad);
+    DrawCommand& command = _commands.back();
+    command.kind = DrawCommand::Kind::FILTER;
+    command.sourceTexture = sourceTexture;
+}
+
 } // namespace platform
