@@ -336,15 +336,18 @@ void VzCamera::drawPixels(const Ref<graphics::frames::VzFrame>& frame,
     }
     if (!frame || !frame->parent) return;
     // The same tests as the colour transform utility's, inline: this runs for every sprite drawn.
-    const bool isColored = transform && (!(transform->redMultiplier == 1) || !(transform->greenMultiplier == 1) ||
-                                         !(transform->blueMultiplier == 1));
-    const bool hasColorOffsets = transform && (!(transform->redOffset == 0) || !(transform->greenOffset == 0) ||
-                                               !(transform->blueOffset == 0) || !(transform->alphaOffset == 0));
+    const bool isColored =
+        transform && (!(transform->redMultiplier == 1) || !(transform->greenMultiplier == 1) ||
+                      !(transform->blueMultiplier == 1));
+    const bool hasColorOffsets =
+        transform && (!(transform->redOffset == 0) || !(transform->greenOffset == 0) ||
+                      !(transform->blueOffset == 0) || !(transform->alphaOffset == 0));
     const VzDrawQuadsItem::BatchKey key =
         VzDrawQuadsItem::keyOf(frame->parent, isColored, hasColorOffsets, blend, smoothing, shader.get());
-    VzDrawQuadsItem& item = continuesTiles(*this, key) ? *_headTiles
-                                                : startQuadBatch(Ref<graphics::VzGraphic>(frame->parent),
-                                                                 isColored, hasColorOffsets, blend, smoothing, shader);
+    VzDrawQuadsItem& item = continuesTiles(*this, key)
+                                ? *_headTiles
+                                : startQuadBatch(Ref<graphics::VzGraphic>(frame->parent), isColored,
+                                                 hasColorOffsets, blend, smoothing, shader);
     item.addQuad(*frame, matrix, transform);
 }
 

@@ -48,7 +48,8 @@ std::size_t DrawList::addQuads(const DrawState& state, std::span<const VertexAtt
         const double aw = a * w, bw = b * w, ch = c * h, dh = d * h;
         const float x[4] = {float(tx), float(aw + tx), float(ch + tx), float(aw + ch + tx)};
         const float y[4] = {float(ty), float(bw + ty), float(dh + ty), float(bw + dh + ty)};
-        const float u0 = float(rx / tw), v0 = float(ry / th), u1 = float((rx + w) / tw), v1 = float((ry + h) / th);
+        const float u0 = float(rx / tw), v0 = float(ry / th), u1 = float((rx + w) / tw),
+                    v1 = float((ry + h) / th);
         const float u[4] = {u0, u1, u0, u1}, v[4] = {v0, v0, v1, v1};
         std::size_t offset = 0;
         for (const VertexAttribute& attr : layout) {

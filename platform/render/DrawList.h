@@ -108,7 +108,8 @@ public:
     // under the state's (untextured) program.
     void addStencil(const DrawState& state, const float (&corners)[8], int depth, int step, bool clearFirst);
     // stencilDepth: the count the stencil test passes at after the switch, when it is on.
-    void addTarget(uint32_t target, bool clearColor, bool clearStencil, bool stencilTest, int stencilDepth = 0);
+    void addTarget(uint32_t target, bool clearColor, bool clearStencil, bool stencilTest,
+                   int stencilDepth = 0);
     // One quad of 4 (x, y, u, v) corners, as addTexturedQuad, reading the backend's texture.
     void addFilterPass(const DrawState& state, uint32_t sourceTexture, const float (&quad)[16]);
 

@@ -1096,8 +1096,8 @@ void GLRenderer::fillStencil(const Point (&corners)[4], int step) {
     // over the whole buffer.
     const bool clear = !_stencilCleared;
     _stencilCleared = true;
-    _list.addStencil(stateFor(programFor(*_solidShader), Matrix(), ColorTransform()), quad, _stencilDepth, step,
-                     clear);
+    _list.addStencil(stateFor(programFor(*_solidShader), Matrix(), ColorTransform()), quad, _stencilDepth,
+                     step, clear);
 }
 
 void GLRenderer::applyScissor() {
