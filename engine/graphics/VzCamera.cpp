@@ -10,7 +10,6 @@
 #include "engine/graphics/tile/VzDrawTrianglesItem.h"
 #include "engine/graphics/tile/VzGraphicsShader.h"
 #include "engine/sprites/VzSprite.h"
-#include "engine/sprites/util/VzColorTransformUtil.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "engine/system/scaleModes/BaseScaleMode.h"
@@ -67,7 +66,12 @@ void dispatchResized(VzCamera& camera) {
 // The colour's bits as an unsigned ARGB value.
 uint32_t argb(util::VzColor color) { return static_cast<uint32_t>(static_cast<int32_t>(color)); }
 
-bool sameBlend(const VzCamera::Blend& a, const VzCamera::Blend& b) { return a == b; }
+// True when a draw of this state joins the newest quad batch: that batch is the last item of the
+// draw stack and has the same state.
+bool continuesTiles(const VzCamera& camera, const VzDrawQuadsItem::BatchKey& key) {
+    return camera._currentDrawItem && camera._currentDrawItem->type == VzDrawItemType::TILES &&
+           camera._headTiles && camera._headTiles->batchKey == key;
+}
 
 bool strictlyOverlap(const math::VzRect& a, const math::VzRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -349,10 +353,19 @@ void VzCamera::drawPixels(const Ref<graphics::frames::VzFrame>& frame,
         return;
     }
     if (!frame || !frame->parent) return;
-    const bool isColored = transform && util::VzColorTransformUtil::hasRGBMultipliers(*transform);
-    const bool hasColorOffsets = transform && util::VzColorTransformUtil::hasRGBAOffsets(*transform);
-    VzDrawQuadsItem& item = startQuadBatch(Ref<graphics::VzGraphic>(frame->parent), isColored,
-                                           hasColorOffsets, blend, smoothing, shader);
+    // The same tests as the colour transform utility's, inline: this runs for every sprite drawn.
+    const bool isColored =
+        transform && (!(transform->redMultiplier == 1) || !(transform->greenMultiplier == 1) ||
+                      !(transform->blueMultiplier == 1));
+    const bool hasColorOffsets =
+        transform && (!(transform->redOffset == 0) || !(transform->greenOffset == 0) ||
+                      !(transform->blueOffset == 0) || !(transform->alphaOffset == 0));
+    const VzDrawQuadsItem::BatchKey key =
+        VzDrawQuadsItem::keyOf(frame->parent, isColored, hasColorOffsets, blend, smoothing, shader.get());
+    VzDrawQuadsItem& item = continuesTiles(*this, key)
+                                ? *_headTiles
+                                : startQuadBatch(Ref<graphics::VzGraphic>(frame->parent), isColored,
+                                                 hasColorOffsets, blend, smoothing, shader);
     item.addQuad(*frame, matrix, transform);
 }
 
@@ -444,12 +457,9 @@ VzDrawQuadsItem& VzCamera::startQuadBatch(const Ref<graphics::VzGraphic>& graphi
                                           bool hasColorOffsets, Blend blend, bool smooth,
                                           const Ref<graphics::tile::VzGraphicsShader>& shader) {
     const int32_t blending = VzDrawBaseItem::blendToInt(blend);
-    if (_currentDrawItem && _currentDrawItem->type == VzDrawItemType::TILES && _headTiles &&
-        _headTiles->graphics.get() == graphic.get() && _headTiles->colored == colored &&
-        _headTiles->hasColorOffsets == hasColorOffsets && _headTiles->blending == blending &&
-        sameBlend(_headTiles->blend, blend) && _headTiles->antialiasing == smooth &&
-        _headTiles->shader.get() == shader.get())
-        return *_headTiles;
+    const VzDrawQuadsItem::BatchKey key =
+        VzDrawQuadsItem::keyOf(graphic.get(), colored, hasColorOffsets, blend, smooth, shader.get());
+    if (continuesTiles(*this, key)) return *_headTiles;
 
     Ref<VzDrawQuadsItem> item;
     if (_storageTilesHead) {
@@ -466,6 +476,7 @@ VzDrawQuadsItem& VzCamera::startQuadBatch(const Ref<graphics::VzGraphic>& graphi
     item->blending = blending;
     item->blend = blend;
     item->shader = shader;
+    item->batchKey = key;
 
     item->nextTyped = _headTiles;
     _headTiles = item;

@@ -499,15 +499,17 @@ void VzSprite::draw() {
     checkEmptyFrame();
     if (!_frame || alpha == 0 || _frame->type == VzFrameType::EMPTY) return;
     if (dirty) calcFrame(useFramePixels);
-    const VzCameraListRef cameraList = get_cameras();
+    // The list walked where it is held: drawing into a camera never changes a sprite's cameras.
+    const VzCameraListRef& cameraList = _cameras ? _cameras : VzCamera::get_defaultCameras();
     if (!cameraList) return;
-    for (const Ref<VzCamera>& camera : *cameraList) {
-        if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera.get())) continue;
-        getScreenPosition(_point, camera.get())->subtract(offset->x, offset->y);
-        if (isSimpleRender(camera.get()))
-            drawSimple(camera.get());
+    for (const Ref<VzCamera>& ref : *cameraList) {
+        VzCamera* camera = ref.get();
+        if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
+        getScreenPosition(_point, camera)->subtract(offset->x, offset->y);
+        if (isSimpleRender(camera))
+            drawSimple(camera);
         else
-            drawComplex(camera.get());
+            drawComplex(camera);
     }
 }
 

@@ -44,7 +44,13 @@ struct DrawState {
 };
 
 struct DrawCommand {
-    enum class Kind : uint8_t { DRAW, CLEAR };
+    // DRAW: triangles under the state. CLEAR: the box cleared to state.solid. SCISSOR: the scissor
+    // box set (on) or the scissor test turned off. STENCIL: the command's quad drawn into the
+    // stencil buffer only, stepping the count of every pixel it covers from stencilDepth by
+    // stencilStep (+1 entering a clip, -1 leaving it), the test then passing at the new count.
+    // TARGET: the framebuffer switched to target, cleared as asked. FILTER: a full-view quad drawn
+    // from the texture sourceTexture through the state's program.
+    enum class Kind : uint8_t { DRAW, CLEAR, SCISSOR, STENCIL, TARGET, FILTER };
     Kind kind = Kind::DRAW;
     DrawState state;
     VertexFormat format = VertexFormat::QUAD_STREAMS;
@@ -55,13 +61,26 @@ struct DrawCommand {
     bool quadIndices = true;
     uint32_t firstIndex = 0;
     uint32_t count = 0;
-    // CLEAR: the box (x0, y0, x1, y1, top-down pixels) cleared to the premultiplied state.solid.
+    // CLEAR and SCISSOR: the box (x0, y0, x1, y1, top-down pixels); CLEAR clears it to the
+    // premultiplied state.solid.
     int box[4] = {0, 0, 0, 0};
+    // SCISSOR: the test on; STENCIL: the stencil buffer cleared first.
+    bool on = false;
+    int stencilDepth = 0;
+    int stencilStep = 0;
+    // TARGET: the backend's framebuffer, whether its colour and stencil are cleared (the whole
+    // buffer, whatever the scissor) and whether the stencil test is on after the switch, passing
+    // at stencilDepth.
+    uint32_t target = 0;
+    bool clearColor = false, clearStencil = false, stencilTest = false;
+    // FILTER: the backend's texture drawn.
+    uint32_t sourceTexture = 0;
 };
 
 // The CPU half of the renderer: turns the display list's drawing into one float vertex array, one
 // index array and an ordered list of commands, without touching GL; the backend uploads the arrays
-// once and replays the commands. clear() keeps every buffer's storage, so a steady frame allocates
+// once and replays the commands. Clips and filter targets are commands too, so a frame is one
+// upload whatever it holds. clear() keeps every buffer's storage, so a steady frame allocates
 // nothing.
 class DrawList {
 public:
@@ -83,6 +102,16 @@ public:
     void addTriangles(const DrawState& state, std::span<const float> vertices,
                       std::span<const uint32_t> indices);
     void addClear(int x0, int y0, int x1, int y1, const float (&premultiplied)[4]);
+    // The scissor box from now on, or none.
+    void addScissor(bool on, int x0 = 0, int y0 = 0, int x1 = 0, int y1 = 0);
+    // A quad of 4 (x, y) corners, in the order of addSolidQuads, stepped into the stencil buffer
+    // under the state's (untextured) program.
+    void addStencil(const DrawState& state, const float (&corners)[8], int depth, int step, bool clearFirst);
+    // stencilDepth: the count the stencil test passes at after the switch, when it is on.
+    void addTarget(uint32_t target, bool clearColor, bool clearStencil, bool stencilTest,
+                   int stencilDepth = 0);
+    // One quad of 4 (x, y, u, v) corners, as addTexturedQuad, reading the backend's texture.
+    void addFilterPass(const DrawState& state, uint32_t sourceTexture, const float (&quad)[16]);
 
     [[nodiscard]] const std::vector<float>& vertices() const { return _vertices; }
     [[nodiscard]] const std::vector<uint32_t>& indices() const { return _indices; }

@@ -264,6 +264,7 @@ void GLRenderer::beginFrame(int width, int height) {
     _stencilDepth = 0;
     _stencilCleared = false;
     _clips.clear();
+    _scissor = false;
     glDisable(GL_SCISSOR_TEST);
     _currentBlend.reset();
     _currentProgram = 0;
@@ -397,30 +398,26 @@ void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, 
             ++filterCount;
         }
     }
-    // The target switches below are GL state the recorded commands do not carry.
-    flush();
-    GLint outer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
+    // The framebuffer drawn into where the object stands: the caller's outside every filter.
+    if (_filterDepth == 0) {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        _recordTarget = uint32_t(bound);
+    }
+    const uint32_t outer = _recordTarget;
     // The object is drawn into a texture of the viewport's size, then each filter draws that
     // texture through its shader into the next one, the last into the framebuffer outside.
     const std::size_t base = _filterDepth;
     _filterDepth += 2;
     std::size_t source = base;
-    glBindFramebuffer(GL_FRAMEBUFFER, target(source).fbo);
-    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 0);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    _recordTarget = target(source).fbo;
+    _list.addTarget(_recordTarget, true, true, false, 0);
     const int savedDepth = _stencilDepth;
     const bool savedCleared = _stencilCleared;
     _stencilDepth = 0;
     _stencilCleared = true;
-    glDisable(GL_STENCIL_TEST);
     _inFilter.push_back(&object);
     drawObject(object, world, color, BlendMode::NORMAL);
-    flush();
     _inFilter.pop_back();
     _stencilDepth = savedDepth;
     _stencilCleared = savedCleared;
@@ -429,51 +426,20 @@ void GLRenderer::drawFiltered(const DisplayObject& object, const Matrix& world, 
         if (!filter) continue;
         const bool last = i == lastFilter;
         const std::size_t dest = source == base ? base + 1 : base;
-        glBindFramebuffer(GL_FRAMEBUFFER, last ? GLuint(outer) : target(dest).fbo);
-        if (last) {
-            if (_stencilDepth > 0) glEnable(GL_STENCIL_TEST);
-            applyBlend(blend);
-        } else {
-            glDisable(GL_STENCIL_TEST);
-            glClear(GL_COLOR_BUFFER_BIT);
-            applyBlend(BlendMode::NORMAL);
-        }
-        const Shader& shader = *filter->shader;
-        Program& program = programFor(shader);
-        if (_currentProgram != program.id) {
-            glUseProgram(program.id);
-            _currentProgram = program.id;
-        }
-        float m[16];
-        clipMatrix(Matrix(), _viewWidth, _viewHeight, m);
-        if (program.matrix >= 0) glUniformMatrix4fv(program.matrix, 1, GL_FALSE, m);
-        if (program.hasColorTransform >= 0) glUniform1i(program.hasColorTransform, 0);
-        if (program.textureSize >= 0) glUniform2f(program.textureSize, float(_viewWidth), float(_viewHeight));
-        for (const auto& u : program.uniforms) setUniform(u.location, *u.parameter, u.parameter->value);
-        for (const auto& a : program.attributes) {
-            if (a.kind == 2) glVertexAttrib1f(GLuint(a.location), 1);
-            if (a.kind == 3) glVertexAttrib4f(GLuint(a.location), 1, 1, 1, 1);
-            if (a.kind == 4) glVertexAttrib4f(GLuint(a.location), 0, 0, 0, 0);
-            if (a.kind >= 2) glDisableVertexAttribArray(GLuint(a.location));
-        }
-        int unit = 0;
-        for (const auto& sampler : program.samplers) {
-            if (sampler.input->name == "bitmap") {
-                glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-                glBindTexture(GL_TEXTURE_2D, _targets[source].texture);
-            } else if (sampler.input->input) {
-                bindTexture(*sampler.input->input, unit, sampler.input->filter, sampler.input->wrap);
-            }
-            ++unit;
-        }
+        _recordTarget = last ? outer : target(dest).fbo;
+        _list.addTarget(_recordTarget, !last, false, last && _stencilDepth > 0, _stencilDepth);
+        DrawState state = stateFor(programFor(*filter->shader), Matrix(), ColorTransform());
+        state.blend = last ? blend : BlendMode::NORMAL;
         // The texture's rows run bottom-up.
         const float w = float(_viewWidth), h = float(_viewHeight);
         const float quad[16] = {0, 0, 0, 1, w, 0, 1, 1, 0, h, 0, 0, w, h, 1, 0};
-        drawSingleQuad(program, quad);
+        _list.addFilterPass(state, _targets[source].texture, quad);
         if (!last) source = dest;
     }
+    // Filters without a shader draw nothing; the drawing goes on where the object stands.
+    if (filterCount == 0) _list.addTarget(outer, false, false, _stencilDepth > 0, _stencilDepth);
     _filterDepth = base;
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(outer));
+    _recordTarget = outer;
 }
 
 void GLRenderer::applyBlend(BlendMode blend) {
@@ -704,100 +670,162 @@ void GLRenderer::flush() {
     glCheck("the quad indices");
     bool quadIndices = true;
     for (const DrawCommand& c : _list.commands()) {
-        if (c.kind == DrawCommand::Kind::CLEAR) {
+        switch (c.kind) {
+        case DrawCommand::Kind::CLEAR:
             glEnable(GL_SCISSOR_TEST);
             glScissor(c.box[0], _viewHeight - c.box[3], c.box[2] - c.box[0], c.box[3] - c.box[1]);
             glClearColor(c.state.solid[0], c.state.solid[1], c.state.solid[2], c.state.solid[3]);
             glClear(GL_COLOR_BUFFER_BIT);
-            applyScissor();
+            restoreScissor();
             glCheck("a clear");
-            continue;
-        }
-        const DrawState& st = c.state;
-        Program& program = *static_cast<Program*>(const_cast<void*>(st.program));
-        applyBlend(st.blend);
-        if (st.texture) bindTexture(*st.texture, 0, st.filter, st.wrap);
-        useProgram(program, st.world, st.color, st.texture);
-        if (st.graphics) {
-            auto valuesOf = [&](const ShaderParameter* p) -> std::span<const double> {
-                for (const auto& v : st.params)
-                    if (v.parameter == p) return st.graphics->numbers(v.at, v.count);
-                return {};
-            };
-            for (const auto& u : program.uniforms)
-                setUniform(u.location, *u.parameter, valuesOf(u.parameter));
-        }
-        if (!st.texture && program.color >= 0)
-            glUniform4f(program.color, st.solid[0], st.solid[1], st.solid[2], st.solid[3]);
-        glCheck("the draw state");
-        const std::intptr_t base = std::intptr_t(c.vertexAt) * std::intptr_t(sizeof(float));
-        const GLsizei stride = GLsizei(c.stride * sizeof(float));
-        auto bind = [&](GLint location, int size, int offset) {
-            glEnableVertexAttribArray(GLuint(location));
-            glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + std::intptr_t(offset) * 4));
-        };
-        if (c.format == VertexFormat::POSITION) {
-            bind(0, 2, 0);
-        } else if (c.format == VertexFormat::POSITION_UV) {
-            for (const auto& attr : program.attributes) {
-                if (attr.kind <= 1)
-                    bind(attr.location, 2, attr.kind == 0 ? 0 : 2);
-                else if (attr.kind == 5)
-                    glDisableVertexAttribArray(GLuint(attr.location));
+            break;
+        case DrawCommand::Kind::SCISSOR:
+            _scissor = c.on;
+            std::copy_n(c.box, 4, _scissorBox);
+            restoreScissor();
+            glCheck("a scissor");
+            break;
+        case DrawCommand::Kind::TARGET: {
+            glBindFramebuffer(GL_FRAMEBUFFER, c.target);
+            GLbitfield mask = 0;
+            if (c.clearColor) mask |= GL_COLOR_BUFFER_BIT;
+            if (c.clearStencil) mask |= GL_STENCIL_BUFFER_BIT;
+            if (mask) {
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(0, 0, 0, 0);
+                glClearStencil(0);
+                glClear(mask);
+                restoreScissor();
             }
-        } else {
-            int offset = 0;
-            for (const auto& attr : program.attributes)
-                if (attr.kind <= 1) {
-                    bind(attr.location, attr.size, offset);
-                    offset += attr.size;
-                }
-            for (const auto& attr : program.attributes)
-                if (attr.kind == 5) {
-                    if (attr.size > 0) {
-                        bind(attr.location, attr.size, offset);
-                        offset += attr.size;
-                    } else {
-                        glDisableVertexAttribArray(GLuint(attr.location));
-                    }
-                }
-            for (const auto& attr : program.attributes)
-                if (attr.kind >= 2 && attr.kind <= 4) glDisableVertexAttribArray(GLuint(attr.location));
+            if (c.stencilTest) {
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, c.stencilDepth, 0xFF);
+            } else {
+                glDisable(GL_STENCIL_TEST);
+            }
+            glCheck("a target");
+            break;
         }
-        glCheck("the vertex layout");
-        if (quadIndices != c.quadIndices) {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.quadIndices ? _ibo : _triangleIbo);
-            quadIndices = c.quadIndices;
-        }
-        gl::drawTriangles(int(c.count), c.firstIndex);
-        glCheck("a draw");
-        if (c.format == VertexFormat::POSITION) {
-            glDisableVertexAttribArray(0);
-        } else {
-            for (const auto& attr : program.attributes)
-                if (attr.kind <= 1 || (attr.kind == 5 && c.format == VertexFormat::QUAD_STREAMS))
-                    glDisableVertexAttribArray(GLuint(attr.location));
+        case DrawCommand::Kind::STENCIL:
+            if (c.on) {
+                glDisable(GL_SCISSOR_TEST);
+                glClearStencil(0);
+                glClear(GL_STENCIL_BUFFER_BIT);
+                restoreScissor();
+            }
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, c.stencilDepth, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, c.stencilStep > 0 ? GL_INCR : GL_DECR);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            replayDraw(c, quadIndices);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            glStencilFunc(GL_EQUAL, c.stencilDepth + c.stencilStep, 0xFF);
+            if (c.stencilDepth + c.stencilStep == 0) glDisable(GL_STENCIL_TEST);
+            glCheck("a stencil clip");
+            break;
+        case DrawCommand::Kind::DRAW:
+        case DrawCommand::Kind::FILTER: replayDraw(c, quadIndices); break;
         }
     }
     if (!quadIndices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     _list.clear();
 }
 
-// One quad of four (x, y, u, v) vertices through the program's position and texture attributes.
-void GLRenderer::drawSingleQuad(const Program& program, const float (&quad)[16]) {
-    for (const auto& attr : program.attributes) {
-        if (attr.kind == 0 || attr.kind == 1) {
-            glEnableVertexAttribArray(GLuint(attr.location));
-            glVertexAttribPointer(GLuint(attr.location), 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                                  reinterpret_cast<const void*>(attr.kind == 0 ? 0 : 2 * sizeof(float)));
-        }
+void GLRenderer::restoreScissor() {
+    if (!_scissor) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
     }
-    gl::uploadVertices(quad, sizeof quad);
-    ensureQuadIndices(1);
-    gl::drawTriangles(6);
-    for (const auto& attr : program.attributes)
-        if (attr.kind <= 1) glDisableVertexAttribArray(GLuint(attr.location));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(_scissorBox[0], _viewHeight - _scissorBox[3], std::max(0, _scissorBox[2] - _scissorBox[0]),
+              std::max(0, _scissorBox[3] - _scissorBox[1]));
+}
+
+// A filter pass reads its source target through the shader's "bitmap" input and the shader's
+// other inputs as they are, under the parameters' values as they stand.
+void GLRenderer::bindFilterInputs(Program& program, uint32_t sourceTexture) {
+    if (program.textureSize >= 0) glUniform2f(program.textureSize, float(_viewWidth), float(_viewHeight));
+    for (const auto& u : program.uniforms) setUniform(u.location, *u.parameter, u.parameter->value);
+    int unit = 0;
+    for (const auto& sampler : program.samplers) {
+        if (sampler.input->name == "bitmap") {
+            glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+            glBindTexture(GL_TEXTURE_2D, sourceTexture);
+        } else if (sampler.input->input) {
+            bindTexture(*sampler.input->input, unit, sampler.input->filter, sampler.input->wrap);
+        }
+        ++unit;
+    }
+}
+
+void GLRenderer::replayDraw(const DrawCommand& c, bool& quadIndices) {
+    const DrawState& st = c.state;
+    Program& program = *static_cast<Program*>(const_cast<void*>(st.program));
+    applyBlend(st.blend);
+    if (st.texture) bindTexture(*st.texture, 0, st.filter, st.wrap);
+    useProgram(program, st.world, st.color, st.texture);
+    if (c.kind == DrawCommand::Kind::FILTER) bindFilterInputs(program, c.sourceTexture);
+    if (st.graphics) {
+        auto valuesOf = [&](const ShaderParameter* p) -> std::span<const double> {
+            for (const auto& v : st.params)
+                if (v.parameter == p) return st.graphics->numbers(v.at, v.count);
+            return {};
+        };
+        for (const auto& u : program.uniforms) setUniform(u.location, *u.parameter, valuesOf(u.parameter));
+    }
+    if (!st.texture && program.color >= 0)
+        glUniform4f(program.color, st.solid[0], st.solid[1], st.solid[2], st.solid[3]);
+    glCheck("the draw state");
+    const std::intptr_t base = std::intptr_t(c.vertexAt) * std::intptr_t(sizeof(float));
+    const GLsizei stride = GLsizei(c.stride * sizeof(float));
+    auto bind = [&](GLint location, int size, int offset) {
+        glEnableVertexAttribArray(GLuint(location));
+        glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + std::intptr_t(offset) * 4));
+    };
+    if (c.format == VertexFormat::POSITION) {
+        bind(0, 2, 0);
+    } else if (c.format == VertexFormat::POSITION_UV) {
+        for (const auto& attr : program.attributes) {
+            if (attr.kind <= 1)
+                bind(attr.location, 2, attr.kind == 0 ? 0 : 2);
+            else if (attr.kind == 5)
+                glDisableVertexAttribArray(GLuint(attr.location));
+        }
+    } else {
+        int offset = 0;
+        for (const auto& attr : program.attributes)
+            if (attr.kind <= 1) {
+                bind(attr.location, attr.size, offset);
+                offset += attr.size;
+            }
+        for (const auto& attr : program.attributes)
+            if (attr.kind == 5) {
+                if (attr.size > 0) {
+                    bind(attr.location, attr.size, offset);
+                    offset += attr.size;
+                } else {
+                    glDisableVertexAttribArray(GLuint(attr.location));
+                }
+            }
+        for (const auto& attr : program.attributes)
+            if (attr.kind >= 2 && attr.kind <= 4) glDisableVertexAttribArray(GLuint(attr.location));
+    }
+    glCheck("the vertex layout");
+    if (quadIndices != c.quadIndices) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.quadIndices ? _ibo : _triangleIbo);
+        quadIndices = c.quadIndices;
+    }
+    gl::drawTriangles(int(c.count), c.firstIndex);
+    glCheck("a draw");
+    if (c.format == VertexFormat::POSITION) {
+        glDisableVertexAttribArray(0);
+    } else {
+        for (const auto& attr : program.attributes)
+            if (attr.kind <= 1 || (attr.kind == 5 && c.format == VertexFormat::QUAD_STREAMS))
+                glDisableVertexAttribArray(GLuint(attr.location));
+    }
 }
 
 void GLRenderer::ensureQuadIndices(std::size_t quads) {
@@ -1060,36 +1088,28 @@ void GLRenderer::drawGraphicsOnCpu(const Graphics& graphics, const Matrix& world
     drawBitmap(*cache->bitmap, Matrix(1, 0, 0, 1, bounds.x, bounds.y), color, blend, false);
 }
 
-void GLRenderer::fillStencil(const Point (&corners)[4]) {
-    Program& program = programFor(*_solidShader);
-    useProgram(program, Matrix(), ColorTransform(), nullptr);
-    glUniform4f(program.color, 0, 0, 0, 0);
+void GLRenderer::fillStencil(const Point (&corners)[4], int step) {
     const float quad[8] = {float(corners[0].x), float(corners[0].y), float(corners[1].x),
                            float(corners[1].y), float(corners[2].x), float(corners[2].y),
                            float(corners[3].x), float(corners[3].y)};
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    gl::uploadVertices(quad, sizeof quad);
-    ensureQuadIndices(1);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    gl::drawTriangles(6);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisableVertexAttribArray(0);
+    // Cleared only in frames that need it: on a software rasteriser a stencil clear is a pass
+    // over the whole buffer.
+    const bool clear = !_stencilCleared;
+    _stencilCleared = true;
+    _list.addStencil(stateFor(programFor(*_solidShader), Matrix(), ColorTransform()), quad, _stencilDepth,
+                     step, clear);
 }
 
 void GLRenderer::applyScissor() {
     for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
         if (!it->scissor) continue;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(it->x0, _viewHeight - it->y1, std::max(0, it->x1 - it->x0), std::max(0, it->y1 - it->y0));
+        _list.addScissor(true, it->x0, it->y0, it->x1, it->y1);
         return;
     }
-    glDisable(GL_SCISSOR_TEST);
+    _list.addScissor(false);
 }
 
 void GLRenderer::pushClip(const Rectangle& rect, const Matrix& world) {
-    // Clips are GL state the recorded commands do not carry.
-    flush();
     Clip clip;
     const Point local[4] = {
         {rect.x, rect.y}, {rect.right(), rect.y}, {rect.x, rect.bottom()}, {rect.right(), rect.bottom()}};
@@ -1124,42 +1144,22 @@ void GLRenderer::pushClip(const Rectangle& rect, const Matrix& world) {
         applyScissor();
         return;
     }
-    if (!_stencilCleared) {
-        // Cleared only in frames that need it: on a software rasteriser a stencil clear is a
-        // pass over the whole buffer.
-        glDisable(GL_SCISSOR_TEST);
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        applyScissor();
-        _stencilCleared = true;
-    }
     // Inside every enclosing clip and this one: the stencil counts the clips a pixel is in.
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    fillStencil(clip.corners);
+    fillStencil(clip.corners, 1);
     ++_stencilDepth;
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
     _clips.push_back(clip);
 }
 
 void GLRenderer::popClip() {
     if (_clips.empty()) return;
-    flush();
     const Clip clip = _clips.back();
     _clips.pop_back();
     if (clip.scissor) {
         applyScissor();
         return;
     }
-    glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-    fillStencil(clip.corners);
+    fillStencil(clip.corners, -1);
     --_stencilDepth;
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
-    if (_stencilDepth == 0) glDisable(GL_STENCIL_TEST);
 }
 
 vudizi::Ref<BitmapData> GLRenderer::readPixels(int x, int y, int width, int height) const {

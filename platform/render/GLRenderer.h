@@ -29,9 +29,9 @@ class Stage;
 // its shader, with the per-vertex attributes the shader declares; vector shapes without a direct
 // GPU form are rasterised on the CPU into a cached texture; opaque rectangles square to the view
 // are clears. Scroll rectangles clip with the scissor while they stay axis-aligned and through the
-// stencil buffer under other rotations; clips and filter targets are GL state the commands do not
-// carry, so the list is replayed before each. Buffers and caches are reused: a steady frame
-// allocates nothing. Create it (make<GLRenderer>()) with the GL context current and keep that
+// stencil buffer under other rotations; clips and filter targets are commands of the list too, so
+// a frame is one upload and one replay. Buffers and caches are reused: a steady frame allocates
+// nothing. Create it (make<GLRenderer>()) with the GL context current and keep that
 // context current while using it; one exists at a time.
 class GLRenderer : public StageRenderer {
 public:
@@ -85,21 +85,26 @@ private:
                       BlendMode blend);
     void pushClip(const Rectangle& rect, const Matrix& world);
     void popClip();
+    // Records the innermost scissor clip's box, or none.
     void applyScissor();
-    void fillStencil(const Point (&corners)[4]);
+    // Records a stencil clip's quad stepping the count by step.
+    void fillStencil(const Point (&corners)[4], int step);
 
     [[nodiscard]] DrawState stateFor(const Program& program, const Matrix& world,
                                      const ColorTransform& color) const;
     static void solidColor(uint32_t straight, const ColorTransform& color, float (&out)[4]);
     // Uploads the recorded list and replays its commands.
     void flush();
+    void replayDraw(const DrawCommand& command, bool& quadIndices);
+    void bindFilterInputs(Program& program, uint32_t sourceTexture);
+    // The scissor as the replayed commands last set it.
+    void restoreScissor();
     Program& programFor(const Shader& shader, bool colorTransform = false);
     void useProgram(Program& program, const Matrix& world, const ColorTransform& color,
                     const BitmapData* texture);
     void bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap);
     void applyBlend(BlendMode blend);
     void ensureQuadIndices(std::size_t quads);
-    void drawSingleQuad(const Program& program, const float (&quad)[16]);
     void ensureTriangleIndices(std::span<const int> indices, std::size_t vertexCount, TriangleCulling culling,
                                std::span<const double> vertices, const Matrix& world);
 
@@ -139,6 +144,10 @@ private:
     std::vector<Clip> _clips;
     std::vector<Target> _targets;
     std::size_t _filterDepth = 0;
+    // The framebuffer the commands being recorded draw into.
+    uint32_t _recordTarget = 0;
+    bool _scissor = false;
+    int _scissorBox[4] = {0, 0, 0, 0};
     // Objects being drawn into their filter's target, innermost last.
     std::vector<const DisplayObject*> _inFilter;
 };

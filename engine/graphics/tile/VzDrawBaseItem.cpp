@@ -4,8 +4,6 @@
 
 namespace vudizi::graphics::tile {
 
-int32_t VzDrawBaseItem::blendToInt(const std::optional<platform::BlendMode>&) { return 0; }
-
 void VzDrawBaseItem::reset() {
     graphics = nullptr;
     antialiasing = false;

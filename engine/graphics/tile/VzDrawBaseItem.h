@@ -28,7 +28,7 @@ public:
     static inline int32_t drawCalls = 0;
 
     // Every blend mode batches alike; the mode itself is compared separately.
-    [[nodiscard]] static int32_t blendToInt(const std::optional<platform::BlendMode>& blend);
+    [[nodiscard]] static int32_t blendToInt(const std::optional<platform::BlendMode>&) noexcept { return 0; }
 
     // Items are owned through nextTyped (the camera's typed lists and the free lists); the draw
     // stack's order link does not own, or an item and the next older one of its kind would hold

@@ -6,6 +6,8 @@
 #include "engine/graphics/tile/VzGraphicsShader.h"
 #include "platform/display/Sprite.h"
 
+#include <algorithm>
+
 namespace vudizi::graphics::tile {
 
 namespace {
@@ -40,18 +42,40 @@ void VzDrawQuadsItem::dispose() {
     colorOffsets.reset();
 }
 
+namespace {
+// Room for n more values, so that the appends after it stay on their short inline path; a batch
+// that has grown once allocates nothing more.
+inline void room(std::vector<double>& v, std::size_t n) {
+    if (v.capacity() - v.size() < n) [[unlikely]]
+        v.reserve(std::max(v.capacity() * 2, v.size() + n));
+}
+} // namespace
+
 void VzDrawQuadsItem::addQuad(const frames::VzFrame& frame, const math::VzMatrix& matrix,
                               const platform::ColorTransform* transform) {
     const math::VzRect& r = *frame.get_frame();
-    rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
-    transforms.insert(transforms.end(), {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty});
+    room(rects, 4);
+    room(transforms, 6);
+    room(alphas, VERTICES_PER_QUAD);
+    rects.push_back(r.x);
+    rects.push_back(r.y);
+    rects.push_back(r.width);
+    rects.push_back(r.height);
+    transforms.push_back(matrix.a);
+    transforms.push_back(matrix.b);
+    transforms.push_back(matrix.c);
+    transforms.push_back(matrix.d);
+    transforms.push_back(matrix.tx);
+    transforms.push_back(matrix.ty);
     const double alpha = transform ? transform->alphaMultiplier : 1.0;
-    alphas.insert(alphas.end(), {alpha, alpha, alpha, alpha});
+    for (int32_t i = 0; i < VERTICES_PER_QUAD; ++i) alphas.push_back(alpha);
     if (!colored && !hasColorOffsets) return;
     if (!colorMultipliers) colorMultipliers.emplace();
     if (!colorOffsets) colorOffsets.emplace();
     const platform::ColorTransform plain;
     const platform::ColorTransform& t = transform ? *transform : plain;
+    room(*colorMultipliers, 4 * VERTICES_PER_QUAD);
+    room(*colorOffsets, 4 * VERTICES_PER_QUAD);
     for (int32_t i = 0; i < VERTICES_PER_QUAD; ++i) {
         colorMultipliers->insert(colorMultipliers->end(),
                                  {t.redMultiplier, t.greenMultiplier, t.blueMultiplier, 1.0});

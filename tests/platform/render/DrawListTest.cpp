@@ -129,3 +129,59 @@ TEST(DrawListTest, MissingRectanglesAreLeftOutAndClearKeepsStorage) {
     list.addQuads(stateOf(0), plain, rects, {}, {}, 4, 2);
     EXPECT_EQ(list.vertices().data(), storage) << "a frame of the same size reuses the arrays";
 }
+
+TEST(DrawListTest, ClipsAndFilterTargetsAreCommandsInDrawingOrder) {
+    DrawList list;
+    list.addScissor(true, 1, 2, 30, 40);
+    const float diamond[8] = {8, 0, 16, 8, 0, 8, 8, 16};
+    list.addStencil(stateOf(1), diamond, 0, 1, true);
+    list.addTarget(7, true, true, false);
+    const float view[16] = {0, 0, 0, 1, 64, 0, 1, 1, 0, 64, 0, 0, 64, 64, 1, 0};
+    DrawState pass = stateOf(2, BlendMode::ADD);
+    list.addFilterPass(pass, 9, view);
+    list.addTarget(0, false, false, true, 1);
+    list.addStencil(stateOf(1), diamond, 1, -1, false);
+    list.addScissor(false);
+
+    const auto& cs = list.commands();
+    ASSERT_EQ(cs.size(), 7u);
+    EXPECT_EQ(cs[0].kind, DrawCommand::Kind::SCISSOR);
+    EXPECT_TRUE(cs[0].on);
+    EXPECT_EQ(std::vector<int>(cs[0].box, cs[0].box + 4), (std::vector<int>{1, 2, 30, 40}));
+
+    EXPECT_EQ(cs[1].kind, DrawCommand::Kind::STENCIL);
+    EXPECT_EQ(cs[1].format, VertexFormat::POSITION);
+    EXPECT_EQ(cs[1].vertexAt, 0u);
+    EXPECT_EQ(cs[1].count, 6u);
+    EXPECT_TRUE(cs[1].quadIndices);
+    EXPECT_EQ(cs[1].stencilDepth, 0);
+    EXPECT_EQ(cs[1].stencilStep, 1);
+    EXPECT_TRUE(cs[1].on) << "the first stencil clip of a frame clears the buffer";
+
+    EXPECT_EQ(cs[2].kind, DrawCommand::Kind::TARGET);
+    EXPECT_EQ(cs[2].target, 7u);
+    EXPECT_TRUE(cs[2].clearColor && cs[2].clearStencil);
+    EXPECT_FALSE(cs[2].stencilTest);
+
+    EXPECT_EQ(cs[3].kind, DrawCommand::Kind::FILTER);
+    EXPECT_EQ(cs[3].format, VertexFormat::POSITION_UV);
+    EXPECT_EQ(cs[3].vertexAt, 8u) << "after the stencil quad's 4 corners";
+    EXPECT_EQ(cs[3].sourceTexture, 9u);
+    EXPECT_EQ(cs[3].state.blend, BlendMode::ADD);
+    EXPECT_EQ(cs[3].count, 6u);
+
+    EXPECT_EQ(cs[4].target, 0u);
+    EXPECT_TRUE(cs[4].stencilTest);
+    EXPECT_EQ(cs[4].stencilDepth, 1) << "back outside, the test passes inside the enclosing clip";
+    EXPECT_FALSE(cs[4].clearColor || cs[4].clearStencil);
+
+    EXPECT_EQ(cs[5].stencilStep, -1);
+    EXPECT_EQ(cs[5].vertexAt, 24u);
+    EXPECT_FALSE(cs[5].on);
+    EXPECT_EQ(cs[6].kind, DrawCommand::Kind::SCISSOR);
+    EXPECT_FALSE(cs[6].on);
+
+    EXPECT_EQ(list.vertices().size(), 32u);
+    EXPECT_EQ(list.vertices()[8 + 4], 64.0f);
+    EXPECT_EQ(list.maxQuads(), 1u);
+}

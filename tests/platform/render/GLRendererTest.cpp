@@ -354,6 +354,46 @@ void main(void) {
     EXPECT_NEAR(double(pixel::alpha(half->data()[22 * kSize + 6])), 128, 1);
 }
 
+TEST_F(GLRendererTest, FilteredObjectsWithTurnedClipsInsideATurnedClipAreOneUpload) {
+    auto through = make<GraphicsShader>();
+    through->glFragmentSource = R"glsl(#pragma header
+void main(void) {
+    gl_FragColor = texture2D(bitmap, vz_TextureCoordv);
+})glsl";
+    through->construct();
+    // The diamond of the odd-rotation test: corners (32,4) (54.6,26.6) (9.4,26.6) (32,49.3).
+    auto parent = make<Sprite>();
+    parent->set_rotation(45);
+    parent->set_x(32);
+    parent->set_y(4);
+    auto window = make<Sprite>();
+    window->set_scrollRect(Rectangle(0, 0, 32, 32));
+    parent->addChild(window);
+    // Filtered, and clipped inside by a window turned 10 degrees more that covers the diamond's
+    // middle and reaches far below it.
+    auto filtered = make<Sprite>();
+    filtered->set_filters({make<ShaderFilter>(through)});
+    window->addChild(filtered);
+    auto inner = make<Sprite>();
+    inner->set_rotation(10);
+    inner->set_scrollRect(Rectangle(0, 0, 100, 100));
+    inner->graphics->beginFill(0x00FF00);
+    inner->graphics->drawRect(0, 0, 100, 100);
+    filtered->addChild(inner);
+    auto root = make<Sprite>();
+    root->addChild(parent);
+    (void)frame(*root);
+    GLStats::reset();
+    auto pixels = frame(*root);
+    EXPECT_EQ(GLStats::vertexUploads, 1u) << "clips and filter passes are commands of the one list";
+    EXPECT_EQ(pixels->getPixel32(32, 26), 0xFF00FF00u) << "inside both windows";
+    EXPECT_EQ(pixels->getPixel32(8, 50), 0xFF000000u) << "inside the inner window, below the diamond";
+    EXPECT_EQ(pixels->getPixel32(12, 8), 0xFF000000u);
+    auto again = frame(*root);
+    EXPECT_EQ(again->getPixel32(32, 26), 0xFF00FF00u);
+    EXPECT_EQ(again->getPixel32(8, 50), 0xFF000000u);
+}
+
 TEST_F(GLRendererTest, TrianglesSolidRectanglesAndBlendOverrides) {
     auto texture = cells();
     auto shape = make<Shape>();
