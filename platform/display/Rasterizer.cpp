@@ -101,6 +101,7 @@ Rasterizer::Rasterizer(BitmapData& target, const std::optional<Rectangle>& clipR
 
 void Rasterizer::drawBitmap(const BitmapData& source, const Matrix& matrix, bool smooth) {
     if (source.width() == 0 || source.height() == 0) return;
+    if (drawTranslated(source, matrix)) return;
     Path path;
     const double w = source.width(), h = source.height();
     const Point corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
@@ -118,6 +119,25 @@ void Rasterizer::drawBitmap(const BitmapData& source, const Matrix& matrix, bool
     paint.toBitmap.invert();
     paint.smooth = smooth;
     fill(path, FillRule::NON_ZERO, paint);
+}
+
+// A whole-pixel move of an unturned, unscaled bitmap covers whole pixels and samples each source
+// pixel at its centre, where both filters give the pixel itself: the general fill would compute
+// exactly this, at many times the cost (text outlines stamp their glyphs this way a dozen times).
+bool Rasterizer::drawTranslated(const BitmapData& source, const Matrix& matrix) {
+    if (matrix.a != 1 || matrix.b != 0 || matrix.c != 0 || matrix.d != 1 || !_clipQuads.empty()) return false;
+    if (!(std::abs(matrix.tx) < 1e9) || !(std::abs(matrix.ty) < 1e9)) return false;
+    if (matrix.tx != std::floor(matrix.tx) || matrix.ty != std::floor(matrix.ty)) return false;
+    const int tx = int(matrix.tx), ty = int(matrix.ty);
+    const int x0 = std::max(_clipX0, tx), x1 = std::min(_clipX1, tx + source.width());
+    const int y0 = std::max(_clipY0, ty), y1 = std::min(_clipY1, ty + source.height());
+    std::span<uint32_t> pixels = _target.data();
+    const int stride = _target.width();
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = &pixels[std::size_t(y) * stride];
+        for (int x = x0; x < x1; ++x) composite(row[x], transformed(source.at(x - tx, y - ty)));
+    }
+    return true;
 }
 
 void Rasterizer::addSpan(double xa, double xb, double weight) {
@@ -296,16 +316,18 @@ uint32_t Rasterizer::shade(const Paint& paint, double x, double y) const {
         break;
     }
     }
-    if (_transform) {
-        const ColorTransform& t = *_transform;
-        const uint32_t s = pixel::unpremultiply(c);
-        c = pixel::premultiply(
-            pixel::pack(pixel::clampByte(pixel::alpha(s) * t.alphaMultiplier + t.alphaOffset),
-                        pixel::clampByte(pixel::red(s) * t.redMultiplier + t.redOffset),
-                        pixel::clampByte(pixel::green(s) * t.greenMultiplier + t.greenOffset),
-                        pixel::clampByte(pixel::blue(s) * t.blueMultiplier + t.blueOffset)));
-    }
-    return c;
+    return transformed(c);
+}
+
+uint32_t Rasterizer::transformed(uint32_t c) const {
+    if (!_transform) return c;
+    const ColorTransform& t = *_transform;
+    const uint32_t s = pixel::unpremultiply(c);
+    return pixel::premultiply(
+        pixel::pack(pixel::clampByte(pixel::alpha(s) * t.alphaMultiplier + t.alphaOffset),
+                    pixel::clampByte(pixel::red(s) * t.redMultiplier + t.redOffset),
+                    pixel::clampByte(pixel::green(s) * t.greenMultiplier + t.greenOffset),
+                    pixel::clampByte(pixel::blue(s) * t.blueMultiplier + t.blueOffset)));
 }
 
 void Rasterizer::composite(uint32_t& dst, uint32_t src) const {

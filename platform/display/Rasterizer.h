@@ -83,6 +83,10 @@ public:
 
 private:
     [[nodiscard]] uint32_t shade(const Paint& paint, double x, double y) const;
+    // The colour after the target's colour transform, if it has one.
+    [[nodiscard]] uint32_t transformed(uint32_t c) const;
+    // Draws a bitmap moved by whole pixels alone; false for any other matrix or a turned clip.
+    bool drawTranslated(const BitmapData& source, const Matrix& matrix);
     [[nodiscard]] uint32_t sample(const BitmapData& bitmap, double u, double v, bool repeat,
                                   bool smooth) const;
     void composite(uint32_t& dst, uint32_t src) const;

@@ -220,6 +220,43 @@ TEST(BitmapData, DrawHonoursClipBlendAndSmoothing) {
     EXPECT_LT(smooth->getPixel(1, 0) & 0xFF, 0x80u);
 }
 
+// A whole-pixel move takes a shortcut past the general fill; a shear too small to move any point
+// sends the same draw down the general path, which is the reference.
+TEST(BitmapData, AWholePixelMoveDrawsWhatTheGeneralPathDraws) {
+    auto src = bitmap(7, 5, 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            src->setPixel32(x, y, uint32_t((x * 37 + y * 91) % 256) << 24 | uint32_t(x * 40) << 16 |
+                                      uint32_t(y * 50) << 8 | 0x33u);
+    struct Case {
+        double tx, ty;
+        std::optional<ColorTransform> transform;
+        std::optional<platform::BlendMode> blend;
+        std::optional<Rectangle> clip;
+        bool smooth, transparent;
+    };
+    const ColorTransform tint(0.5, 1, 0.25, 0.75, 10, 0, -20, 0);
+    const Case cases[] = {
+        {2, 1, {}, {}, {}, false, true},
+        {-3, -2, {}, {}, {}, true, true},   // partly off the top left
+        {6, 4, {}, {}, {}, false, false},   // partly off the bottom right, opaque target
+        {1, 1, tint, {}, {}, false, true},
+        {0, 0, {}, platform::BlendMode::ADD, {}, false, true},
+        {1, 2, {}, {}, Rectangle(2.4, 1.6, 4, 3), false, true},
+        {20, 20, {}, {}, {}, false, true},  // wholly outside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tx << "," << c.ty);
+        auto fast = bitmap(9, 7, 0x80204060, c.transparent);
+        auto reference = bitmap(9, 7, 0x80204060, c.transparent);
+        fast->draw(*src, Matrix(1, 0, 0, 1, c.tx, c.ty), c.transform, c.blend, c.clip, c.smooth);
+        reference->draw(*src, Matrix(1, 1e-300, 0, 1, c.tx, c.ty), c.transform, c.blend, c.clip, c.smooth);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                ASSERT_EQ(fast->getPixel32(x, y), reference->getPixel32(x, y)) << x << "," << y;
+    }
+}
+
 TEST(BitmapData, CloneDisposeAndLock) {
     auto b = bitmap(2, 2, 0xFF112233);
     auto c = b->clone();
