@@ -1,4 +1,5 @@
 #include "source/Main.h"
+#include "app/StateReport.h"
 #include "engine/addons/transition/VzTransitionableState.h"
 #include "engine/addons/ui/VzUIState.h"
 #include "engine/core/VzG.h"
@@ -101,7 +102,9 @@ void resetStatics() {
 }
 
 void reportFatal(const std::string& message) {
-    if (!platform::showErrorBox("Error", message)) std::fprintf(stderr, "Error: %s\n", message.c_str());
+    // The terminal keeps the message after the box is gone.
+    std::fprintf(stderr, "Error: %s\n", message.c_str());
+    (void)platform::showErrorBox("Error", message);
 }
 
 int run(int argc, char** argv) {
@@ -120,11 +123,15 @@ int run(int argc, char** argv) {
     for (const std::string& warning :
          game::DiscordClient::applyCommandLine(args.subspan(std::min<std::size_t>(1, args.size()))))
         std::fprintf(stderr, "%s\n", warning.c_str());
+    // Without the pack there is nothing to show: say so before a window opens.
+    const fs::path pack = game::AssetPack::locate(argc > 0 ? argv[0] : "");
     const auto app = vudizi::make<platform::Application>(config);
     if (app->get_window()->hasGLContext()) app->setRenderer(vudizi::make<platform::GLRenderer>());
-    registerLibraries(game::AssetPack::locate(argc > 0 ? argv[0] : ""));
+    registerLibraries(pack);
+    const vudizi::Ref<StateReport> report = StateReport::fromEnvironment(*app->get_stage());
     game::Main::main();
     const int code = app->exec();
+    if (report) report->destroy();
     resetStatics();
     return code;
 }

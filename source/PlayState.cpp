@@ -27,6 +27,7 @@
 #include "source/Conductor.h"
 #include "source/Controls.h"
 #include "source/ConvertScore.h"
+#include "source/ChartError.h"
 #include "source/CoolUtil.h"
 #include "source/EtternaFunctions.h"
 #include "source/HelperFunctions.h"
@@ -757,7 +758,13 @@ void PlayState::endSong() {
 }
 
 void PlayState::nextStorySong(const std::string& next, const std::string& suffix) {
-    SONG = Song::loadFromJson(next + suffix, storyPlaylist.front());
+    try {
+        SONG = Song::loadFromJson(next + suffix, storyPlaylist.front());
+    } catch (const ChartError& error) {
+        CoolUtil::showMessage(error.what());
+        requestSwitch(PlayStateLinks::storyMenuState());
+        return;
+    }
     if (next == "gearwheel-carousel")
         requestSwitch(PlayStateLinks::getNextState(
             PlayStateLinks::videoState("assets/videos/cutscene_2_final.webm", make<PlayState>()), false));
