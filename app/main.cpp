@@ -29,12 +29,16 @@
 #include "source/UpdateCheck.h"
 #include "video/WebmPlayer.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -101,6 +105,25 @@ void resetStatics() {
     game::DiscordClient::staticInit();
 }
 
+// Under the leak checker, the GL driver the window's context loaded stays loaded to the end:
+// unloaded at exit, its own allocations show as leaks of an unknown module that no suppression
+// can name.
+void keepGLDriverForTheLeakChecker() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(found)->emplace_back(path);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers) (void)dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+#endif
+}
+
 void reportFatal(const std::string& message) {
     // The terminal keeps the message after the box is gone.
     std::fprintf(stderr, "Error: %s\n", message.c_str());
@@ -127,6 +150,7 @@ int run(int argc, char** argv) {
     const fs::path pack = game::AssetPack::locate(argc > 0 ? argv[0] : "");
     const auto app = vudizi::make<platform::Application>(config);
     if (app->get_window()->hasGLContext()) app->setRenderer(vudizi::make<platform::GLRenderer>());
+    keepGLDriverForTheLeakChecker();
     registerLibraries(pack);
     const vudizi::Ref<StateReport> report = StateReport::fromEnvironment(*app->get_stage());
     game::Main::main();
