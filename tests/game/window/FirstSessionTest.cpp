@@ -529,7 +529,8 @@ void shutDown(Session& s) {
     EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos) << s.game().logTail(60);
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << s.game().logTail(60);
     // The broken mod and the broken replay on the way cost their own files and nothing else.
-    EXPECT_NE(log.find("introMod"), std::string::npos) << "the broken mod is reported";
+    EXPECT_NE(log.find("[ERROR] mod loader (parse_meta): Error parsing _modlayer_meta.json"), std::string::npos)
+        << "the broken mod is reported";
 }
 
 struct Station {
