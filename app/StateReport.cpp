@@ -105,11 +105,10 @@ int StateReport::describe(char* out, std::size_t size) const {
         n += std::snprintf(out + n, rest(),
                            " story=%d replay=%d starting=%d ending=%d paused=%d cutscene=%d "
                            "score=%d misses=%d acc=%.2f hp=%.3f song=\"%s\"",
-                           game::PlayState::isStoryMode ? 1 : 0,
-                           game::PlayState::loadRep ? 1 : 0, play->startingSong ? 1 : 0,
-                           play->endingSong ? 1 : 0, play->paused ? 1 : 0, play->inCutscene ? 1 : 0,
-                           play->songScore, game::PlayState::misses, play->accuracy, play->health,
-                           song.c_str());
+                           game::PlayState::isStoryMode ? 1 : 0, game::PlayState::loadRep ? 1 : 0,
+                           play->startingSong ? 1 : 0, play->endingSong ? 1 : 0, play->paused ? 1 : 0,
+                           play->inCutscene ? 1 : 0, play->songScore, game::PlayState::misses, play->accuracy,
+                           play->health, song.c_str());
     }
     return n;
 }
@@ -128,9 +127,9 @@ void StateReport::onEnterFrame(platform::Event&) {
     using vudizi::VzG;
     const auto& music = VzG::sound ? VzG::sound->music : nullptr;
     const double musicTime = music && music->get_playing() ? music->get_time() : -1;
-    const double ms = std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now().time_since_epoch())
-                          .count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     std::fprintf(_file, "ms=%.1f frame=%llu pos=%.1f music=%.1f %s\n", ms,
                  static_cast<unsigned long long>(_frame), game::Conductor::songPosition, musicTime, _line);
     std::fflush(_file);

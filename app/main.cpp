@@ -10,17 +10,17 @@
 #include "platform/app/ApplicationConfig.h"
 #include "platform/app/MessageBox.h"
 #include "platform/display/Assets.h"
-#include "source/AssetPack.h"
 #include "platform/render/GLRenderer.h"
+#include "source/AssetPack.h"
 #include "source/Conductor.h"
 #include "source/DiscordClient.h"
 #include "source/GlobalVideo.h"
 #include "source/HWZio.h"
 #include "source/Highscore.h"
 #include "source/MainMenuState.h"
+#include "source/ModchartState.h"
 #include "source/MusicBeatState.h"
 #include "source/Note.h"
-#include "source/ModchartState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
@@ -119,7 +119,8 @@ void keepGLDriverForTheLeakChecker() {
             return 0;
         },
         &drivers);
-    for (const std::string& driver : drivers) (void)dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    for (const std::string& driver : drivers)
+        (void)dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 #endif
 #endif
 }

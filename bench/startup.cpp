@@ -23,14 +23,16 @@ namespace {
 namespace fs = std::filesystem;
 
 double steadyMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // The report time ("ms=") of the first line that holds `needle`, or a negative number.
 double reportedAt(const fs::path& report, const std::string& needle) {
     std::ifstream in(report);
     for (std::string line; std::getline(in, line);)
-        if (line.find(needle) != std::string::npos && line.rfind("ms=", 0) == 0) return std::atof(line.c_str() + 3);
+        if (line.find(needle) != std::string::npos && line.rfind("ms=", 0) == 0)
+            return std::atof(line.c_str() + 3);
     return -1;
 }
 

@@ -71,7 +71,8 @@ void mirrorPack(const fs::path& pack, const fs::path& into) {
     for (const char* top : {"manifest", "assets"}) {
         const fs::path from = pack / top;
         fs::create_directories(into / top);
-        for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+        for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator();
+             ++it) {
             const fs::path target = into / top / fs::relative(it->path(), from);
             if (it->is_directory())
                 fs::create_directories(target);
@@ -131,7 +132,8 @@ public:
     ~Session() {
         std::error_code ec;
         fs::copy_file(_report.file(), _shots / "state-report.txt", fs::copy_options::overwrite_existing, ec);
-        fs::copy_file(_root.path() / "program.log", _shots / "program.log", fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(_root.path() / "program.log", _shots / "program.log",
+                      fs::copy_options::overwrite_existing, ec);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -159,15 +161,17 @@ public:
         while (std::chrono::steady_clock::now() < end) {
             for (const StateLine& line : _report.poll())
                 if (test(line)) return line;
-            if (!_game->running()) fail("the program ended (code " + exitText() + ") while waiting for " + what);
+            if (!_game->running())
+                fail("the program ended (code " + exitText() + ") while waiting for " + what);
             std::this_thread::sleep_for(10ms);
         }
         fail("timed out waiting for " + what);
     }
 
     StateLine waitForScreen(const std::string& state, std::chrono::milliseconds timeout = SCREEN_WAIT) {
-        return waitFor(state + " without a substate over it",
-                       [&](const StateLine& l) { return l.state() == state && l.sub() == "-"; }, timeout);
+        return waitFor(
+            state + " without a substate over it",
+            [&](const StateLine& l) { return l.state() == state && l.sub() == "-"; }, timeout);
     }
 
     void press(const std::string& key) { XScreen::tap(key); }
@@ -219,7 +223,8 @@ public:
         // Sent to the box itself: moving the keyboard focus by hand would leave the game's
         // window deaf to the keys that follow.
         XScreen::send({"key", "--window", std::to_string(boxes.front()), "Return"});
-        for (auto until = std::chrono::steady_clock::now() + SCREEN_WAIT; !_screen.windows(titlePattern).empty();) {
+        for (auto until = std::chrono::steady_clock::now() + SCREEN_WAIT;
+             !_screen.windows(titlePattern).empty();) {
             if (std::chrono::steady_clock::now() >= until) fail("the message box " + title + " stayed open");
             std::this_thread::sleep_for(100ms);
         }
@@ -237,9 +242,9 @@ public:
     [[nodiscard]] unsigned long window() const { return _window; }
 
     [[noreturn]] void fail(const std::string& why) {
-        throw StationFailure(why + "\nlast report: " +
-                             (_report.latest() ? _report.latest()->raw : std::string("(none)")) +
-                             "\nprogram output:\n" + (_game ? _game->logTail() : std::string()));
+        throw StationFailure(
+            why + "\nlast report: " + (_report.latest() ? _report.latest()->raw : std::string("(none)")) +
+            "\nprogram output:\n" + (_game ? _game->logTail() : std::string()));
     }
 
     std::string exitText() const {
@@ -257,7 +262,8 @@ private:
         // Everfixed's normal chart is not JSON, and its script does not compile: choosing either
         // must end in a message and a way back, not in the end of the program.
         writeFile(chart("everfixed"), "{\"song\": {\"notes\": [ this is not a chart");
-        writeFile(_pack / "assets" / "data" / "everfixed" / "modchart.lua", "function start(song\n  print(\n");
+        writeFile(_pack / "assets" / "data" / "everfixed" / "modchart.lua",
+                  "function start(song\n  print(\n");
         listInManifest("assets/data/everfixed/modchart.lua");
         // A mod folder with unreadable metadata.
         writeFile(_pack / "mods" / "introMod" / "_modlayer_meta.json", "{ \"title\": ");
@@ -329,14 +335,16 @@ LanePlayer::Result playToTheEnd(Session& s, const std::string& song, const fs::p
 
 void startUp(Session& s) {
     s.start();
-    const StateLine first = s.waitFor("the title screen", [](const StateLine& l) { return l.state() == "TitleState"; });
+    const StateLine first =
+        s.waitFor("the title screen", [](const StateLine& l) { return l.state() == "TitleState"; });
     s.findGameWindow();
     EXPECT_EQ(s.screen().windowName(s.window()), WINDOW_TITLE);
     EXPECT_EQ(s.screen().windowSize(s.window()), std::make_optional(std::make_pair(1280, 720)));
     const Picture waiting = s.shot("title-waiting");
     EXPECT_GT(waiting.blackShare(0, 0, 1280, 720), 0.9) << "the title waits in black before its scene";
     // The save slot is bound at start-up and the replay folder beside it made.
-    s.waitFor("the title scene", [](const StateLine& l) { return l.state() == "TitleState" && l.flag("scene"); });
+    s.waitFor("the title scene",
+              [](const StateLine& l) { return l.state() == "TitleState" && l.flag("scene"); });
     EXPECT_TRUE(fs::is_directory(s.replayFolder()));
     (void)first;
     // A replay that is not one lies among the player's replays from now on.
@@ -346,10 +354,12 @@ void startUp(Session& s) {
 void title(Session& s) {
     // The music runs under the intro: its position moves on.
     const StateLine a = s.waitFor("the title music", [](const StateLine& l) { return l.music > 0; });
-    const StateLine b = s.waitFor("the title music to move on", [&](const StateLine& l) { return l.music > a.music + 100; });
+    const StateLine b =
+        s.waitFor("the title music to move on", [&](const StateLine& l) { return l.music > a.music + 100; });
     EXPECT_EQ(b.state(), "TitleState");
     s.pressUntil("Return", "the intro to be skipped", [](const StateLine& l) { return l.flag("skipped"); });
-    s.waitFor("the white flash to fade", [](const StateLine&) { return true; }, 3s);
+    s.waitFor(
+        "the white flash to fade", [](const StateLine&) { return true; }, 3s);
     std::this_thread::sleep_for(1500ms);
     const Picture scene = s.shot("title");
     EXPECT_LT(scene.blackShare(0, 0, 1280, 720), 0.5);
@@ -384,9 +394,8 @@ void freeplayBrokenChart(Session& s) {
     std::printf("[ session  ] %s\n", message.c_str());
     EXPECT_NE(message.find("everfixed"), std::string::npos) << message;
     // Still in free play, still listening.
-    s.pressUntil("Left", "the easy chart", [](const StateLine& l) {
-        return l.state() == "FreeplayState" && l.integer("diff") == 0;
-    });
+    s.pressUntil("Left", "the easy chart",
+                 [](const StateLine& l) { return l.state() == "FreeplayState" && l.integer("diff") == 0; });
 }
 
 void freeplayBrokenScript(Session& s) {
@@ -395,7 +404,8 @@ void freeplayBrokenScript(Session& s) {
     s.press("Return");
     const std::string title = s.dismissMessage("^Vorn Engine Modcharts$", "script-error");
     EXPECT_EQ(title, "Vorn Engine Modcharts");
-    EXPECT_NE(s.game().log().find("LUA COMPILE ERROR:\nassets/data/everfixed/modchart.lua:2:"), std::string::npos);
+    EXPECT_NE(s.game().log().find("LUA COMPILE ERROR:\nassets/data/everfixed/modchart.lua:2:"),
+              std::string::npos);
     s.waitForScreen("MainMenuState");
     s.select("MainMenuState", 1);
     s.press("Return");
@@ -410,14 +420,15 @@ void freeplaySong(Session& s) {
     s.press("Return");
     s.waitFor("the song's countdown", [](const StateLine& l) { return isPlaying(l, "Opening Act"); });
     Picture play;
-    const LanePlayer::Result result = playToTheEnd(s, "Opening Act", s.chart("opening-act"), [&] { play = s.shot("freeplay-song"); });
+    const LanePlayer::Result result =
+        playToTheEnd(s, "Opening Act", s.chart("opening-act"), [&] { play = s.shot("freeplay-song"); });
     EXPECT_GT(play.colours(0, 0, 1280, 720), 8u);
     const StateLine& end = result.last;
     s.freeplayScore = static_cast<int>(end.integer("score"));
     s.freeplayMisses = static_cast<int>(end.integer("misses"));
     s.freeplayAccuracy = end.number("acc");
-    std::printf("[ session  ] free play Opening Act: score %d, accuracy %.2f %%, misses %d\n", s.freeplayScore,
-                s.freeplayAccuracy, s.freeplayMisses);
+    std::printf("[ session  ] free play Opening Act: score %d, accuracy %.2f %%, misses %d\n",
+                s.freeplayScore, s.freeplayAccuracy, s.freeplayMisses);
     EXPECT_GT(s.freeplayScore, 0);
     EXPECT_GT(s.freeplayAccuracy, 50);
 
@@ -435,7 +446,8 @@ void freeplaySong(Session& s) {
     EXPECT_NE(save.find(std::to_string(s.freeplayScore)), std::string::npos);
     std::vector<fs::path> replays;
     for (const auto& entry : fs::directory_iterator(s.replayFolder()))
-        if (entry.path().filename().string().rfind("replay-Opening Act-time", 0) == 0) replays.push_back(entry.path());
+        if (entry.path().filename().string().rfind("replay-Opening Act-time", 0) == 0)
+            replays.push_back(entry.path());
     ASSERT_EQ(replays.size(), 1u);
     s.replayFile = replays.front().filename().string();
     const nlohmann::json replay = nlohmann::json::parse(readFile(replays.front()));
@@ -454,16 +466,19 @@ void storyWeek(Session& s) {
     s.shot("story-menu");
     s.press("Return");
     // The week opens with a cut-scene; the pack has no videos, so it is skipped with a message.
-    s.waitFor("the opening song", [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.flag("story"); });
+    s.waitFor("the opening song",
+              [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.flag("story"); });
     EXPECT_NE(s.game().log().find("FINAL_CUTSCENE_ONE"), std::string::npos);
-    s.waitFor("the dialogue", [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.flag("cutscene"); });
+    s.waitFor("the dialogue",
+              [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.flag("cutscene"); });
     std::this_thread::sleep_for(1500ms);
     s.shot("story-dialogue");
     readDialogue(s, "Opening Act");
 }
 
 void pauseMenu(Session& s) {
-    s.waitFor("the story song's music", [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.music > 1000; });
+    s.waitFor("the story song's music",
+              [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.music > 1000; });
     s.pressUntil("Return", "the pause menu", [](const StateLine& l) { return l.sub() == "PauseSubState"; });
     std::this_thread::sleep_for(500ms);
     s.shot("pause");
@@ -471,7 +486,8 @@ void pauseMenu(Session& s) {
         return l.state() == "PlayState" && l.sub() == "-" && !l.flag("paused");
     });
     const StateLine resumed = s.waitFor("the music to go on", [](const StateLine& l) { return l.music > 0; });
-    s.pressUntil("Return", "the pause menu again", [](const StateLine& l) { return l.sub() == "PauseSubState"; });
+    s.pressUntil("Return", "the pause menu again",
+                 [](const StateLine& l) { return l.sub() == "PauseSubState"; });
     s.press("Down");
     std::this_thread::sleep_for(300ms);
     s.press("Return");
@@ -490,13 +506,15 @@ void storySongAndNext(Session& s) {
     // The closing dialogue, then the cut-scene before the second song (skipped), then the song.
     readDialogue(s, "Gearwheel Carousel");
     EXPECT_NE(s.game().log().find("cutscene_2_final"), std::string::npos);
-    s.waitFor("the second song's music", [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 0; });
+    s.waitFor("the second song's music",
+              [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 0; });
     s.shot("story-next-song");
 }
 
 void gameOverAndRetry(Session& s) {
     // Notes that pass unplayed drain the health bar.
-    s.waitFor("the game-over screen", [](const StateLine& l) { return l.sub() == "GameOverSubstate"; }, SONG_WAIT);
+    s.waitFor(
+        "the game-over screen", [](const StateLine& l) { return l.sub() == "GameOverSubstate"; }, SONG_WAIT);
     std::this_thread::sleep_for(1000ms);
     s.shot("game-over");
     const StateLine over = *s.report().latest();
@@ -504,7 +522,8 @@ void gameOverAndRetry(Session& s) {
     s.waitFor("the retried song", [&](const StateLine& l) {
         return isPlaying(l, "Gearwheel Carousel") && l.sub() == "-" && l.frame > over.frame && l.pos < 0;
     });
-    s.waitFor("the retried song's music", [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 500; });
+    s.waitFor("the retried song's music",
+              [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 500; });
     s.pressUntil("Return", "the pause menu", [](const StateLine& l) { return l.sub() == "PauseSubState"; });
     s.press("Down");
     std::this_thread::sleep_for(300ms);
@@ -516,7 +535,8 @@ void gameOverAndRetry(Session& s) {
 
 void backToTitle(Session& s) {
     s.press("Escape");
-    s.waitFor("the title screen", [](const StateLine& l) { return l.state() == "TitleState" && l.flag("scene"); });
+    s.waitFor("the title screen",
+              [](const StateLine& l) { return l.state() == "TitleState" && l.flag("scene"); });
     std::this_thread::sleep_for(1500ms);
     s.shot("title-again");
 }
@@ -529,7 +549,8 @@ void shutDown(Session& s) {
     EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos) << s.game().logTail(60);
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << s.game().logTail(60);
     // The broken mod and the broken replay on the way cost their own files and nothing else.
-    EXPECT_NE(log.find("[ERROR] mod loader (parse_meta): Error parsing _modlayer_meta.json"), std::string::npos)
+    EXPECT_NE(log.find("[ERROR] mod loader (parse_meta): Error parsing _modlayer_meta.json"),
+              std::string::npos)
         << "the broken mod is reported";
 }
 
@@ -567,7 +588,8 @@ TEST(FirstSessionTest, APlayerReachesEveryScreenWithTheKeyboardAlone) {
             ADD_FAILURE() << "station \"" << station.name << "\": " << failure.what();
             return;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("[ session  ] %-40s %6.1f s\n", station.name, seconds);
         std::fflush(stdout);
         if (testing::Test::HasFatalFailure()) return;

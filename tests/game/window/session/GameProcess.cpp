@@ -87,8 +87,10 @@ bool GameProcess::running() {
     int status = 0;
     const pid_t r = waitpid(_pid, &status, WNOHANG);
     if (r == 0) return true;
-    if (r == _pid) reap(status);
-    else _exitCode = -1;
+    if (r == _pid)
+        reap(status);
+    else
+        _exitCode = -1;
     return false;
 }
 
@@ -146,7 +148,8 @@ std::string runCommand(const std::vector<std::string>& argv, int* exitCode) {
     std::string out;
     if (spawned == 0) {
         char buffer[4096];
-        for (ssize_t n; (n = read(pipes[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = read(pipes[0], buffer, sizeof buffer)) > 0;)
+            out.append(buffer, static_cast<std::size_t>(n));
     }
     close(pipes[0]);
     int status = 0;

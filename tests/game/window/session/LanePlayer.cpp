@@ -30,7 +30,8 @@ struct KeyEvent {
 };
 
 double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -54,7 +55,8 @@ std::vector<LaneNote> LanePlayer::playerNotes(const std::filesystem::path& chart
             notes.push_back(note);
         }
     }
-    std::sort(notes.begin(), notes.end(), [](const LaneNote& a, const LaneNote& b) { return a.time < b.time; });
+    std::sort(notes.begin(), notes.end(),
+              [](const LaneNote& a, const LaneNote& b) { return a.time < b.time; });
     return notes;
 }
 
@@ -74,7 +76,8 @@ LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& 
         events.push_back({note.time, true, note.lane});
         events.push_back({release, false, note.lane});
     }
-    std::stable_sort(events.begin(), events.end(), [](const KeyEvent& a, const KeyEvent& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const KeyEvent& a, const KeyEvent& b) { return a.time < b.time; });
 
     Result result;
     std::array<bool, 4> held{};

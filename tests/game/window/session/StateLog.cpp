@@ -10,7 +10,9 @@ const std::string& StateLine::get(const std::string& key) const {
     return it == fields.end() ? none : it->second;
 }
 
-int64_t StateLine::integer(const std::string& key) const { return std::strtoll(get(key).c_str(), nullptr, 10); }
+int64_t StateLine::integer(const std::string& key) const {
+    return std::strtoll(get(key).c_str(), nullptr, 10);
+}
 
 double StateLine::number(const std::string& key) const { return std::strtod(get(key).c_str(), nullptr); }
 

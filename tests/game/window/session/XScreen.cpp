@@ -82,9 +82,10 @@ Picture XScreen::capture() const {
 void XScreen::savePng(const Picture& picture, const std::filesystem::path& file) {
     if (picture.pixels.empty()) return;
     std::filesystem::create_directories(file.parent_path());
-    const std::vector<uint8_t> bytes = platform::PngCodec::encode(picture.pixels, picture.width, picture.height);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    const std::vector<uint8_t> bytes =
+        platform::PngCodec::encode(picture.pixels, picture.width, picture.height);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<unsigned long> XScreen::windows(const std::string& namePattern) const {
@@ -98,7 +99,8 @@ std::vector<unsigned long> XScreen::windows(const std::string& namePattern) cons
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return out;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
         if (std::regex_search(windowName(children[i]), pattern)) out.push_back(children[i]);
     }
     if (children) XFree(children);
