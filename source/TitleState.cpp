@@ -123,7 +123,7 @@ void TitleState::create() {
     // A broken mod costs its own files, and the player learns why; a mod folder that is not
     // there is the common case of no mod at all and says nothing.
     params.errorCallback = [](const modlayer::ModlayerError& error) {
-        if (error.code == "missing_mod") return;
+        if (error.code == "missing_mod" || error.severity == modlayer::ModlayerErrorType::NOTICE) return;
         const char* level = error.severity == modlayer::ModlayerErrorType::ERROR     ? "[ERROR] "
                             : error.severity == modlayer::ModlayerErrorType::WARNING ? "[WARNING] "
                                                                                      : "[NOTICE] ";

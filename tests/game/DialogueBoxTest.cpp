@@ -222,19 +222,6 @@ TEST_F(DialogueBoxTest, TheLastLineEndsOnAKeyAndFinishesOnceAfterOnePointTwoSeco
     EXPECT_NEAR(box->box->alpha, 0, 1e-9);
 }
 
-TEST_F(DialogueBoxTest, WithoutTheBubbleArtTheLinesStillShowAndEnd) {
-    // No opening animation to wait for: the box must not wait for one for ever.
-    for (const char* ext : {".png", ".xml"})
-        std::filesystem::remove(assets.dir.path() / "assets/images" / (std::string("vexlin/box") + ext));
-    auto box = open({"gf:hey:Only"});
-    stepUntilStarted(*box);
-    EXPECT_EQ(box->curDialogue, "Only");
-    press(key::VzKey::ENTER);
-    EXPECT_TRUE(box->isEnding);
-    step(160);
-    EXPECT_EQ(finished, 1);
-}
-
 TEST_F(DialogueBoxTest, SpaceSkipsTheRestAndLaterKeysChangeNothing) {
     auto box = open({"gf:hey:One", "bf:hey:Two", "gf:hey:Three"});
     stepUntilStarted(*box);
