@@ -1,4 +1,5 @@
 #include "source/Main.h"
+#include "app/StateReport.h"
 #include "engine/addons/transition/VzTransitionableState.h"
 #include "engine/addons/ui/VzUIState.h"
 #include "engine/core/VzG.h"
@@ -9,19 +10,19 @@
 #include "platform/app/ApplicationConfig.h"
 #include "platform/app/MessageBox.h"
 #include "platform/display/Assets.h"
-#include "source/AssetPack.h"
 #include "platform/render/GLRenderer.h"
+#include "source/AssetPack.h"
 #include "source/Conductor.h"
 #include "source/DiscordClient.h"
 #include "source/GlobalVideo.h"
 #include "source/HWZio.h"
 #include "source/Highscore.h"
 #include "source/MainMenuState.h"
+#include "source/ModchartState.h"
 #include "source/MusicBeatState.h"
 #include "source/Note.h"
 #include "source/Options.h"
 #include "source/OptionsMenu.h"
-#include "source/ModchartState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
@@ -30,12 +31,16 @@
 #include "source/UpdateCheck.h"
 #include "video/WebmPlayer.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -104,8 +109,30 @@ void resetStatics() {
     game::DiscordClient::staticInit();
 }
 
+// Under the leak checker, the GL driver the window's context loaded stays loaded to the end:
+// unloaded at exit, its own allocations show as leaks of an unknown module that no suppression
+// can name.
+void keepGLDriverForTheLeakChecker() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(found)->emplace_back(path);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        (void)dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+#endif
+}
+
 void reportFatal(const std::string& message) {
-    if (!platform::showErrorBox("Error", message)) std::fprintf(stderr, "Error: %s\n", message.c_str());
+    // The terminal keeps the message after the box is gone.
+    std::fprintf(stderr, "Error: %s\n", message.c_str());
+    (void)platform::showErrorBox("Error", message);
 }
 
 int run(int argc, char** argv) {
@@ -124,11 +151,16 @@ int run(int argc, char** argv) {
     for (const std::string& warning :
          game::DiscordClient::applyCommandLine(args.subspan(std::min<std::size_t>(1, args.size()))))
         std::fprintf(stderr, "%s\n", warning.c_str());
+    // Without the pack there is nothing to show: say so before a window opens.
+    const fs::path pack = game::AssetPack::locate(argc > 0 ? argv[0] : "");
     const auto app = vudizi::make<platform::Application>(config);
     if (app->get_window()->hasGLContext()) app->setRenderer(vudizi::make<platform::GLRenderer>());
-    registerLibraries(game::AssetPack::locate(argc > 0 ? argv[0] : ""));
+    keepGLDriverForTheLeakChecker();
+    registerLibraries(pack);
+    const vudizi::Ref<StateReport> report = StateReport::fromEnvironment(*app->get_stage());
     game::Main::main();
     const int code = app->exec();
+    if (report) report->destroy();
     resetStatics();
     return code;
 }

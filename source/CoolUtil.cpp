@@ -1,5 +1,7 @@
 #include "source/CoolUtil.h"
 
+#include "kit/Trace.h"
+#include "platform/app/Application.h"
 #include "platform/display/Assets.h"
 
 namespace game {
@@ -48,6 +50,12 @@ std::string_view CoolUtil::trim(std::string_view text) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
     return text;
+}
+
+void CoolUtil::showMessage(std::string_view message, std::string_view title) {
+    vudizi::trace(std::string(title) + ": " + std::string(message));
+    platform::Application* application = platform::Application::get_current();
+    if (application && application->get_window()) application->get_window()->alert(message, title);
 }
 
 } // namespace game

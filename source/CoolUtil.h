@@ -25,6 +25,10 @@ public:
     [[nodiscard]] static std::vector<int32_t> numberArray(int32_t max, int32_t min = 0);
     // Without the leading and trailing blanks, tabs, line breaks, vertical tabs and form feeds.
     [[nodiscard]] static std::string_view trim(std::string_view text);
+    static constexpr std::string_view CHART_ERROR_TITLE = "Chart error";
+    // Tells the player in a box over the window (in the trace as well) why something they chose
+    // could not open; the caller stays where it is or steps back.
+    static void showMessage(std::string_view message, std::string_view title = CHART_ERROR_TITLE);
 };
 
 } // namespace game

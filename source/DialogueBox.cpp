@@ -274,6 +274,10 @@ void DialogueBox::update(double elapsed) {
         }
     }
 
+    // Without the bubble's art there is no opening animation to wait for: the lines show at once
+    // rather than never, which would hold the song back for good.
+    if (box && swagDialogue && !box->animation->get_curAnim()) dialogueOpened = true;
+
     if (dialogueOpened && !dialogueStarted && !isEnding) {
         startDialogue();
         dialogueStarted = true;

@@ -6,6 +6,7 @@
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
+#include "source/ChartError.h"
 #include "source/Controls.h"
 #include "source/CoolUtil.h"
 #include "source/DiscordClient.h"
@@ -212,7 +213,13 @@ void FreeplayState::accept() {
     const std::string chart = Highscore::formatSong(scoreKey(row.songName), curDifficulty);
     const std::string folder = songFolder(row.songName);
     vudizi::trace(folder);
-    PlayState::SONG = Song::loadFromJson(chart, folder);
+    // A chart that cannot be read leaves the player on this list with the reason.
+    try {
+        PlayState::SONG = Song::loadFromJson(chart, folder);
+    } catch (const ChartError& error) {
+        CoolUtil::showMessage(error.what());
+        return;
+    }
     PlayState::isStoryMode = false;
     PlayState::storyDifficulty = curDifficulty;
     PlayState::storyWeek = row.week;

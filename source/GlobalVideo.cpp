@@ -15,8 +15,11 @@ bool GlobalVideo::isAndroid = false;
 double GlobalVideo::daAlpha1 = 0.2;
 double GlobalVideo::daAlpha2 = 1;
 
+// The handler and its player hold each other (the player's listeners keep the handler), so
+// letting go of the handler alone would leave both alive: it is destroyed, which breaks the ring.
 void GlobalVideo::staticInit() {
     video = nullptr;
+    if (webm) webm->destroy();
     webm = nullptr;
     isWebm = false;
     isAndroid = false;
@@ -29,6 +32,7 @@ void GlobalVideo::setVid(const vudizi::Ref<VideoHandler>& vid) { video = vid; }
 vudizi::Ref<VideoHandler> GlobalVideo::getVid() { return video; }
 
 void GlobalVideo::setWebm(const vudizi::Ref<WebmHandler>& vid) {
+    if (webm && webm != vid) webm->destroy();
     webm = vid;
     isWebm = true;
 }

@@ -25,6 +25,7 @@
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "platform/display/Assets.h"
+#include "source/ChartError.h"
 #include "source/Conductor.h"
 #include "source/Controls.h"
 #include "source/ConvertScore.h"
@@ -795,7 +796,13 @@ void PlayState::endSong() {
 }
 
 void PlayState::nextStorySong(const std::string& next, const std::string& suffix) {
-    SONG = Song::loadFromJson(next + suffix, storyPlaylist.front());
+    try {
+        SONG = Song::loadFromJson(next + suffix, storyPlaylist.front());
+    } catch (const ChartError& error) {
+        CoolUtil::showMessage(error.what());
+        requestSwitch(PlayStateLinks::storyMenuState());
+        return;
+    }
     if (next == "gearwheel-carousel")
         requestSwitch(PlayStateLinks::getNextState(
             PlayStateLinks::videoState("assets/videos/cutscene_2_final.webm", make<PlayState>()), false));

@@ -12,7 +12,9 @@
 #include "kit/Dynamic.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
+#include "source/ChartError.h"
 #include "source/Controls.h"
+#include "source/CoolUtil.h"
 #include "source/DiscordClient.h"
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
@@ -295,7 +297,14 @@ void StoryMenuState::selectWeek() {
     PlayState::storyDifficulty = curDifficulty;
 
     const std::string id = lowerCase(songId(PlayState::storyPlaylist.front()));
-    PlayState::SONG = Song::loadFromJson(id + suffix, id);
+    try {
+        PlayState::SONG = Song::loadFromJson(id + suffix, id);
+    } catch (const ChartError& error) {
+        CoolUtil::showMessage(error.what());
+        selectedWeek = false;
+        stopspamming = false;
+        return;
+    }
     PlayState::storyWeek = curWeek;
     PlayState::campaignScore = 0;
 

@@ -23,6 +23,7 @@
 #include "kit/Error.h"
 #include "kit/Trace.h"
 #include "modloader/Modlayer.h"
+#include "modloader/ModlayerError.h"
 #include "platform/display/AssetLibrary.h"
 #include "platform/display/Assets.h"
 #include "source/Conductor.h"
@@ -119,6 +120,15 @@ void TitleState::create() {
     modlayer::Modlayer::InitParams params;
     params.modRoot = "mods";
     params.dirs = {"introMod"};
+    // A broken mod costs its own files, and the player learns why; a mod folder that is not
+    // there is the common case of no mod at all and says nothing.
+    params.errorCallback = [](const modlayer::ModlayerError& error) {
+        if (error.code == "missing_mod" || error.severity == modlayer::ModlayerErrorType::NOTICE) return;
+        const char* level = error.severity == modlayer::ModlayerErrorType::ERROR     ? "[ERROR] "
+                            : error.severity == modlayer::ModlayerErrorType::WARNING ? "[WARNING] "
+                                                                                     : "[NOTICE] ";
+        vudizi::trace(std::string(level) + "mod loader (" + error.code + "): " + error.message);
+    };
     modlayer::Modlayer::init(params);
 
     const auto defaults = platform::Assets::getLibrary("default");

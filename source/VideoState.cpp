@@ -88,6 +88,7 @@ void VideoState::create() {
 
     // Without a player, or with a file it cannot play, the cut-scene is skipped.
     _handler = GlobalVideo::get();
+    if (!_handler) vudizi::trace("Skipping the video " + leSource + ": there is no video player");
     bool started = false;
     if (_handler) {
         try {

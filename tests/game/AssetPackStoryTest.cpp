@@ -24,6 +24,7 @@
 #include "source/WebmHandler.h"
 #include "tests/common/TempDir.h"
 #include "tests/game/MainHarness.h"
+#include "video/WebmEvent.h"
 #include "video/WebmPlayer.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,15 @@ TEST_F(AssetPackStoryTest, TheOpeningCutSceneOfThePackPlaysItsFramesWithItsSound
         << "the sound keeps step with the picture";
     EXPECT_TRUE(leftFor(next)) << "the end of the video leaves for the next screen";
     EXPECT_DOUBLE_EQ(VzG::sound->music->get_volume(), 0.6);
+
+    // The handler and its player hold each other through the player's listeners: resetting
+    // the statics (as the program does at exit) must break that ring, or both leak.
+    const Ref<game::WebmHandler> handler = GlobalVideo::getWebm();
+    const Ref<WebmPlayer> held = handler->webm;
+    const int32_t before = handler->refCount();
+    GlobalVideo::staticInit();
+    EXPECT_FALSE(held->hasEventListener(video::WebmEvent::PLAY));
+    EXPECT_LT(handler->refCount(), before - 1) << "the player's listeners let go of the handler";
 }
 
 TEST_F(AssetPackStoryTest, TheWeeksDialoguesBuildFromThePacksArtAndSpeakEveryLine) {

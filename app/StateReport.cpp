@@ -1,0 +1,136 @@
+#include "app/StateReport.h"
+#include "engine/core/VzG.h"
+#include "engine/core/VzGame.h"
+#include "engine/core/VzState.h"
+#include "engine/core/VzSubState.h"
+#include "engine/system/VzSound.h"
+#include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "platform/display/Stage.h"
+#include "source/Conductor.h"
+#include "source/FreeplayState.h"
+#include "source/MainMenuState.h"
+#include "source/PlayState.h"
+#include "source/StoryMenuState.h"
+#include "source/TitleState.h"
+
+#include <cxxabi.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
+namespace {
+
+constexpr uint64_t HEARTBEAT_FRAMES = 60;
+
+// The C++ class name without its namespaces: not every screen has a class record of its own,
+// and a substate's record may be its base's. Worked out once per class.
+const char* className(const vudizi::RefCounted* object) {
+    if (!object) return "-";
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::type_index type(typeid(*object));
+    auto it = names.find(type);
+    if (it == names.end()) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        std::string name = status == 0 && demangled ? demangled : type.name();
+        std::free(demangled);
+        if (const std::size_t colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+        it = names.emplace(type, std::move(name)).first;
+    }
+    return it->second.c_str();
+}
+
+} // namespace
+
+vudizi::Ref<StateReport> StateReport::fromEnvironment(platform::Stage& stage) {
+    const char* path = std::getenv(VARIABLE);
+    if (!path || !*path) return nullptr;
+    std::FILE* file = std::fopen(path, "a");
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot open %s for the state report\n", VARIABLE, path);
+        return nullptr;
+    }
+    return vudizi::make<StateReport>(file, stage);
+}
+
+StateReport::~StateReport() { destroy(); }
+
+void StateReport::construct(std::FILE* file, platform::Stage& stage) {
+    _file = file;
+    _stage = &stage;
+    _listener = platform::EventListener::lambda([this](platform::Event& event) { onEnterFrame(event); });
+    stage.addEventListener(platform::Event::ENTER_FRAME, _listener);
+}
+
+void StateReport::destroy() {
+    if (_stage) {
+        platform::Stage* stage = _stage;
+        _stage = nullptr;
+        stage->removeEventListener(platform::Event::ENTER_FRAME, _listener);
+        _listener = nullptr;
+    }
+    if (_file) {
+        std::fputs("exit\n", _file);
+        std::fclose(_file);
+        _file = nullptr;
+    }
+}
+
+int StateReport::describe(char* out, std::size_t size) const {
+    using vudizi::VzG;
+    const vudizi::VzState* state = VzG::game ? VzG::game->_state.get() : nullptr;
+    const vudizi::VzSubState* sub = state ? state->subState.get() : nullptr;
+    const vudizi::VzSubState* inner = sub ? sub->subState.get() : nullptr;
+    int n = std::snprintf(out, size, "state=%s sub=%s", className(state), className(sub));
+    if (inner) n += std::snprintf(out + n, size - static_cast<std::size_t>(n), "/%s", className(inner));
+    const auto rest = [&] { return size - static_cast<std::size_t>(n); };
+
+    if (const auto* title = dynamic_cast<const game::TitleState*>(state)) {
+        n += std::snprintf(out + n, rest(), " scene=%d skipped=%d", title->logoBl ? 1 : 0,
+                           title->skippedIntro ? 1 : 0);
+    } else if (const auto* menu = dynamic_cast<const game::MainMenuState*>(state)) {
+        n += std::snprintf(out + n, rest(), " sel=%d", menu->curSelected);
+    } else if (const auto* freeplay = dynamic_cast<const game::FreeplayState*>(state)) {
+        n += std::snprintf(out + n, rest(), " sel=%d diff=%d shown=%d best=%d", freeplay->curSelected,
+                           freeplay->curDifficulty, freeplay->lerpScore, freeplay->intendedScore);
+    } else if (const auto* story = dynamic_cast<const game::StoryMenuState*>(state)) {
+        n += std::snprintf(out + n, rest(), " week=%d diff=%d", story->curWeek, story->curDifficulty);
+    } else if (const auto* play = dynamic_cast<const game::PlayState*>(state)) {
+        const std::string& song = game::PlayState::SONG ? game::PlayState::SONG->song.value_or("") : "";
+        n += std::snprintf(out + n, rest(),
+                           " story=%d replay=%d starting=%d ending=%d paused=%d cutscene=%d "
+                           "score=%d misses=%d acc=%.2f hp=%.3f song=\"%s\"",
+                           game::PlayState::isStoryMode ? 1 : 0, game::PlayState::loadRep ? 1 : 0,
+                           play->startingSong ? 1 : 0, play->endingSong ? 1 : 0, play->paused ? 1 : 0,
+                           play->inCutscene ? 1 : 0, play->songScore, game::PlayState::misses, play->accuracy,
+                           play->health, song.c_str());
+    }
+    return n;
+}
+
+void StateReport::onEnterFrame(platform::Event&) {
+    if (!_file) return;
+    ++_frame;
+    const int n = describe(_line, sizeof _line);
+    if (n <= 0) return;
+    const bool changed = std::strcmp(_line, _previous) != 0;
+    const bool playing = std::strncmp(_line, "state=PlayState ", 16) == 0;
+    if (!changed && !playing && _frame - _lastWritten < HEARTBEAT_FRAMES) return;
+    std::memcpy(_previous, _line, sizeof _line);
+    _lastWritten = _frame;
+
+    using vudizi::VzG;
+    const auto& music = VzG::sound ? VzG::sound->music : nullptr;
+    const double musicTime = music && music->get_playing() ? music->get_time() : -1;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    std::fprintf(_file, "ms=%.1f frame=%llu pos=%.1f music=%.1f %s\n", ms,
+                 static_cast<unsigned long long>(_frame), game::Conductor::songPosition, musicTime, _line);
+    std::fflush(_file);
+}

@@ -1,0 +1,640 @@
+// A player's first session, end to end: the real program in a real X window, driven by key
+// events through the X server, checked by screenshots and by what it writes to disk. The route is
+// a list of stations run in order by one process; each station is a function, so further screens
+// join the route as further entries of firstSessionRoute().
+
+#include "tests/common/TempDir.h"
+#include "tests/game/window/session/GameProcess.h"
+#include "tests/game/window/session/LanePlayer.h"
+#include "tests/game/window/session/StateLog.h"
+#include "tests/game/window/session/XScreen.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using sessiontest::GameProcess;
+using sessiontest::LanePlayer;
+using sessiontest::Picture;
+using sessiontest::StateLine;
+using sessiontest::StateLog;
+using sessiontest::XScreen;
+
+constexpr const char* WINDOW_TITLE = "Thrummet: V.S. Vexlin";
+// Under the sanitizers on a loaded machine a screen change can take seconds; the waits are on
+// reported state, so a generous limit costs nothing when things go well.
+constexpr auto SCREEN_WAIT = 40s;
+constexpr auto SONG_WAIT = 120s;
+
+// A station failed: the route cannot go on from a screen it did not reach.
+struct StationFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A copy of the pack as the program's working folder, so the files the program writes there
+// (offset files) and the broken files the test plants stay out of the build tree. (Links would
+// not do: the program refuses asset files that lie outside its asset folder.)
+void mirrorPack(const fs::path& pack, const fs::path& into) {
+    for (const char* top : {"manifest", "assets"}) {
+        const fs::path from = pack / top;
+        fs::create_directories(into / top);
+        for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator();
+             ++it) {
+            const fs::path target = into / top / fs::relative(it->path(), from);
+            if (it->is_directory())
+                fs::create_directories(target);
+            else
+                fs::copy_file(it->path(), target);
+        }
+    }
+}
+
+// The TCP sockets a process holds (its X connection is a local socket and does not count).
+std::size_t tcpSockets(pid_t pid) {
+    std::set<std::string> inodes;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string link = fs::read_symlink(fd.path(), ec).string();
+        if (link.rfind("socket:[", 0) == 0) inodes.insert(link.substr(8, link.size() - 9));
+    }
+    std::size_t count = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::istringstream lines(readFile(table));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string field;
+            for (int i = 0; i < 10 && fields >> field; ++i) {
+            }
+            if (inodes.count(field)) ++count;
+        }
+    }
+    return count;
+}
+
+class Session {
+public:
+    Session() : _report(_root.path() / "state-report.txt") {
+        _pack = _root.path() / "game";
+        _data = _root.path() / "data";
+        _shots = fs::path(VZ_SCREENSHOT_DIR);
+        fs::create_directories(_data);
+        fs::create_directories(_shots);
+        for (const auto& old : fs::directory_iterator(_shots))
+            if (old.path().extension() == ".png") fs::remove(old.path());
+        mirrorPack(VZ_ASSET_PACK_DIR, _pack);
+        plantBrokenFiles();
+    }
+
+    // Folders and files of the session.
+    [[nodiscard]] const fs::path& pack() const { return _pack; }
+    [[nodiscard]] fs::path saveFolder() const { return _data / "Thrummet" / "vexlin"; }
+    [[nodiscard]] fs::path replayFolder() const { return saveFolder() / "replays"; }
+    [[nodiscard]] fs::path saveFile() const { return saveFolder() / "thrummet.sol"; }
+    [[nodiscard]] fs::path chart(const std::string& folder, const std::string& suffix = "") const {
+        return _pack / "assets" / "data" / folder / (folder + suffix + ".json");
+    }
+    // The report and the program's output join the screenshots, to read after a failure.
+    ~Session() {
+        std::error_code ec;
+        fs::copy_file(_report.file(), _shots / "state-report.txt", fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(_root.path() / "program.log", _shots / "program.log",
+                      fs::copy_options::overwrite_existing, ec);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    [[nodiscard]] GameProcess& game() { return *_game; }
+    [[nodiscard]] XScreen& screen() { return _screen; }
+    [[nodiscard]] StateLog& report() { return _report; }
+
+    void start() {
+        GameProcess::Options options;
+        options.program = VZ_PROGRAM;
+        options.workingFolder = _pack;
+        options.logFile = _root.path() / "program.log";
+        options.environment = {{"SDL_VIDEODRIVER", "x11"},
+                               {"XDG_DATA_HOME", _data.string()},
+                               {"HOME", _data.string()},
+                               {"THRUMMET_STATE_REPORT", _report.file().string()}};
+        _game = std::make_unique<GameProcess>(options);
+    }
+
+    // Waits until a reported line satisfies `test`; the line is returned.
+    StateLine waitFor(const std::string& what, const std::function<bool(const StateLine&)>& test,
+                      std::chrono::milliseconds timeout = SCREEN_WAIT) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            for (const StateLine& line : _report.poll())
+                if (test(line)) return line;
+            if (!_game->running())
+                fail("the program ended (code " + exitText() + ") while waiting for " + what);
+            std::this_thread::sleep_for(10ms);
+        }
+        fail("timed out waiting for " + what);
+    }
+
+    StateLine waitForScreen(const std::string& state, std::chrono::milliseconds timeout = SCREEN_WAIT) {
+        return waitFor(
+            state + " without a substate over it",
+            [&](const StateLine& l) { return l.state() == state && l.sub() == "-"; }, timeout);
+    }
+
+    void press(const std::string& key) { XScreen::tap(key); }
+
+    // Presses `key` and waits for the reported field to take the value.
+    StateLine pressUntil(const std::string& key, const std::string& what,
+                         const std::function<bool(const StateLine&)>& test) {
+        press(key);
+        return waitFor(what, test);
+    }
+
+    // Moves a menu's selection row by row until the report shows `row` selected.
+    void select(const std::string& state, int row) {
+        const StateLine now = waitForScreen(state);
+        int at = static_cast<int>(now.integer("sel"));
+        while (at != row) {
+            const int want = at + (row > at ? 1 : -1);
+            press(row > at ? "Down" : "Up");
+            waitFor(state + " row " + std::to_string(want),
+                    [&](const StateLine& l) { return l.state() == state && l.integer("sel") == want; });
+            at = want;
+        }
+    }
+
+    Picture shot(const std::string& name) {
+        // The frame on screen trails the report by a frame or two.
+        std::this_thread::sleep_for(150ms);
+        Picture picture = _screen.capture();
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02d-", ++_shotCount);
+        XScreen::savePng(picture, _shots / (prefix + name + ".png"));
+        return picture;
+    }
+
+    // Waits for a message box whose title matches, keeps its picture, closes it with Enter and
+    // gives the keyboard back to the game's window.
+    std::string dismissMessage(const std::string& titlePattern, const std::string& shotName) {
+        std::vector<unsigned long> boxes;
+        const auto end = std::chrono::steady_clock::now() + SCREEN_WAIT;
+        while ((boxes = _screen.windows(titlePattern)).empty()) {
+            if (std::chrono::steady_clock::now() >= end) fail("no message box titled " + titlePattern);
+            if (!_game->running()) fail("the program ended (code " + exitText() + ") instead of a message");
+            std::this_thread::sleep_for(100ms);
+        }
+        const std::string title = _screen.windowName(boxes.front());
+        // Mapped is not yet drawn nor listening.
+        std::this_thread::sleep_for(700ms);
+        shot(shotName);
+        // Sent to the box itself: moving the keyboard focus by hand would leave the game's
+        // window deaf to the keys that follow.
+        XScreen::send({"key", "--window", std::to_string(boxes.front()), "Return"});
+        for (auto until = std::chrono::steady_clock::now() + SCREEN_WAIT;
+             !_screen.windows(titlePattern).empty();) {
+            if (std::chrono::steady_clock::now() >= until) fail("the message box " + title + " stayed open");
+            std::this_thread::sleep_for(100ms);
+        }
+        return title;
+    }
+
+    // The game's window takes the keyboard when it opens; the pointer rests over it as well.
+    void findGameWindow() {
+        const std::vector<unsigned long> ids = _screen.windows(std::string("^") + WINDOW_TITLE + "$");
+        if (ids.empty()) fail("no window titled " + std::string(WINDOW_TITLE));
+        _window = ids.front();
+        XScreen::send({"mousemove", "640", "360"});
+    }
+
+    [[nodiscard]] unsigned long window() const { return _window; }
+
+    [[noreturn]] void fail(const std::string& why) {
+        throw StationFailure(
+            why + "\nlast report: " + (_report.latest() ? _report.latest()->raw : std::string("(none)")) +
+            "\nprogram output:\n" + (_game ? _game->logTail() : std::string()));
+    }
+
+    std::string exitText() const {
+        return _game && _game->exitCode() ? std::to_string(*_game->exitCode()) : std::string("?");
+    }
+
+    // Values the stations hand on to later ones.
+    int freeplayScore = -1;
+    int freeplayMisses = -1;
+    double freeplayAccuracy = -1;
+    std::string replayFile;
+
+private:
+    void plantBrokenFiles() {
+        // Everfixed's normal chart is not JSON, and its script does not compile: choosing either
+        // must end in a message and a way back, not in the end of the program.
+        writeFile(chart("everfixed"), "{\"song\": {\"notes\": [ this is not a chart");
+        writeFile(_pack / "assets" / "data" / "everfixed" / "modchart.lua",
+                  "function start(song\n  print(\n");
+        listInManifest("assets/data/everfixed/modchart.lua");
+        // A mod folder with unreadable metadata.
+        writeFile(_pack / "mods" / "introMod" / "_modlayer_meta.json", "{ \"title\": ");
+    }
+
+    // The game finds its files through the pack's manifest, as a modder's added file would be.
+    void listInManifest(const std::string& path) {
+        const fs::path manifest = _pack / "manifest" / "default.json";
+        nlohmann::json library = nlohmann::json::parse(readFile(manifest));
+        library.at("assets").push_back({{"path", path}});
+        writeFile(manifest, library.dump(1));
+    }
+
+    vztest::TempDir _root;
+    fs::path _pack;
+    fs::path _data;
+    fs::path _shots;
+    StateLog _report;
+    XScreen _screen;
+    std::unique_ptr<GameProcess> _game;
+    unsigned long _window = 0;
+    int _shotCount = 0;
+};
+
+bool isPlaying(const StateLine& l, const std::string& song) {
+    return l.state() == "PlayState" && l.get("song") == song;
+}
+
+// Answers the dialogue box with key presses until the song's countdown begins.
+void readDialogue(Session& s, const std::string& song) {
+    const auto end = std::chrono::steady_clock::now() + SCREEN_WAIT;
+    for (;;) {
+        s.report().poll();
+        const auto& l = s.report().latest();
+        if (l && isPlaying(*l, song) && !l->flag("cutscene")) return;
+        if (std::chrono::steady_clock::now() >= end) s.fail("the dialogue of " + song + " did not end");
+        if (!s.game().running()) s.fail("the program ended during the dialogue");
+        s.press("x");
+        std::this_thread::sleep_for(400ms);
+    }
+}
+
+// Plays the song's notes with the lane keys; `inAPause` runs once in the first long gap between
+// the player's notes (a screenshot there costs no note its timing).
+LanePlayer::Result playToTheEnd(Session& s, const std::string& song, const fs::path& chart,
+                                const std::function<void()>& inAPause = {}) {
+    const auto notes = LanePlayer::playerNotes(chart);
+    double pauseAt = -1;
+    for (std::size_t i = 1; i < notes.size() && pauseAt < 0; ++i)
+        if (notes[i].time - (notes[i - 1].time + notes[i - 1].sustain) > 1200)
+            pauseAt = notes[i - 1].time + notes[i - 1].sustain + 400;
+    bool paused = false;
+    const LanePlayer::Result result = LanePlayer::play(
+        s.report(), notes,
+        [&](const StateLine& l) {
+            if (inAPause && !paused && isPlaying(l, song) && pauseAt >= 0 && l.pos > pauseAt) {
+                paused = true;
+                inAPause();
+            }
+            return !isPlaying(l, song) || l.flag("ending");
+        },
+        std::chrono::duration_cast<std::chrono::seconds>(SONG_WAIT));
+    if (!result.stopped) s.fail("the song " + song + " did not end");
+    std::printf("[ session  ] played %d of %zu notes of %s\n", result.pressed, notes.size(), song.c_str());
+    return result;
+}
+
+// ---- the stations ----
+
+void startUp(Session& s) {
+    s.start();
+    const StateLine first =
+        s.waitFor("the title screen", [](const StateLine& l) { return l.state() == "TitleState"; });
+    s.findGameWindow();
+    EXPECT_EQ(s.screen().windowName(s.window()), WINDOW_TITLE);
+    EXPECT_EQ(s.screen().windowSize(s.window()), std::make_optional(std::make_pair(1280, 720)));
+    const Picture waiting = s.shot("title-waiting");
+    EXPECT_GT(waiting.blackShare(0, 0, 1280, 720), 0.9) << "the title waits in black before its scene";
+    // The save slot is bound at start-up and the replay folder beside it made.
+    s.waitFor("the title scene",
+              [](const StateLine& l) { return l.state() == "TitleState" && l.flag("scene"); });
+    EXPECT_TRUE(fs::is_directory(s.replayFolder()));
+    (void)first;
+    // A replay that is not one lies among the player's replays from now on.
+    writeFile(s.replayFolder() / "replay-everfixed-time1.vornReplay", "not a replay");
+}
+
+void title(Session& s) {
+    // The music runs under the intro: its position moves on.
+    const StateLine a = s.waitFor("the title music", [](const StateLine& l) { return l.music > 0; });
+    const StateLine b =
+        s.waitFor("the title music to move on", [&](const StateLine& l) { return l.music > a.music + 100; });
+    EXPECT_EQ(b.state(), "TitleState");
+    s.pressUntil("Return", "the intro to be skipped", [](const StateLine& l) { return l.flag("skipped"); });
+    s.waitFor(
+        "the white flash to fade", [](const StateLine&) { return true; }, 3s);
+    std::this_thread::sleep_for(1500ms);
+    const Picture scene = s.shot("title");
+    EXPECT_LT(scene.blackShare(0, 0, 1280, 720), 0.5);
+    EXPECT_GT(scene.colours(0, 0, 1280, 720), 4u);
+    s.press("Return");
+    s.waitForScreen("MainMenuState");
+}
+
+void mainMenu(Session& s) {
+    const Picture menu = s.shot("main-menu");
+    EXPECT_LT(menu.blackShare(0, 0, 1280, 720), 0.5);
+    // The update check and rich presence are off unless configured: past the title, where the
+    // check would have run, the program holds no network connection.
+    EXPECT_EQ(tcpSockets(s.game().pid()), 0u);
+    const std::string log = s.game().log();
+    EXPECT_EQ(log.find("version.downloadMe"), std::string::npos);
+    s.select("MainMenuState", 1);
+    s.press("Return");
+    s.waitForScreen("FreeplayState");
+}
+
+void freeplayBrokenChart(Session& s) {
+    s.shot("freeplay");
+    s.select("FreeplayState", 2);
+    s.press("Return");
+    const std::string title = s.dismissMessage("^Chart error$", "freeplay-broken-chart");
+    EXPECT_EQ(title, "Chart error");
+    const std::string log = s.game().log();
+    const std::size_t said = log.find("Chart error: ");
+    ASSERT_NE(said, std::string::npos);
+    const std::string message = log.substr(said, log.find('\n', said) - said);
+    std::printf("[ session  ] %s\n", message.c_str());
+    EXPECT_NE(message.find("everfixed"), std::string::npos) << message;
+    // Still in free play, still listening.
+    s.pressUntil("Left", "the easy chart",
+                 [](const StateLine& l) { return l.state() == "FreeplayState" && l.integer("diff") == 0; });
+}
+
+void freeplayBrokenScript(Session& s) {
+    // The easy chart reads, but the song's script does not compile: a message, then the menu.
+    // The script loads as the play screen opens, so the box can come before its first frame.
+    s.press("Return");
+    const std::string title = s.dismissMessage("^Vorn Engine Modcharts$", "script-error");
+    EXPECT_EQ(title, "Vorn Engine Modcharts");
+    EXPECT_NE(s.game().log().find("LUA COMPILE ERROR:\nassets/data/everfixed/modchart.lua:2:"),
+              std::string::npos);
+    s.waitForScreen("MainMenuState");
+    s.select("MainMenuState", 1);
+    s.press("Return");
+    s.waitForScreen("FreeplayState");
+}
+
+void freeplaySong(Session& s) {
+    const StateLine before = s.waitFor("Opening Act selected", [](const StateLine& l) {
+        return l.state() == "FreeplayState" && l.integer("sel") == 0 && l.integer("diff") == 1;
+    });
+    EXPECT_EQ(before.integer("best"), 0);
+    s.press("Return");
+    s.waitFor("the song's countdown", [](const StateLine& l) { return isPlaying(l, "Opening Act"); });
+    Picture play;
+    const LanePlayer::Result result =
+        playToTheEnd(s, "Opening Act", s.chart("opening-act"), [&] { play = s.shot("freeplay-song"); });
+    EXPECT_GT(play.colours(0, 0, 1280, 720), 8u);
+    const StateLine& end = result.last;
+    s.freeplayScore = static_cast<int>(end.integer("score"));
+    s.freeplayMisses = static_cast<int>(end.integer("misses"));
+    s.freeplayAccuracy = end.number("acc");
+    std::printf("[ session  ] free play Opening Act: score %d, accuracy %.2f %%, misses %d\n",
+                s.freeplayScore, s.freeplayAccuracy, s.freeplayMisses);
+    EXPECT_GT(s.freeplayScore, 0);
+    EXPECT_GT(s.freeplayAccuracy, 50);
+
+    // Back in free play, the new best is shown.
+    const StateLine shown = s.waitFor("the new best in free play", [&](const StateLine& l) {
+        return l.state() == "FreeplayState" && l.integer("best") == s.freeplayScore &&
+               l.integer("shown") == s.freeplayScore;
+    });
+    (void)shown;
+    s.shot("freeplay-best");
+
+    // On disk: the score in the save slot, the replay, the song's offset file.
+    const std::string save = readFile(s.saveFile());
+    EXPECT_NE(save.find("Opening-Act"), std::string::npos);
+    EXPECT_NE(save.find(std::to_string(s.freeplayScore)), std::string::npos);
+    std::vector<fs::path> replays;
+    for (const auto& entry : fs::directory_iterator(s.replayFolder()))
+        if (entry.path().filename().string().rfind("replay-Opening Act-time", 0) == 0)
+            replays.push_back(entry.path());
+    ASSERT_EQ(replays.size(), 1u);
+    s.replayFile = replays.front().filename().string();
+    const nlohmann::json replay = nlohmann::json::parse(readFile(replays.front()));
+    EXPECT_EQ(replay.value("songName", ""), "opening act");
+    EXPECT_EQ(replay.value("songDiff", -1), 1);
+    EXPECT_FALSE(replay.value("songNotes", nlohmann::json::array()).empty());
+    EXPECT_TRUE(fs::exists(s.pack() / "assets" / "data" / "opening-act" / "0.offset"));
+}
+
+void storyWeek(Session& s) {
+    s.press("Escape");
+    s.waitForScreen("MainMenuState");
+    s.select("MainMenuState", 0);
+    s.press("Return");
+    s.waitForScreen("StoryMenuState");
+    s.shot("story-menu");
+    s.press("Return");
+    // The week opens with its cut-scene, which plays to its end on its own.
+    s.waitForScreen("VideoState");
+    std::this_thread::sleep_for(1500ms);
+    s.shot("story-cut-scene");
+    s.waitFor("the opening song",
+              [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.flag("story"); });
+    EXPECT_EQ(s.game().log().find("Skipping the video"), std::string::npos);
+    s.waitFor("the dialogue",
+              [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.flag("cutscene"); });
+    std::this_thread::sleep_for(1500ms);
+    s.shot("story-dialogue");
+    readDialogue(s, "Opening Act");
+}
+
+void pauseMenu(Session& s) {
+    s.waitFor("the story song's music",
+              [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.music > 1000; });
+    s.pressUntil("Return", "the pause menu", [](const StateLine& l) { return l.sub() == "PauseSubState"; });
+    std::this_thread::sleep_for(500ms);
+    s.shot("pause");
+    s.pressUntil("Return", "the song to resume", [](const StateLine& l) {
+        return l.state() == "PlayState" && l.sub() == "-" && !l.flag("paused");
+    });
+    const StateLine resumed = s.waitFor("the music to go on", [](const StateLine& l) { return l.music > 0; });
+    s.pressUntil("Return", "the pause menu again",
+                 [](const StateLine& l) { return l.sub() == "PauseSubState"; });
+    s.press("Down");
+    std::this_thread::sleep_for(300ms);
+    s.press("Return");
+    // A restart begins the song again from its countdown.
+    s.waitFor("the restarted song", [&](const StateLine& l) {
+        return isPlaying(l, "Opening Act") && l.sub() == "-" && l.pos < 0 && l.frame > resumed.frame;
+    });
+    readDialogue(s, "Opening Act");
+}
+
+void storySongAndNext(Session& s) {
+    const LanePlayer::Result result = playToTheEnd(s, "Opening Act", s.chart("opening-act"));
+    std::printf("[ session  ] story Opening Act: score %lld, accuracy %.2f %%, misses %lld\n",
+                static_cast<long long>(result.last.integer("score")), result.last.number("acc"),
+                static_cast<long long>(result.last.integer("misses")));
+    // The closing dialogue, then the cut-scene before the second song, then the song.
+    const int videos = s.report().entered("VideoState");
+    readDialogue(s, "Gearwheel Carousel");
+    EXPECT_EQ(s.report().entered("VideoState"), videos + 1);
+    EXPECT_EQ(s.game().log().find("Skipping the video"), std::string::npos);
+    s.waitFor("the second song's music",
+              [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 0; });
+    s.shot("story-next-song");
+}
+
+void gameOverAndRetry(Session& s) {
+    // Notes that pass unplayed drain the health bar.
+    s.waitFor(
+        "the game-over screen", [](const StateLine& l) { return l.sub() == "GameOverSubstate"; }, SONG_WAIT);
+    std::this_thread::sleep_for(1000ms);
+    s.shot("game-over");
+    const StateLine over = *s.report().latest();
+    s.press("Return");
+    s.waitFor("the retried song", [&](const StateLine& l) {
+        return isPlaying(l, "Gearwheel Carousel") && l.sub() == "-" && l.frame > over.frame && l.pos < 0;
+    });
+    s.waitFor("the retried song's music",
+              [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 500; });
+    s.pressUntil("Return", "the pause menu", [](const StateLine& l) { return l.sub() == "PauseSubState"; });
+    s.press("Down");
+    std::this_thread::sleep_for(300ms);
+    s.press("Down");
+    std::this_thread::sleep_for(300ms);
+    s.press("Return");
+    s.waitForScreen("MainMenuState");
+}
+
+void backToTitle(Session& s) {
+    s.press("Escape");
+    s.waitFor("the title screen",
+              [](const StateLine& l) { return l.state() == "TitleState" && l.flag("scene"); });
+    std::this_thread::sleep_for(1500ms);
+    s.shot("title-again");
+}
+
+void shutDown(Session& s) {
+    const std::optional<int> code = s.game().terminate(60s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end when asked";
+    const std::string log = s.game().log();
+    EXPECT_EQ(*code, 0) << s.game().logTail(60);
+    EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos) << s.game().logTail(60);
+    EXPECT_EQ(log.find("runtime error"), std::string::npos) << s.game().logTail(60);
+    // The broken mod and the broken replay on the way cost their own files and nothing else.
+    EXPECT_NE(log.find("[ERROR] mod loader (parse_meta): Error parsing _modlayer_meta.json"),
+              std::string::npos)
+        << "the broken mod is reported";
+}
+
+struct Station {
+    const char* name;
+    std::function<void(Session&)> run;
+};
+
+std::vector<Station> firstSessionRoute() {
+    return {
+        {"start-up", startUp},
+        {"title", title},
+        {"main menu", mainMenu},
+        {"free play: a broken chart", freeplayBrokenChart},
+        {"free play: a broken script", freeplayBrokenScript},
+        {"free play: a song to its end", freeplaySong},
+        {"story mode: cut-scene and dialogue", storyWeek},
+        {"pause: resume and restart", pauseMenu},
+        {"story mode: the song and the next one", storySongAndNext},
+        {"game over and retry", gameOverAndRetry},
+        {"back to the title", backToTitle},
+        {"shut down", shutDown},
+    };
+}
+
+TEST(FirstSessionTest, APlayerReachesEveryScreenWithTheKeyboardAlone) {
+    XScreen screen;
+    ASSERT_TRUE(screen.open()) << "needs an X server (run under xvfb-run)";
+    Session session;
+    for (const Station& station : firstSessionRoute()) {
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            station.run(session);
+        } catch (const StationFailure& failure) {
+            ADD_FAILURE() << "station \"" << station.name << "\": " << failure.what();
+            return;
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("[ session  ] %-40s %6.1f s\n", station.name, seconds);
+        std::fflush(stdout);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(FirstSessionTest, WithoutTheAssetPackOneMessageNamesTheFolder) {
+    XScreen screen;
+    ASSERT_TRUE(screen.open()) << "needs an X server (run under xvfb-run)";
+    vztest::TempDir root;
+    // The program found beside no pack: its own folder and its parent hold none.
+    fs::create_directories(root.path() / "bin" / "app");
+    fs::create_symlink(VZ_PROGRAM, root.path() / "bin" / "app" / "thrummet");
+    fs::create_directories(root.path() / "empty");
+    GameProcess::Options options;
+    options.program = root.path() / "bin" / "app" / "thrummet";
+    options.workingFolder = root.path() / "empty";
+    options.logFile = root.path() / "program.log";
+    options.environment = {{"SDL_VIDEODRIVER", "x11"}, {"XDG_DATA_HOME", (root.path() / "data").string()}};
+    GameProcess game(options);
+
+    std::vector<unsigned long> boxes;
+    for (auto end = std::chrono::steady_clock::now() + SCREEN_WAIT; boxes.empty() && game.running();) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "no message box";
+        std::this_thread::sleep_for(100ms);
+        boxes = screen.windows("^Error$");
+    }
+    ASSERT_FALSE(boxes.empty()) << game.logTail();
+    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(screen.windows(std::string("^") + WINDOW_TITLE + "$").empty()) << "no game window opens";
+    XScreen::savePng(screen.capture(), fs::path(VZ_SCREENSHOT_DIR) / "missing-pack.png");
+    XScreen::send({"key", "--window", std::to_string(boxes.front()), "Return"});
+    const std::optional<int> code = game.wait(SCREEN_WAIT);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0);
+    const std::string log = game.log();
+    const std::string folder = (root.path() / "bin" / "assets").generic_string();
+    EXPECT_NE(log.find("The asset pack is missing"), std::string::npos) << log;
+    EXPECT_NE(log.find(folder), std::string::npos) << log;
+    EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos) << log;
+}
+
+} // namespace
