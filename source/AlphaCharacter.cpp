@@ -14,7 +14,7 @@ const std::string AlphaCharacter::symbols = "|~#$%()*+-:;<=>@[]^_.,'!? ";
 
 namespace {
 
-std::string lowered(std::string_view text) {
+std::string loweredLetter(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
@@ -47,7 +47,7 @@ void AlphaCharacter::createBold(std::string_view letter) {
 }
 
 void AlphaCharacter::createLetter(std::string_view letter) {
-    const bool capital = lowered(letter) != letter;
+    const bool capital = loweredLetter(letter) != letter;
     playPrefix(letter, std::string(letter) + " " + (capital ? "capital" : "lowercase"));
     updateHitbox();
     set_y(110 - height);

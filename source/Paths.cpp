@@ -18,7 +18,7 @@ std::optional<std::string> Paths::currentLevel;
 
 namespace {
 
-std::string lowerCase(std::string_view text) {
+std::string lowerPath(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -36,7 +36,7 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
 
 void Paths::staticInit() { currentLevel.reset(); }
 
-void Paths::setCurrentLevel(std::string_view name) { currentLevel = lowerCase(name); }
+void Paths::setCurrentLevel(std::string_view name) { currentLevel = lowerPath(name); }
 
 std::string Paths::getPath(std::string_view file, AssetType kind, Library library) {
     if (library) return getLibraryPath(file, library);
@@ -129,7 +129,7 @@ vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getPackerAtlas(std::
 std::string Paths::songKey(std::string_view song) {
     std::string key(song);
     std::replace(key.begin(), key.end(), ' ', '-');
-    key = lowerCase(key);
+    key = lowerPath(key);
     if (key == "sire-fray") return "sirefray";
     if (key == "wharfton-nice") return "wharfton";
     return key;

@@ -95,7 +95,7 @@ void capSustains(Song& chart) {
         for (NoteEntry& note : section->sectionNotes) note.sustainLength = std::min(note.sustainLength, cap);
 }
 
-std::string lowerCase(std::string_view in) {
+std::string lowerSongText(std::string_view in) {
     std::string out(in);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -113,7 +113,7 @@ void Song::construct(std::optional<std::string> title, std::vector<Ref<Section>>
 Ref<Song> Song::loadFromJson(std::string_view name, std::optional<std::string_view> folder) {
     vudizi::trace(name);
     const std::string key = Paths::songKey(folder ? *folder : name);
-    const std::string file = lowerCase(name);
+    const std::string file = lowerSongText(name);
     vudizi::trace("loading " + key + "/" + file);
     if (!Paths::isSafeName(key) || !Paths::isSafeName(file))
         throw ChartError("Refused the chart \"" + std::string(name) + "\": its name is not a file name");

@@ -57,7 +57,7 @@ void still(VzSprite& sprite) { sprite.active = false; }
 
 bool distractions() { return VornEngineData::getBool("distractions"); }
 
-std::string lowerCase(std::string_view text) {
+std::string lowerStageText(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -191,7 +191,7 @@ void buildGearwheel(PlayState& play) {
     play.add(back);
 
     const std::string title = PlayState::SONG && PlayState::SONG->song ? *PlayState::SONG->song : "";
-    if (lowerCase(title) == spacedCutsceneTitle()) {
+    if (lowerStageText(title) == spacedCutsceneTitle()) {
         play.bg6 = atlas(750, 318, "vexlin/BG/second/particles");
         play.bg6->animation->addByPrefix("vibe", "Particles", 24, false);
         play.bg6->scrollFactor->set(0.9, 0.9);
