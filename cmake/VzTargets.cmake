@@ -9,22 +9,51 @@ if(NOT VZ_PCH)
     set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
 endif()
 
+# Unity builds: every target compiles its sources in batches, so that the engine's, SDL's and the
+# standard library's headers are parsed once per batch instead of once per source. In a clean
+# build (CI) that more than halves the compile time; a compiler cache serves a developer better
+# (a batch misses the cache whenever one of its sources changes, and the generated batch names
+# each source by its absolute path, which no other checkout shares), so they default to off under
+# ccache. -DVZ_UNITY=ON checks locally that new file-local names do not clash within a batch.
+# The header-set check still compiles every header alone.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    option(VZ_UNITY "Compile the sources of each target in batches (unity build)" OFF)
+else()
+    option(VZ_UNITY "Compile the sources of each target in batches (unity build)" ON)
+endif()
+set(VZ_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+if(VZ_UNITY)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VZ_UNITY_BATCH})
+endif()
+
 # Shared settings of the project's own targets. Third-party headers stay warning-free
-# through pkg-config's -isystem; -Werror applies to our code only.
+# through pkg-config's -isystem; -Werror applies to our code only. vz_tool_options: the same
+# without the sanitizers, for the build-time tools whose run is a step of every build (the asset
+# pack generator took five times as long under them, and the pack it writes is the same).
+add_library(vz_tool_options INTERFACE)
 add_library(vz_options INTERFACE)
-target_include_directories(vz_options INTERFACE "${CMAKE_SOURCE_DIR}")
-target_compile_options(vz_options INTERFACE -Wall -Wextra)
+target_link_libraries(vz_options INTERFACE vz_tool_options)
+target_include_directories(vz_tool_options INTERFACE "${CMAKE_SOURCE_DIR}")
+target_compile_options(vz_tool_options INTERFACE -Wall -Wextra)
 # Source positions print relative to the project. A developer's compiler cache that rewrites
 # paths relative to the build folder (ccache's base_dir) hands the compiler "../../x.cpp"
 # instead, so that one cache serves several checkouts; VZ_CACHE_RELATIVE maps that form.
 option(VZ_CACHE_RELATIVE "Sources reach the compiler relative to a build folder two levels down" OFF)
 if(VZ_CACHE_RELATIVE)
-    target_compile_options(vz_options INTERFACE "-ffile-prefix-map=../../=")
+    target_compile_options(vz_tool_options INTERFACE "-ffile-prefix-map=../../=")
 else()
-    target_compile_options(vz_options INTERFACE "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+    target_compile_options(vz_tool_options INTERFACE "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
 endif()
 if(VZ_WERROR)
-    target_compile_options(vz_options INTERFACE -Werror)
+    target_compile_options(vz_tool_options INTERFACE -Werror)
+endif()
+# g++ takes every source a unity batch includes for a header and flags each test fixture or type
+# of the file's anonymous namespace that a named class uses. The header-set check, built without
+# batches, keeps the warning for the real headers.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(vz_tool_options INTERFACE
+        "$<$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>:-Wno-subobject-linkage>")
 endif()
 if(VZ_SANITIZE)
     target_compile_options(vz_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -39,7 +39,7 @@ const vudizi::ClassInfo& FreeplayState::staticClass() {
 
 namespace {
 
-Controls* playerControls() {
+Controls* freeplayControls() {
     const auto& player = PlayerSettings::player1;
     return player && player->controls ? player->controls.get() : nullptr;
 }
@@ -195,7 +195,7 @@ void FreeplayState::update(double elapsed) {
     lerpScore = nextLerpScore(lerpScore, intendedScore);
     scoreText->set_text("PERSONAL BEST:" + vudizi::num::toText(lerpScore));
 
-    Controls* controls = playerControls();
+    Controls* controls = freeplayControls();
     if (!controls) return;
     if (controls->get_UP_P()) changeSelection(-1);
     if (controls->get_DOWN_P()) changeSelection(1);

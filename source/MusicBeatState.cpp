@@ -27,7 +27,7 @@ const vudizi::ClassInfo& MusicBeatState::staticClass() {
 
 namespace {
 
-const vudizi::Dynamic& saveField(std::string_view name) {
+const vudizi::Dynamic& savedOption(std::string_view name) {
     static const vudizi::Dynamic none;
     return vudizi::VzG::save ? vudizi::VzG::save->data[name] : none;
 }
@@ -42,7 +42,7 @@ void MusicBeatState::construct(const vudizi::Ref<vudizi::addons::transition::Tra
 }
 
 void MusicBeatState::create() {
-    Main::get().setFPSCap(saveField("fpsCap").asFloat());
+    Main::get().setFPSCap(savedOption("fpsCap").asFloat());
     if (transIn) vudizi::trace("reg " + (transIn->region ? transIn->region->toString() : std::string("null")));
     Base::create();
 }
@@ -54,7 +54,7 @@ void MusicBeatState::update(double elapsed) {
     if (curStep != oldStep && curStep > 0) stepHit();
 
     Main& main = Main::get();
-    if (saveField("fpsRain").asBool() && skippedFrames >= 6) {
+    if (savedOption("fpsRain").asBool() && skippedFrames >= 6) {
         if (currentColor >= static_cast<int32_t>(array.size())) currentColor = 0;
         main.changeFPSColor(array[static_cast<std::size_t>(currentColor)]);
         currentColor++;
@@ -63,7 +63,7 @@ void MusicBeatState::update(double elapsed) {
         skippedFrames++;
     }
 
-    const vudizi::Dynamic& cap = saveField("fpsCap");
+    const vudizi::Dynamic& cap = savedOption("fpsCap");
     if (cap.isNumber() && cap.asFloat() <= 290 && main.getFPSCap() != cap.asFloat())
         main.setFPSCap(cap.asFloat());
 

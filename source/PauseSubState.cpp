@@ -49,7 +49,7 @@ vudizi::VzCameraListRef lastCamera() {
     return std::make_shared<vudizi::VzCameraList>(vudizi::VzCameraList{VzG::cameras->list.back()});
 }
 
-void setSaveField(std::string_view name, Dynamic value) {
+void setPauseOption(std::string_view name, Dynamic value) {
     if (!VzG::save) return;
     if (!VzG::save->data.isRecord()) VzG::save->data = Dynamic::record();
     VzG::save->data.getRecord()->set(name, std::move(value));
@@ -228,9 +228,9 @@ void PauseSubState::accept(const std::string& label) {
                 play && play->ownReplaySettings
                     ? *play->ownReplaySettings
                     : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
-            setSaveField("botplay", own[0]);
-            setSaveField("scrollSpeed", own[1]);
-            setSaveField("downscroll", own[2]);
+            setPauseOption("botplay", own[0]);
+            setPauseOption("scrollSpeed", own[1]);
+            setPauseOption("downscroll", own[2]);
         }
         PlayState::loadRep = false;
         if (PlayState::luaModchart) {

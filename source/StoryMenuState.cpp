@@ -50,7 +50,7 @@ const vudizi::ClassInfo& StoryMenuState::staticClass() {
 
 namespace {
 
-Controls* playerControls() {
+Controls* storyControls() {
     const auto& player = PlayerSettings::player1;
     return player && player->controls ? player->controls.get() : nullptr;
 }
@@ -209,7 +209,7 @@ void StoryMenuState::update(double elapsed) {
             lock->set_y(items[static_cast<std::size_t>(lock->ID)]->y);
     }
 
-    Controls* controls = playerControls();
+    Controls* controls = storyControls();
     if (controls && !movedBack) {
         if (!selectedWeek) {
             if (controls->get_UP_P()) changeWeek(-1);

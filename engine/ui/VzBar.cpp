@@ -35,7 +35,7 @@ constexpr VzColor EMPTY_GREEN = 0xFF005100;
 constexpr VzColor FILLED_GREEN = 0xFF00F400;
 constexpr VzColor WHITE = static_cast<int32_t>(0xFFFFFFFFu);
 constexpr VzColor BLACK = static_cast<int32_t>(0xFF000000u);
-constexpr VzColor GREEN = static_cast<int32_t>(0xFF00FF00u);
+constexpr VzColor BAR_GREEN = static_cast<int32_t>(0xFF00FF00u);
 
 bool isHorizontal(VzBarFillDirection direction) {
     switch (direction) {
@@ -408,7 +408,7 @@ VzBar::ImageFrame VzBar::set_frontFrames(ImageFrame value) {
     if (painted)
         createImageFilledBar(painted);
     else
-        createColoredFilledBar(GREEN);
+        createColoredFilledBar(BAR_GREEN);
     return value;
 }
 

@@ -12,10 +12,10 @@ namespace {
 
 using format::JsonHelp;
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string quotedVersion(const std::string& s) { return "\"" + s + "\""; }
 
 [[noreturn]] void fail(const std::string& reason, const std::string& s) {
-    throw vudizi::Error("SemanticVersion: " + reason + " :" + quoted(s));
+    throw vudizi::Error("SemanticVersion: " + reason + " :" + quotedVersion(s));
 }
 
 } // namespace

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-struct Registry {
+struct LibraryRegistry {
     std::filesystem::path root = ".";
     std::map<std::string, vudizi::Ref<AssetLibrary>, std::less<>> libraries;
     std::map<std::string, vudizi::Ref<Font>, std::less<>> fonts;
@@ -15,13 +15,13 @@ struct Registry {
     vudizi::Ref<EventDispatcher> dispatcher;
 };
 
-Registry& registry() {
-    static Registry r;
+LibraryRegistry& libraryRegistry() {
+    static LibraryRegistry r;
     return r;
 }
 
 EventDispatcher& dispatcher() {
-    Registry& r = registry();
+    LibraryRegistry& r = libraryRegistry();
     if (!r.dispatcher) r.dispatcher = vudizi::make<EventDispatcher>();
     return *r.dispatcher;
 }
@@ -42,17 +42,17 @@ void Assets::Cache::removeBitmapData(std::string_view id) {
     if (it != bitmapData.end()) bitmapData.erase(it);
 }
 
-void Assets::setRoot(const std::filesystem::path& root) { registry().root = root; }
-const std::filesystem::path& Assets::root() { return registry().root; }
+void Assets::setRoot(const std::filesystem::path& root) { libraryRegistry().root = root; }
+const std::filesystem::path& Assets::root() { return libraryRegistry().root; }
 
 void Assets::registerLibrary(const std::string& name, const vudizi::Ref<AssetLibrary>& library) {
     if (!library) return;
-    registry().libraries[name] = library;
+    libraryRegistry().libraries[name] = library;
     changed();
 }
 
 void Assets::unloadLibrary(std::string_view name) {
-    auto& libs = registry().libraries;
+    auto& libs = libraryRegistry().libraries;
     const auto it = libs.find(name);
     if (it == libs.end()) return;
     libs.erase(it);
@@ -60,7 +60,7 @@ void Assets::unloadLibrary(std::string_view name) {
 }
 
 vudizi::Ref<AssetLibrary> Assets::getLibrary(std::string_view name) {
-    const auto& libs = registry().libraries;
+    const auto& libs = libraryRegistry().libraries;
     const auto it = libs.find(name);
     return it == libs.end() ? nullptr : it->second;
 }
@@ -68,8 +68,9 @@ vudizi::Ref<AssetLibrary> Assets::getLibrary(std::string_view name) {
 vudizi::Ref<AssetLibrary> Assets::loadLibrary(std::string_view name) {
     if (!validLibraryName(name) && name != "default")
         throw vudizi::Error("Refused the asset library name \"" + std::string(name) + "\"");
-    const std::filesystem::path manifest = registry().root / "manifest" / (std::string(name) + ".json");
-    auto library = AssetLibrary::fromManifest(manifest, registry().root);
+    const std::filesystem::path manifest =
+        libraryRegistry().root / "manifest" / (std::string(name) + ".json");
+    auto library = AssetLibrary::fromManifest(manifest, libraryRegistry().root);
     registerLibrary(std::string(name), library);
     return library;
 }
@@ -136,7 +137,7 @@ vudizi::Ref<BitmapData> Assets::getBitmapData(std::string_view id, bool useCache
 }
 
 vudizi::Ref<Font> Assets::getFont(std::string_view id, bool useCache) {
-    auto& fonts = registry().fonts;
+    auto& fonts = libraryRegistry().fonts;
     if (useCache) {
         const auto it = fonts.find(id);
         if (it != fonts.end()) return it->second;
@@ -156,21 +157,21 @@ vudizi::Ref<Sound> Assets::getSound(std::string_view id) {
     return found ? *found : nullptr;
 }
 
-void Assets::clearFontCache() { registry().fonts.clear(); }
+void Assets::clearFontCache() { libraryRegistry().fonts.clear(); }
 
 std::vector<std::string> Assets::list(std::optional<AssetType> type) {
     std::vector<std::string> out;
-    for (const auto& [name, library] : registry().libraries)
+    for (const auto& [name, library] : libraryRegistry().libraries)
         for (std::string& id : library->list(type)) out.push_back(name == "default" ? id : name + ":" + id);
     return out;
 }
 
 void Assets::registerEmbedded(const std::string& name, std::vector<uint8_t> bytes) {
-    registry().embedded[name] = std::move(bytes);
+    libraryRegistry().embedded[name] = std::move(bytes);
 }
 
 const std::vector<uint8_t>* Assets::getEmbedded(std::string_view name) {
-    const auto& embedded = registry().embedded;
+    const auto& embedded = libraryRegistry().embedded;
     const auto it = embedded.find(name);
     return it == embedded.end() ? nullptr : &it->second;
 }
@@ -189,7 +190,7 @@ void Assets::changed() {
 }
 
 void Assets::reset() {
-    Registry& r = registry();
+    LibraryRegistry& r = libraryRegistry();
     r.libraries.clear();
     r.fonts.clear();
     r.embedded.clear();

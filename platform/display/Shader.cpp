@@ -7,7 +7,7 @@
 namespace platform {
 
 namespace {
-Shader::ProgramReleaser gReleaser = nullptr;
+Shader::ProgramReleaser gProgramReleaser = nullptr;
 uint64_t gNextVersion = 1;
 
 constexpr std::array<std::pair<std::string_view, ShaderParameterType>, 15> kTypes{{
@@ -68,10 +68,10 @@ std::string stripComments(std::string_view s) {
 } // namespace
 
 Shader::~Shader() {
-    if (gReleaser && _sourceVersion != 0) gReleaser(this);
+    if (gProgramReleaser && _sourceVersion != 0) gProgramReleaser(this);
 }
 
-void Shader::setProgramReleaser(ProgramReleaser releaser) { gReleaser = releaser; }
+void Shader::setProgramReleaser(ProgramReleaser releaser) { gProgramReleaser = releaser; }
 
 void Shader::construct() {
     _vertex = expandVertex(glVertexSource);

@@ -25,14 +25,14 @@ namespace {
 constexpr const char* cannotCreate = "Error #2134: Cannot create SharedObject.";
 constexpr std::size_t maxSaveBytes = 64u << 20;
 
-struct Registry {
+struct SlotRegistry {
     std::map<std::string, vudizi::Ref<SharedObject>> objects;
     std::string company;
     bool failAfterTemporaryFile = false;
 };
 
-Registry& registry() {
-    static Registry r;
+SlotRegistry& slotRegistry() {
+    static SlotRegistry r;
     return r;
 }
 
@@ -187,7 +187,7 @@ vudizi::Ref<SharedObject> SharedObject::getLocal(std::string_view name,
     const auto root = dataFolder();
     if (!root) throw vudizi::Error(cannotCreate);
     fs::path folder = *root;
-    Registry& reg = registry();
+    SlotRegistry& reg = slotRegistry();
     if (!reg.company.empty() && !appendParts(folder, reg.company)) throw vudizi::Error(cannotCreate);
     if (localPath && !appendParts(folder, *localPath)) throw vudizi::Error(cannotCreate);
     std::string fileName;
@@ -205,7 +205,7 @@ vudizi::Ref<SharedObject> SharedObject::getLocal(std::string_view name,
 }
 
 void SharedObject::flushAll() {
-    for (const auto& [key, so] : registry().objects) {
+    for (const auto& [key, so] : slotRegistry().objects) {
         try {
             (void)so->flush();
         } catch (const vudizi::Error& e) {
@@ -214,11 +214,11 @@ void SharedObject::flushAll() {
     }
 }
 
-void SharedObject::discardAll() { registry().objects.clear(); }
+void SharedObject::discardAll() { slotRegistry().objects.clear(); }
 
-void SharedObject::setCompany(std::string_view company) { registry().company = std::string(company); }
+void SharedObject::setCompany(std::string_view company) { slotRegistry().company = std::string(company); }
 
-void SharedObject::setFailAfterTemporaryFile(bool fail) { registry().failAfterTemporaryFile = fail; }
+void SharedObject::setFailAfterTemporaryFile(bool fail) { slotRegistry().failAfterTemporaryFile = fail; }
 
 std::optional<vudizi::Dynamic> SharedObject::parseSaveText(std::string_view text) {
     if (text.size() > maxSaveBytes) return std::nullopt;
@@ -298,7 +298,7 @@ bool SharedObject::writeFile(const std::string& text) {
         ::unlink(tmp.c_str());
         return failed(tmp, "cannot be written", error);
     }
-    if (registry().failAfterTemporaryFile) return false;
+    if (slotRegistry().failAfterTemporaryFile) return false;
 
     const fs::path bak = withSuffix(_file, ".bak");
     if (isPresent(_file)) {

@@ -28,8 +28,8 @@ using vudizi::VzG;
 
 namespace {
 
-std::string chartText(const std::string& title, const std::string& stage, const std::string& notes = "[]",
-                      const std::string& player2 = "dad") {
+std::string beatChartText(const std::string& title, const std::string& stage, const std::string& notes = "[]",
+                          const std::string& player2 = "dad") {
     // Of the mod's characters these two have the cheering and scared poses.
     return R"({"song": ")" + title +
            R"(", "bpm": 120, "needsVoices": false, "speed": 1, "player1": "bf-qm", "gfVersion": "gf-qm", "player2": ")" +
@@ -57,7 +57,7 @@ protected:
     PlayState& enter(const std::string& title, const std::string& stage = "stage", bool distractions = true,
                      const std::string& notes = "[]", const std::string& player2 = "dad") {
         harness.setSave("distractions", Dynamic(distractions));
-        PlayState& play = harness.enter(PlayStateHarness::chart(chartText(title, stage, notes, player2)));
+        PlayState& play = harness.enter(PlayStateHarness::chart(beatChartText(title, stage, notes, player2)));
         VzG::random->set_initialSeed(1234);
         return play;
     }

@@ -12,20 +12,20 @@ using game::HelperFunctions;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using TextLines = std::vector<std::string>;
 
 TEST(CoolUtilTest, LineSplitting) {
-    EXPECT_EQ(CoolUtil::coolStringFile("a \r\n b\n\n"), (Lines{"a", "b"}));
-    EXPECT_EQ(CoolUtil::coolStringFile("a\n\nb"), (Lines{"a", "", "b"}));
-    EXPECT_EQ(CoolUtil::coolStringFile("  one--two\r\n"), (Lines{"one--two"}));
-    EXPECT_EQ(CoolUtil::coolStringFile(""), (Lines{""}));
+    EXPECT_EQ(CoolUtil::coolStringFile("a \r\n b\n\n"), (TextLines{"a", "b"}));
+    EXPECT_EQ(CoolUtil::coolStringFile("a\n\nb"), (TextLines{"a", "", "b"}));
+    EXPECT_EQ(CoolUtil::coolStringFile("  one--two\r\n"), (TextLines{"one--two"}));
+    EXPECT_EQ(CoolUtil::coolStringFile(""), (TextLines{""}));
 }
 
 TEST(CoolUtilTest, TextFileFromTheRegistry) {
     gametest::AssetFolder assets;
     assets.write("assets/data/list.txt", "dad\r\nspooky\r\n");
     assets.library("default");
-    EXPECT_EQ(CoolUtil::coolTextFile("assets/data/list.txt"), (Lines{"dad", "spooky"}));
+    EXPECT_EQ(CoolUtil::coolTextFile("assets/data/list.txt"), (TextLines{"dad", "spooky"}));
     EXPECT_TRUE(CoolUtil::coolTextFile("assets/data/missing.txt").empty());
 }
 

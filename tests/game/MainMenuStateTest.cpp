@@ -24,7 +24,7 @@ using vudizi::VzG;
 
 namespace {
 
-constexpr int32_t ENTER = 13, ESCAPE = 27, UP = 38, DOWN = 40;
+constexpr int32_t KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_UP = 38, KEY_DOWN = 40;
 
 class MainMenuStateTest : public gametest::FrontEndTest {
 protected:
@@ -69,7 +69,7 @@ TEST_F(MainMenuStateTest, SlideInOnlyOnTheFirstStartThenBrowsing) {
     EXPECT_FALSE(MainMenuState::firstStart);
     EXPECT_FALSE(MainMenuState::finishedFunnyMove);
     EXPECT_GT(m.menuItems->members[0]->y, VzG::height * 1.5) << "below the screen";
-    tap(DOWN);
+    tap(KEY_DOWN);
     EXPECT_EQ(m.curSelected, 0) << "no moves while sliding in";
     EXPECT_EQ(animOf(*m.menuItems->members[0]), "idle");
 
@@ -80,11 +80,11 @@ TEST_F(MainMenuStateTest, SlideInOnlyOnTheFirstStartThenBrowsing) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(m.menuItems->members[i]->y, 60 + 160.0 * i, 1e-6) << i;
 
     // Up from the first item wraps to the last, down from the last wraps to the first.
-    tap(UP);
+    tap(KEY_UP);
     EXPECT_EQ(m.curSelected, 3);
     EXPECT_EQ(animOf(*m.menuItems->members[3]), "selected");
     EXPECT_EQ(animOf(*m.menuItems->members[0]), "idle");
-    tap(DOWN);
+    tap(KEY_DOWN);
     EXPECT_EQ(m.curSelected, 0);
     m.changeItem(-5);
     EXPECT_EQ(m.curSelected, 3);
@@ -115,11 +115,11 @@ TEST_F(MainMenuStateTest, DonateOpensThePagesEveryTimeAndStays) {
     MainMenuState::firstStart = false;
     MainMenuState::finishedFunnyMove = true;
     MainMenuState& m = open();
-    tap(DOWN);
-    tap(DOWN);
+    tap(KEY_DOWN);
+    tap(KEY_DOWN);
     ASSERT_EQ(m.optionShit[static_cast<std::size_t>(m.curSelected)], "donate");
-    tap(ENTER);
-    tap(ENTER);
+    tap(KEY_ENTER);
+    tap(KEY_ENTER);
     const std::vector<std::string> pages(MainMenuState::donatePages.begin(),
                                          MainMenuState::donatePages.end());
     std::vector<std::string> twice = pages;
@@ -127,7 +127,7 @@ TEST_F(MainMenuStateTest, DonateOpensThePagesEveryTimeAndStays) {
     EXPECT_EQ(opened, twice);
     for (const auto& page : pages) EXPECT_TRUE(page.starts_with("https://")) << page;
     EXPECT_FALSE(m.selectedSomethin);
-    tap(DOWN);
+    tap(KEY_DOWN);
     EXPECT_EQ(m.curSelected, 3) << "still usable";
 }
 
@@ -136,11 +136,11 @@ TEST_F(MainMenuStateTest, AcceptWithoutFlashingWaitsASecondThenSwitches) {
     MainMenuState::firstStart = false;
     MainMenuState::finishedFunnyMove = true;
     MainMenuState& m = open();
-    tap(DOWN);
-    tap(ENTER);
+    tap(KEY_DOWN);
+    tap(KEY_ENTER);
     EXPECT_TRUE(m.selectedSomethin);
     EXPECT_TRUE(m.menuItems->members[1]->visible) << "no flicker";
-    tap(UP);
+    tap(KEY_UP);
     EXPECT_EQ(m.curSelected, 1) << "input is ignored once selected";
     run(0.9);
     EXPECT_EQ(menu(), &m);
@@ -154,15 +154,15 @@ TEST_F(MainMenuStateTest, AcceptWithFlashingFlickersToTheTarget) {
     MainMenuState::firstStart = false;
     MainMenuState::finishedFunnyMove = true;
     open();
-    tap(ENTER);
+    tap(KEY_ENTER);
     for (int i = 0; i < 200 && menu(); ++i) step();
     EXPECT_TRUE(dynamic_cast<game::StoryMenuState*>(state().get()));
     EXPECT_EQ(countTraced("Story Menu Selected"), 1);
     // Back from the placeholder screens returns to the menu, and back from the menu to the title.
-    tap(ESCAPE);
+    tap(KEY_ESCAPE);
     for (int i = 0; i < 10 && !menu(); ++i) step();
     ASSERT_TRUE(menu());
-    tap(ESCAPE);
+    tap(KEY_ESCAPE);
     for (int i = 0; i < 10 && !title(); ++i) step();
     EXPECT_TRUE(title());
 }

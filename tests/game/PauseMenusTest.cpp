@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> filesIn(const fs::path& folder) {
+std::vector<std::string> pauseFilesIn(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error))
@@ -46,8 +46,8 @@ std::vector<std::string> filesIn(const fs::path& folder) {
     return names;
 }
 
-std::string chartText(const std::string& title, const std::string& player1 = "bf",
-                      const std::string& stage = "stage") {
+std::string pauseChartText(const std::string& title, const std::string& player1 = "bf",
+                           const std::string& stage = "stage") {
     return R"({"song": ")" + title + R"(", "bpm": 120, "needsVoices": false, "speed": 1, "player1": ")" +
            player1 + R"(", "player2": "dad", "notes": [], "stage": ")" + stage + "\"}";
 }
@@ -69,10 +69,10 @@ TEST(OffsetFileRename, RenamesCreatesAndReportsFailures) {
     std::ofstream(dir.path() / "0.offset").close();
     EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), 0, -1));
     EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), -1, -2));
-    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"-2.offset"});
+    EXPECT_EQ(pauseFilesIn(dir.path()), std::vector<std::string>{"-2.offset"});
     EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), 0.5, 1.5))
         << "a missing old file makes the new one";
-    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"-2.offset", "1.5.offset"}));
+    EXPECT_EQ(pauseFilesIn(dir.path()), (std::vector<std::string>{"-2.offset", "1.5.offset"}));
     EXPECT_FALSE(PauseSubState::renameOffsetFile(dir.path() / "gone", 0, 1)) << "no folder: nothing was done";
     EXPECT_FALSE(fs::exists(dir.path() / "gone"));
 }
@@ -86,7 +86,7 @@ protected:
     }
     PlayState& enter(const std::string& title = "Tune", const std::string& player1 = "bf",
                      const std::string& stage = "stage") {
-        return harness.enter(PlayStateHarness::chart(chartText(title, player1, stage)));
+        return harness.enter(PlayStateHarness::chart(pauseChartText(title, player1, stage)));
     }
     PauseSubState& pause(PlayState& play) {
         play.paused = true;
@@ -120,13 +120,13 @@ TEST_F(PauseMenusTest, SelectionWrapsAndOnlyTheFirstDirectionActs) {
 
 TEST_F(PauseMenusTest, OffsetEditsRenameTheFileAndDropResume) {
     PlayState& play = enter();
-    EXPECT_EQ(filesIn(offsetFolder()), (std::vector<std::string>{"0.offset", "tune.json"}));
+    EXPECT_EQ(pauseFilesIn(offsetFolder()), (std::vector<std::string>{"0.offset", "tune.json"}));
     PauseSubState& menu = pause(play);
     menu.respond(false, false, true, false, false);
     EXPECT_EQ(menu.menuItems, (std::vector<std::string>{"Restart Song", "Exit to menu"}));
     menu.respond(false, false, true, false, false);
     EXPECT_EQ(PlayState::songOffset, -2);
-    EXPECT_EQ(filesIn(offsetFolder()), (std::vector<std::string>{"-2.offset", "tune.json"}));
+    EXPECT_EQ(pauseFilesIn(offsetFolder()), (std::vector<std::string>{"-2.offset", "tune.json"}));
     EXPECT_EQ(menu.perSongOffset->text, PauseSubState::offsetLine(-2));
     EXPECT_EQ(menu.perSongOffset->text,
               "Additive Offset (Left, Right): -2 - Description - Adds value to global offset, per song.");

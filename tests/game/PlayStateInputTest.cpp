@@ -33,7 +33,7 @@ using vudizi::VzG;
 
 namespace {
 
-constexpr double STEP_MS = 1000.0 / 128;
+constexpr double INPUT_STEP_MS = 1000.0 / 128;
 const SDL_Scancode LANE_KEYS[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT};
 
 struct ChartEntry {
@@ -60,7 +60,7 @@ std::string laneChart(const std::vector<ChartEntry>& entries) {
            sections + "]}";
 }
 
-std::string graphicKey(const vudizi::VzBasic* basic) {
+std::string inputGraphicKey(const vudizi::VzBasic* basic) {
     const auto* sprite = dynamic_cast<const vudizi::VzSprite*>(basic);
     if (!sprite || !sprite->graphic || !sprite->graphic->key) return {};
     return *sprite->graphic->key;
@@ -77,7 +77,7 @@ int32_t aliveNotes(const PlayState& play) {
 void firstPopUp(const PlayState& play) {
     std::vector<std::string> digits;
     for (const auto& member : play.members)
-        if (const std::string key = graphicKey(member.get()); key.find("/num") != std::string::npos)
+        if (const std::string key = inputGraphicKey(member.get()); key.find("/num") != std::string::npos)
             digits.push_back(key.substr(key.find("/num") + 4, 1));
     EXPECT_EQ(digits, (std::vector<std::string>{"0", "0", "0"}));
     ASSERT_TRUE(play.currentTimingShown);
@@ -126,8 +126,8 @@ protected:
     // Steps until the step that would move the song clock onto `time`, presses the lane's key
     // between that frame and the one before, and lets go of it a step later.
     void tapAt(double time, int32_t lane) {
-        ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition + STEP_MS >= time; }));
-        ASSERT_EQ(Conductor::songPosition + STEP_MS, time);
+        ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition + INPUT_STEP_MS >= time; }));
+        ASSERT_EQ(Conductor::songPosition + INPUT_STEP_MS, time);
         key(lane, true);
         harness->step();
         ASSERT_EQ(Conductor::songPosition, time);
@@ -195,7 +195,7 @@ TEST_F(PlayStateInputTest, SevenTapsOnTimeAndOneLetPass) {
     // Once their fades end, the pop-ups leave the screen's members and nothing piles up.
     harness->steps(200);
     for (const auto& member : play.members) {
-        const std::string key = graphicKey(member.get());
+        const std::string key = inputGraphicKey(member.get());
         EXPECT_EQ(key.find("/num"), std::string::npos) << key;
         EXPECT_EQ(key.find("/sick"), std::string::npos) << key;
     }
@@ -227,7 +227,7 @@ TEST_F(PlayStateInputTest, APressedLaneWithNothingToHitBlocksTheFrame) {
     // Lanes 0 and 1 pressed together while only lane 0 has a note: nothing is hit; with ghost
     // tapping on this only counts as mashing.
     PlayState& play = enter({{2000, 0}, {3000, 0}});
-    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition + STEP_MS >= 2000; }));
+    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition + INPUT_STEP_MS >= 2000; }));
     key(0, true);
     key(1, true);
     harness->step();
@@ -246,7 +246,7 @@ TEST_F(PlayStateInputTest, APressedLaneWithNothingToHitBlocksTheFrame) {
 
     // Without ghost tapping both pressed lanes are misses.
     harness->setSave("ghost", Dynamic(false));
-    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition + STEP_MS >= 3000; }));
+    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition + INPUT_STEP_MS >= 3000; }));
     const int32_t before = PlayState::misses;
     key(0, true);
     key(1, true);
@@ -257,7 +257,7 @@ TEST_F(PlayStateInputTest, APressedLaneWithNothingToHitBlocksTheFrame) {
 
 TEST_F(PlayStateInputTest, TwoNotesOfALaneUnderTenMillisecondsApartAreOne) {
     PlayState& play = enter({{2000, 2}, {2007.8125, 2}});
-    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition + STEP_MS >= 2000; }));
+    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition + INPUT_STEP_MS >= 2000; }));
     key(2, true);
     harness->step();
     // The hit lane's arrow confirms, 10 px up and left of its centred place.

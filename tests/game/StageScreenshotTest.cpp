@@ -28,15 +28,15 @@ using vudizi::Ref;
 using vudizi::VzG;
 namespace fs = std::filesystem;
 
-constexpr int kSize = vztest::GLTestContext::kSize;
-constexpr uint32_t kBackground = 0xFF000000u;
+constexpr int kStageSize = vztest::GLTestContext::kSize;
+constexpr uint32_t kStageBackground = 0xFF000000u;
 
 // How many pixels differ from the background.
 int drawnPixels(const platform::BitmapData& pixels, int height) {
     int count = 0;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < kSize; ++x)
-            if (pixels.getPixel32(x, y) != kBackground) ++count;
+        for (int x = 0; x < kStageSize; ++x)
+            if (pixels.getPixel32(x, y) != kStageBackground) ++count;
     return count;
 }
 
@@ -47,7 +47,7 @@ TEST(StageScreenshot, EveryStageReachesTheScreen) {
     auto renderer = make<platform::GLRenderer>();
     auto root = make<platform::Sprite>();
     // The 1280 by 720 view fits the 256 pixel wide test surface.
-    const double scale = static_cast<double>(kSize) / VzG::width;
+    const double scale = static_cast<double>(kStageSize) / VzG::width;
     root->set_scaleX(scale);
     root->set_scaleY(scale);
     const int height = static_cast<int>(VzG::height * scale);
@@ -70,9 +70,9 @@ TEST(StageScreenshot, EveryStageReachesTheScreen) {
         // Lent to the test's root for one picture; the game camera's sprite is the game's first.
         platform::DisplayObjectContainer* home = cam.flashSprite->get_parent();
         root->addChild(cam.flashSprite);
-        renderer->render(*root, kSize, kSize, kBackground);
+        renderer->render(*root, kStageSize, kStageSize, kStageBackground);
         if (home) home->addChildAt(cam.flashSprite, 0);
-        const auto pixels = renderer->readPixels(0, 0, kSize, kSize);
+        const auto pixels = renderer->readPixels(0, 0, kStageSize, kStageSize);
 
         const fs::path out =
             fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / (std::string("stage-") + stage + ".png");
@@ -81,7 +81,7 @@ TEST(StageScreenshot, EveryStageReachesTheScreen) {
         std::ofstream(out, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 
-        EXPECT_GT(drawnPixels(*pixels, height), kSize * height / 8)
+        EXPECT_GT(drawnPixels(*pixels, height), kStageSize * height / 8)
             << stage << ": the stage reaches the view";
     }
 }

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int32_t ENTER = 13;
 
-using Lines = std::vector<std::vector<std::string>>;
+using DialogueLines = std::vector<std::vector<std::string>>;
 
 class TitleStateTest : public gametest::FrontEndTest {
 protected:
@@ -72,7 +72,7 @@ protected:
 TEST_F(TitleStateTest, IntroTextIsSplitAtLineFeedsThenDashesUntrimmed) {
     const struct {
         const char* text;
-        Lines lines;
+        DialogueLines lines;
     } cases[] = {
         {"one--two", {{"one", "two"}}},
         {"one--two\n", {{"one", "two"}, {""}}},
@@ -89,7 +89,7 @@ TEST_F(TitleStateTest, CreateDoesTheStartUpWorkAndWaitsOneSecond) {
     assets->write("assets/data/introText.txt", "only--entry");
     start();
     ASSERT_TRUE(title());
-    EXPECT_EQ(TitleState::getIntroTextShit(), (Lines{{"only", "entry"}}));
+    EXPECT_EQ(TitleState::getIntroTextShit(), (DialogueLines{{"only", "entry"}}));
     EXPECT_EQ(title()->curWacky, (std::vector<std::string>{"only", "entry"}));
     ASSERT_TRUE(VzG::save->name);
     EXPECT_EQ(*VzG::save->name, "thrummet");

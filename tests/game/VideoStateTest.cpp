@@ -35,7 +35,7 @@ namespace {
 
 int32_t fakeMs = 0;
 int32_t fakeTimer() { return fakeMs; }
-void quiet(std::string_view, const vudizi::SourceLocation&) {}
+void quietVideoLog(std::string_view, const vudizi::SourceLocation&) {}
 
 TEST(GlobalVideoTest, TheLetterboxFitsTheGameIntoTheStage) {
     struct Case {
@@ -58,7 +58,7 @@ TEST(GlobalVideoTest, TheLetterboxFitsTheGameIntoTheStage) {
 class VideoStateTest : public testing::Test {
 protected:
     void SetUp() override {
-        vudizi::setTraceFunction(&quiet);
+        vudizi::setTraceFunction(&quietVideoLog);
         WebmPlayer::staticInit();
         WebmPlayer::timer = &fakeTimer;
         fakeMs = 1000;
@@ -260,7 +260,7 @@ TEST_F(VideoStateTest, WithoutAPlayerACutSceneGoesStraightOn) {
 
 TEST(WebmHandlerStartUpTest, AMissingStartUpVideoLeavesNoPlayer) {
     gametest::AssetFolder assets;
-    vudizi::setTraceFunction(&quiet);
+    vudizi::setTraceFunction(&quietVideoLog);
     MainHarness h;
     EXPECT_FALSE(GlobalVideo::isWebm);
     EXPECT_FALSE(GlobalVideo::get());

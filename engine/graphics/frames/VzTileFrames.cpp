@@ -22,11 +22,11 @@ using math::VzRect;
 
 namespace {
 
-bool samePoint(const VzPoint& a, const VzPoint& b) {
+bool sameTilePoint(const VzPoint& a, const VzPoint& b) {
     return VzMath::equal(a.x, b.x) && VzMath::equal(a.y, b.y);
 }
 
-bool sameRect(const VzRect& a, const VzRect& b) {
+bool sameTileRect(const VzRect& a, const VzRect& b) {
     return VzMath::equal(a.x, b.x) && VzMath::equal(a.y, b.y) && VzMath::equal(a.width, b.width) &&
            VzMath::equal(a.height, b.height);
 }
@@ -78,9 +78,10 @@ bool VzTileFrames::equals(const Ref<VzPoint>& tileSize_, Ref<VzRect> region_, co
     if (!tileSpacing_) tileSpacing_ = VzPoint::weak(0, 0);
     if (!border_) border_ = VzPoint::weak(0, 0);
     const Ref<VzRect>& ownRegion = region ? region : atlasFrame->get_frame();
-    const bool result = atlasFrame == atlasFrame_ && ownRegion && sameRect(*ownRegion, *region_) &&
-                        tileSize && tileSize_ && samePoint(*tileSize, *tileSize_) && tileSpacing &&
-                        samePoint(*tileSpacing, *tileSpacing_) && border && samePoint(*border, *border_);
+    const bool result = atlasFrame == atlasFrame_ && ownRegion && sameTileRect(*ownRegion, *region_) &&
+                        tileSize && tileSize_ && sameTilePoint(*tileSize, *tileSize_) && tileSpacing &&
+                        sameTilePoint(*tileSpacing, *tileSpacing_) && border &&
+                        sameTilePoint(*border, *border_);
     region_->putWeak();
     if (tileSize_) tileSize_->putWeak();
     tileSpacing_->putWeak();
@@ -174,7 +175,8 @@ Ref<VzTileFrames> VzTileFrames::fromFrames(std::span<const Ref<VzFrame>> frames_
     if (frames_.empty() || !frames_.front()) return nullptr;
     const Ref<VzFrame>& first = frames_.front();
     for (const Ref<VzFrame>& frame : frames_) {
-        if (!frame || frame->parent != first->parent || !samePoint(*frame->sourceSize, *first->sourceSize))
+        if (!frame || frame->parent != first->parent ||
+            !sameTilePoint(*frame->sourceSize, *first->sourceSize))
             return nullptr;
     }
     const Ref<VzTileFrames> result = make<VzTileFrames>(first->parent);

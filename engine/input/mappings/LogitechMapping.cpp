@@ -8,7 +8,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kRows[] = {
+constexpr MappingRow kLogitechRows[] = {
     {VzGamepadInputID::A, id::LogitechID::TWO, "2", false},
     {VzGamepadInputID::B, id::LogitechID::THREE, "3", false},
     {VzGamepadInputID::X, id::LogitechID::ONE, "1", false},
@@ -37,14 +37,17 @@ void LogitechMapping::initValues() {
     supportsPointer = false;
 }
 
-int32_t LogitechMapping::getID(int32_t rawID) const { return idFromRows(kRows, rawID, leftStick, rightStick); }
+int32_t LogitechMapping::getID(int32_t rawID) const {
+    return idFromRows(kLogitechRows, rawID, leftStick, rightStick);
+}
 
 int32_t LogitechMapping::getRawID(int32_t inputID) const {
-    return rawFromRows(kRows, inputID, &id::LogitechID::LEFT_ANALOG_STICK, &id::LogitechID::RIGHT_ANALOG_STICK);
+    return rawFromRows(kLogitechRows, inputID, &id::LogitechID::LEFT_ANALOG_STICK,
+                       &id::LogitechID::RIGHT_ANALOG_STICK);
 }
 
 std::optional<std::string> LogitechMapping::getInputLabel(int32_t inputID) const {
-    if (const char* label = labelFromRows(kRows, inputID)) return std::string(label);
+    if (const char* label = labelFromRows(kLogitechRows, inputID)) return std::string(label);
     return VzGamepadMapping::getInputLabel(inputID);
 }
 

@@ -8,7 +8,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kRows[] = {
+constexpr MappingRow kMFiRows[] = {
     {VzGamepadInputID::A, id::MFiID::A, "a", false},
     {VzGamepadInputID::B, id::MFiID::B, "b", false},
     {VzGamepadInputID::X, id::MFiID::X, "x", false},
@@ -37,14 +37,14 @@ void MFiMapping::initValues() {
     supportsPointer = false;
 }
 
-int32_t MFiMapping::getID(int32_t rawID) const { return idFromRows(kRows, rawID, leftStick, rightStick); }
+int32_t MFiMapping::getID(int32_t rawID) const { return idFromRows(kMFiRows, rawID, leftStick, rightStick); }
 
 int32_t MFiMapping::getRawID(int32_t inputID) const {
-    return rawFromRows(kRows, inputID, &id::MFiID::LEFT_ANALOG_STICK, &id::MFiID::RIGHT_ANALOG_STICK);
+    return rawFromRows(kMFiRows, inputID, &id::MFiID::LEFT_ANALOG_STICK, &id::MFiID::RIGHT_ANALOG_STICK);
 }
 
 std::optional<std::string> MFiMapping::getInputLabel(int32_t inputID) const {
-    if (const char* label = labelFromRows(kRows, inputID)) return std::string(label);
+    if (const char* label = labelFromRows(kMFiRows, inputID)) return std::string(label);
     return VzGamepadMapping::getInputLabel(inputID);
 }
 

@@ -9,7 +9,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kDefault[] = {
+constexpr MappingRow kMayflashDefault[] = {
     {VzGamepadInputID::A, id::MayflashWiiRemoteID::REMOTE_A, nullptr, false},
     {VzGamepadInputID::B, id::MayflashWiiRemoteID::REMOTE_B, nullptr, false},
     {VzGamepadInputID::X, id::MayflashWiiRemoteID::REMOTE_ONE, nullptr, false},
@@ -23,7 +23,7 @@ constexpr MappingRow kDefault[] = {
     {VzGamepadInputID::DPAD_RIGHT, id::MayflashWiiRemoteID::REMOTE_DPAD_RIGHT, nullptr, false},
 };
 
-constexpr MappingRow kNunchuk[] = {
+constexpr MappingRow kMayflashNunchuk[] = {
     {VzGamepadInputID::A, id::MayflashWiiRemoteID::NUNCHUK_A, nullptr, false},
     {VzGamepadInputID::B, id::MayflashWiiRemoteID::NUNCHUK_B, nullptr, false},
     {VzGamepadInputID::X, id::MayflashWiiRemoteID::NUNCHUK_ONE, nullptr, false},
@@ -41,7 +41,7 @@ constexpr MappingRow kNunchuk[] = {
     {VzGamepadInputID::POINTER_Y, id::MayflashWiiRemoteID::NUNCHUK_POINTER_Y, nullptr, true},
 };
 
-constexpr MappingRow kClassic[] = {
+constexpr MappingRow kMayflashClassic[] = {
     {VzGamepadInputID::A, id::MayflashWiiRemoteID::CLASSIC_B, nullptr, false},
     {VzGamepadInputID::B, id::MayflashWiiRemoteID::CLASSIC_A, nullptr, false},
     {VzGamepadInputID::X, id::MayflashWiiRemoteID::CLASSIC_Y, nullptr, false},
@@ -93,19 +93,26 @@ int32_t MayflashWiiRemoteMapping::getRawID(int32_t inputID) const {
 }
 
 // Stick directions read back only with the classic controller.
-int32_t MayflashWiiRemoteMapping::getIDNunchuk(int32_t rawID) const { return idFromRows(kNunchuk, rawID, nullptr, nullptr); }
-int32_t MayflashWiiRemoteMapping::getIDClassicController(int32_t rawID) const {
-    return idFromRows(kClassic, rawID, leftStick, rightStick);
+int32_t MayflashWiiRemoteMapping::getIDNunchuk(int32_t rawID) const {
+    return idFromRows(kMayflashNunchuk, rawID, nullptr, nullptr);
 }
-int32_t MayflashWiiRemoteMapping::getIDDefault(int32_t rawID) const { return idFromRows(kDefault, rawID, nullptr, nullptr); }
+int32_t MayflashWiiRemoteMapping::getIDClassicController(int32_t rawID) const {
+    return idFromRows(kMayflashClassic, rawID, leftStick, rightStick);
+}
+int32_t MayflashWiiRemoteMapping::getIDDefault(int32_t rawID) const {
+    return idFromRows(kMayflashDefault, rawID, nullptr, nullptr);
+}
 
 int32_t MayflashWiiRemoteMapping::getRawNunchuk(int32_t inputID) const {
-    return rawFromRows(kNunchuk, inputID, &id::MayflashWiiRemoteID::LEFT_ANALOG_STICK, nullptr);
+    return rawFromRows(kMayflashNunchuk, inputID, &id::MayflashWiiRemoteID::LEFT_ANALOG_STICK, nullptr);
 }
 int32_t MayflashWiiRemoteMapping::getRawClassicController(int32_t inputID) const {
-    return rawFromRows(kClassic, inputID, &id::MayflashWiiRemoteID::LEFT_ANALOG_STICK, &id::MayflashWiiRemoteID::RIGHT_ANALOG_STICK);
+    return rawFromRows(kMayflashClassic, inputID, &id::MayflashWiiRemoteID::LEFT_ANALOG_STICK,
+                       &id::MayflashWiiRemoteID::RIGHT_ANALOG_STICK);
 }
-int32_t MayflashWiiRemoteMapping::getRawDefault(int32_t inputID) const { return rawFromRows(kDefault, inputID, nullptr, nullptr); }
+int32_t MayflashWiiRemoteMapping::getRawDefault(int32_t inputID) const {
+    return rawFromRows(kMayflashDefault, inputID, nullptr, nullptr);
+}
 
 std::optional<std::string> MayflashWiiRemoteMapping::getInputLabel(int32_t inputID) const {
     if (auto label = getWiiInputLabel(inputID, attachment)) return label;

@@ -8,7 +8,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kRows[] = {
+constexpr MappingRow kOUYARows[] = {
     {VzGamepadInputID::A, id::OUYAID::O, "o", false},
     {VzGamepadInputID::B, id::OUYAID::A, "a", false},
     {VzGamepadInputID::X, id::OUYAID::U, "u", false},
@@ -35,14 +35,16 @@ void OUYAMapping::initValues() {
     supportsPointer = false;
 }
 
-int32_t OUYAMapping::getID(int32_t rawID) const { return idFromRows(kRows, rawID, leftStick, rightStick); }
+int32_t OUYAMapping::getID(int32_t rawID) const {
+    return idFromRows(kOUYARows, rawID, leftStick, rightStick);
+}
 
 int32_t OUYAMapping::getRawID(int32_t inputID) const {
-    return rawFromRows(kRows, inputID, &id::OUYAID::LEFT_ANALOG_STICK, &id::OUYAID::RIGHT_ANALOG_STICK);
+    return rawFromRows(kOUYARows, inputID, &id::OUYAID::LEFT_ANALOG_STICK, &id::OUYAID::RIGHT_ANALOG_STICK);
 }
 
 std::optional<std::string> OUYAMapping::getInputLabel(int32_t inputID) const {
-    if (const char* label = labelFromRows(kRows, inputID)) return std::string(label);
+    if (const char* label = labelFromRows(kOUYARows, inputID)) return std::string(label);
     return VzGamepadMapping::getInputLabel(inputID);
 }
 

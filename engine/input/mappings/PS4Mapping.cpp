@@ -8,7 +8,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kRows[] = {
+constexpr MappingRow kPS4Rows[] = {
     {VzGamepadInputID::A, id::PS4ID::X, "x", false},
     {VzGamepadInputID::B, id::PS4ID::CIRCLE, "circle", false},
     {VzGamepadInputID::X, id::PS4ID::SQUARE, "square", false},
@@ -37,14 +37,14 @@ void PS4Mapping::initValues() {
     supportsPointer = true;
 }
 
-int32_t PS4Mapping::getID(int32_t rawID) const { return idFromRows(kRows, rawID, leftStick, rightStick); }
+int32_t PS4Mapping::getID(int32_t rawID) const { return idFromRows(kPS4Rows, rawID, leftStick, rightStick); }
 
 int32_t PS4Mapping::getRawID(int32_t inputID) const {
-    return rawFromRows(kRows, inputID, &id::PS4ID::LEFT_ANALOG_STICK, &id::PS4ID::RIGHT_ANALOG_STICK);
+    return rawFromRows(kPS4Rows, inputID, &id::PS4ID::LEFT_ANALOG_STICK, &id::PS4ID::RIGHT_ANALOG_STICK);
 }
 
 std::optional<std::string> PS4Mapping::getInputLabel(int32_t inputID) const {
-    if (const char* label = labelFromRows(kRows, inputID)) return std::string(label);
+    if (const char* label = labelFromRows(kPS4Rows, inputID)) return std::string(label);
     return VzGamepadMapping::getInputLabel(inputID);
 }
 

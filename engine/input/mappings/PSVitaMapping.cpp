@@ -8,7 +8,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kRows[] = {
+constexpr MappingRow kPSVitaRows[] = {
     {VzGamepadInputID::A, id::PSVitaID::X, "x", false},
     {VzGamepadInputID::B, id::PSVitaID::CIRCLE, "circle", false},
     {VzGamepadInputID::X, id::PSVitaID::SQUARE, "square", false},
@@ -34,14 +34,17 @@ void PSVitaMapping::initValues() {
     supportsPointer = false;
 }
 
-int32_t PSVitaMapping::getID(int32_t rawID) const { return idFromRows(kRows, rawID, leftStick, rightStick); }
+int32_t PSVitaMapping::getID(int32_t rawID) const {
+    return idFromRows(kPSVitaRows, rawID, leftStick, rightStick);
+}
 
 int32_t PSVitaMapping::getRawID(int32_t inputID) const {
-    return rawFromRows(kRows, inputID, &id::PSVitaID::LEFT_ANALOG_STICK, &id::PSVitaID::RIGHT_ANALOG_STICK);
+    return rawFromRows(kPSVitaRows, inputID, &id::PSVitaID::LEFT_ANALOG_STICK,
+                       &id::PSVitaID::RIGHT_ANALOG_STICK);
 }
 
 std::optional<std::string> PSVitaMapping::getInputLabel(int32_t inputID) const {
-    if (const char* label = labelFromRows(kRows, inputID)) return std::string(label);
+    if (const char* label = labelFromRows(kPSVitaRows, inputID)) return std::string(label);
     return VzGamepadMapping::getInputLabel(inputID);
 }
 

@@ -8,7 +8,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kRows[] = {
+constexpr MappingRow kSwitchJoyconLeftRows[] = {
     {VzGamepadInputID::A, id::SwitchJoyconLeftID::DOWN, "down", false},
     {VzGamepadInputID::B, id::SwitchJoyconLeftID::RIGHT, "right", false},
     {VzGamepadInputID::X, id::SwitchJoyconLeftID::LEFT, "left", false},
@@ -30,14 +30,16 @@ void SwitchJoyconLeftMapping::initValues() {
     supportsPointer = false;
 }
 
-int32_t SwitchJoyconLeftMapping::getID(int32_t rawID) const { return idFromRows(kRows, rawID, leftStick, rightStick); }
+int32_t SwitchJoyconLeftMapping::getID(int32_t rawID) const {
+    return idFromRows(kSwitchJoyconLeftRows, rawID, leftStick, rightStick);
+}
 
 int32_t SwitchJoyconLeftMapping::getRawID(int32_t inputID) const {
-    return rawFromRows(kRows, inputID, &id::SwitchJoyconLeftID::LEFT_ANALOG_STICK, nullptr);
+    return rawFromRows(kSwitchJoyconLeftRows, inputID, &id::SwitchJoyconLeftID::LEFT_ANALOG_STICK, nullptr);
 }
 
 std::optional<std::string> SwitchJoyconLeftMapping::getInputLabel(int32_t inputID) const {
-    if (const char* label = labelFromRows(kRows, inputID)) return std::string(label);
+    if (const char* label = labelFromRows(kSwitchJoyconLeftRows, inputID)) return std::string(label);
     return VzGamepadMapping::getInputLabel(inputID);
 }
 

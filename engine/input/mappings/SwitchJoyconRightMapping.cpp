@@ -8,7 +8,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kRows[] = {
+constexpr MappingRow kSwitchJoyconRightRows[] = {
     {VzGamepadInputID::A, id::SwitchJoyconRightID::A, "a", false},
     {VzGamepadInputID::B, id::SwitchJoyconRightID::X, "x", false},
     {VzGamepadInputID::X, id::SwitchJoyconRightID::B, "b", false},
@@ -31,14 +31,16 @@ void SwitchJoyconRightMapping::initValues() {
     supportsPointer = false;
 }
 
-int32_t SwitchJoyconRightMapping::getID(int32_t rawID) const { return idFromRows(kRows, rawID, leftStick, rightStick); }
+int32_t SwitchJoyconRightMapping::getID(int32_t rawID) const {
+    return idFromRows(kSwitchJoyconRightRows, rawID, leftStick, rightStick);
+}
 
 int32_t SwitchJoyconRightMapping::getRawID(int32_t inputID) const {
-    return rawFromRows(kRows, inputID, &id::SwitchJoyconRightID::LEFT_ANALOG_STICK, nullptr);
+    return rawFromRows(kSwitchJoyconRightRows, inputID, &id::SwitchJoyconRightID::LEFT_ANALOG_STICK, nullptr);
 }
 
 std::optional<std::string> SwitchJoyconRightMapping::getInputLabel(int32_t inputID) const {
-    if (const char* label = labelFromRows(kRows, inputID)) return std::string(label);
+    if (const char* label = labelFromRows(kSwitchJoyconRightRows, inputID)) return std::string(label);
     return VzGamepadMapping::getInputLabel(inputID);
 }
 

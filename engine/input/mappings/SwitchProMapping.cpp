@@ -8,7 +8,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kRows[] = {
+constexpr MappingRow kSwitchProRows[] = {
     {VzGamepadInputID::A, id::SwitchProID::B, "b", false},
     {VzGamepadInputID::B, id::SwitchProID::A, "a", false},
     {VzGamepadInputID::X, id::SwitchProID::Y, "y", false},
@@ -38,14 +38,17 @@ void SwitchProMapping::initValues() {
     supportsPointer = false;
 }
 
-int32_t SwitchProMapping::getID(int32_t rawID) const { return idFromRows(kRows, rawID, leftStick, rightStick); }
+int32_t SwitchProMapping::getID(int32_t rawID) const {
+    return idFromRows(kSwitchProRows, rawID, leftStick, rightStick);
+}
 
 int32_t SwitchProMapping::getRawID(int32_t inputID) const {
-    return rawFromRows(kRows, inputID, &id::SwitchProID::LEFT_ANALOG_STICK, &id::SwitchProID::RIGHT_ANALOG_STICK);
+    return rawFromRows(kSwitchProRows, inputID, &id::SwitchProID::LEFT_ANALOG_STICK,
+                       &id::SwitchProID::RIGHT_ANALOG_STICK);
 }
 
 std::optional<std::string> SwitchProMapping::getInputLabel(int32_t inputID) const {
-    if (const char* label = labelFromRows(kRows, inputID)) return std::string(label);
+    if (const char* label = labelFromRows(kSwitchProRows, inputID)) return std::string(label);
     return VzGamepadMapping::getInputLabel(inputID);
 }
 

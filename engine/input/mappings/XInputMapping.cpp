@@ -8,7 +8,7 @@ namespace vudizi::input::mappings {
 
 namespace {
 
-constexpr MappingRow kRows[] = {
+constexpr MappingRow kXInputRows[] = {
     {VzGamepadInputID::A, id::XInputID::A, "a", false},
     {VzGamepadInputID::B, id::XInputID::B, "b", false},
     {VzGamepadInputID::X, id::XInputID::X, "x", false},
@@ -36,14 +36,17 @@ void XInputMapping::initValues() {
     supportsPointer = false;
 }
 
-int32_t XInputMapping::getID(int32_t rawID) const { return idFromRows(kRows, rawID, leftStick, rightStick); }
+int32_t XInputMapping::getID(int32_t rawID) const {
+    return idFromRows(kXInputRows, rawID, leftStick, rightStick);
+}
 
 int32_t XInputMapping::getRawID(int32_t inputID) const {
-    return rawFromRows(kRows, inputID, &id::XInputID::LEFT_ANALOG_STICK, &id::XInputID::RIGHT_ANALOG_STICK);
+    return rawFromRows(kXInputRows, inputID, &id::XInputID::LEFT_ANALOG_STICK,
+                       &id::XInputID::RIGHT_ANALOG_STICK);
 }
 
 std::optional<std::string> XInputMapping::getInputLabel(int32_t inputID) const {
-    if (const char* label = labelFromRows(kRows, inputID)) return std::string(label);
+    if (const char* label = labelFromRows(kXInputRows, inputID)) return std::string(label);
     return VzGamepadMapping::getInputLabel(inputID);
 }
 

@@ -13,7 +13,7 @@ math::VzMatrix VzBitmapDataUtil::matrix;
 
 namespace {
 
-int32_t channel(uint32_t argb, int shift) { return static_cast<int32_t>((argb >> shift) & 0xFFu); }
+int32_t channelOf(uint32_t argb, int shift) { return static_cast<int32_t>((argb >> shift) & 0xFFu); }
 
 uint32_t fromChannels(int32_t a, int32_t r, int32_t g, int32_t b) {
     auto clamp = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
@@ -84,11 +84,12 @@ void VzBitmapDataUtil::merge(const platform::BitmapData& source, platform::Recta
             const int32_t x = dx + i, y = dy + j;
             if (x < 0 || y < 0 || x >= dest.width() || y >= dest.height()) continue;
             const uint32_t s = pixelAt(source, sx + i, sy + j), d = dest.getPixel32(x, y);
-            dest.setPixel32(x, y,
-                            fromChannels(mergeColorComponent(channel(s, 24), channel(d, 24), alphaMultiplier),
-                                         mergeColorComponent(channel(s, 16), channel(d, 16), redMultiplier),
-                                         mergeColorComponent(channel(s, 8), channel(d, 8), greenMultiplier),
-                                         mergeColorComponent(channel(s, 0), channel(d, 0), blueMultiplier)));
+            dest.setPixel32(
+                x, y,
+                fromChannels(mergeColorComponent(channelOf(s, 24), channelOf(d, 24), alphaMultiplier),
+                             mergeColorComponent(channelOf(s, 16), channelOf(d, 16), redMultiplier),
+                             mergeColorComponent(channelOf(s, 8), channelOf(d, 8), greenMultiplier),
+                             mergeColorComponent(channelOf(s, 0), channelOf(d, 0), blueMultiplier)));
         }
     }
 }
@@ -107,12 +108,12 @@ Dynamic VzBitmapDataUtil::compare(const Ref<platform::BitmapData>& a, const Ref<
             const bool rgbDiffers = (p1 & 0xFFFFFFu) != (p2 & 0xFFFFFFu);
             if (rgbDiffers)
                 diff->setPixel32(x, y,
-                                 fromChannels(255, getDiff(channel(p1, 16), channel(p2, 16)),
-                                              getDiff(channel(p1, 8), channel(p2, 8)),
-                                              getDiff(channel(p1, 0), channel(p2, 0))));
+                                 fromChannels(255, getDiff(channelOf(p1, 16), channelOf(p2, 16)),
+                                              getDiff(channelOf(p1, 8), channelOf(p2, 8)),
+                                              getDiff(channelOf(p1, 0), channelOf(p2, 0))));
             else
                 diff->setPixel32(x, y,
-                                 fromChannels(getDiff(channel(p1, 24), channel(p2, 24)), 255, 255, 255));
+                                 fromChannels(getDiff(channelOf(p1, 24), channelOf(p2, 24)), 255, 255, 255));
         }
     }
     return any ? Dynamic(diff) : Dynamic(0);

@@ -38,7 +38,7 @@ struct Scratch {
     platform::Rectangle flashRect;
 };
 
-Scratch& scratch() {
+Scratch& collisionScratch() {
     static Scratch s;
     return s;
 }
@@ -62,7 +62,7 @@ void boundingBox(math::VzRect& box, math::VzPoint& center, const math::VzPoint& 
 }
 
 Ref<BitmapData> rotatedCopy(const VzSprite& s, const math::VzRect& box, const Ref<BitmapData>& pixels) {
-    auto& sc = scratch();
+    auto& sc = collisionScratch();
     sc.testMatrix.identity();
     sc.testMatrix.translate(-s.origin->x, -s.origin->y);
     sc.testMatrix.rotate(s.angle * PI / 180);
@@ -82,7 +82,7 @@ bool VzCollision::pixelPerfectCheck(VzSprite* contact, VzSprite* target, int32_t
     if (!contact || !target) return false;
     if (!camera) camera = VzG::camera.get();
     if (!camera) return false;
-    auto& sc = scratch();
+    auto& sc = collisionScratch();
     const bool rotated = contact->angle != 0 || target->angle != 0;
 
     screenPosition(*sc.pointA, *contact, *camera);

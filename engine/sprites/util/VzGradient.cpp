@@ -14,14 +14,15 @@ namespace vudizi::util {
 using platform::BitmapData;
 
 namespace {
-constexpr double PI = 3.141592653589793;
+constexpr double GRADIENT_PI = 3.141592653589793;
 }
 
 VzGradientMatrix VzGradient::createGradientMatrix(int32_t width, int32_t height,
                                                   std::span<const VzColor> colors, uint32_t chunkSize,
                                                   int32_t rotation) {
     VzGradientMatrix out;
-    out.matrix.createGradientBox(width, height / static_cast<double>(chunkSize), rotation * PI / 180, 0, 0);
+    out.matrix.createGradientBox(width, height / static_cast<double>(chunkSize), rotation * GRADIENT_PI / 180,
+                                 0, 0);
     out.alpha.reserve(colors.size());
     for (VzColor c : colors) out.alpha.push_back(c.get_alpha() / 255.0);
     // Fewer than two colours still get both end stops; the renderer decides what that fill shows.

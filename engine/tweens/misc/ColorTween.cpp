@@ -11,11 +11,11 @@ namespace vudizi::tweens::misc {
 
 namespace {
 
-int32_t channel(int32_t color, int shift) { return (static_cast<uint32_t>(color) >> shift) & 0xFF; }
+int32_t colorChannel(int32_t color, int shift) { return (static_cast<uint32_t>(color) >> shift) & 0xFF; }
 
 int32_t blend(int32_t from, int32_t to, double scale, int shift) {
-    const int32_t a = channel(from, shift);
-    const int32_t b = channel(to, shift);
+    const int32_t a = colorChannel(from, shift);
+    const int32_t b = colorChannel(to, shift);
     const double value = std::trunc((b - a) * scale + a);
     return static_cast<int32_t>(std::clamp(value, 0.0, 255.0));
 }
@@ -48,7 +48,7 @@ void ColorTween::update(double elapsed) {
     // Held for the calls: a setter may end the tween and drop the sprite.
     const Ref<VzObject> target = sprite;
     if (_colorField && _colorField->set) _colorField->set(*target, Dynamic(static_cast<int32_t>(color)));
-    if (_alphaField && _alphaField->setFloat) _alphaField->setFloat(*target, channel(color, 24) / 255.0);
+    if (_alphaField && _alphaField->setFloat) _alphaField->setFloat(*target, colorChannel(color, 24) / 255.0);
 }
 
 bool ColorTween::isTweenOf(const Dynamic& object, std::optional<std::string_view> field) const {

@@ -13,14 +13,14 @@ using namespace vudizi;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
+constexpr uint32_t kCameraRed = 0xFFFF0000u, kCameraGreen = 0xFF00FF00u, kCameraBlue = 0xFF0000FFu;
 
 class CameraRenderTest : public vztest::WithCameraRendering<vztest::CameraTest> {
 protected:
     // An 8 by 8 graphic: red left half, green right half.
     static Ref<graphics::VzGraphic> halves() {
-        auto b = make<platform::BitmapData>(8, 8, true, kRed);
-        b->fillRect(platform::Rectangle(4, 0, 4, 8), kGreen);
+        auto b = make<platform::BitmapData>(8, 8, true, kCameraRed);
+        b->fillRect(platform::Rectangle(4, 0, 4, 8), kCameraGreen);
         return graphics::VzGraphic::fromBitmapData(b, true);
     }
     static void expectNear(uint32_t actual, uint32_t expected, int tolerance = 2) {
@@ -37,11 +37,11 @@ TEST_F(CameraRenderTest, ZoomOneDrawsTheQuadAtItsViewPosition) {
     auto g = halves();
     auto f = frame(g, 0, 0, 8, 8);
     auto cam = make<VzCamera>(0, 0, 32, 32, 1);
-    cam->bgColor = kBlue;
+    cam->bgColor = kCameraBlue;
     auto pixels = shoot(*cam, [&] { cam->drawPixels(f, nullptr, math::VzMatrix(1, 0, 0, 1, 4, 4)); });
-    EXPECT_EQ(pixels->getPixel32(5, 6), kRed);
-    EXPECT_EQ(pixels->getPixel32(10, 6), kGreen);
-    EXPECT_EQ(pixels->getPixel32(20, 20), kBlue);
+    EXPECT_EQ(pixels->getPixel32(5, 6), kCameraRed);
+    EXPECT_EQ(pixels->getPixel32(10, 6), kCameraGreen);
+    EXPECT_EQ(pixels->getPixel32(20, 20), kCameraBlue);
     // Outside the camera: the clip keeps the stage's clear colour.
     EXPECT_EQ(pixels->getPixel32(40, 40), 0xFF000000u);
 }
@@ -50,16 +50,16 @@ TEST_F(CameraRenderTest, ZoomTwoScalesAboutTheCentre) {
     auto g = halves();
     auto f = frame(g, 0, 0, 8, 8);
     auto cam = make<VzCamera>(0, 0, 32, 32, 1);
-    cam->bgColor = kBlue;
+    cam->bgColor = kCameraBlue;
     cam->set_zoom(2);
     // View (8..16) lands on screen 2 * v - 16, so the quad covers 0..16.
     auto pixels = shoot(*cam, [&] { cam->drawPixels(f, nullptr, math::VzMatrix(1, 0, 0, 1, 8, 8)); });
-    EXPECT_EQ(pixels->getPixel32(1, 1), kRed);
-    EXPECT_EQ(pixels->getPixel32(7, 14), kRed);
-    EXPECT_EQ(pixels->getPixel32(9, 1), kGreen);
-    EXPECT_EQ(pixels->getPixel32(15, 15), kGreen);
-    EXPECT_EQ(pixels->getPixel32(17, 17), kBlue);
-    EXPECT_EQ(pixels->getPixel32(31, 31), kBlue);
+    EXPECT_EQ(pixels->getPixel32(1, 1), kCameraRed);
+    EXPECT_EQ(pixels->getPixel32(7, 14), kCameraRed);
+    EXPECT_EQ(pixels->getPixel32(9, 1), kCameraGreen);
+    EXPECT_EQ(pixels->getPixel32(15, 15), kCameraGreen);
+    EXPECT_EQ(pixels->getPixel32(17, 17), kCameraBlue);
+    EXPECT_EQ(pixels->getPixel32(31, 31), kCameraBlue);
     EXPECT_EQ(pixels->getPixel32(33, 10), 0xFF000000u);
 }
 
@@ -67,13 +67,13 @@ TEST_F(CameraRenderTest, AngleTurnsTheViewAboutItsCentre) {
     auto g = halves();
     auto f = frame(g, 0, 0, 8, 8);
     auto cam = make<VzCamera>(0, 0, 32, 32, 1);
-    cam->bgColor = kBlue;
+    cam->bgColor = kCameraBlue;
     cam->set_angle(90);
     // A quarter turn maps view (x, y) to screen (32 - y, x).
     auto pixels = shoot(*cam, [&] { cam->drawPixels(f, nullptr, math::VzMatrix()); });
-    EXPECT_EQ(pixels->getPixel32(28, 2), kRed);
-    EXPECT_EQ(pixels->getPixel32(28, 6), kGreen);
-    EXPECT_EQ(pixels->getPixel32(4, 28), kBlue);
+    EXPECT_EQ(pixels->getPixel32(28, 2), kCameraRed);
+    EXPECT_EQ(pixels->getPixel32(28, 6), kCameraGreen);
+    EXPECT_EQ(pixels->getPixel32(4, 28), kCameraBlue);
 }
 
 TEST_F(CameraRenderTest, PerQuadAlphaAndColourTransformsInOneBatch) {
@@ -104,7 +104,7 @@ TEST_F(CameraRenderTest, QuadsWithoutColourTransformSendOnlyPositionCoordinateAn
     auto g = halves();
     auto f = frame(g, 0, 0, 8, 8);
     auto cam = make<VzCamera>(0, 0, 32, 32, 1);
-    cam->bgColor = kBlue;
+    cam->bgColor = kCameraBlue;
     const platform::ColorTransform half(1, 1, 1, 0.5);
     const platform::ColorTransform tint(0.5, 1, 1, 1);
     platform::GLStats::reset();
@@ -116,8 +116,8 @@ TEST_F(CameraRenderTest, QuadsWithoutColourTransformSendOnlyPositionCoordinateAn
     EXPECT_EQ(platform::GLStats::drawCalls, 1u);
     EXPECT_EQ(platform::GLStats::vertexBytes, 2u * 4 * 5 * sizeof(float));
     expectNear(pixels->getPixel32(1, 1), 0xFF800000u + 0x80u);
-    EXPECT_EQ(pixels->getPixel32(9, 1), kRed);
-    EXPECT_EQ(pixels->getPixel32(20, 20), kBlue);
+    EXPECT_EQ(pixels->getPixel32(9, 1), kCameraRed);
+    EXPECT_EQ(pixels->getPixel32(20, 20), kCameraBlue);
 
     platform::GLStats::reset();
     pixels = shoot(*cam, [&] { cam->drawPixels(f, nullptr, math::VzMatrix(1, 0, 0, 1, 0, 0), &tint); });
@@ -129,10 +129,10 @@ TEST_F(CameraRenderTest, TransparentTexelsStayTransparentUnderOffsets) {
     auto clear = graphics::VzGraphic::fromBitmapData(make<platform::BitmapData>(4, 4, true, 0u), true);
     auto f = frame(clear, 0, 0, 4, 4);
     auto cam = make<VzCamera>(0, 0, 32, 32, 1);
-    cam->bgColor = kBlue;
+    cam->bgColor = kCameraBlue;
     const platform::ColorTransform glow(1, 1, 1, 1, 255, 255, 255, 255);
     auto pixels = shoot(*cam, [&] { cam->drawPixels(f, nullptr, math::VzMatrix(), &glow); });
-    EXPECT_EQ(pixels->getPixel32(1, 1), kBlue);
+    EXPECT_EQ(pixels->getPixel32(1, 1), kCameraBlue);
 }
 
 TEST_F(CameraRenderTest, FlashAndFadeAtTheirMidpoints) {
@@ -152,12 +152,12 @@ TEST_F(CameraRenderTest, FlashAndFadeAtTheirMidpoints) {
 TEST_F(CameraRenderTest, TrianglesDrawThroughTheCanvas) {
     auto g = halves();
     auto cam = make<VzCamera>(0, 0, 32, 32, 1);
-    cam->bgColor = kBlue;
+    cam->bgColor = kCameraBlue;
     const std::vector<double> vertices{0, 0, 16, 0, 16, 16, 0, 16};
     const std::vector<int> indices{0, 1, 2, 2, 3, 0};
     const std::vector<double> uv{0, 0, 1, 0, 1, 1, 0, 1};
     auto pixels = shoot(*cam, [&] { cam->drawTriangles(g, vertices, indices, uv); });
-    EXPECT_EQ(pixels->getPixel32(3, 8), kRed);
-    EXPECT_EQ(pixels->getPixel32(12, 8), kGreen);
-    EXPECT_EQ(pixels->getPixel32(20, 8), kBlue);
+    EXPECT_EQ(pixels->getPixel32(3, 8), kCameraRed);
+    EXPECT_EQ(pixels->getPixel32(12, 8), kCameraGreen);
+    EXPECT_EQ(pixels->getPixel32(20, 8), kCameraBlue);
 }

@@ -28,7 +28,7 @@ using vudizi::Ref;
 namespace {
 
 // A sprite that draws a solid rectangle, as drawn content would.
-class Box : public Sprite {
+class ListBox : public Sprite {
 public:
     void construct(double w, double h) { size = Rectangle(0, 0, w, h); }
     [[nodiscard]] Rectangle getContentBounds() const override { return size; }
@@ -296,7 +296,7 @@ TEST(DisplayObject, ConcatenatedColourAndVisibility) {
 
 TEST(DisplayObject, BoundsAndSize) {
     auto parent = make<Sprite>();
-    auto box = make<Box>(40, 20);
+    auto box = make<ListBox>(40, 20);
     parent->addChild(box);
     box->set_x(10);
     box->set_scaleX(2);
@@ -373,8 +373,8 @@ TEST(Stage, PropertiesAndFocus) {
 
 TEST(Stage, PointerTargetIsTheTopmostInteractiveObject) {
     auto stage = make<Stage>(200, 200);
-    auto low = make<Box>(100, 100);
-    auto high = make<Box>(50, 50);
+    auto low = make<ListBox>(100, 100);
+    auto high = make<ListBox>(50, 50);
     auto shape = make<BoxShape>(10, 10);
     auto holder = make<Sprite>();
     stage->addChild(low);
@@ -394,7 +394,7 @@ TEST(Stage, PointerTargetIsTheTopmostInteractiveObject) {
     EXPECT_EQ(stage->pointerTargetAt(10, 10), low.get());
     // A container that hides its children takes their events itself.
     auto group = make<Sprite>();
-    auto inside = make<Box>(20, 20);
+    auto inside = make<ListBox>(20, 20);
     group->addChild(inside);
     stage->addChild(group);
     group->mouseChildren = false;

@@ -14,17 +14,17 @@ using vudizi::addons::effects::VzSkewedSprite;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kSkewRed = 0xFFFF0000u;
 
 using SkewedSpriteTest = vztest::SpriteTest;
 using SkewedSpriteRenderTest = vztest::AddonRenderTest;
 
-Ref<VzSkewedSprite> square(double x, double y, int size = 8, uint32_t fill = kRed) {
+Ref<VzSkewedSprite> square(double x, double y, int size = 8, uint32_t fill = kSkewRed) {
     return make<VzSkewedSprite>(x, y, make<platform::BitmapData>(size, size, true, fill));
 }
 
 // Columns of row y that hold colour, as [first, last], or {-1, -1}.
-std::pair<int, int> span(const platform::BitmapData& pixels, int y, uint32_t colour = kRed) {
+std::pair<int, int> span(const platform::BitmapData& pixels, int y, uint32_t colour = kSkewRed) {
     int first = -1, last = -1;
     for (int x = 0; x < pixels.width(); ++x) {
         if (pixels.getPixel32(x, y) != colour) continue;
@@ -107,7 +107,7 @@ TEST_F(SkewedSpriteRenderTest, NoSkewDrawsLikeAPlainSpriteOfTheSameAngle) {
     if (!backgroundReaches()) GTEST_SKIP() << "the camera's own background does not reach the screen";
     auto skewed = square(16, 16);
     skewed->set_angle(30);
-    auto plain = make<VzSprite>(16, 16, make<platform::BitmapData>(8, 8, true, kRed));
+    auto plain = make<VzSprite>(16, 16, make<platform::BitmapData>(8, 8, true, kSkewRed));
     plain->set_angle(30);
     onCamera(skewed);
     onCamera(plain);
@@ -117,7 +117,7 @@ TEST_F(SkewedSpriteRenderTest, NoSkewDrawsLikeAPlainSpriteOfTheSameAngle) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             ASSERT_EQ(a->getPixel32(x, y), b->getPixel32(x, y)) << x << "," << y;
-            red += a->getPixel32(x, y) == kRed ? 1 : 0;
+            red += a->getPixel32(x, y) == kSkewRed ? 1 : 0;
         }
     EXPECT_GT(red, 40);
 }

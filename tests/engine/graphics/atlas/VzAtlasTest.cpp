@@ -36,7 +36,7 @@ protected:
     }
 };
 
-void expectRect(const Ref<VzRect>& r, double x, double y, double w, double h) {
+void expectAtlasRect(const Ref<VzRect>& r, double x, double y, double w, double h) {
     ASSERT_TRUE(r);
     EXPECT_DOUBLE_EQ(r->x, x);
     EXPECT_DOUBLE_EQ(r->y, y);
@@ -58,13 +58,13 @@ TEST_F(AtlasTest, FirstBitmapDividesTheDefaultRoot) {
     const Ref<VzNode> node = atlas->addNode(bitmap(100, 50), "b");
     ASSERT_TRUE(node);
     const Ref<VzNode>& root = atlas->root;
-    expectRect(root->rect, 0, 0, 128, 128);
-    expectRect(root->left->rect, 0, 0, 128, 51);
-    expectRect(root->right->rect, 0, 51, 128, 77);
+    expectAtlasRect(root->rect, 0, 0, 128, 128);
+    expectAtlasRect(root->left->rect, 0, 0, 128, 51);
+    expectAtlasRect(root->right->rect, 0, 51, 128, 77);
     EXPECT_EQ(root->left->left, node);
-    expectRect(node->rect, 0, 0, 101, 51);
+    expectAtlasRect(node->rect, 0, 0, 101, 51);
     EXPECT_TRUE(node->filled);
-    expectRect(root->left->right->rect, 101, 0, 27, 51);
+    expectAtlasRect(root->left->right->rect, 101, 0, 27, 51);
     EXPECT_TRUE(root->left->right->get_isEmpty());
     ASSERT_TRUE(atlas->get_bitmapData());
     EXPECT_EQ(atlas->get_bitmapData()->width(), 128);
@@ -110,7 +110,7 @@ TEST_F(AtlasTest, GrowsToTheBottomWhenThatIsSmaller) {
     ASSERT_TRUE(node);
     EXPECT_EQ(atlas->get_width(), 128);
     EXPECT_EQ(atlas->get_height(), 139);
-    expectRect(node->rect, 0, 128, 31, 11);
+    expectAtlasRect(node->rect, 0, 128, 31, 11);
     EXPECT_EQ(atlas->get_bitmapData()->height(), 139);
     EXPECT_EQ(atlas->get_bitmapData()->getPixel32(0, 0), 0xFF336699u);
 }
@@ -123,7 +123,7 @@ TEST_F(AtlasTest, TiesGrowToTheRight) {
     ASSERT_TRUE(node);
     EXPECT_EQ(atlas->get_width(), 200);
     EXPECT_EQ(atlas->get_height(), 100);
-    expectRect(node->rect, 100, 0, 100, 100);
+    expectAtlasRect(node->rect, 100, 0, 100, 100);
 }
 
 TEST_F(AtlasTest, FillsFreeLeavesBeforeGrowing) {
@@ -132,12 +132,12 @@ TEST_F(AtlasTest, FillsFreeLeavesBeforeGrowing) {
     const Ref<VzNode> small = atlas->addNode(bitmap(20, 20), "c");
     ASSERT_TRUE(small);
     // The 27 x 51 leaf beside the first bitmap is smaller than the 128 x 77 strip below it.
-    expectRect(small->rect, 101, 0, 21, 21);
+    expectAtlasRect(small->rect, 101, 0, 21, 21);
     EXPECT_EQ(atlas->get_width(), 128);
     EXPECT_EQ(atlas->get_height(), 128);
     const Ref<VzNode> strip = atlas->addNode(bitmap(120, 70), "d");
     ASSERT_TRUE(strip);
-    expectRect(strip->rect, 0, 51, 121, 71);
+    expectAtlasRect(strip->rect, 0, 51, 121, 71);
 }
 
 TEST_F(AtlasTest, RefusesGrowthBeyondTheMaximum) {
@@ -209,11 +209,11 @@ TEST_F(AtlasTest, TurnsABitmapIntoALyingLeaf) {
     // The first bitmap leaves a 61 x 11 leaf below it.
     ASSERT_TRUE(atlas->addNode(bitmap(60, 28), "top"));
     ASSERT_TRUE(atlas->root->right);
-    expectRect(atlas->root->right->rect, 0, 29, 61, 11);
+    expectAtlasRect(atlas->root->right->rect, 0, 29, 61, 11);
     const Ref<VzNode> node = atlas->addNode(marked(10, 60), "tall");
     ASSERT_TRUE(node);
     EXPECT_TRUE(node->rotated);
-    expectRect(node->rect, 0, 29, 61, 11);
+    expectAtlasRect(node->rect, 0, 29, 61, 11);
     // Turned a quarter clockwise: source (x, y) lands at (59 - y, x) from the corner.
     const auto& pixels = atlas->get_bitmapData();
     EXPECT_EQ(pixels->getPixel32(59, 29), 0xFF000000u);
@@ -225,7 +225,7 @@ TEST_F(AtlasTest, TurnsABitmapIntoALyingLeaf) {
     ASSERT_TRUE(frames);
     const Ref<VzFrame> frame = frames->getByName("tall");
     ASSERT_TRUE(frame);
-    expectRect(frame->get_frame(), 0, 29, 60, 10);
+    expectAtlasRect(frame->get_frame(), 0, 29, 60, 10);
     EXPECT_EQ(frame->angle, VzFrameAngle::ANGLE_NEG_90);
     EXPECT_DOUBLE_EQ(frame->sourceSize->x, 10);
     EXPECT_DOUBLE_EQ(frame->sourceSize->y, 60);
@@ -239,7 +239,7 @@ TEST_F(AtlasTest, FramesOfTheGraphicFollowTheLeaves) {
     EXPECT_EQ(cache().get("atlasName"), atlas->get_graphic());
     EXPECT_EQ(frames->parent, atlas->get_graphic().get());
     ASSERT_TRUE(frames->getByName("one"));
-    expectRect(frames->getByName("one")->get_frame(), 0, 0, 10, 10);
+    expectAtlasRect(frames->getByName("one")->get_frame(), 0, 0, 10, 10);
     // Inserted while the frames exist: its frame comes at once.
     ASSERT_TRUE(atlas->addNode(bitmap(200, 20), "two"));
     EXPECT_TRUE(frames->getByName("two"));
@@ -250,7 +250,7 @@ TEST_F(AtlasTest, FramesOfTheGraphicFollowTheLeaves) {
     const Ref<VzNode> node = atlas->getNode("two");
     const auto image = node->getImageFrame();
     ASSERT_TRUE(image);
-    expectRect(image->get_frame()->get_frame(), node->get_x(), node->get_y(), 200, 20);
+    expectAtlasRect(image->get_frame()->get_frame(), node->get_x(), node->get_y(), 200, 20);
     const Ref<VzTileFrames> tiles = node->getTileFrames(VzPoint::get(50, 20));
     ASSERT_TRUE(tiles);
     EXPECT_EQ(tiles->numCols, 4);
@@ -289,7 +289,7 @@ TEST_F(AtlasTest, BatchesInsertTheLargerFirst) {
     const std::vector<std::string> keys{"s", "m", "l"};
     ASSERT_TRUE(atlas->addNodes(bitmaps, keys));
     // The first bitmap sits at the corner; the two others follow it in the free leaves.
-    expectRect(atlas->getNode("l")->rect, 0, 0, 31, 21);
+    expectAtlasRect(atlas->getNode("l")->rect, 0, 0, 31, 21);
     EXPECT_EQ(atlas->getNode("m")->get_y(), 0);
     EXPECT_EQ(atlas->getNode("m")->get_x(), 31);
     EXPECT_FALSE(atlas->get_tempStorage());
@@ -333,7 +333,7 @@ TEST_F(AtlasTest, SpacedTileSheetsGrowTheCallersTileSize) {
     EXPECT_EQ(atlas->getNode(key)->get_width(), 36 + 1);
     EXPECT_EQ(tiles->numCols, 2);
     EXPECT_DOUBLE_EQ(tiles->tileSize->x, 16);
-    expectRect(tiles->frames[1]->get_frame(), 19, 1, 16, 16);
+    expectAtlasRect(tiles->frames[1]->get_frame(), 19, 1, 16, 16);
 
     const Ref<VzPoint> fresh = VzPoint::get(16, 16);
     const Ref<VzTileFrames> again =
@@ -367,7 +367,8 @@ TEST_F(AtlasTest, LibGdxTextReadsBack) {
         SCOPED_TRACE(key);
         const Ref<VzFrame> frame = read->getByName(key);
         ASSERT_TRUE(frame);
-        expectRect(frame->get_frame(), node->get_x(), node->get_y(), node->get_width(), node->get_height());
+        expectAtlasRect(frame->get_frame(), node->get_x(), node->get_y(), node->get_width(),
+                        node->get_height());
         EXPECT_DOUBLE_EQ(frame->sourceSize->x, node->get_width());
         EXPECT_DOUBLE_EQ(frame->sourceSize->y, node->get_height());
         EXPECT_DOUBLE_EQ(frame->offset->x, 0);

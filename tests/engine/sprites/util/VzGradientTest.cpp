@@ -10,8 +10,8 @@ using namespace vudizi;
 using namespace vudizi::util;
 
 namespace {
-VzColor argb(uint32_t v) { return VzColor(static_cast<int32_t>(v)); }
-const std::vector<VzColor> kRedBlue{argb(0xFFFF0000), argb(0xFF0000FF)};
+VzColor gradientColor(uint32_t v) { return VzColor(static_cast<int32_t>(v)); }
+const std::vector<VzColor> kRedBlue{gradientColor(0xFFFF0000), gradientColor(0xFF0000FF)};
 } // namespace
 
 TEST(VzGradient, RatiosSpreadEvenlyWithLastStopAt255) {
@@ -25,7 +25,7 @@ TEST(VzGradient, RatiosSpreadEvenlyWithLastStopAt255) {
         {1, {0, 255}},
     };
     for (const auto& [count, ratios] : cases) {
-        std::vector<VzColor> colors(static_cast<std::size_t>(count), argb(0xFF000000));
+        std::vector<VzColor> colors(static_cast<std::size_t>(count), gradientColor(0xFF000000));
         auto g = VzGradient::createGradientMatrix(10, 10, colors);
         EXPECT_EQ(g.ratio, ratios) << count;
         EXPECT_EQ(g.alpha.size(), colors.size());
@@ -33,7 +33,8 @@ TEST(VzGradient, RatiosSpreadEvenlyWithLastStopAt255) {
 }
 
 TEST(VzGradient, AlphaFollowsEachColour) {
-    auto g = VzGradient::createGradientMatrix(10, 10, std::vector{argb(0x80FFFFFF), argb(0xFF000000)});
+    auto g = VzGradient::createGradientMatrix(
+        10, 10, std::vector{gradientColor(0x80FFFFFF), gradientColor(0xFF000000)});
     EXPECT_DOUBLE_EQ(g.alpha[0], 128 / 255.0);
     EXPECT_DOUBLE_EQ(g.alpha[1], 1.0);
 }
@@ -71,7 +72,8 @@ TEST(VzGradient, ChunksMakeBands) {
 }
 
 TEST(VzGradient, TranslucentStopsAndZeroSize) {
-    auto data = VzGradient::createGradientBitmapData(0, 10, std::vector{argb(0x80FF0000), argb(0x80FF0000)});
+    auto data = VzGradient::createGradientBitmapData(
+        0, 10, std::vector{gradientColor(0x80FF0000), gradientColor(0x80FF0000)});
     EXPECT_EQ(data->width(), 1);
     EXPECT_EQ(data->height(), 10);
     EXPECT_NEAR(int(data->getPixel32(0, 5) >> 24), 128, 1);
@@ -79,8 +81,8 @@ TEST(VzGradient, TranslucentStopsAndZeroSize) {
 
 TEST(VzGradient, OverlayIsCutToTheDestinationAndBlended) {
     auto dest = make<platform::BitmapData>(10, 10, true, 0xFF00FF00u);
-    auto out = VzGradient::overlayGradientOnBitmapData(dest, 40, 4,
-                                                       std::vector{argb(0x00000000), argb(0x00000000)}, 0, 0);
+    auto out = VzGradient::overlayGradientOnBitmapData(
+        dest, 40, 4, std::vector{gradientColor(0x00000000), gradientColor(0x00000000)}, 0, 0);
     EXPECT_EQ(out, dest);
     EXPECT_EQ(dest->getPixel32(9, 0), 0xFF00FF00u); // fully transparent gradient merges to nothing
     VzGradient::overlayGradientOnBitmapData(dest, 40, 4, kRedBlue, 0, 6);
