@@ -56,10 +56,6 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     }
 }
 
-const char* difficultyName(int32_t difficulty) {
-    return difficulty == 0 ? "EASY" : difficulty == 2 ? "HARD" : "NORMAL";
-}
-
 } // namespace
 
 SongMetadata FreeplayState::parseRow(std::string_view line) {
@@ -183,7 +179,7 @@ void FreeplayState::changeDiff(std::optional<int32_t> change) {
     if (!songs.empty())
         intendedScore = Highscore::getScore(scoreKey(songs[static_cast<std::size_t>(curSelected)].songName),
                                             curDifficulty);
-    diffText->set_text(std::string(difficultyName(curDifficulty)));
+    diffText->set_text(CoolUtil::difficultyString(curDifficulty).value_or("NORMAL"));
 }
 
 void FreeplayState::update(double elapsed) {

@@ -23,6 +23,7 @@
 #include "source/Note.h"
 #include "source/OptionsMenu.h"
 #include "source/Paths.h"
+#include "source/SaveData.h"
 #include "source/VornEngineData.h"
 
 #include <memory>
@@ -50,15 +51,8 @@ namespace {
 
 constexpr const char* SHARED = "shared";
 
-vudizi::DynamicRecord* saveRecord() {
-    const auto& slot = VzG::save;
-    if (!slot) return nullptr;
-    if (!slot->data.isRecord()) slot->data = Dynamic::record();
-    return slot->data.getRecord();
-}
-
 void storePosition(double x, double y, bool changed) {
-    vudizi::DynamicRecord* data = saveRecord();
+    vudizi::DynamicRecord* data = SaveData::record();
     if (!data) return;
     data->set("changedHitX", Dynamic(x));
     data->set("changedHitY", Dynamic(y));

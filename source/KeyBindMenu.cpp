@@ -14,6 +14,7 @@
 #include "source/OptionsMenu.h"
 #include "source/Paths.h"
 #include "source/PlayerSettings.h"
+#include "source/SaveData.h"
 
 #include <algorithm>
 
@@ -40,17 +41,10 @@ void setMenuAcceptsInput(bool accept) {
     if (OptionsMenu::instance) OptionsMenu::instance->acceptInput = accept;
 }
 
-vudizi::DynamicRecord* saveRecord() {
-    const auto& slot = VzG::save;
-    if (!slot) return nullptr;
-    if (!slot->data.isRecord()) slot->data = Dynamic::record();
-    return slot->data.getRecord();
-}
-
 // An empty name stands for a lane without a key of its own: the key-bind repair leaves it, and
 // a name that names no key binds nothing.
 KeyBindMenu::Key storedKey(std::string_view field) {
-    const vudizi::DynamicRecord* data = saveRecord();
+    const vudizi::DynamicRecord* data = SaveData::record();
     if (!data) return std::nullopt;
     const Dynamic& value = data->get(field);
     if (value.isNull()) return std::nullopt;
@@ -92,7 +86,7 @@ void KeyBindMenu::construct(vudizi::util::VzColor bgColor) {
     openingBinds.clear();
     for (const std::string_view field : bindFields) {
         keys.push_back(storedKey(field));
-        const vudizi::DynamicRecord* data = saveRecord();
+        const vudizi::DynamicRecord* data = SaveData::record();
         openingBinds.push_back(data ? data->get(field) : Dynamic());
     }
     openingKeys = keys;
@@ -213,7 +207,7 @@ bool KeyBindMenu::addKey(const std::string& r) {
 }
 
 void KeyBindMenu::save() {
-    if (vudizi::DynamicRecord* data = saveRecord()) {
+    if (vudizi::DynamicRecord* data = SaveData::record()) {
         for (std::size_t i = 0; i < std::size(bindFields); ++i) {
             const Key& key = i < keys.size() ? keys[i] : std::nullopt;
             data->set(bindFields[i], key.value_or(std::string()));
@@ -228,7 +222,7 @@ void KeyBindMenu::reset() {
     // The bind fields go back exactly as they were, including one that never held a value.
     state = "exiting";
     keys = openingKeys;
-    if (vudizi::DynamicRecord* data = saveRecord()) {
+    if (vudizi::DynamicRecord* data = SaveData::record()) {
         for (std::size_t i = 0; i < std::size(bindFields); ++i)
             data->set(bindFields[i], i < openingBinds.size() ? openingBinds[i] : Dynamic());
         VzG::save->flush();

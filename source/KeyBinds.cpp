@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 
-vudizi::DynamicRecord* saveRecord() {
+vudizi::DynamicRecord* existingRecord() {
     const auto& save = vudizi::VzG::save;
     return save ? save->data.getRecord() : nullptr;
 }
@@ -18,7 +18,7 @@ vudizi::DynamicRecord* saveRecord() {
 } // namespace
 
 void KeyBinds::keyCheck() {
-    vudizi::DynamicRecord* data = saveRecord();
+    vudizi::DynamicRecord* data = existingRecord();
     if (!data) return;
     for (const Field& field : fields) {
         if (!data->get(field.name).isNull()) continue;
@@ -28,7 +28,7 @@ void KeyBinds::keyCheck() {
 }
 
 void KeyBinds::resetBinds() {
-    if (vudizi::DynamicRecord* data = saveRecord())
+    if (vudizi::DynamicRecord* data = existingRecord())
         for (const Field& field : fields) data->set(field.name, std::string(field.defaultKey));
     if (PlayerSettings::player1 && PlayerSettings::player1->controls)
         PlayerSettings::player1->controls->loadKeyBinds();
@@ -36,7 +36,7 @@ void KeyBinds::resetBinds() {
 
 std::string KeyBinds::bindName(std::string_view field) {
     static const vudizi::Dynamic none;
-    const vudizi::DynamicRecord* data = saveRecord();
+    const vudizi::DynamicRecord* data = existingRecord();
     const vudizi::Dynamic& value = data ? data->get(field) : none;
     if (value.isNull()) {
         for (const Field& f : fields)

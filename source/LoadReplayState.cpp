@@ -10,6 +10,7 @@
 #include "kit/VzUnicodeUtil.h"
 #include "source/ChartError.h"
 #include "source/Controls.h"
+#include "source/CoolUtil.h"
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
 #include "source/OptionsMenu.h"
@@ -63,10 +64,6 @@ bool codeUnitLess(std::string_view a, std::string_view b) {
         if (ua != ub) return ua < ub;
     }
     return (j < b.size() || pb) && !(i < a.size() || pa);
-}
-
-const char* difficultyName(int32_t songDiff) {
-    return songDiff == 2 ? "HARD" : songDiff == 0 ? "EASY" : "NORMAL";
 }
 
 std::string details(const Replay& replay) {
@@ -126,7 +123,8 @@ std::vector<std::string> LoadReplayState::listedReplays() {
 }
 
 std::string LoadReplayState::rowText(const std::string& fileName, int32_t songDiff) {
-    return fileName.substr(0, fileName.find("time")) + " " + difficultyName(songDiff);
+    return fileName.substr(0, fileName.find("time")) + " " +
+           CoolUtil::difficultyString(songDiff).value_or("NORMAL");
 }
 
 void LoadReplayState::construct(const Ref<vudizi::addons::transition::TransitionData>& transIn,

@@ -19,15 +19,7 @@ using Text = std::optional<std::string>;
 
 namespace {
 
-[[noreturn]] void fail(std::string_view function, const std::string& what) {
-    throw vudizi::Error(std::string(function) + ": " + what);
-}
-
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-template <class F> void add(ModchartActorFunctions::Table& functions, const char* name, F function) {
-    functions.insert_or_assign(name, ModchartBridge::typed(std::function(std::move(function))));
-}
 
 // A member of an actor's point member ("velocity", "drag", "acceleration").
 void setPointMember(std::string_view function, const Text& id, std::string_view point, std::string_view axis,
@@ -35,14 +27,14 @@ void setPointMember(std::string_view function, const Text& id, std::string_view 
     const Ref<RefCounted> found = ModchartActorFunctions::actor(function, id);
     const Dynamic held = vudizi::getField(*found, point);
     RefCounted* target = held.getObject();
-    if (!target) fail(function, inQuotes(*id) + " has no " + std::string(point));
+    if (!target) ModchartBridge::fail(function, inQuotes(*id) + " has no " + std::string(point));
     ModchartActorFunctions::setNumber(function, *target, *id, std::string(point) + "." + std::string(axis),
                                       value);
 }
 
 vudizi::VzSprite& sprite(std::string_view function, const Text& id, const Ref<RefCounted>& found) {
     auto* sprite = dynamic_cast<vudizi::VzSprite*>(found.get());
-    if (!sprite) fail(function, inQuotes(*id) + " has no setGraphicSize");
+    if (!sprite) ModchartBridge::fail(function, inQuotes(*id) + " has no setGraphicSize");
     return *sprite;
 }
 
@@ -50,14 +42,15 @@ vudizi::VzSprite& sprite(std::string_view function, const Text& id, const Ref<Re
 
 Ref<RefCounted> ModchartActorFunctions::actor(std::string_view function, const Text& id) {
     Ref<RefCounted> found = id ? ModchartState::getActorByName(*id) : nullptr;
-    if (!found) fail(function, "no actor named " + (id ? inQuotes(*id) : std::string("nil")));
+    if (!found) ModchartBridge::fail(function, "no actor named " + (id ? inQuotes(*id) : std::string("nil")));
     return found;
 }
 
 double ModchartActorFunctions::getNumber(std::string_view function, const RefCounted& actor,
                                          std::string_view id, std::string_view member) {
     const vudizi::FieldInfo* field = vudizi::findField(actor, member);
-    if (!field || !field->getFloat) fail(function, inQuotes(id) + " has no " + std::string(member));
+    if (!field || !field->getFloat)
+        ModchartBridge::fail(function, inQuotes(id) + " has no " + std::string(member));
     return field->getFloat(actor);
 }
 
@@ -68,20 +61,23 @@ void ModchartActorFunctions::setNumber(std::string_view function, RefCounted& ac
     const std::size_t dot = member.rfind('.');
     const std::string_view field = dot == std::string_view::npos ? member : member.substr(dot + 1);
     const vudizi::FieldInfo* info = vudizi::findField(actor, field);
-    if (!info || !info->setFloat) fail(function, inQuotes(id) + " has no " + std::string(member));
+    if (!info || !info->setFloat)
+        ModchartBridge::fail(function, inQuotes(id) + " has no " + std::string(member));
     info->setFloat(actor, value);
 }
 
 void ModchartActorFunctions::add(Table& functions) {
     using State = ModchartState;
-    game::add(functions, "makeSprite", [](std::string image, std::string name, bool drawBehind) {
+    ModchartBridge::add(functions, "makeSprite", [](std::string image, std::string name, bool drawBehind) {
         return State::makeLuaSprite(image, name, drawBehind);
     });
-    game::add(functions, "changeDadCharacter", [](std::string id) { State::changeDadCharacter(id); });
-    game::add(functions, "changeBoyfriendCharacter",
-              [](std::string id) { State::changeBoyfriendCharacter(id); });
-    game::add(functions, "getProperty", [](std::string name) { return State::getPropertyByName(name); });
-    game::add(functions, "destroySprite", [](std::string name) {
+    ModchartBridge::add(functions, "changeDadCharacter",
+                        [](std::string id) { State::changeDadCharacter(id); });
+    ModchartBridge::add(functions, "changeBoyfriendCharacter",
+                        [](std::string id) { State::changeBoyfriendCharacter(id); });
+    ModchartBridge::add(functions, "getProperty",
+                        [](std::string name) { return State::getPropertyByName(name); });
+    ModchartBridge::add(functions, "destroySprite", [](std::string name) {
         const auto found = State::luaSprites.find(name);
         if (found == State::luaSprites.end()) return false;
         if (PlayState::instance) PlayState::instance->removeObject(found->second);
@@ -89,39 +85,41 @@ void ModchartActorFunctions::add(Table& functions) {
     });
 
     const auto setter = [&functions](const char* name, const char* member) {
-        game::add(functions, name, [name, member](int32_t value, Text id) {
+        ModchartBridge::add(functions, name, [name, member](int32_t value, Text id) {
             setNumber(name, *actor(name, id), *id, member, value);
         });
     };
     const auto pointSetter = [&functions](const char* name, const char* point, const char* axis) {
-        game::add(functions, name, [name, point, axis](int32_t value, Text id) {
+        ModchartBridge::add(functions, name, [name, point, axis](int32_t value, Text id) {
             setPointMember(name, id, point, axis, value);
         });
     };
     const auto flag = [&functions](const char* name, const char* member) {
-        game::add(functions, name, [name, member](bool value, Text id) {
+        ModchartBridge::add(functions, name, [name, member](bool value, Text id) {
             const Ref<RefCounted> found = actor(name, id);
             const vudizi::FieldInfo* field = vudizi::findField(*found, member);
-            if (!field || !field->set) fail(name, inQuotes(*id) + " has no " + member);
+            if (!field || !field->set) ModchartBridge::fail(name, inQuotes(*id) + " has no " + member);
             field->set(*found, Dynamic(value));
         });
     };
     const auto getter = [&functions](const char* name, const char* member) {
-        game::add(functions, name,
-                  [name, member](Text id) { return getNumber(name, *actor(name, id), *id, member); });
+        ModchartBridge::add(functions, name, [name, member](Text id) {
+            return getNumber(name, *actor(name, id), *id, member);
+        });
     };
 
     setter("setActorX", "x");
     pointSetter("setActorAccelerationX", "acceleration", "x");
     pointSetter("setActorDragX", "drag", "x");
     pointSetter("setActorVelocityX", "velocity", "x");
-    game::add(functions, "playActorAnimation", [](Text id, std::string anim, bool force, bool reverse) {
-        const Ref<RefCounted> found = actor("playActorAnimation", id);
-        auto* character = dynamic_cast<Character*>(found.get());
-        if (!character) fail("playActorAnimation", inQuotes(*id) + " has no playAnim");
-        character->playAnim(anim, force, reverse);
-    });
-    game::add(functions, "setActorAlpha", [](double alpha, Text id) {
+    ModchartBridge::add(
+        functions, "playActorAnimation", [](Text id, std::string anim, bool force, bool reverse) {
+            const Ref<RefCounted> found = actor("playActorAnimation", id);
+            auto* character = dynamic_cast<Character*>(found.get());
+            if (!character) ModchartBridge::fail("playActorAnimation", inQuotes(*id) + " has no playAnim");
+            character->playAnim(anim, force, reverse);
+        });
+    ModchartBridge::add(functions, "setActorAlpha", [](double alpha, Text id) {
         setNumber("setActorAlpha", *actor("setActorAlpha", id), *id, "alpha", alpha);
     });
     setter("setActorY", "y");
@@ -129,13 +127,13 @@ void ModchartActorFunctions::add(Table& functions) {
     pointSetter("setActorDragY", "drag", "y");
     pointSetter("setActorVelocityY", "velocity", "y");
     setter("setActorAngle", "angle");
-    game::add(functions, "setActorScale", [](double scale, Text id) {
+    ModchartBridge::add(functions, "setActorScale", [](double scale, Text id) {
         const Ref<RefCounted> found = actor("setActorScale", id);
         vudizi::VzSprite& target = sprite("setActorScale", id, found);
         target.setGraphicSize(
             vudizi::num::truncInt(getNumber("setActorScale", target, *id, "width") * scale));
     });
-    game::add(functions, "setActorScaleXY", [](double scaleX, double scaleY, Text id) {
+    ModchartBridge::add(functions, "setActorScaleXY", [](double scaleX, double scaleY, Text id) {
         const Ref<RefCounted> found = actor("setActorScaleXY", id);
         vudizi::VzSprite& target = sprite("setActorScaleXY", id, found);
         const double width = getNumber("setActorScaleXY", target, *id, "width");

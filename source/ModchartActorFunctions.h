@@ -15,7 +15,7 @@ namespace game {
 // objects a script names by text and moves, turns, scales, flips, fades and animates.
 class ModchartActorFunctions {
 public:
-    using Table = std::map<std::string, ModchartBridge::Callback, std::less<>>;
+    using Table = ModchartBridge::Table;
 
     // Adds every function of this family to the table under its Lua name.
     static void add(Table& functions);

@@ -1,5 +1,6 @@
 #include "source/ModchartBridge.h"
 
+#include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace game {
+
+void ModchartBridge::fail(std::string_view function, const std::string& what) {
+    throw vudizi::Error(std::string(function) + ": " + what);
+}
 
 using vudizi::Dynamic;
 

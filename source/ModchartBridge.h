@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,15 @@ public:
     // Receives exactly MAX_ARGUMENTS values: the script's arguments converted, then nulls for
     // the ones it left out.
     using Callback = std::function<vudizi::Dynamic(std::span<const vudizi::Dynamic>)>;
+    // The host's functions by script name.
+    using Table = std::map<std::string, Callback, std::less<>>;
+
+    // Raises the script error "<function>: <what>", which names the script function that failed.
+    [[noreturn]] static void fail(std::string_view function, const std::string& what);
+    // Registers a C++ function under its script name, its arguments converted as `typed` does.
+    template <class F> static void add(Table& functions, std::string_view name, F function) {
+        functions.insert_or_assign(std::string(name), typed(std::function(std::move(function))));
+    }
 
     static constexpr int MAX_ARGUMENTS = 5;
     // Nested tables deeper than this convert to none (a table that holds itself ends there).

@@ -24,27 +24,19 @@ using vudizi::Dynamic;
 
 namespace {
 
-[[noreturn]] void fail(std::string_view function, const std::string& what) {
-    throw vudizi::Error(std::string(function) + ": " + what);
-}
-
-template <class F> void add(ModchartPlayFunctions::Table& functions, const char* name, F function) {
-    functions.insert_or_assign(name, ModchartBridge::typed(std::function(std::move(function))));
-}
-
 PlayState& play(std::string_view function) {
-    if (!PlayState::instance) fail(function, "no play screen");
+    if (!PlayState::instance) ModchartBridge::fail(function, "no play screen");
     return *PlayState::instance;
 }
 
 vudizi::VzCamera& gameCamera(std::string_view function) {
-    if (!vudizi::VzG::camera) fail(function, "no game camera");
+    if (!vudizi::VzG::camera) ModchartBridge::fail(function, "no game camera");
     return *vudizi::VzG::camera;
 }
 
 vudizi::VzCamera& hudCamera(std::string_view function) {
     PlayState& screen = play(function);
-    if (!screen.camHUD) fail(function, "no HUD camera");
+    if (!screen.camHUD) ModchartBridge::fail(function, "no HUD camera");
     return *screen.camHUD;
 }
 
@@ -59,13 +51,14 @@ Note* findNote(std::string_view function, int32_t id) {
 
 Note& note(std::string_view function, int32_t id) {
     Note* found = findNote(function, id);
-    if (!found) fail(function, "no rendered note " + vudizi::num::toText(id));
+    if (!found) ModchartBridge::fail(function, "no rendered note " + vudizi::num::toText(id));
     return *found;
 }
 
 Note& parent(std::string_view function, int32_t id) {
     Note& child = note(function, id);
-    if (!child.prevNote) fail(function, "rendered note " + vudizi::num::toText(id) + " has no previous note");
+    if (!child.prevNote)
+        ModchartBridge::fail(function, "rendered note " + vudizi::num::toText(id) + " has no previous note");
     return *child.prevNote;
 }
 
@@ -116,67 +109,73 @@ ModchartWindow* window() { return ModchartState::window.get(); }
 } // namespace
 
 void ModchartPlayFunctions::add(Table& functions) {
-    game::add(functions, "setHudAngle", [](double angle) { hudCamera("setHudAngle").set_angle(angle); });
-    game::add(functions, "setHealth", [](double health) { play("setHealth").health = health; });
-    game::add(functions, "setHudPosition", [](int32_t x, int32_t y) {
+    ModchartBridge::add(functions, "setHudAngle",
+                        [](double angle) { hudCamera("setHudAngle").set_angle(angle); });
+    ModchartBridge::add(functions, "setHealth", [](double health) { play("setHealth").health = health; });
+    ModchartBridge::add(functions, "setHudPosition", [](int32_t x, int32_t y) {
         vudizi::VzCamera& camera = hudCamera("setHudPosition");
         camera.set_x(x);
         camera.set_y(y);
     });
-    game::add(functions, "getHudX", [] { return hudCamera("getHudX").x; });
-    game::add(functions, "getHudY", [] { return hudCamera("getHudY").y; });
-    game::add(functions, "setCamPosition", [](int32_t x, int32_t y) {
+    ModchartBridge::add(functions, "getHudX", [] { return hudCamera("getHudX").x; });
+    ModchartBridge::add(functions, "getHudY", [] { return hudCamera("getHudY").y; });
+    ModchartBridge::add(functions, "setCamPosition", [](int32_t x, int32_t y) {
         vudizi::VzCamera& camera = gameCamera("setCamPosition");
         camera.set_x(x);
         camera.set_y(y);
     });
-    game::add(functions, "getCameraX", [] { return gameCamera("getCameraX").x; });
-    game::add(functions, "getCameraY", [] { return gameCamera("getCameraY").y; });
-    game::add(functions, "setCamZoom", [](double zoom) { gameCamera("setCamZoom").set_zoom(zoom); });
-    game::add(functions, "setHudZoom", [](double zoom) { hudCamera("setHudZoom").set_zoom(zoom); });
-    game::add(functions, "setStrumlineY", [](double y) {
+    ModchartBridge::add(functions, "getCameraX", [] { return gameCamera("getCameraX").x; });
+    ModchartBridge::add(functions, "getCameraY", [] { return gameCamera("getCameraY").y; });
+    ModchartBridge::add(functions, "setCamZoom",
+                        [](double zoom) { gameCamera("setCamZoom").set_zoom(zoom); });
+    ModchartBridge::add(functions, "setHudZoom", [](double zoom) { hudCamera("setHudZoom").set_zoom(zoom); });
+    ModchartBridge::add(functions, "setStrumlineY", [](double y) {
         PlayState& screen = play("setStrumlineY");
-        if (!screen.strumLine) fail("setStrumlineY", "no strum line");
+        if (!screen.strumLine) ModchartBridge::fail("setStrumlineY", "no strum line");
         screen.strumLine->set_y(y);
     });
 
-    game::add(functions, "getRenderedNotes", [] {
+    ModchartBridge::add(functions, "getRenderedNotes", [] {
         PlayState& screen = play("getRenderedNotes");
         return screen.notes ? screen.notes->length : 0;
     });
-    game::add(functions, "getRenderedNoteX", [](int32_t id) { return note("getRenderedNoteX", id).x; });
-    game::add(functions, "getRenderedNoteY", [](int32_t id) { return note("getRenderedNoteY", id).y; });
-    game::add(functions, "getRenderedNoteType",
-              [](int32_t id) { return note("getRenderedNoteType", id).noteData; });
-    game::add(functions, "isSustain", [](int32_t id) { return note("isSustain", id).isSustainNote; });
-    game::add(functions, "isParentSustain",
-              [](int32_t id) { return parent("isParentSustain", id).isSustainNote; });
-    game::add(functions, "getRenderedNoteParentX",
-              [](int32_t id) { return parent("getRenderedNoteParentX", id).x; });
-    game::add(functions, "getRenderedNoteParentY",
-              [](int32_t id) { return parent("getRenderedNoteParentY", id).y; });
-    game::add(functions, "getRenderedNoteHit",
-              [](int32_t id) { return note("getRenderedNoteHit", id).mustPress; });
-    game::add(functions, "getRenderedNoteCalcX", [](int32_t id) {
+    ModchartBridge::add(functions, "getRenderedNoteX",
+                        [](int32_t id) { return note("getRenderedNoteX", id).x; });
+    ModchartBridge::add(functions, "getRenderedNoteY",
+                        [](int32_t id) { return note("getRenderedNoteY", id).y; });
+    ModchartBridge::add(functions, "getRenderedNoteType",
+                        [](int32_t id) { return note("getRenderedNoteType", id).noteData; });
+    ModchartBridge::add(functions, "isSustain",
+                        [](int32_t id) { return note("isSustain", id).isSustainNote; });
+    ModchartBridge::add(functions, "isParentSustain",
+                        [](int32_t id) { return parent("isParentSustain", id).isSustainNote; });
+    ModchartBridge::add(functions, "getRenderedNoteParentX",
+                        [](int32_t id) { return parent("getRenderedNoteParentX", id).x; });
+    ModchartBridge::add(functions, "getRenderedNoteParentY",
+                        [](int32_t id) { return parent("getRenderedNoteParentY", id).y; });
+    ModchartBridge::add(functions, "getRenderedNoteHit",
+                        [](int32_t id) { return note("getRenderedNoteHit", id).mustPress; });
+    ModchartBridge::add(functions, "getRenderedNoteCalcX", [](int32_t id) {
         const Note& found = note("getRenderedNoteCalcX", id);
         const auto lane = static_cast<int64_t>(std::floor(std::fabs(static_cast<double>(found.noteData))));
         const auto& strums = found.mustPress ? PlayState::playerStrums : PlayState::strumLineNotes;
         if (!strums || lane >= static_cast<int64_t>(strums->members.size()) ||
             !strums->members[static_cast<std::size_t>(lane)])
-            fail("getRenderedNoteCalcX", "no strum for lane " + vudizi::num::toText(found.noteData));
+            ModchartBridge::fail("getRenderedNoteCalcX",
+                                 "no strum for lane " + vudizi::num::toText(found.noteData));
         return strums->members[static_cast<std::size_t>(lane)]->x;
     });
-    game::add(functions, "anyNotes", [] {
+    ModchartBridge::add(functions, "anyNotes", [] {
         PlayState& screen = play("anyNotes");
         return screen.notes && !screen.notes->members.empty();
     });
-    game::add(functions, "getRenderedNoteStrumtime",
-              [](int32_t id) { return note("getRenderedNoteStrumtime", id).strumTime; });
-    game::add(functions, "getRenderedNoteScaleX", [](int32_t id) {
+    ModchartBridge::add(functions, "getRenderedNoteStrumtime",
+                        [](int32_t id) { return note("getRenderedNoteStrumtime", id).strumTime; });
+    ModchartBridge::add(functions, "getRenderedNoteScaleX", [](int32_t id) {
         const Note& found = note("getRenderedNoteScaleX", id);
         return found.scale ? found.scale->x : 1.0;
     });
-    game::add(functions, "setRenderedNotePos", [](double x, double y, int32_t id) {
+    ModchartBridge::add(functions, "setRenderedNotePos", [](double x, double y, int32_t id) {
         if (!findNote("setRenderedNotePos", id))
             throw vudizi::Error("error! you cannot set a rendered notes position when it doesnt exist! ID: " +
                                 vudizi::num::toText(id));
@@ -184,17 +183,17 @@ void ModchartPlayFunctions::add(Table& functions) {
         found.set_x(x);
         found.set_y(y);
     });
-    game::add(functions, "setRenderedNoteAlpha",
-              [](double alpha, int32_t id) { touch("setRenderedNoteAlpha", id).set_alpha(alpha); });
-    game::add(functions, "setRenderedNoteScale", [](int32_t width, int32_t height, int32_t id) {
+    ModchartBridge::add(functions, "setRenderedNoteAlpha",
+                        [](double alpha, int32_t id) { touch("setRenderedNoteAlpha", id).set_alpha(alpha); });
+    ModchartBridge::add(functions, "setRenderedNoteScale", [](int32_t width, int32_t height, int32_t id) {
         touch("setRenderedNoteScale", id).setGraphicSize(width, height);
     });
-    game::add(functions, "getRenderedNoteWidth",
-              [](int32_t id) { return note("getRenderedNoteWidth", id).width; });
-    game::add(functions, "setRenderedNoteAngle",
-              [](double angle, int32_t id) { touch("setRenderedNoteAngle", id).set_angle(angle); });
+    ModchartBridge::add(functions, "getRenderedNoteWidth",
+                        [](int32_t id) { return note("getRenderedNoteWidth", id).width; });
+    ModchartBridge::add(functions, "setRenderedNoteAngle",
+                        [](double angle, int32_t id) { touch("setRenderedNoteAngle", id).set_angle(angle); });
 
-    game::add(functions, "setWindowPos", [](Dynamic x, Dynamic y) {
+    ModchartBridge::add(functions, "setWindowPos", [](Dynamic x, Dynamic y) {
         ModchartWindow* target = window();
         const std::optional<double> placeX = windowValue(x);
         const std::optional<double> placeY = windowValue(y);
@@ -203,9 +202,9 @@ void ModchartPlayFunctions::add(Table& functions) {
             keepOnDisplay(*placeX, *placeY, target->width(), target->height(), target->displays());
         target->move(placedX, placedY);
     });
-    game::add(functions, "getWindowX", [] { return window() ? window()->x() : 0; });
-    game::add(functions, "getWindowY", [] { return window() ? window()->y() : 0; });
-    game::add(functions, "resizeWindow", [](Dynamic width, Dynamic height) {
+    ModchartBridge::add(functions, "getWindowX", [] { return window() ? window()->x() : 0; });
+    ModchartBridge::add(functions, "getWindowY", [] { return window() ? window()->y() : 0; });
+    ModchartBridge::add(functions, "resizeWindow", [](Dynamic width, Dynamic height) {
         ModchartWindow* target = window();
         const std::optional<double> sizeX = windowValue(width);
         const std::optional<double> sizeY = windowValue(height);
@@ -229,10 +228,12 @@ void ModchartPlayFunctions::add(Table& functions) {
         const auto [placedX, placedY] = keepOnDisplay(oldX, oldY, newWidth, newHeight, displays);
         if (placedX != oldX || placedY != oldY) target->move(placedX, placedY);
     });
-    game::add(functions, "getScreenWidth", [] { return window() ? window()->displayMode().width : 0; });
-    game::add(functions, "getScreenHeight", [] { return window() ? window()->displayMode().height : 0; });
-    game::add(functions, "getWindowWidth", [] { return window() ? window()->width() : 0; });
-    game::add(functions, "getWindowHeight", [] { return window() ? window()->height() : 0; });
+    ModchartBridge::add(functions, "getScreenWidth",
+                        [] { return window() ? window()->displayMode().width : 0; });
+    ModchartBridge::add(functions, "getScreenHeight",
+                        [] { return window() ? window()->displayMode().height : 0; });
+    ModchartBridge::add(functions, "getWindowWidth", [] { return window() ? window()->width() : 0; });
+    ModchartBridge::add(functions, "getWindowHeight", [] { return window() ? window()->height() : 0; });
 }
 
 } // namespace game

@@ -12,7 +12,7 @@ namespace game {
 // health and the application window.
 class ModchartPlayFunctions {
 public:
-    using Table = std::map<std::string, ModchartBridge::Callback, std::less<>>;
+    using Table = ModchartBridge::Table;
 
     // How much of the window, in each direction, stays on a display whatever a script asks.
     static constexpr int32_t WINDOW_VISIBLE_PART = 64;

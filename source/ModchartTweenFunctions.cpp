@@ -31,27 +31,19 @@ using Ease = double (*)(double);
 
 namespace {
 
-[[noreturn]] void fail(std::string_view function, const std::string& what) {
-    throw vudizi::Error(std::string(function) + ": " + what);
-}
-
-template <class F> void add(ModchartTweenFunctions::Table& functions, const std::string& name, F function) {
-    functions.insert_or_assign(name, ModchartBridge::typed(std::function(std::move(function))));
-}
-
 Dynamic endValues(std::initializer_list<std::pair<const char*, double>> fields) {
     Dynamic out = Dynamic::record();
     for (const auto& [name, value] : fields) out.getRecord()->set(name, Dynamic(value));
     return out;
 }
 
-Ref<RefCounted> gameCamera(std::string_view function) {
-    if (!vudizi::VzG::camera) fail(function, "no game camera");
+Ref<RefCounted> gameCameraObject(std::string_view function) {
+    if (!vudizi::VzG::camera) ModchartBridge::fail(function, "no game camera");
     return vudizi::VzG::camera;
 }
 
-Ref<RefCounted> hudCamera(std::string_view function) {
-    if (!PlayState::instance || !PlayState::instance->camHUD) fail(function, "no HUD camera");
+Ref<RefCounted> hudCameraObject(std::string_view function) {
+    if (!PlayState::instance || !PlayState::instance->camHUD) ModchartBridge::fail(function, "no HUD camera");
     return PlayState::instance->camHUD;
 }
 
@@ -60,10 +52,11 @@ Ref<RefCounted> hudCamera(std::string_view function) {
 // target lacks would fail inside the engine's step instead of in the script's call.
 void start(std::string_view function, const Ref<RefCounted>& target, std::string_view id,
            const Dynamic& values, double time, Ease ease, const Text& onComplete, std::string argument) {
-    if (!VzTween::globalManager) fail(function, "no tween manager");
+    if (!VzTween::globalManager) ModchartBridge::fail(function, "no tween manager");
     for (const auto& [field, value] : values.getRecord()->entries()) {
         const vudizi::FieldInfo* info = vudizi::findField(*target, field);
-        if (!info || !info->setFloat) fail(function, "\"" + std::string(id) + "\" has no " + field);
+        if (!info || !info->setFloat)
+            ModchartBridge::fail(function, "\"" + std::string(id) + "\" has no " + field);
     }
     vudizi::tweens::TweenOptions options;
     options.ease = vudizi::tweens::EaseFunction(ease);
@@ -81,50 +74,59 @@ void addCameraTweens(ModchartTweenFunctions::Table& functions, const std::string
         const char* name;
         Ref<RefCounted> (*target)(std::string_view);
     };
-    for (const Camera camera : {Camera{"Camera", &gameCamera}, Camera{"Hud", &hudCamera}}) {
+    for (const Camera camera : {Camera{"Camera", &gameCameraObject}, Camera{"Hud", &hudCameraObject}}) {
         const std::string pos = std::string("tween") + camera.name + "Pos" + suffix;
-        add(functions, pos, [pos, camera, ease](int32_t toX, int32_t toY, double time, Text onComplete) {
-            start(pos, camera.target(pos), "camera", endValues({{"x", toX}, {"y", toY}}), time, ease,
-                  onComplete, "camera");
-        });
+        ModchartBridge::add(functions, pos,
+                            [pos, camera, ease](int32_t toX, int32_t toY, double time, Text onComplete) {
+                                start(pos, camera.target(pos), "camera", endValues({{"x", toX}, {"y", toY}}),
+                                      time, ease, onComplete, "camera");
+                            });
         const std::string angle = std::string("tween") + camera.name + "Angle" + suffix;
-        add(functions, angle, [angle, camera, ease](double toAngle, double time, Text onComplete) {
-            start(angle, camera.target(angle), "camera", endValues({{"angle", toAngle}}), time, ease,
-                  onComplete, "camera");
-        });
+        ModchartBridge::add(functions, angle,
+                            [angle, camera, ease](double toAngle, double time, Text onComplete) {
+                                start(angle, camera.target(angle), "camera", endValues({{"angle", toAngle}}),
+                                      time, ease, onComplete, "camera");
+                            });
         const std::string zoom = std::string("tween") + camera.name + "Zoom" + suffix;
-        add(functions, zoom, [zoom, camera, ease](double toZoom, double time, Text onComplete) {
-            start(zoom, camera.target(zoom), "camera", endValues({{"zoom", toZoom}}), time, ease, onComplete,
-                  "camera");
-        });
+        ModchartBridge::add(functions, zoom,
+                            [zoom, camera, ease](double toZoom, double time, Text onComplete) {
+                                start(zoom, camera.target(zoom), "camera", endValues({{"zoom", toZoom}}),
+                                      time, ease, onComplete, "camera");
+                            });
     }
 }
 
 void addActorTweens(ModchartTweenFunctions::Table& functions, const std::string& suffix, Ease ease) {
     const std::string pos = "tweenPos" + suffix;
-    add(functions, pos, [pos, ease](Text id, int32_t toX, int32_t toY, double time, Text onComplete) {
-        const Ref<RefCounted> target = ModchartActorFunctions::actor(pos, id);
-        start(pos, target, *id, endValues({{"x", toX}, {"y", toY}}), time, ease, onComplete, *id);
-    });
+    ModchartBridge::add(
+        functions, pos, [pos, ease](Text id, int32_t toX, int32_t toY, double time, Text onComplete) {
+            const Ref<RefCounted> target = ModchartActorFunctions::actor(pos, id);
+            start(pos, target, *id, endValues({{"x", toX}, {"y", toY}}), time, ease, onComplete, *id);
+        });
     const std::string posX = "tweenPosXAngle" + suffix;
-    add(functions, posX, [posX, ease](Text id, int32_t toX, double toAngle, double time, Text onComplete) {
-        const Ref<RefCounted> target = ModchartActorFunctions::actor(posX, id);
-        start(posX, target, *id, endValues({{"x", toX}, {"angle", toAngle}}), time, ease, onComplete, *id);
-    });
+    ModchartBridge::add(functions, posX,
+                        [posX, ease](Text id, int32_t toX, double toAngle, double time, Text onComplete) {
+                            const Ref<RefCounted> target = ModchartActorFunctions::actor(posX, id);
+                            start(posX, target, *id, endValues({{"x", toX}, {"angle", toAngle}}), time, ease,
+                                  onComplete, *id);
+                        });
     const std::string posY = "tweenPosYAngle" + suffix;
-    add(functions, posY, [posY, ease](Text id, int32_t toY, double toAngle, double time, Text onComplete) {
-        const Ref<RefCounted> target = ModchartActorFunctions::actor(posY, id);
-        start(posY, target, *id, endValues({{"y", toY}, {"angle", toAngle}}), time, ease, onComplete, *id);
-    });
+    ModchartBridge::add(functions, posY,
+                        [posY, ease](Text id, int32_t toY, double toAngle, double time, Text onComplete) {
+                            const Ref<RefCounted> target = ModchartActorFunctions::actor(posY, id);
+                            start(posY, target, *id, endValues({{"y", toY}, {"angle", toAngle}}), time, ease,
+                                  onComplete, *id);
+                        });
     const std::string angle = "tweenAngle" + suffix;
-    add(functions, angle, [angle, ease](Text id, int32_t toAngle, double time, Text onComplete) {
-        const Ref<RefCounted> target = ModchartActorFunctions::actor(angle, id);
-        start(angle, target, *id, endValues({{"angle", toAngle}}), time, ease, onComplete, *id);
-    });
+    ModchartBridge::add(
+        functions, angle, [angle, ease](Text id, int32_t toAngle, double time, Text onComplete) {
+            const Ref<RefCounted> target = ModchartActorFunctions::actor(angle, id);
+            start(angle, target, *id, endValues({{"angle", toAngle}}), time, ease, onComplete, *id);
+        });
 }
 
 void addFade(ModchartTweenFunctions::Table& functions, const std::string& name, Ease ease) {
-    add(functions, name, [name, ease](Text id, double toAlpha, double time, Text onComplete) {
+    ModchartBridge::add(functions, name, [name, ease](Text id, double toAlpha, double time, Text onComplete) {
         const Ref<RefCounted> target = ModchartActorFunctions::actor(name, id);
         start(name, target, *id, endValues({{"alpha", toAlpha}}), time, ease, onComplete, *id);
     });

@@ -13,7 +13,7 @@ namespace game {
 // function when a tween ends.
 class ModchartTweenFunctions {
 public:
-    using Table = std::map<std::string, ModchartBridge::Callback, std::less<>>;
+    using Table = ModchartBridge::Table;
 
     // The ten functions that come in a linear, an "Out" and an "In" easing.
     [[nodiscard]] static const std::vector<std::string>& baseNames();

@@ -14,6 +14,7 @@
 #include "source/MainMenuState.h"
 #include "source/Paths.h"
 #include "source/PlayerSettings.h"
+#include "source/SaveData.h"
 
 #include <cmath>
 
@@ -48,11 +49,6 @@ namespace {
 Controls* playerControls() {
     const auto& player = PlayerSettings::player1;
     return player && player->controls ? player->controls.get() : nullptr;
-}
-
-const Dynamic& saveField(std::string_view name) {
-    static const Dynamic none;
-    return VzG::save ? VzG::save->data[name] : none;
 }
 
 vudizi::util::VzColor argb(uint32_t value) { return vudizi::util::VzColor(static_cast<int32_t>(value)); }
@@ -127,7 +123,7 @@ void OptionsMenu::construct(const Ref<vudizi::addons::transition::TransitionData
 
 std::string OptionsMenu::offsetLine() const {
     return "Offset (Left, Right, Shift for slow): " +
-           vudizi::num::toText(HelperFunctions::truncateFloat(saveField("offset").asFloat(), 2)) +
+           vudizi::num::toText(HelperFunctions::truncateFloat(SaveData::field("offset").asFloat(), 2)) +
            kDescriptionSeparator + currentDescription;
 }
 
@@ -235,7 +231,7 @@ void OptionsMenu::stepOffset(bool slow) {
     }
     if (step == 0 || !VzG::save) return;
     if (vudizi::DynamicRecord* data = VzG::save->data.getRecord())
-        data->set("offset", saveField("offset").asFloat() + step);
+        data->set("offset", SaveData::field("offset").asFloat() + step);
 }
 
 void OptionsMenu::update(double elapsed) {

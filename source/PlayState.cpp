@@ -37,6 +37,7 @@
 #include "source/ModchartState.h"
 #include "source/Paths.h"
 #include "source/Ratings.h"
+#include "source/SaveData.h"
 #include "source/Section.h"
 #include "source/StageCatalogue.h"
 #include "source/StoryMenuState.h"
@@ -162,11 +163,6 @@ const vudizi::ClassInfo& PlayState::staticClass() {
 namespace {
 
 constexpr double RESYNC_LIMIT_MS = 20;
-
-const Dynamic& saveField(std::string_view name) {
-    static const Dynamic none;
-    return VzG::save ? VzG::save->data[name] : none;
-}
 
 void setSaveField(std::string_view name, Dynamic value) {
     if (!VzG::save) return;
@@ -696,7 +692,7 @@ void PlayState::endSong() {
         setSaveField("downscroll", own[2]);
     }
 
-    const Dynamic& cap = saveField("fpsCap");
+    const Dynamic& cap = SaveData::field("fpsCap");
     if (cap.isNumber() && cap.asFloat() > 290) Main::get().setFPSCap(290);
 
     if (luaModchart) {
@@ -2043,7 +2039,7 @@ void PlayState::buildStage() {
 void PlayState::create() {
     instance = this;
 
-    const Dynamic& cap = saveField("fpsCap");
+    const Dynamic& cap = SaveData::field("fpsCap");
     if (cap.isNumber() && cap.asFloat() > 290) Main::get().setFPSCap(800);
 
     if (VzG::sound && VzG::sound->music) VzG::sound->music->stop();
@@ -2164,8 +2160,8 @@ void PlayState::create() {
     add(speen);
 
     if (loadRep) {
-        ownReplaySettings =
-            std::array<Dynamic, 3>{saveField("botplay"), saveField("scrollSpeed"), saveField("downscroll")};
+        ownReplaySettings = std::array<Dynamic, 3>{SaveData::field("botplay"), SaveData::field("scrollSpeed"),
+                                                   SaveData::field("downscroll")};
         const Dynamic& record = rep ? rep->replay : Dynamic();
         setSaveField("botplay", Dynamic(true));
         setSaveField("scrollSpeed", record["noteSpeed"]);

@@ -24,6 +24,7 @@
 #include "source/WebmHandler.h"
 #include "tests/common/TempDir.h"
 #include "tests/game/MainHarness.h"
+#include "tests/game/VideoClock.h"
 #include "video/WebmEvent.h"
 #include "video/WebmPlayer.h"
 
@@ -53,9 +54,9 @@ using vudizi::VzSprite;
 namespace fs = std::filesystem;
 namespace key = vudizi::input;
 
-int32_t fakeMs = 0;
-int32_t fakeTimer() { return fakeMs; }
-void quiet(std::string_view, const vudizi::SourceLocation&) {}
+using gametest::fakeMs;
+using gametest::fakeTimer;
+void quietStory(std::string_view, const vudizi::SourceLocation&) {}
 
 class AssetPackStoryTest : public testing::Test {
 protected:
@@ -63,7 +64,7 @@ protected:
         previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
         setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
         platform::SharedObject::discardAll();
-        vudizi::setTraceFunction(&quiet);
+        vudizi::setTraceFunction(&quietStory);
         WebmPlayer::staticInit();
         WebmPlayer::timer = &fakeTimer;
         fakeMs = 1000;
@@ -212,8 +213,9 @@ TEST_F(AssetPackStoryTest, TheWeeksDialoguesBuildFromThePacksArtAndSpeakEveryLin
             for (const auto& portrait : portraits)
                 if (portrait->visible) {
                     ++visible;
-                    if (!playing(portrait).empty())
+                    if (!playing(portrait).empty()) {
                         EXPECT_GE(framesOf(portrait, playing(portrait)), 2u) << "a shown portrait moves";
+                    }
                 }
             EXPECT_GE(visible, 1);
             press(key::VzKey::ENTER);

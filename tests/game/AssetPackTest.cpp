@@ -5,6 +5,7 @@
 #include "platform/display/Event.h"
 #include "platform/display/Sound.h"
 #include "tests/engine/sprites/SpriteFixture.h"
+#include "tests/game/VideoClock.h"
 #include "tools/packgen/GameTables.h"
 
 #include "source/CoolUtil.h"
@@ -27,8 +28,8 @@
 // atlas readers, the animation controller, the sound decoder and the video player.
 namespace {
 
-int32_t fakeMs = 0;
-int32_t fakeTimer() { return fakeMs; }
+using gametest::fakeMs;
+using gametest::fakeTimer;
 
 using Json = nlohmann::json;
 using platform::Assets;

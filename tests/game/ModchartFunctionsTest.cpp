@@ -38,7 +38,7 @@ constexpr const char* CHART = R"({"song": "Gear Tune", "bpm": 120, "needsVoices"
                "sectionNotes": [[3000, 2, 0], [3000, 6, 0], [3200, 0, 0]]}]})";
 
 // Runs the test's Lua text and hands back its first result as text, or the error it raised.
-constexpr const char* RUNNER = R"lua(
+constexpr const char* FUNCTION_RUNNER = R"lua(
 calls = {}
 function run(code)
     local ok, result = pcall(assert(loadstring(code)))
@@ -117,7 +117,7 @@ protected:
 
     PlayStateHarness harness{[](PlayStateHarness& h) {
         h.writeSong("gear-tune", 8);
-        h.assets.write("assets/data/gear-tune/modchart.lua", RUNNER);
+        h.assets.write("assets/data/gear-tune/modchart.lua", FUNCTION_RUNNER);
     }};
 };
 

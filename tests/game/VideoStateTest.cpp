@@ -12,6 +12,7 @@
 #include "source/WebmHandler.h"
 #include "tests/game/AssetFolder.h"
 #include "tests/game/MainHarness.h"
+#include "tests/game/VideoClock.h"
 #include "tests/support/OggTone.h"
 #include "tests/support/WebmClip.h"
 #include "video/WebmPlayer.h"
@@ -33,8 +34,8 @@ namespace key = vudizi::input;
 
 namespace {
 
-int32_t fakeMs = 0;
-int32_t fakeTimer() { return fakeMs; }
+using gametest::fakeMs;
+using gametest::fakeTimer;
 void quietVideoLog(std::string_view, const vudizi::SourceLocation&) {}
 
 TEST(GlobalVideoTest, TheLetterboxFitsTheGameIntoTheStage) {

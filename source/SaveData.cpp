@@ -1,0 +1,20 @@
+#include "source/SaveData.h"
+
+#include "engine/core/VzG.h"
+#include "engine/core/VzSave.h"
+
+namespace game {
+
+vudizi::DynamicRecord* SaveData::record() {
+    const auto& slot = vudizi::VzG::save;
+    if (!slot) return nullptr;
+    if (!slot->data.isRecord()) slot->data = vudizi::Dynamic::record();
+    return slot->data.getRecord();
+}
+
+const vudizi::Dynamic& SaveData::field(std::string_view name) {
+    static const vudizi::Dynamic none;
+    return vudizi::VzG::save ? vudizi::VzG::save->data[name] : none;
+}
+
+} // namespace game
