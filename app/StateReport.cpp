@@ -8,7 +8,11 @@
 #include "platform/display/Stage.h"
 #include "source/Conductor.h"
 #include "source/FreeplayState.h"
+#include "source/GameplayCustomizeState.h"
+#include "source/KeyBindMenu.h"
+#include "source/LoadReplayState.h"
 #include "source/MainMenuState.h"
+#include "source/OptionsMenu.h"
 #include "source/PlayState.h"
 #include "source/StoryMenuState.h"
 #include "source/TitleState.h"
@@ -109,6 +113,31 @@ int StateReport::describe(char* out, std::size_t size) const {
                            play->startingSong ? 1 : 0, play->endingSong ? 1 : 0, play->paused ? 1 : 0,
                            play->inCutscene ? 1 : 0, play->songScore, game::PlayState::misses, play->accuracy,
                            play->health, song.c_str());
+    } else if (const auto* options = dynamic_cast<const game::OptionsMenu*>(state)) {
+        // Inside a category the selected option's row text, which a toggle changes.
+        const std::string* row = nullptr;
+        if (options->isCat && options->currentSelectedCat) {
+            const auto& list = options->currentSelectedCat->getOptions();
+            if (options->curSelected >= 0 && static_cast<std::size_t>(options->curSelected) < list.size())
+                row = &list[static_cast<std::size_t>(options->curSelected)]->getDisplay();
+        }
+        n += std::snprintf(out + n, rest(), " cat=%d sel=%d row=\"%s\"", options->isCat ? 1 : 0,
+                           options->curSelected, row ? row->c_str() : "");
+    } else if (const auto* layout = dynamic_cast<const game::GameplayCustomizeState*>(state)) {
+        const vudizi::VzSprite* sick = layout->sick.get();
+        if (sick)
+            n += std::snprintf(out + n, rest(), " hitx=%.1f hity=%.1f hitw=%.1f hith=%.1f drag=%d", sick->x,
+                               sick->y, sick->width, sick->height, layout->dragging ? 1 : 0);
+    } else if (const auto* replays = dynamic_cast<const game::LoadReplayState*>(state)) {
+        n += std::snprintf(out + n, rest(), " sel=%d rows=%zu replays=%zu", replays->curSelected,
+                           replays->controlsStrings.size(), replays->actualNames.size());
+    }
+    if (const auto* binds = dynamic_cast<const game::KeyBindMenu*>(sub)) {
+        const auto selected = static_cast<std::size_t>(binds->curSelected);
+        const char* key =
+            selected < binds->keys.size() && binds->keys[selected] ? binds->keys[selected]->c_str() : "-";
+        n += std::snprintf(out + n, rest(), " bind=%s bindsel=%d key=%s", binds->state.c_str(),
+                           binds->curSelected, key);
     }
     return n;
 }

@@ -217,6 +217,8 @@ void FreeplayState::accept() {
         return;
     }
     PlayState::isStoryMode = false;
+    // A replay watched before is over: this song is the player's own.
+    PlayState::loadRep = false;
     PlayState::storyDifficulty = curDifficulty;
     PlayState::storyWeek = row.week;
     vudizi::trace(chart);

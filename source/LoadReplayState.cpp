@@ -11,6 +11,7 @@
 #include "source/ChartError.h"
 #include "source/Controls.h"
 #include "source/CoolUtil.h"
+#include "source/FreeplayState.h"
 #include "source/Highscore.h"
 #include "source/LoadingState.h"
 #include "source/OptionsMenu.h"
@@ -266,7 +267,10 @@ void LoadReplayState::accept() {
     // the next song to be played as usual.
     Ref<Song> chart;
     try {
-        chart = Song::loadFromJson(Highscore::formatSong(song, songDiff), song);
+        // The replay keeps the song's title, spaces and all; its chart and folder are named as
+        // free play names them.
+        chart = Song::loadFromJson(Highscore::formatSong(FreeplayState::scoreKey(song), songDiff),
+                                   FreeplayState::songFolder(song));
     } catch (const ChartError& e) {
         // Also a song name that is no file name: the chart reader refuses it unread.
         return refuse("This replay's song cannot be played: " + std::string(e.what()));

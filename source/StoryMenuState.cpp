@@ -306,6 +306,8 @@ void StoryMenuState::selectWeek() {
         return;
     }
     PlayState::storyWeek = curWeek;
+    // A replay watched before is over: the week is the player's own.
+    PlayState::loadRep = false;
     PlayState::campaignScore = 0;
 
     auto timer = make<vudizi::util::VzTimer>();

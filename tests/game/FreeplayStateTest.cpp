@@ -197,10 +197,12 @@ TEST_F(FreeplayStateTest, AcceptFillsTheStaticsAndGoesStraightToThePlayScreen) {
     menu.changeSelection(1);
     menu.changeDiff(1);
     PlayState::isStoryMode = true;
+    PlayState::loadRep = true; // a replay watched before
     gametest::tap(harness, gametest::KEY_ENTER);
     ASSERT_TRUE(PlayState::SONG);
     EXPECT_EQ(PlayState::SONG->song, "everfixed-hard");
     EXPECT_FALSE(PlayState::isStoryMode);
+    EXPECT_FALSE(PlayState::loadRep) << "the song is the player's, not the replay's";
     EXPECT_EQ(PlayState::storyDifficulty, 2);
     EXPECT_EQ(PlayState::storyWeek, 3);
     EXPECT_TRUE(dynamic_cast<PlayState*>(harness.requested()) || dynamic_cast<PlayState*>(harness.current()));

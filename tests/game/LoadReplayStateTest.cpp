@@ -185,6 +185,20 @@ TEST_F(LoadReplayStateTest, AcceptPlaysTheReplayOnItsChart) {
     EXPECT_EQ(PlayState::storyWeek, 6);
 }
 
+// A song saves its title with its spaces; its chart lies under the hyphenated name.
+TEST_F(LoadReplayStateTest, AReplayOfATitleWithSpacesFindsTheHyphenatedChart) {
+    write(folder / "replay-Opening Act-time1.vornReplay", replayText("opening act", 1));
+    harness->assets.write("assets/data/opening-act/opening-act.json",
+                          R"({"song": {"song": "Opening Act", "bpm": 120, "notes": []}})");
+    harness->assets.library("default");
+    LoadReplayState& s = open();
+    accept();
+    ASSERT_TRUE(dynamic_cast<PlayState*>(harness->requested())) << s.poggerDetails->text;
+    ASSERT_TRUE(PlayState::SONG);
+    EXPECT_EQ(PlayState::SONG->song, "Opening Act");
+    EXPECT_EQ(PlayState::storyDifficulty, 1);
+}
+
 TEST_F(LoadReplayStateTest, AReplayWhoseSongHasNoChartIsRefused) {
     write(folder / "replay-dobbelin-time1.vornReplay", replayText("dobbelin", 1));
     LoadReplayState& s = open();

@@ -196,6 +196,7 @@ TEST_F(StoryMenuStateTest, AcceptAtHardFillsTheStoryStaticsAndOpensTheVideoASeco
     menu.changeDifficulty(1);
     PlayState::campaignScore = 77;
     PlayState::storyWeek = 5;
+    PlayState::loadRep = true; // a replay watched before
     gametest::tap(harness, gametest::KEY_ENTER);
     EXPECT_TRUE(menu.selectedWeek);
     EXPECT_TRUE(menu.stopspamming);
@@ -211,6 +212,7 @@ TEST_F(StoryMenuStateTest, AcceptAtHardFillsTheStoryStaticsAndOpensTheVideoASeco
     EXPECT_EQ(PlayState::SONG->song, "opening-act-hard");
     EXPECT_EQ(PlayState::storyWeek, 0);
     EXPECT_EQ(PlayState::campaignScore, 0);
+    EXPECT_FALSE(PlayState::loadRep) << "the week is the player's, not the replay's";
     EXPECT_TRUE(videoPath.empty());
 
     // Week and difficulty no longer change once a week is chosen.

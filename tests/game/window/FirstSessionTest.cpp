@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +197,24 @@ public:
         }
     }
 
+    // The save slot as the program last wrote it; null while it is absent or half written.
+    [[nodiscard]] nlohmann::json savedSlot() const {
+        return nlohmann::json::parse(readFile(saveFile()), nullptr, false);
+    }
+
+    // Waits until the save slot on disk satisfies `test`; the slot is returned.
+    nlohmann::json waitForSave(const std::string& what,
+                               const std::function<bool(const nlohmann::json&)>& test) {
+        const auto end = std::chrono::steady_clock::now() + SCREEN_WAIT;
+        while (std::chrono::steady_clock::now() < end) {
+            const nlohmann::json slot = savedSlot();
+            if (slot.is_object() && test(slot)) return slot;
+            if (!_game->running()) fail("the program ended while waiting for " + what + " in the save");
+            std::this_thread::sleep_for(20ms);
+        }
+        fail("timed out waiting for " + what + " in the save; it holds " + savedSlot().dump());
+    }
+
     Picture shot(const std::string& name) {
         // The frame on screen trails the report by a frame or two.
         std::this_thread::sleep_for(150ms);
@@ -256,6 +275,7 @@ public:
     int freeplayMisses = -1;
     double freeplayAccuracy = -1;
     std::string replayFile;
+    LanePlayer::LaneKeys laneKeys = LanePlayer::DEFAULT_KEYS;
 
 private:
     void plantBrokenFiles() {
@@ -325,7 +345,7 @@ LanePlayer::Result playToTheEnd(Session& s, const std::string& song, const fs::p
             }
             return !isPlaying(l, song) || l.flag("ending");
         },
-        std::chrono::duration_cast<std::chrono::seconds>(SONG_WAIT));
+        std::chrono::duration_cast<std::chrono::seconds>(SONG_WAIT), s.laneKeys);
     if (!result.stopped) s.fail("the song " + song + " did not end");
     std::printf("[ session  ] played %d of %zu notes of %s\n", result.pressed, notes.size(), song.c_str());
     return result;
@@ -376,6 +396,158 @@ void mainMenu(Session& s) {
     EXPECT_EQ(tcpSockets(s.game().pid()), 0u);
     const std::string log = s.game().log();
     EXPECT_EQ(log.find("version.downloadMe"), std::string::npos);
+}
+
+double savedNumber(const nlohmann::json& slot, const char* field) {
+    const auto it = slot.find(field);
+    return it != slot.end() && it->is_number() ? it->get<double>() : -1;
+}
+
+bool inOptions(const StateLine& l, bool inCategory) {
+    return l.state() == "OptionsMenu" && l.sub() == "-" && l.flag("cat") == inCategory;
+}
+
+// From the main menu into a category of the options menu.
+void openOptions(Session& s, int category) {
+    s.select("MainMenuState", 3);
+    s.press("Return");
+    s.waitForScreen("OptionsMenu");
+    s.select("OptionsMenu", category);
+    s.pressUntil("Return", "the options of category " + std::to_string(category),
+                 [](const StateLine& l) { return inOptions(l, true) && l.integer("sel") == 0; });
+}
+
+// From inside a category back to the main menu.
+void leaveOptions(Session& s) {
+    s.pressUntil("Escape", "the option categories", [](const StateLine& l) { return inOptions(l, false); });
+    s.press("Escape");
+    s.waitForScreen("MainMenuState");
+}
+
+void optionsMenu(Session& s) {
+    openOptions(s, 0);
+    s.shot("options-gameplay");
+    // A toggle: its row text changes and the save slot on disk follows.
+    s.select("OptionsMenu", 1);
+    const StateLine off = s.waitFor(
+        "the scroll row", [](const StateLine& l) { return inOptions(l, true) && l.integer("sel") == 1; });
+    EXPECT_EQ(off.get("row"), "Upscroll");
+    s.pressUntil("Return", "downscroll on", [](const StateLine& l) { return l.get("row") == "Downscroll"; });
+    s.waitForSave("downscroll on", [](const nlohmann::json& j) { return j.value("downscroll", false); });
+    s.shot("options-downscroll");
+    s.pressUntil("Return", "downscroll off", [](const StateLine& l) { return l.get("row") == "Upscroll"; });
+
+    // The frame-rate cap, down a step and back.
+    s.select("OptionsMenu", 4);
+    const double cap = savedNumber(s.savedSlot(), "fpsCap");
+    s.press("Left");
+    const double lower =
+        savedNumber(s.waitForSave("a lower frame-rate cap",
+                                  [&](const nlohmann::json& j) { return savedNumber(j, "fpsCap") != cap; }),
+                    "fpsCap");
+    EXPECT_LT(lower, cap);
+    s.shot("options-fps-cap");
+    s.press("Right");
+    s.waitForSave("the frame-rate cap back",
+                  [&](const nlohmann::json& j) { return savedNumber(j, "fpsCap") == cap; });
+
+    // The scroll speed, up a step and back.
+    s.select("OptionsMenu", 5);
+    const double speed = savedNumber(s.savedSlot(), "scrollSpeed");
+    s.press("Right");
+    const double faster = savedNumber(
+        s.waitForSave("a faster scroll speed",
+                      [&](const nlohmann::json& j) { return savedNumber(j, "scrollSpeed") > speed + 0.05; }),
+        "scrollSpeed");
+    s.shot("options-scroll-speed");
+    s.press("Left");
+    s.waitForSave("the scroll speed back", [&](const nlohmann::json& j) {
+        return std::abs(savedNumber(j, "scrollSpeed") - speed) < 0.01;
+    });
+    std::printf("[ session  ] options: frame-rate cap %g -> %g -> %g, scroll speed %g -> %g -> %g\n", cap,
+                lower, cap, speed, faster, speed);
+
+    leaveOptions(s);
+    const nlohmann::json slot = s.savedSlot();
+    EXPECT_EQ(slot.value("downscroll", true), false);
+    EXPECT_EQ(savedNumber(slot, "fpsCap"), cap);
+}
+
+void keyBinding(Session& s) {
+    openOptions(s, 0);
+    s.pressUntil("Return", "the key-binding menu",
+                 [](const StateLine& l) { return l.sub() == "KeyBindMenu" && l.get("bind") == "select"; });
+    s.pressUntil("Return", "a key to bind for LEFT", [](const StateLine& l) {
+        return l.sub() == "KeyBindMenu" && l.get("bind") == "waiting" && l.integer("bindsel") == 0;
+    });
+    s.pressUntil("j", "LEFT bound to J", [](const StateLine& l) {
+        return l.sub() == "KeyBindMenu" && l.get("bind") == "select" && l.get("key") == "J";
+    });
+    std::this_thread::sleep_for(300ms);
+    s.shot("key-binding");
+    s.pressUntil("Escape", "the key-binding menu to close",
+                 [](const StateLine& l) { return inOptions(l, true); });
+    s.waitForSave("the new LEFT key", [](const nlohmann::json& j) { return j.value("leftBind", "") == "J"; });
+    // The songs from now on are played with it.
+    s.laneKeys[0] = "j";
+}
+
+void hudLayout(Session& s) {
+    s.select("OptionsMenu", 8);
+    s.press("Return");
+    const StateLine at = s.waitFor("the layout screen", [](const StateLine& l) {
+        return l.state() == "GameplayCustomizeState" && !l.get("hitx").empty();
+    });
+    const nlohmann::json before = s.savedSlot();
+    std::this_thread::sleep_for(500ms);
+    s.shot("hud-layout");
+    // The game draws the window at its own size, so its points are the window's.
+    const int x = static_cast<int>(at.number("hitx") + at.number("hitw") / 2);
+    const int y = static_cast<int>(at.number("hity") + at.number("hith") / 2);
+    const std::string window = std::to_string(s.window());
+    XScreen::send({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(100ms);
+    XScreen::send({"mousedown", "1"});
+    // The grab puts the pop-up's bottom edge under the pointer; the drag moves it from there.
+    const StateLine grabbed =
+        s.waitFor("the drag to begin", [](const StateLine& l) { return l.flag("drag"); });
+    for (int step = 1; step <= 10; ++step) {
+        XScreen::send(
+            {"mousemove", "--window", window, std::to_string(x - 20 * step), std::to_string(y + 10 * step)});
+        std::this_thread::sleep_for(30ms);
+    }
+    s.waitFor("the pop-up to follow the pointer", [&](const StateLine& l) {
+        return l.number("hitx") < grabbed.number("hitx") - 150 &&
+               l.number("hity") > grabbed.number("hity") + 70;
+    });
+    XScreen::send({"mouseup", "1"});
+    const StateLine dropped = s.waitFor("the drop", [](const StateLine& l) {
+        return l.state() == "GameplayCustomizeState" && !l.flag("drag");
+    });
+    s.shot("hud-layout-dragged");
+    XScreen::send({"mousemove", "640", "360"});
+    s.press("Escape");
+    s.waitFor("the options menu",
+              [](const StateLine& l) { return inOptions(l, false) || inOptions(l, true); });
+    const nlohmann::json slot = s.waitForSave(
+        "the moved pop-up", [](const nlohmann::json& j) { return j.value("changedHit", false); });
+    EXPECT_FALSE(before.value("changedHit", false)) << "no pop-up was moved before";
+    EXPECT_GT(std::abs(savedNumber(slot, "changedHitX") - at.number("hitx")), 100);
+    EXPECT_GT(std::abs(savedNumber(slot, "changedHitY") - at.number("hity")), 10);
+    EXPECT_NEAR(savedNumber(slot, "changedHitX"), dropped.number("hitx"), 1);
+    EXPECT_NEAR(savedNumber(slot, "changedHitY"), dropped.number("hity"), 1);
+    std::printf("[ session  ] the pop-up moved from %.0f, %.0f to %.0f, %.0f\n", at.number("hitx"),
+                at.number("hity"), savedNumber(slot, "changedHitX"), savedNumber(slot, "changedHitY"));
+    const StateLine back = *s.report().latest();
+    if (back.flag("cat"))
+        leaveOptions(s);
+    else {
+        s.press("Escape");
+        s.waitForScreen("MainMenuState");
+    }
+}
+
+void toFreeplay(Session& s) {
     s.select("MainMenuState", 1);
     s.press("Return");
     s.waitForScreen("FreeplayState");
@@ -457,6 +629,41 @@ void freeplaySong(Session& s) {
     EXPECT_TRUE(fs::exists(s.pack() / "assets" / "data" / "opening-act" / "0.offset"));
 }
 
+void replayBrowser(Session& s) {
+    s.press("Escape");
+    s.waitForScreen("MainMenuState");
+    openOptions(s, 2);
+    s.select("OptionsMenu", 1);
+    s.press("Return");
+    const StateLine list = s.waitForScreen("LoadReplayState");
+    // The file that is not a replay is left out.
+    EXPECT_EQ(list.integer("replays"), 1);
+    std::this_thread::sleep_for(500ms);
+    s.shot("replay-browser");
+    s.press("Return");
+    s.waitFor("the replay",
+              [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.flag("replay"); });
+    const LanePlayer::Result result = LanePlayer::play(
+        s.report(), {}, [](const StateLine& l) { return !isPlaying(l, "Opening Act") || l.flag("ending"); },
+        std::chrono::duration_cast<std::chrono::seconds>(SONG_WAIT));
+    if (!result.stopped) s.fail("the replay did not end");
+    const StateLine& end = result.last;
+    std::printf("[ session  ] replay    Opening Act: score %lld, accuracy %.2f %%, misses %lld\n",
+                static_cast<long long>(end.integer("score")), end.number("acc"),
+                static_cast<long long>(end.integer("misses")));
+    std::printf("[ session  ] free play Opening Act: score %d, accuracy %.2f %%, misses %d\n",
+                s.freeplayScore, s.freeplayAccuracy, s.freeplayMisses);
+    // Played back, every note the player hit is hit again and no other; a hit of the playback is
+    // rated "good" whatever the player's timing was, so score and accuracy are those of the
+    // playback's own timing.
+    EXPECT_EQ(end.integer("misses"), s.freeplayMisses);
+    EXPECT_GT(end.integer("score"), 0);
+    EXPECT_GT(end.number("acc"), 50);
+    s.waitForScreen("FreeplayState");
+    // Watching lent the replay's settings to the play screen; the player's own are back.
+    EXPECT_EQ(s.savedSlot().value("botplay", true), false);
+}
+
 void storyWeek(Session& s) {
     s.press("Escape");
     s.waitForScreen("MainMenuState");
@@ -506,6 +713,8 @@ void storySongAndNext(Session& s) {
     std::printf("[ session  ] story Opening Act: score %lld, accuracy %.2f %%, misses %lld\n",
                 static_cast<long long>(result.last.integer("score")), result.last.number("acc"),
                 static_cast<long long>(result.last.integer("misses")));
+    // The replay watched before is not played again in its place.
+    EXPECT_FALSE(result.last.flag("replay"));
     // The closing dialogue, then the cut-scene before the second song, then the song.
     const int videos = s.report().entered("VideoState");
     readDialogue(s, "Gearwheel Carousel");
@@ -569,9 +778,14 @@ std::vector<Station> firstSessionRoute() {
         {"start-up", startUp},
         {"title", title},
         {"main menu", mainMenu},
+        {"options: a toggle, frame-rate cap, scroll speed", optionsMenu},
+        {"options: rebind the left lane", keyBinding},
+        {"options: the HUD layout screen", hudLayout},
+        {"free play", toFreeplay},
         {"free play: a broken chart", freeplayBrokenChart},
         {"free play: a broken script", freeplayBrokenScript},
         {"free play: a song to its end", freeplaySong},
+        {"the replay browser: the song played back", replayBrowser},
         {"story mode: cut-scene and dialogue", storyWeek},
         {"pause: resume and restart", pauseMenu},
         {"story mode: the song and the next one", storySongAndNext},

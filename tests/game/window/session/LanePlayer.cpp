@@ -62,7 +62,7 @@ std::vector<LaneNote> LanePlayer::playerNotes(const std::filesystem::path& chart
 
 LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& notes,
                                     const std::function<bool(const StateLine&)>& stop,
-                                    std::chrono::seconds timeout) {
+                                    std::chrono::seconds timeout, const LaneKeys& keys) {
     std::vector<KeyEvent> events;
     for (std::size_t i = 0; i < notes.size(); ++i) {
         const LaneNote& note = notes[i];
@@ -116,7 +116,7 @@ LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& 
                 if (e.down && song - e.time > 120) continue;
                 if (e.down == held[static_cast<std::size_t>(e.lane)]) continue;
                 commands.emplace_back(e.down ? "keydown" : "keyup");
-                commands.emplace_back(KEYS[e.lane]);
+                commands.emplace_back(keys[static_cast<std::size_t>(e.lane)]);
                 held[static_cast<std::size_t>(e.lane)] = e.down;
                 if (e.down) ++result.pressed;
             }
@@ -128,7 +128,7 @@ LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& 
     for (int lane = 0; lane < 4; ++lane)
         if (held[static_cast<std::size_t>(lane)]) {
             release.emplace_back("keyup");
-            release.emplace_back(KEYS[lane]);
+            release.emplace_back(keys[static_cast<std::size_t>(lane)]);
         }
     if (!release.empty()) XScreen::send(release);
     return result;

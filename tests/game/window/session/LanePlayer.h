@@ -2,6 +2,7 @@
 
 #include "tests/game/window/session/StateLog.h"
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -20,7 +21,9 @@ struct LaneNote {
 // Presses the lane keys at the notes' times, timed by the song clock the program reports.
 class LanePlayer {
 public:
-    static constexpr const char* KEYS[4] = {"Left", "Down", "Up", "Right"};
+    // The keys of the four lanes as xdotool names them.
+    using LaneKeys = std::array<std::string, 4>;
+    static inline const LaneKeys DEFAULT_KEYS = {"Left", "Down", "Up", "Right"};
 
     [[nodiscard]] static std::vector<LaneNote> playerNotes(const std::filesystem::path& chartFile);
 
@@ -31,7 +34,8 @@ public:
     };
     // Plays until `stop` holds for a reported line, or the time runs out.
     static Result play(StateLog& log, const std::vector<LaneNote>& notes,
-                       const std::function<bool(const StateLine&)>& stop, std::chrono::seconds timeout);
+                       const std::function<bool(const StateLine&)>& stop, std::chrono::seconds timeout,
+                       const LaneKeys& keys = DEFAULT_KEYS);
 };
 
 } // namespace sessiontest
