@@ -86,7 +86,8 @@ bool TlsClient::fail(const std::string& what) {
 bool TlsClient::fail(const std::string& what, int code) { return fail(what + ": " + describe(code)); }
 
 bool TlsClient::waitFor(bool forWrite) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_deadline - Clock::now()).count();
+    // Rounded up: poll counts whole milliseconds, and a truncated wait gave up just before the deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(_deadline - Clock::now()).count();
     if (left <= 0) return false;
     pollfd p{_session->fd, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
     int ready;
