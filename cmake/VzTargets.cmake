@@ -66,7 +66,10 @@ if(VZ_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "VZ_FUZZ needs clang (libFuzzer)")
     endif()
-    target_compile_options(vz_options INTERFACE -fsanitize=fuzzer-no-link)
+    # Programs that no fuzz target links (the tests, the game's main) set VZ_NO_FUZZ_COVERAGE:
+    # the hooks cost a fifth of their compile time and nothing reads them.
+    target_compile_options(vz_options INTERFACE
+        "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:VZ_NO_FUZZ_COVERAGE>>>:-fsanitize=fuzzer-no-link>")
     if(NOT VZ_SANITIZE)
         # Stopping at the first undefined behaviour makes the fuzzer keep the input that showed it.
         target_compile_options(vz_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -75,9 +78,8 @@ if(VZ_FUZZ)
     endif()
 endif()
 
-# vz_header_set(target headers...): the target's headers as its public header set, so that the
-# target <target>_verify_interface_header_sets (all of them: all_verify_interface_header_sets,
-# built by scripts/test) compiles each header alone against the target's usage requirements.
+# vz_header_set(target headers...): the target's headers as its public header set, each of them
+# compiled alone by the header check (cmake/VzHeaderCheck.cmake, target vz_header_check).
 function(vz_header_set name)
     if(NOT ARGN)
         return()
@@ -88,7 +90,7 @@ function(vz_header_set name)
         set(scope INTERFACE)
     endif()
     target_sources(${name} ${scope} FILE_SET HEADERS BASE_DIRS "${CMAKE_SOURCE_DIR}" FILES ${ARGN})
-    set_target_properties(${name} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)
+    vz_header_check(${name} ${ARGN})
 endfunction()
 
 # vz_layer_library(name DIR dir LIBS ...): a static library of every .cpp below dir
