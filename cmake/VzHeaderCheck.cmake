@@ -29,14 +29,20 @@ set(VZ_HEADER_CHECK_MIN_GROUP 3)
 
 add_custom_target(vz_header_check)
 
-# The project headers (relative to the source root) that `header` includes with quotes.
-function(_vz_direct_includes header out)
-    get_property(known GLOBAL PROPERTY "VZ_HINC_${header}" SET)
-    if(known)
-        get_property(list GLOBAL PROPERTY "VZ_HINC_${header}")
-        set(${out} "${list}" PARENT_SCOPE)
+# Used in a function: when global property `prop` is set, sets `out` in the function's caller
+# to its value and returns from the function (a macro's return() leaves the function calling it).
+macro(_vz_return_if_known prop out)
+    get_property(_vz_known GLOBAL PROPERTY "${prop}" SET)
+    if(_vz_known)
+        get_property(_vz_value GLOBAL PROPERTY "${prop}")
+        set(${out} "${_vz_value}" PARENT_SCOPE)
         return()
     endif()
+endmacro()
+
+# The project headers (relative to the source root) that `header` includes with quotes.
+function(_vz_direct_includes header out)
+    _vz_return_if_known("VZ_HINC_${header}" ${out})
     set(list "")
     if(EXISTS "${CMAKE_SOURCE_DIR}/${header}")
         file(STRINGS "${CMAKE_SOURCE_DIR}/${header}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -52,12 +58,7 @@ endfunction()
 
 # Every project header that `header` reaches through its includes (itself left out).
 function(_vz_include_closure header out)
-    get_property(known GLOBAL PROPERTY "VZ_HCLO_${header}" SET)
-    if(known)
-        get_property(closure GLOBAL PROPERTY "VZ_HCLO_${header}")
-        set(${out} "${closure}" PARENT_SCOPE)
-        return()
-    endif()
+    _vz_return_if_known("VZ_HCLO_${header}" ${out})
     # An include cycle ends here instead of recursing for ever.
     set_property(GLOBAL PROPERTY "VZ_HCLO_${header}" "")
     _vz_direct_includes("${header}" direct)
