@@ -51,8 +51,10 @@ inline void room(std::vector<double>& v, std::size_t n) {
 }
 } // namespace
 
-void VzDrawQuadsItem::addQuad(const frames::VzFrame& frame, const math::VzMatrix& matrix,
-                              const platform::ColorTransform* transform) {
+// Runs once for every sprite drawn. Flattened: in a large translation unit the compiler leaves
+// each push_back out of line, and fourteen calls a quad cost more than the rest of the work.
+[[gnu::flatten]] void VzDrawQuadsItem::addQuad(const frames::VzFrame& frame, const math::VzMatrix& matrix,
+                                               const platform::ColorTransform* transform) {
     const math::VzRect& r = *frame.get_frame();
     room(rects, 4);
     room(transforms, 6);
