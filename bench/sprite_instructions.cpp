@@ -1,5 +1,6 @@
 // A fixed number of frames of the sprite scene, for counting instructions rather than timing:
-//   valgrind --tool=callgrind --toggle-collect='vzbench::countedFrames*' bench_sprite_instructions [sprites] [frames]
+//   valgrind --tool=callgrind --toggle-collect='vzbench::countedFrames*'
+//       bench_sprite_instructions [sprites] [frames]
 // and callgrind_annotate --inclusive=yes. The three phases of a frame are functions of their own
 // (runUpdate, runDraw, runRender), so their inclusive counts divided by sprites times frames are
 // the instructions a sprite spends in each. Prints the heap allocations of the counted frames.
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     // Warm-up frames grow the batches' arrays to their steady size; they are not counted.
     for (int i = 0; i < 10; ++i) runUpdate(scene), runDraw(scene), runRender(scene);
     const long long made = measureAllocations([&] { countedFrames(scene, frames); });
-    std::printf("%d sprites, %d frames, %d batches, %lld allocations a frame\n", count, frames, scene.batches(),
-                made / (frames > 0 ? frames : 1));
+    std::printf("%d sprites, %d frames, %d batches, %lld allocations a frame\n", count, frames,
+                scene.batches(), made / (frames > 0 ? frames : 1));
     return 0;
 }
