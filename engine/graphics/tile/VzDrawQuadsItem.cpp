@@ -49,37 +49,47 @@ inline void room(std::vector<double>& v, std::size_t n) {
     if (v.capacity() - v.size() < n) [[unlikely]]
         v.reserve(std::max(v.capacity() * 2, v.size() + n));
 }
+// n more values at the end, to be written through the pointer returned: one size check a quad and
+// array instead of one a value.
+inline double* grow(std::vector<double>& v, std::size_t n) {
+    room(v, n);
+    const std::size_t size = v.size();
+    v.resize(size + n);
+    return v.data() + size;
+}
 } // namespace
 
-void VzDrawQuadsItem::addQuad(const frames::VzFrame& frame, const math::VzMatrix& matrix,
-                              const platform::ColorTransform* transform) {
+// Runs once for every sprite drawn. Flattened: in a large translation unit the compiler leaves the
+// vector's growth out of line, and a call for each array of each quad costs more than the copying.
+[[gnu::flatten]] void VzDrawQuadsItem::addQuad(const frames::VzFrame& frame, const math::VzMatrix& matrix,
+                                               const platform::ColorTransform* transform) {
     const math::VzRect& r = *frame.get_frame();
-    room(rects, 4);
-    room(transforms, 6);
-    room(alphas, VERTICES_PER_QUAD);
-    rects.push_back(r.x);
-    rects.push_back(r.y);
-    rects.push_back(r.width);
-    rects.push_back(r.height);
-    transforms.push_back(matrix.a);
-    transforms.push_back(matrix.b);
-    transforms.push_back(matrix.c);
-    transforms.push_back(matrix.d);
-    transforms.push_back(matrix.tx);
-    transforms.push_back(matrix.ty);
+    double* rect = grow(rects, 4);
+    rect[0] = r.x;
+    rect[1] = r.y;
+    rect[2] = r.width;
+    rect[3] = r.height;
+    double* m = grow(transforms, 6);
+    m[0] = matrix.a;
+    m[1] = matrix.b;
+    m[2] = matrix.c;
+    m[3] = matrix.d;
+    m[4] = matrix.tx;
+    m[5] = matrix.ty;
     const double alpha = transform ? transform->alphaMultiplier : 1.0;
-    for (int32_t i = 0; i < VERTICES_PER_QUAD; ++i) alphas.push_back(alpha);
+    std::fill_n(grow(alphas, VERTICES_PER_QUAD), VERTICES_PER_QUAD, alpha);
     if (!colored && !hasColorOffsets) return;
     if (!colorMultipliers) colorMultipliers.emplace();
     if (!colorOffsets) colorOffsets.emplace();
     const platform::ColorTransform plain;
     const platform::ColorTransform& t = transform ? *transform : plain;
-    room(*colorMultipliers, 4 * VERTICES_PER_QUAD);
-    room(*colorOffsets, 4 * VERTICES_PER_QUAD);
+    const double multipliers[4] = {t.redMultiplier, t.greenMultiplier, t.blueMultiplier, 1.0};
+    const double offsets[4] = {t.redOffset, t.greenOffset, t.blueOffset, t.alphaOffset};
+    double* mul = grow(*colorMultipliers, 4 * VERTICES_PER_QUAD);
+    double* off = grow(*colorOffsets, 4 * VERTICES_PER_QUAD);
     for (int32_t i = 0; i < VERTICES_PER_QUAD; ++i) {
-        colorMultipliers->insert(colorMultipliers->end(),
-                                 {t.redMultiplier, t.greenMultiplier, t.blueMultiplier, 1.0});
-        colorOffsets->insert(colorOffsets->end(), {t.redOffset, t.greenOffset, t.blueOffset, t.alphaOffset});
+        std::copy_n(multipliers, 4, mul + 4 * i);
+        std::copy_n(offsets, 4, off + 4 * i);
     }
 }
 

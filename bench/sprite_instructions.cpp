@@ -1,0 +1,52 @@
+// A fixed number of frames of the sprite scene, for counting instructions rather than timing:
+//   valgrind --tool=callgrind --toggle-collect='vzbench::countedFrames*'
+//       bench_sprite_instructions [sprites] [frames]
+// and callgrind_annotate --inclusive=yes. The three phases of a frame are functions of their own
+// (runUpdate, runDraw, runRender), so their inclusive counts divided by sprites times frames are
+// the instructions a sprite spends in each. Prints the heap allocations of the counted frames.
+#include "bench/support/AllocationCounter.h"
+#include "bench/support/SpriteScene.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vzbench {
+
+// Kept out of line so that each phase has its own inclusive count.
+[[gnu::noinline]] void runUpdate(SpriteScene& scene) { scene.update(); }
+[[gnu::noinline]] void runDraw(SpriteScene& scene) {
+    vudizi::graphics::tile::VzDrawBaseItem::drawCalls = 0;
+    vudizi::VzG::cameras->lock();
+    scene.group->draw();
+}
+[[gnu::noinline]] void runRender(SpriteScene&) {
+    vudizi::VzG::cameras->render();
+    vudizi::VzG::cameras->unlock();
+}
+// The counted frames: collection is switched on for this function alone.
+[[gnu::noinline]] void countedFrames(SpriteScene& scene, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        runUpdate(scene);
+        runDraw(scene);
+        runRender(scene);
+    }
+}
+
+} // namespace vzbench
+
+int main(int argc, char** argv) {
+    using namespace vzbench;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int frames = argc > 2 ? std::atoi(argv[2]) : 20;
+    SpriteScene scene(count);
+    if (!scaled(*scene.camera)) {
+        std::fprintf(stderr, "the camera has no scale: its transforms are degenerate\n");
+        return 1;
+    }
+    // Warm-up frames grow the batches' arrays to their steady size; they are not counted.
+    for (int i = 0; i < 10; ++i) runUpdate(scene), runDraw(scene), runRender(scene);
+    const long long made = measureAllocations([&] { countedFrames(scene, frames); });
+    std::printf("%d sprites, %d frames, %d batches, %lld allocations a frame\n", count, frames,
+                scene.batches(), made / (frames > 0 ? frames : 1));
+    return 0;
+}
