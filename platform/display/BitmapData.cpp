@@ -154,7 +154,7 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     if (!span) return;
     const auto [sx, sy, dx, dy, w, h] = *span;
     // A copy within one bitmap may overlap: read from a snapshot.
-    std::vector<uint32_t> snapshot;
+    PixelBuffer snapshot;
     const uint32_t* src = source._pixels.data();
     if (&source == this) {
         snapshot = _pixels;
@@ -204,7 +204,7 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
     const auto span = clipCopy(source, sourceRect, destPoint);
     if (!span) return;
     const auto [sx, sy, dx, dy, w, h] = *span;
-    std::vector<uint32_t> snapshot;
+    PixelBuffer snapshot;
     const uint32_t* src = source._pixels.data();
     if (&source == this) {
         snapshot = _pixels;

@@ -4,6 +4,7 @@
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
 #include "platform/display/Matrix.h"
+#include "platform/display/PixelBuffer.h"
 #include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
 
@@ -139,7 +140,7 @@ private:
     bool _disposed = false;
     int _locks = 0;
     uint64_t _version = 1;
-    std::vector<uint32_t> _pixels;
+    PixelBuffer _pixels;
     Texture _texture;
 };
 

@@ -57,8 +57,8 @@ constexpr std::size_t kMaxInflation = 1032;
 
 // Reads into `pixels` as straight RGBA bytes, 4 per word; returns false with state.message on
 // failure.
-bool readRgba(ReadState& state, int maxSide, png_uint_32& width, png_uint_32& height,
-              std::vector<uint32_t>& pixels, std::vector<png_bytep>& rows) {
+bool readRgba(ReadState& state, int maxSide, png_uint_32& width, png_uint_32& height, PixelBuffer& pixels,
+              std::vector<png_bytep>& rows) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
     if (!png) {
         std::strcpy(state.message, "out of memory");
@@ -116,10 +116,11 @@ PngCodec::Image PngCodec::decode(std::span<const uint8_t> bytes, std::string_vie
     image.width = int(width);
     image.height = int(height);
     // Each word holds the bytes R, G, B, A in memory order; turn it into a premultiplied ARGB word.
-    for (uint32_t& word : image.pixels) {
+    uint32_t* const words = image.pixels.data();
+    for (std::size_t i = 0, n = image.pixels.size(); i < n; ++i) {
         uint8_t p[4];
-        std::memcpy(p, &word, 4);
-        word = pixel::premultiply(pixel::pack(p[3], p[0], p[1], p[2]));
+        std::memcpy(p, &words[i], 4);
+        words[i] = pixel::premultiply(pixel::pack(p[3], p[0], p[1], p[2]));
     }
     return image;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/display/PixelBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,7 +16,7 @@ public:
     struct Image {
         int width = 0;
         int height = 0;
-        std::vector<uint32_t> pixels;
+        PixelBuffer pixels;
     };
 
     // The most pixels a decoded image may hold (256 MiB of pixels).
