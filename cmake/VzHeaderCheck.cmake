@@ -153,7 +153,10 @@ function(vz_header_check target)
         math(EXPR group "${group} + 1")
         add_library(${name} OBJECT EXCLUDE_FROM_ALL ${sources})
         target_link_libraries(${name} PRIVATE ${target})
-        set_target_properties(${name} PROPERTIES UNITY_BUILD OFF VZ_NO_FUZZ_COVERAGE ON)
+        # Nothing links the checks: each is parsed and checked, no code is made (the precompiled
+        # bases are made for real).
+        set_target_properties(${name} PROPERTIES UNITY_BUILD OFF VZ_NO_FUZZ_COVERAGE ON
+            CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/syntax-only")
         if(NOT base STREQUAL "")
             target_precompile_headers(${name} PRIVATE "${CMAKE_SOURCE_DIR}/${base}")
         endif()
