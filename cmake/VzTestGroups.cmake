@@ -3,8 +3,8 @@
 # with --gtest_filter. A process per test cost a sanitised start-up per test; a process per file
 # keeps the entry's name pointing at the file and gtest's output naming the failing test.
 #
-# Expects VZ_EXE, VZ_OUT (the generated test file), VZ_LABEL, VZ_TIMEOUT, VZ_WORKDIR,
-# VZ_LIST_TIMEOUT.
+# Expects VZ_EXE, VZ_OUT (the generated test file), VZ_LABEL, VZ_TIMEOUT, VZ_COST (ctest starts
+# the costlier entries first), VZ_WORKDIR, VZ_LIST_TIMEOUT.
 
 cmake_policy(VERSION 3.25)
 
@@ -83,7 +83,7 @@ function(vz_register_test_groups)
             string(APPEND script
                 "add_test([==[${name}]==] [==[${VZ_EXE}]==] [==[--gtest_filter=${filter}]==])\n"
                 "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${VZ_LABEL}]==]"
-                " TIMEOUT ${VZ_TIMEOUT} WORKING_DIRECTORY [==[${VZ_WORKDIR}]==])\n")
+                " TIMEOUT ${VZ_TIMEOUT} COST ${VZ_COST} WORKING_DIRECTORY [==[${VZ_WORKDIR}]==])\n")
         endforeach()
         file(WRITE "${VZ_OUT}" "${script}")
     endif()
