@@ -93,6 +93,17 @@ function(vz_header_set name)
     vz_header_check(${name} ${ARGN})
 endfunction()
 
+# VZ_UNOPTIMISED: the layer libraries compiled at -O0 whatever the build type (the ci preset names
+# the engine and the game). Their code is logic around the hot pixel, sound and file work of the
+# platform layer below: optimising it was a third of the CI build and made the tests only a
+# little faster (the unit tests took 15 % more CPU time unoptimised, the first session 4 %).
+set(VZ_UNOPTIMISED "" CACHE STRING "Layer libraries compiled unoptimised whatever the build type")
+function(vz_optimisation name)
+    if(name IN_LIST VZ_UNOPTIMISED)
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
+endfunction()
+
 # vz_layer_library(name DIR dir LIBS ...): a static library of every .cpp below dir
 # (an interface library while the layer has no sources yet), with every .h below dir as its
 # header set.
