@@ -86,7 +86,9 @@ void ModchartActorFunctions::add(Table& functions) {
 
     const auto setter = [&functions](const char* name, const char* member) {
         ModchartBridge::add(functions, name, [name, member](int32_t value, Text id) {
-            setNumber(name, *actor(name, id), *id, member, value);
+            // The actor first: it fails for a nil name, before the name is read.
+            const Ref<RefCounted> found = actor(name, id);
+            setNumber(name, *found, *id, member, value);
         });
     };
     const auto pointSetter = [&functions](const char* name, const char* point, const char* axis) {
@@ -104,7 +106,8 @@ void ModchartActorFunctions::add(Table& functions) {
     };
     const auto getter = [&functions](const char* name, const char* member) {
         ModchartBridge::add(functions, name, [name, member](Text id) {
-            return getNumber(name, *actor(name, id), *id, member);
+            const Ref<RefCounted> found = actor(name, id);
+            return getNumber(name, *found, *id, member);
         });
     };
 
@@ -120,7 +123,8 @@ void ModchartActorFunctions::add(Table& functions) {
             character->playAnim(anim, force, reverse);
         });
     ModchartBridge::add(functions, "setActorAlpha", [](double alpha, Text id) {
-        setNumber("setActorAlpha", *actor("setActorAlpha", id), *id, "alpha", alpha);
+        const Ref<RefCounted> found = actor("setActorAlpha", id);
+        setNumber("setActorAlpha", *found, *id, "alpha", alpha);
     });
     setter("setActorY", "y");
     pointSetter("setActorAccelerationY", "acceleration", "y");

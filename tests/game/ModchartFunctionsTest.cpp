@@ -222,6 +222,8 @@ TEST_F(ModchartFunctionsTest, ABadActorOrMemberRaisesAnErrorNamingTheFunction) {
     const std::pair<const char*, const char*> cases[] = {
         {"setActorX(1, 'nobody')", "error: setActorX: no actor named \"nobody\""},
         {"getActorX()", "error: getActorX: no actor named nil"},
+        {"setActorX(1)", "error: setActorX: no actor named nil"},
+        {"setActorAlpha(0.5)", "error: setActorAlpha: no actor named nil"},
         {"setActorX(1, '9')", "error: setActorX: no actor named \"9\""},
         {"playActorAnimation('card', 'idle')", "error: playActorAnimation: \"card\" has no playAnim"},
         {"playActorAnimation('4', 'idle')", "error: playActorAnimation: \"4\" has no playAnim"},
