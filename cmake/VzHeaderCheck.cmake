@@ -8,7 +8,7 @@
 # that the checked header includes anyway, directly or through others. The check stays as strict
 # as compiling the header alone: everything the base declares, the header would have seen through
 # its own includes. A header that includes no base (an enum, a small interface) is checked
-# without one, and so are the bases themselves.
+# without one; a base is checked from a smaller base it includes, never from itself.
 #
 # Bases, preferred in this order (the first that a header includes wins): large first, each
 # shared by many headers. One precompiled base is made per library and base in use.

@@ -43,16 +43,10 @@ void VzDrawQuadsItem::dispose() {
 }
 
 namespace {
-// Room for n more values, so that the appends after it stay on their short inline path; a batch
-// that has grown once allocates nothing more.
-inline void room(std::vector<double>& v, std::size_t n) {
-    if (v.capacity() - v.size() < n) [[unlikely]]
-        v.reserve(std::max(v.capacity() * 2, v.size() + n));
-}
 // n more values at the end, to be written through the pointer returned: one size check a quad and
-// array instead of one a value.
+// array instead of one a value. The vector grows by doubling, so a batch that has grown once
+// allocates nothing more.
 inline double* grow(std::vector<double>& v, std::size_t n) {
-    room(v, n);
     const std::size_t size = v.size();
     v.resize(size + n);
     return v.data() + size;
