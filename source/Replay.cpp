@@ -7,6 +7,7 @@
 #include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
+#include "platform/display/AtomicFileWriter.h"
 #include "platform/display/SharedObject.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
@@ -122,42 +123,6 @@ std::optional<std::string> readCapped(const fs::path& file, std::string& text) {
     return std::nullopt;
 }
 
-std::optional<std::string> writeAtomically(const fs::path& folder, const std::string& name,
-                                           const std::string& text) {
-    const fs::path target = folder / name;
-    const fs::path temporary = folder / ("." + name + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return systemError("cannot create " + temporary.string());
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const std::string why = systemError("cannot write " + temporary.string());
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return why;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const std::string why = systemError("cannot finish " + temporary.string());
-        ::unlink(temporary.c_str());
-        return why;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const std::string why = systemError("cannot rename to " + target.string());
-        ::unlink(temporary.c_str());
-        return why;
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 void Replay::construct(std::string path_) {
@@ -209,7 +174,8 @@ std::optional<std::string> Replay::SaveReplay(const std::vector<double>& notearr
                         .count();
     const std::string name =
         "replay-" + sanitiseSongName(spelled) + "-time" + std::to_string(ms) + std::string(extension);
-    if (const auto why = writeAtomically(*folder, name, text)) return fail(*why);
+    if (const auto written = platform::AtomicFileWriter::write(*folder / name, text); !written.written())
+        return fail(written.why());
     return name;
 }
 

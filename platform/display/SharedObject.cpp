@@ -4,6 +4,7 @@
 #include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
+#include "platform/display/AtomicFileWriter.h"
 #include "platform/display/FileReader.h"
 
 #include <cerrno>
@@ -28,7 +29,6 @@ constexpr std::size_t maxSaveBytes = 64u << 20;
 struct SlotRegistry {
     std::map<std::string, vudizi::Ref<SharedObject>> objects;
     std::string company;
-    bool failAfterTemporaryFile = false;
 };
 
 SlotRegistry& slotRegistry() {
@@ -154,17 +154,6 @@ bool isPresent(const fs::path& file) {
     return ::lstat(file.c_str(), &info) == 0 || errno != ENOENT;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -218,7 +207,15 @@ void SharedObject::discardAll() { slotRegistry().objects.clear(); }
 
 void SharedObject::setCompany(std::string_view company) { slotRegistry().company = std::string(company); }
 
-void SharedObject::setFailAfterTemporaryFile(bool fail) { slotRegistry().failAfterTemporaryFile = fail; }
+void SharedObject::setFailAfterTemporaryFile(bool fail) {
+    if (!fail) {
+        AtomicFileWriter::setFailureHook({});
+        return;
+    }
+    AtomicFileWriter::setFailureHook([](const fs::path& target, AtomicFileWriter::Step step) {
+        return step == AtomicFileWriter::Step::REPLACE && target.extension() == ".sol" ? EIO : 0;
+    });
+}
 
 std::optional<vudizi::Dynamic> SharedObject::parseSaveText(std::string_view text) {
     if (text.size() > maxSaveBytes) return std::nullopt;
@@ -280,45 +277,19 @@ void SharedObject::load() {
 }
 
 bool SharedObject::writeFile(const std::string& text) {
-    const auto failed = [&](const fs::path& path, const char* step, int error) {
-        vudizi::trace(_file.string() + " was not saved: " + path.string() + " " + step + " (" +
-                      std::strerror(error) + ")");
-        return false;
-    };
     std::error_code ec;
     fs::create_directories(_folder, ec);
-    if (ec) return failed(_folder, "cannot be created", ec.value());
-    const fs::path tmp = withSuffix(_file, ".tmp");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failed(tmp, "cannot be written", errno);
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        const int error = written ? errno : writeError;
-        ::unlink(tmp.c_str());
-        return failed(tmp, "cannot be written", error);
+    if (ec) {
+        vudizi::trace(_file.string() + " was not saved: " + _folder.string() + " cannot be created (" +
+                      ec.message() + ")");
+        return false;
     }
-    if (slotRegistry().failAfterTemporaryFile) return false;
-
-    const fs::path bak = withSuffix(_file, ".bak");
-    if (isPresent(_file)) {
-        // A hard link keeps the save in place while the backup is replaced, so there is a
-        // complete save under its own name at every moment; file systems without links get
-        // the backup by renaming.
-        const fs::path bakTmp = withSuffix(_file, ".bak.tmp");
-        ::unlink(bakTmp.c_str());
-        if (::link(_file.c_str(), bakTmp.c_str()) == 0) {
-            if (::rename(bakTmp.c_str(), bak.c_str()) != 0) ::unlink(bakTmp.c_str());
-        } else {
-            ::rename(_file.c_str(), bak.c_str());
-        }
+    const AtomicFileWriter::Result result =
+        AtomicFileWriter::write(_file, text, {.backup = withSuffix(_file, ".bak")});
+    if (!result.written()) {
+        vudizi::trace(_file.string() + " was not saved: " + result.why());
+        return false;
     }
-    if (::rename(tmp.c_str(), _file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tmp.c_str());
-        return failed(_file, "cannot be replaced", error);
-    }
-    syncFolder(_folder);
     return true;
 }
 

@@ -64,8 +64,8 @@ public:
     // short, not a record, too large or too deep). Never throws.
     [[nodiscard]] static std::optional<vudizi::Dynamic> parseSaveText(std::string_view text);
 
-    // Test seam: makes the next flushes fail right after the temporary file is written, as a
-    // process killed at that moment would leave things.
+    // Test seam: makes the next flushes fail right after the temporary file is written, before
+    // it replaces the save (through AtomicFileWriter's failure hook, which it takes over).
     static void setFailAfterTemporaryFile(bool fail);
 
 private:

@@ -1,10 +1,12 @@
 #include "source/Replay.h"
 
 #include "kit/RegexPattern.h"
+#include "platform/display/AtomicFileWriter.h"
 #include "tests/game/SaveSlot.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,26 @@ TEST_F(ReplayTest, AFailedWriteLosesNothing) {
     vudizi::VzG::save->destroy();
     play("Tutorial", 1, 1);
     EXPECT_FALSE(vudizi::make<Replay>("")->SaveReplay({}));
+}
+
+TEST_F(ReplayTest, ARefusedWriteLeavesTheFolderAsItWas) {
+    const std::string kept = save({1});
+    const std::string before = read(kept);
+    platform::AtomicFileWriter::setFailureHook([](const fs::path&, platform::AtomicFileWriter::Step step) {
+        return step == platform::AtomicFileWriter::Step::WRITE ? ENOSPC : 0;
+    });
+    SaveSlot::lines().clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const auto refused = vudizi::make<Replay>("")->SaveReplay({2});
+    platform::AtomicFileWriter::setFailureHook({});
+    EXPECT_FALSE(refused);
+    ASSERT_FALSE(SaveSlot::lines().empty());
+    EXPECT_TRUE(SaveSlot::lines().back().starts_with("replay not saved: ")) << SaveSlot::lines().back();
+    EXPECT_NE(SaveSlot::lines().back().find("No space left on device"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{kept}) << "no part of the refused replay stays";
+    EXPECT_EQ(read(kept), before);
 }
 
 TEST_F(ReplayTest, TwoSavesWriteTwoFiles) {
