@@ -101,8 +101,36 @@ void BM_BareJsonParse(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(fs::file_size(folder.path));
 }
 
+// The editor's save and the next load: the chart written as its file's text and that text read
+// back into a chart. The check inside makes sure the text read back is the chart written.
+void BM_ChartWriteAndReread(benchmark::State& state) {
+    const vudizi::Ref<game::Song> chart = game::Song::parseJSONshit(ChartFolder::chartText());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = chart->toChartText();
+        const vudizi::Ref<game::Song> back = game::Song::parseJSONshit(text);
+        bytes = text.size();
+        benchmark::DoNotOptimize(back.get());
+    }
+    const std::string text = chart->toChartText();
+    if (game::Song::parseJSONshit(text)->toChartText() != text) state.SkipWithError("the chart changed");
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// Its floor: the same document dumped to text and parsed back by the JSON library alone.
+void BM_BareJsonDumpAndParse(benchmark::State& state) {
+    const nlohmann::json doc = nlohmann::json::parse(ChartFolder::chartText());
+    for (auto _ : state) {
+        const std::string text = doc.dump();
+        nlohmann::json back = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(back.size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ChartWriteAndReread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareJsonDumpAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartLoadAndTempoMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -43,7 +43,7 @@ int32_t EtternaFunctions::getNotes() {
     for (const auto& section : PlayState::SONG->notes) {
         if (!section) continue;
         for (const auto& entry : section->sectionNotes)
-            if (!(entry.noteData > 0)) notes = vudizi::num::wrapAdd(notes, 1);
+            if (entry.playable() && !(entry.noteData > 0)) notes = vudizi::num::wrapAdd(notes, 1);
     }
     return notes;
 }
@@ -56,6 +56,7 @@ int32_t EtternaFunctions::getHolds() {
         vudizi::trace("section with " +
                       vudizi::num::toText(static_cast<int32_t>(section->sectionNotes.size())) + " notes");
         for (const auto& entry : section->sectionNotes) {
+            if (!entry.playable()) continue;
             vudizi::trace("note at " + vudizi::num::toText(entry.strumTime) + " data " +
                           vudizi::num::toText(entry.noteData));
             if (entry.noteData > 0) holds = vudizi::num::wrapAdd(holds, 1);

@@ -305,9 +305,14 @@ std::vector<ChartNote> PlayState::chartNotes(const Song& song, double offset, do
                                              double gameWidth) {
     std::vector<ChartNote> out;
     const double shift = gameWidth / 2;
+    // The chart keeps what its file says; play lays out only real notes, none held for longer
+    // than the sustain cap.
+    const double sustainCap = song.sustainCap();
     for (const Ref<Section>& section : song.notes) {
         if (!section) continue;
         for (const NoteEntry& entry : section->sectionNotes) {
+            if (!entry.playable()) continue;
+            const double sustain = std::min(entry.sustainLength, sustainCap);
             double time = entry.strumTime + offset;
             if (!(time >= 0)) time = 0;
             const int32_t lane = entry.noteData % 4;
@@ -316,13 +321,13 @@ std::vector<ChartNote> PlayState::chartNotes(const Song& song, double offset, do
             ChartNote head;
             head.strumTime = time;
             head.noteData = lane;
-            head.sustainLength = entry.sustainLength;
+            head.sustainLength = sustain;
             head.index = static_cast<int32_t>(out.size());
             head.prevIndex = head.index - 1;
             out.push_back(head);
             const std::size_t headAt = out.size() - 1;
 
-            const double steps = std::floor(entry.sustainLength / stepCrochet);
+            const double steps = std::floor(sustain / stepCrochet);
             const int32_t pieces =
                 std::isfinite(steps) && steps > 0
                     ? static_cast<int32_t>(std::min<double>(steps, Song::MAX_SUSTAIN_STEPS))
@@ -890,7 +895,7 @@ void PlayState::beatHit() {
     const double sectionIndex = std::floor(curStep / 16.0);
     if (SONG && sectionIndex >= 0 && sectionIndex < static_cast<double>(SONG->notes.size())) {
         if (const Ref<Section>& section = SONG->notes[static_cast<std::size_t>(sectionIndex)]) {
-            if (section->changeBPM) Conductor::changeBPM(section->bpm);
+            if (section->changeBPM && Song::playableTempo(section->bpm)) Conductor::changeBPM(section->bpm);
             if (dad && !startsWithSing(*dad) && dad->curCharacter != "gf") dad->dance();
         }
     }

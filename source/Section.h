@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Dynamic.h"
 #include "kit/Ref.h"
 #include "source/NoteEntry.h"
 
@@ -22,6 +23,15 @@ public:
     double bpm = 0;
     bool changeBPM = false;
     bool altAnim = false;
+
+    // What the chart file held beyond the fields above: a record of the keys this game does not
+    // read and of known keys whose value the fields cannot hold as written (a length of 8.5, a
+    // tempo given as text), in file order; or the element itself when it was no record. Null for
+    // a section made here. Written back unchanged, so a load and save keeps the file's values.
+    vudizi::Dynamic extras;
+    // Known keys the file left out (bits in the writer's key order), so that saving does not add
+    // them while their field still holds the value an absent key reads as.
+    uint32_t absentKeys = 0;
 
     void construct(int32_t lengthInSteps = 16);
 };

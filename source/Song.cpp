@@ -1,6 +1,7 @@
 #include "source/Song.h"
 
 #include "kit/AsciiCase.h"
+#include "kit/DynamicJson.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
@@ -13,90 +14,325 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace game {
 
-using Json = nlohmann::json;
 using vudizi::Ref;
 
 namespace {
 
-constexpr std::size_t MAX_CHART_BYTES = 64u << 20;
+using OJson = nlohmann::ordered_json;
 
-const Json* member(const Json& object, std::string_view key) {
-    const auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+constexpr std::size_t MAX_CHART_BYTES = 64u << 20;
+constexpr int MAX_CHART_DEPTH = 256;
+
+// Whether arrays and objects nest deeper than the limit anywhere in the text, strings skipped: a
+// value nested that deep is no chart, and would recurse through every walk of it.
+bool nestsTooDeeply(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > MAX_CHART_DEPTH) return true;
+        } else if (c == ']' || c == '}')
+            --depth;
+    }
+    return false;
 }
 
-// Numbers read as 0 and booleans as false when missing or of another kind; non-finite numbers
-// count as missing.
-double numberOr(const Json* value, double fallback) {
+// The typed readings of a file's values. A missing value or one of another kind reads as the
+// fallback: false, 0, no string; non-finite numbers count as missing.
+double readNumber(const OJson* value, double fallback) {
     if (!value || !value->is_number()) return fallback;
     const double d = value->get<double>();
     return std::isfinite(d) ? d : fallback;
 }
+bool exactNumber(const OJson& value) { return value.is_number() && std::isfinite(value.get<double>()); }
 
-bool flag(const Json* value) { return value && value->is_boolean() && value->get<bool>(); }
+bool readFlag(const OJson* value) { return value && value->is_boolean() && value->get<bool>(); }
+bool exactFlag(const OJson& value) { return value.is_boolean(); }
 
-std::optional<std::string> text(const Json* value) {
+std::optional<std::string> readText(const OJson* value) {
     if (!value || !value->is_string()) return std::nullopt;
     return value->get<std::string>();
 }
+bool exactText(const OJson& value) { return value.is_string(); }
 
-bool playableTempo(double bpm) { return std::isfinite(bpm) && bpm > 0; }
+int32_t readLength(const OJson* value) {
+    if (!value || !value->is_number() || !std::isfinite(value->get<double>())) return 16;
+    return vudizi::num::truncInt(value->get<double>());
+}
+int32_t readSectionType(const OJson* value) { return vudizi::num::truncInt(readNumber(value, 0)); }
+bool exactInt(const OJson& value) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned()) return value.get<uint64_t>() <= INT32_MAX;
+        const int64_t i = value.get<int64_t>();
+        return i >= INT32_MIN && i <= INT32_MAX;
+    }
+    if (!value.is_number_float()) return false;
+    const double d = value.get<double>();
+    return std::isfinite(d) && std::trunc(d) == d && d >= INT32_MIN && d <= INT32_MAX && !std::signbit(d);
+}
 
-void readNotes(const Json& entries, std::vector<NoteEntry>& out) {
-    if (!entries.is_array()) return;
-    out.reserve(entries.size());
-    for (const Json& entry : entries) {
-        if (!entry.is_array() || entry.size() < 2) continue;
-        const Json& time = entry[0];
-        const Json& data = entry[1];
-        if (!time.is_number() || !data.is_number()) continue;
-        NoteEntry note;
-        note.strumTime = time.get<double>();
-        const double lane = data.get<double>();
-        if (!std::isfinite(note.strumTime) || !std::isfinite(lane)) continue;
-        note.noteData = vudizi::num::truncInt(lane);
-        if (entry.size() > 2) {
-            const Json& sustain = entry[2];
-            if (sustain.is_number()) note.sustainLength = sustain.get<double>();
-            if (!std::isfinite(note.sustainLength)) continue;
+// Numbers are written as the file's reader reads them back: whole values as integers, so that a
+// time of 1000 stays 1000 and not 1000.0.
+OJson numberJson(double v) {
+    if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 9007199254740992.0 &&
+        !(v == 0 && std::signbit(v)))
+        return OJson(static_cast<int64_t>(v));
+    return OJson(v);
+}
+
+OJson textJson(const std::optional<std::string>& v) { return v ? OJson(*v) : OJson(nullptr); }
+
+// Reading a note entry: the typed numbers and whether it is a note at all.
+struct EntryReading {
+    NoteEntry entry;
+    bool malformed = false;
+    bool exact = false;
+};
+
+EntryReading readEntry(const OJson& value) {
+    EntryReading r;
+    if (!value.is_array() || value.size() < 2 || !value[0].is_number() || !value[1].is_number()) {
+        r.malformed = true;
+        return r;
+    }
+    r.entry.strumTime = value[0].get<double>();
+    const double lane = value[1].get<double>();
+    if (!std::isfinite(r.entry.strumTime) || !std::isfinite(lane)) {
+        r.malformed = true;
+        return r;
+    }
+    r.entry.noteData = vudizi::num::truncInt(lane);
+    if (value.size() > 2 && value[2].is_number()) {
+        r.entry.sustainLength = value[2].get<double>();
+        if (!std::isfinite(r.entry.sustainLength)) {
+            r.malformed = true;
+            return r;
         }
-        out.push_back(note);
+    }
+    r.exact = value.size() == 3 && value[2].is_number() && exactInt(value[1]);
+    return r;
+}
+
+void readNotes(const OJson& entries, std::vector<NoteEntry>& out) {
+    out.reserve(entries.size());
+    for (const OJson& value : entries) {
+        EntryReading r = readEntry(value);
+        if (!r.exact) {
+            r.entry.tail = vudizi::make<NoteTail>();
+            r.entry.tail->original = vudizi::json::fromJson(value);
+            r.entry.tail->malformed = r.malformed;
+        }
+        out.push_back(std::move(r.entry));
     }
 }
 
-Ref<Section> readSection(const Json& value) {
+OJson entryJson(const NoteEntry& entry) {
+    const auto triple = [&entry] {
+        return OJson::array(
+            {numberJson(entry.strumTime), OJson(entry.noteData), numberJson(entry.sustainLength)});
+    };
+    if (!entry.tail) return triple();
+    OJson original = vudizi::json::toJson(entry.tail->original);
+    if (entry.tail->malformed) return original;
+    const EntryReading r = readEntry(original);
+    if (!r.malformed && r.entry == entry) return original;
+    OJson out = triple();
+    if (original.is_array())
+        for (std::size_t i = 3; i < original.size(); ++i) out.push_back(original[i]);
+    return out;
+}
+
+// The known keys of a record, in the writer's order; each one's bit in `absentKeys`.
+enum SongKey : uint32_t {
+    S_SONG,
+    S_NOTES,
+    S_BPM,
+    S_VOICES,
+    S_SPEED,
+    S_P1,
+    S_P2,
+    S_GF,
+    S_STYLE,
+    S_STAGE,
+    S_VALID
+};
+constexpr const char* SONG_KEYS[] = {"song",      "notes",   "bpm",       "needsVoices",
+                                     "speed",     "player1", "player2",   "gfVersion",
+                                     "noteStyle", "stage",   "validScore"};
+enum SectionKey : uint32_t { X_NOTES, X_LENGTH, X_TYPE, X_MUSTHIT, X_BPM, X_CHANGE, X_ALT };
+constexpr const char* SECTION_KEYS[] = {"sectionNotes", "lengthInSteps", "typeOfSection", "mustHitSection",
+                                        "bpm",          "changeBPM",     "altAnim"};
+
+template <std::size_t N> int knownKey(const char* const (&keys)[N], std::string_view key) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (key == keys[i]) return static_cast<int>(i);
+    return -1;
+}
+
+// Collects what the typed fields do not hold: unknown keys, and known keys whose value is not
+// exact for its field; and the known keys the record lacks.
+template <std::size_t N, class Exact>
+void keepExtras(const OJson& record, const char* const (&keys)[N], Exact exact, vudizi::Dynamic& extras,
+                uint32_t& absent) {
+    absent = (1u << N) - 1;
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        const int known = knownKey(keys, it.key());
+        if (known >= 0) absent &= ~(1u << known);
+        if (known >= 0 && exact(known, it.value())) continue;
+        if (extras.isNull()) extras = vudizi::Dynamic::record();
+        extras.getRecord()->set(it.key(), vudizi::json::fromJson(it.value()));
+    }
+}
+
+// Writes the record's known keys from its fields (except those the file lacked, or held in a form
+// the field cannot, while the field still reads as the file did), then its extras.
+template <std::size_t N, class Same, class Write>
+void writeRecord(OJson& out, const char* const (&keys)[N], const vudizi::Dynamic& extras, uint32_t absent,
+                 Same sameAsFile, Write write) {
+    const vudizi::DynamicRecord* kept = extras.getRecord();
+    uint32_t typed = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        const int key = static_cast<int>(i);
+        if ((absent >> i) & 1u) {
+            if (sameAsFile(key, nullptr)) continue;
+        } else if (const vudizi::Dynamic* original = kept ? kept->find(keys[i]) : nullptr) {
+            const OJson file = vudizi::json::toJson(*original);
+            if (sameAsFile(key, &file)) continue;
+        }
+        out[keys[i]] = write(key);
+        typed |= 1u << i;
+    }
+    if (!kept) return;
+    for (const auto& [name, value] : kept->entries()) {
+        const int known = knownKey(keys, name);
+        if (known >= 0 && ((typed >> known) & 1u)) continue;
+        out[name] = vudizi::json::toJson(value);
+    }
+}
+
+bool sectionExact(int key, const OJson& v) {
+    switch (key) {
+    case X_NOTES: return v.is_array();
+    case X_LENGTH:
+    case X_TYPE: return exactInt(v);
+    case X_BPM: return exactNumber(v);
+    default: return exactFlag(v);
+    }
+}
+
+Ref<Section> readSection(const OJson& value) {
     auto section = vudizi::make<Section>();
     if (!value.is_object()) {
         section->mustHitSection = false;
+        // Held in a one-element array, so that a null element is told from a section with no extras.
+        section->extras = vudizi::Dynamic::array({vudizi::json::fromJson(value)});
         return section;
     }
-    if (const Json* notes = member(value, "sectionNotes")) readNotes(*notes, section->sectionNotes);
-    const Json* length = member(value, "lengthInSteps");
-    if (length && length->is_number() && std::isfinite(length->get<double>()))
-        section->lengthInSteps = vudizi::num::truncInt(length->get<double>());
-    section->typeOfSection = vudizi::num::truncInt(numberOr(member(value, "typeOfSection"), 0));
-    section->mustHitSection = flag(member(value, "mustHitSection"));
-    section->bpm = numberOr(member(value, "bpm"), 0);
-    // A change to a tempo no clock can run at is no change.
-    section->changeBPM = flag(member(value, "changeBPM")) && playableTempo(section->bpm);
-    section->altAnim = flag(member(value, "altAnim"));
+    auto find = [&value](const char* key) -> const OJson* {
+        const auto it = value.find(key);
+        return it == value.end() ? nullptr : &*it;
+    };
+    if (const OJson* notes = find("sectionNotes"); notes && notes->is_array())
+        readNotes(*notes, section->sectionNotes);
+    section->lengthInSteps = readLength(find("lengthInSteps"));
+    section->typeOfSection = readSectionType(find("typeOfSection"));
+    section->mustHitSection = readFlag(find("mustHitSection"));
+    section->bpm = readNumber(find("bpm"), 0);
+    section->changeBPM = readFlag(find("changeBPM"));
+    section->altAnim = readFlag(find("altAnim"));
+    keepExtras(value, SECTION_KEYS, sectionExact, section->extras, section->absentKeys);
     return section;
 }
 
-void capSustains(Song& chart) {
-    double fastest = chart.bpm;
-    for (const auto& section : chart.notes)
-        if (section->changeBPM) fastest = std::max(fastest, section->bpm);
-    const double cap = Song::MAX_SUSTAIN_STEPS * (60000.0 / fastest / 4.0);
-    for (const auto& section : chart.notes)
-        for (NoteEntry& note : section->sectionNotes) note.sustainLength = std::min(note.sustainLength, cap);
+OJson sectionJson(const Section& s) {
+    // An element that was no record stays what it was while nothing was put into it.
+    if (!s.extras.isNull() && !s.extras.isRecord()) {
+        const bool untouched = s.sectionNotes.empty() && s.lengthInSteps == 16 && s.typeOfSection == 0 &&
+                               !s.mustHitSection && s.bpm == 0 && !s.changeBPM && !s.altAnim;
+        if (untouched) return vudizi::json::toJson(s.extras.at(0));
+    }
+    OJson out = OJson::object();
+    const auto same = [&s](int key, const OJson* file) {
+        switch (key) {
+        case X_NOTES: return s.sectionNotes.empty() && (!file || !file->is_array());
+        case X_LENGTH: return s.lengthInSteps == readLength(file);
+        case X_TYPE: return s.typeOfSection == readSectionType(file);
+        case X_MUSTHIT: return s.mustHitSection == readFlag(file);
+        case X_BPM: return s.bpm == readNumber(file, 0);
+        case X_CHANGE: return s.changeBPM == readFlag(file);
+        default: return s.altAnim == readFlag(file);
+        }
+    };
+    const auto write = [&s](int key) -> OJson {
+        switch (key) {
+        case X_NOTES: {
+            OJson notes = OJson::array();
+            for (const NoteEntry& entry : s.sectionNotes) notes.push_back(entryJson(entry));
+            return notes;
+        }
+        case X_LENGTH: return s.lengthInSteps;
+        case X_TYPE: return s.typeOfSection;
+        case X_MUSTHIT: return s.mustHitSection;
+        case X_BPM: return numberJson(s.bpm);
+        case X_CHANGE: return s.changeBPM;
+        default: return s.altAnim;
+        }
+    };
+    writeRecord(out, SECTION_KEYS, s.extras.isRecord() ? s.extras : vudizi::Dynamic(), s.absentKeys, same,
+                write);
+    return out;
+}
+
+bool songExact(int key, const OJson& v) {
+    switch (key) {
+    case S_NOTES: return v.is_array();
+    case S_BPM:
+    case S_SPEED: return exactNumber(v);
+    case S_VOICES:
+    case S_VALID: return exactFlag(v);
+    default: return exactText(v);
+    }
+}
+
+const std::optional<std::string>* songText(const Song& s, int key) {
+    switch (key) {
+    case S_SONG: return &s.song;
+    case S_P1: return &s.player1;
+    case S_P2: return &s.player2;
+    case S_GF: return &s.gfVersion;
+    case S_STYLE: return &s.noteStyle;
+    case S_STAGE: return &s.stage;
+    default: return nullptr;
+    }
 }
 
 } // namespace
+
+bool Song::playableTempo(double bpm) { return std::isfinite(bpm) && bpm > 0; }
+
+double Song::sustainCap() const {
+    double fastest = bpm;
+    for (const auto& section : notes)
+        if (section && section->changeBPM && playableTempo(section->bpm))
+            fastest = std::max(fastest, section->bpm);
+    return MAX_SUSTAIN_STEPS * (60000.0 / fastest / 4.0);
+}
 
 void Song::construct(std::optional<std::string> title, std::vector<Ref<Section>> sections, double tempo) {
     song = std::move(title);
@@ -126,40 +362,87 @@ Ref<Song> Song::loadFromJson(std::string_view name, std::optional<std::string_vi
     const std::size_t close = chart.rfind('}');
     if (close == std::string_view::npos) throw ChartError("The chart " + id + " is not a JSON object");
     chart = chart.substr(0, close + 1);
-    return parseJSONshit(chart, id);
+    Ref<Song> song = parseJSONshit(chart, id);
+    requirePlayable(*song, id);
+    return song;
+}
+
+void Song::requirePlayable(const Song& chart, std::string_view sourceId) {
+    if (!playableTempo(chart.bpm))
+        throw ChartError("The chart " + std::string(sourceId) +
+                         " has no playable tempo (bpm must be above 0)");
 }
 
 Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourceId) {
     const std::string id(sourceId);
     if (chartText.size() > MAX_CHART_BYTES) throw ChartError("The chart " + id + " is too large");
-    Json doc;
+    if (nestsTooDeeply(chartText)) throw ChartError("The chart " + id + " nests too deeply");
+    OJson doc;
     try {
-        doc = Json::parse(chartText.begin(), chartText.end());
-    } catch (const Json::exception& e) {
+        doc = OJson::parse(chartText.begin(), chartText.end());
+    } catch (const OJson::exception& e) {
         throw ChartError("The chart " + id + " is not valid JSON: " + e.what());
     }
-    const Json* record = doc.is_object() ? member(doc, "song") : nullptr;
-    if (!record || !record->is_object()) throw ChartError("The chart " + id + " holds no song record");
+    const auto recordAt = doc.is_object() ? doc.find("song") : doc.end();
+    if (!doc.is_object() || recordAt == doc.end() || !recordAt->is_object())
+        throw ChartError("The chart " + id + " holds no song record");
+    const OJson& record = *recordAt;
+    auto find = [&record](const char* key) -> const OJson* {
+        const auto it = record.find(key);
+        return it == record.end() ? nullptr : &*it;
+    };
 
     auto chart = vudizi::make<Song>();
-    chart->song = text(member(*record, "song"));
-    chart->bpm = numberOr(member(*record, "bpm"), 0);
-    if (!playableTempo(chart->bpm))
-        throw ChartError("The chart " + id + " has no playable tempo (bpm must be above 0)");
-    if (const Json* sections = member(*record, "notes"); sections && sections->is_array()) {
+    chart->song = readText(find("song"));
+    chart->bpm = readNumber(find("bpm"), 0);
+    if (const OJson* sections = find("notes"); sections && sections->is_array()) {
         chart->notes.reserve(sections->size());
-        for (const Json& section : *sections) chart->notes.push_back(readSection(section));
+        for (const OJson& section : *sections) chart->notes.push_back(readSection(section));
     }
-    chart->needsVoices = flag(member(*record, "needsVoices"));
-    chart->speed = numberOr(member(*record, "speed"), 0);
-    chart->player1 = text(member(*record, "player1"));
-    chart->player2 = text(member(*record, "player2"));
-    chart->gfVersion = text(member(*record, "gfVersion"));
-    chart->noteStyle = text(member(*record, "noteStyle"));
-    chart->stage = text(member(*record, "stage"));
-    capSustains(*chart);
+    chart->needsVoices = readFlag(find("needsVoices"));
+    chart->speed = readNumber(find("speed"), 0);
+    chart->player1 = readText(find("player1"));
+    chart->player2 = readText(find("player2"));
+    chart->gfVersion = readText(find("gfVersion"));
+    chart->noteStyle = readText(find("noteStyle"));
+    chart->stage = readText(find("stage"));
+    keepExtras(record, SONG_KEYS, songExact, chart->extras, chart->absentKeys);
     chart->validScore = true;
     return chart;
+}
+
+std::string Song::toChartText() const {
+    const Song& self = *this;
+    OJson record = OJson::object();
+    const auto same = [&self](int key, const OJson* file) {
+        switch (key) {
+        case S_NOTES: return self.notes.empty() && (!file || !file->is_array());
+        case S_BPM: return self.bpm == readNumber(file, 0);
+        case S_SPEED: return self.speed == readNumber(file, 0);
+        case S_VOICES: return self.needsVoices == readFlag(file);
+        case S_VALID: return self.validScore == readFlag(file);
+        default: return *songText(self, key) == readText(file);
+        }
+    };
+    const auto write = [&self](int key) -> OJson {
+        switch (key) {
+        case S_NOTES: {
+            OJson sections = OJson::array();
+            for (const Ref<Section>& section : self.notes)
+                sections.push_back(section ? sectionJson(*section) : OJson(nullptr));
+            return sections;
+        }
+        case S_BPM: return numberJson(self.bpm);
+        case S_SPEED: return numberJson(self.speed);
+        case S_VOICES: return self.needsVoices;
+        case S_VALID: return self.validScore;
+        default: return textJson(*songText(self, key));
+        }
+    };
+    writeRecord(record, SONG_KEYS, extras, absentKeys, same, write);
+    OJson file = OJson::object();
+    file["song"] = std::move(record);
+    return file.dump(-1, ' ', false, OJson::error_handler_t::replace);
 }
 
 } // namespace game

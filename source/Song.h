@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Dynamic.h"
 #include "kit/Ref.h"
 #include "source/Section.h"
 
@@ -31,15 +32,32 @@ public:
     std::optional<std::string> stage = "stage";
     bool validScore = false;
 
+    // As a section's: unknown keys and known keys the fields cannot hold as written, and the
+    // known keys the file left out.
+    vudizi::Dynamic extras;
+    uint32_t absentKeys = 0;
+
     void construct(std::optional<std::string> song, std::vector<vudizi::Ref<Section>> notes, double bpm);
 
     // Reads data/<song key of folder>/<name lower-cased>.json; an absent folder is the name's.
     // Throws ChartError when the file is missing, is not a chart, or cannot be played.
     [[nodiscard]] static vudizi::Ref<Song>
     loadFromJson(std::string_view name, std::optional<std::string_view> folder = std::nullopt);
-    // Reads chart text; sourceId names it in errors. Throws ChartError.
+    // Reads chart text; sourceId names it in errors. Throws ChartError for text that is not
+    // JSON or holds no "song" record; every value inside it is kept as it is, for play to check
+    // where it reads it (a tempo no clock can run at, an endless sustain, a malformed entry).
     [[nodiscard]] static vudizi::Ref<Song> parseJSONshit(std::string_view text,
                                                          std::string_view sourceId = "chart");
+
+    // The chart file's text: {"song":<this record>} on one line, every key the record holds.
+    [[nodiscard]] std::string toChartText() const;
+    // The longest sustain play lays out for this chart: MAX_SUSTAIN_STEPS steps at its fastest
+    // playable tempo.
+    [[nodiscard]] double sustainCap() const;
+    // Throws ChartError naming sourceId when no clock can run at the chart's tempo.
+    static void requirePlayable(const Song& chart, std::string_view sourceId);
+    // A tempo a clock can run at: finite and above 0.
+    [[nodiscard]] static bool playableTempo(double bpm);
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "kit/Error.h"
 #include "kit/Trace.h"
 #include "platform/app/KeyMapping.h"
+#include "platform/display/FileReference.h"
 #include "platform/display/Lib.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/SharedObject.h"
@@ -124,6 +125,7 @@ void Application::frame() {
     // Sound events (loads done, channels that ended) belong to the update half of the frame,
     // before the stage hears "enterFrame".
     SoundSystem::update();
+    FileReference::deliverFinished();
     Event enterFrame(Event::ENTER_FRAME);
     _stage->broadcastEvent(enterFrame);
     if (!_window->hasGLContext()) return;

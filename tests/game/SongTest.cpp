@@ -2,10 +2,14 @@
 
 #include "kit/Trace.h"
 #include "source/ChartError.h"
+#include "source/ChartNote.h"
+#include "source/Conductor.h"
 #include "source/Paths.h"
+#include "source/PlayState.h"
 #include "tests/game/AssetFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -173,7 +177,7 @@ TEST_F(SongTest, FolderFollowsTheSongKeyAndNameIsLowerCased) {
     EXPECT_EQ(Song::loadFromJson("tutorial")->song, "Sire Fray");
 }
 
-TEST_F(SongTest, NumbersAreCheckedBeforeUse) {
+TEST_F(SongTest, TheRecordKeepsTheFileAndPlayChecksWhatItReads) {
     const Ref<Song> s = Song::parseJSONshit(R"({"song": {"bpm": 60, "notes": [
         {"changeBPM": true, "bpm": 0},
         {"changeBPM": true, "bpm": -30},
@@ -182,15 +186,82 @@ TEST_F(SongTest, NumbersAreCheckedBeforeUse) {
          "sectionNotes": [["a", 1, 0], [0, null, 0], [5], 7, [1.5, 2.7, "long"], [2, 1, 1e300], [3, 0, -4]]}
     ]}})");
     ASSERT_EQ(s->notes.size(), 4u);
-    EXPECT_FALSE(s->notes[0]->changeBPM);
-    EXPECT_FALSE(s->notes[1]->changeBPM);
-    EXPECT_FALSE(s->notes[2]->changeBPM);
+    // A tempo change no clock can run at stays in the chart; the clock passes it by.
+    EXPECT_TRUE(s->notes[0]->changeBPM);
+    EXPECT_TRUE(s->notes[1]->changeBPM);
+    EXPECT_EQ(s->notes[1]->bpm, -30);
     const game::Section& last = *s->notes[3];
-    EXPECT_TRUE(last.changeBPM);
     EXPECT_EQ(last.lengthInSteps, 8);
-    // The fastest tempo is 120: a step lasts 125 ms, so no sustain outlasts 1024 of them.
-    const double cap = Song::MAX_SUSTAIN_STEPS * 125.0;
-    EXPECT_EQ(last.sectionNotes, (std::vector<NoteEntry>{{1.5, 2, 0}, {2, 1, cap}, {3, 0, -4}}));
+    ASSERT_EQ(last.sectionNotes.size(), 7u);
+    std::vector<NoteEntry> playable;
+    for (const NoteEntry& e : last.sectionNotes)
+        if (e.playable()) playable.push_back(e);
+    EXPECT_EQ(playable, (std::vector<NoteEntry>{{1.5, 2, 0}, {2, 1, 1e300}, {3, 0, -4}}));
+    // The fastest playable tempo is 120: a step lasts 125 ms, so play holds no note longer than
+    // 1024 of them.
+    EXPECT_EQ(s->sustainCap(), Song::MAX_SUSTAIN_STEPS * 125.0);
+    const std::vector<game::ChartNote> laidOut = game::PlayState::chartNotes(*s, 0, 125, 1280);
+    ASSERT_FALSE(laidOut.empty());
+    for (const game::ChartNote& n : laidOut)
+        if (!n.isSustainNote) EXPECT_LE(n.sustainLength, s->sustainCap());
+    game::Conductor::mapBPMChanges(*s);
+    ASSERT_EQ(game::Conductor::bpmChangeMap.size(), 1u);
+    EXPECT_EQ(game::Conductor::bpmChangeMap[0].bpm, 120);
+}
+
+// A chart read and written again is the chart it was: the same JSON value, whatever its file held
+// beyond what play reads.
+TEST_F(SongTest, LoadAndSaveKeepsEveryValue) {
+    const std::vector<std::string> charts = {
+        R"({"song":{"song":"Sire Fray","bpm":150,"editor":{"zoom":2,"marks":[1,2.5]},"notes":[)"
+        R"({"sectionNotes":[[0,1,0],[400.5,6,250,"alt",{"k":1}],[10,2],[1,1.5,0],["x"],7],)"
+        R"("lengthInSteps":16,"mustHitSection":true,"colour":"red"},)"
+        R"({"lengthInSteps":8.5,"bpm":"fast","changeBPM":true,"typeOfSection":0},)"
+        R"("not a section",null,)"
+        R"({"sectionNotes":[[100,3,4000000]],"changeBPM":true,"bpm":0}],)"
+        R"("speed":2.5,"needsVoices":true,"player1":"bf","player2":7,"stage":"gearwheel","validScore":true}})",
+        R"({"song":{"bpm":1e300,"notes":[],"validScore":true}})",
+        R"({"song":{"bpm":100,"validScore":true}})",
+    };
+    for (const std::string& text : charts) {
+        const Ref<Song> read = Song::parseJSONshit(text);
+        const std::string written = read->toChartText();
+        // Key order carries no meaning; numbers compare by value.
+        EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(text)) << text << "\n" << written;
+        // Written once more, nothing moves.
+        EXPECT_EQ(Song::parseJSONshit(written)->toChartText(), written);
+        EXPECT_EQ(written.find('\n'), std::string::npos);
+        EXPECT_TRUE(written.starts_with(R"({"song":{)"));
+    }
+}
+
+TEST_F(SongTest, WhatTheEditorChangesIsWrittenAndTheRestKept) {
+    const Ref<Song> s = Song::parseJSONshit(
+        R"({"song":{"bpm":100,"notes":[{"lengthInSteps":8.5,"sectionNotes":[[0,1,0,"tag"],[5,2]]}]}})");
+    game::Section& section = *s->notes[0];
+    section.lengthInSteps = 32;
+    section.sectionNotes[0].sustainLength = 300;
+    section.sectionNotes.push_back({900, 4, 0});
+    const nlohmann::ordered_json out = nlohmann::ordered_json::parse(s->toChartText());
+    const auto& written = out["song"]["notes"][0];
+    EXPECT_EQ(written["lengthInSteps"], 32);
+    EXPECT_EQ(written["sectionNotes"].dump(), R"([[0,1,300,"tag"],[5,2],[900,4,0]])");
+    EXPECT_EQ(out["song"]["validScore"], true);
+}
+
+TEST_F(SongTest, TheEditorsDefaultChartWritesEveryKey) {
+    auto chart = vudizi::make<Song>(std::optional<std::string>("Test"), std::vector<Ref<game::Section>>{}, 150.0);
+    const std::string text = chart->toChartText();
+    EXPECT_EQ(text, R"({"song":{"song":"Test","notes":[],"bpm":150,"needsVoices":true,"speed":1,"player1":"bf",)"
+                    R"("player2":"dad","gfVersion":"gf","noteStyle":"normal","stage":"stage","validScore":false}})");
+    EXPECT_TRUE(Song::parseJSONshit(text)->validScore);
+}
+
+TEST_F(SongTest, NestingBeyondAnyChartIsRefused) {
+    const std::string deep = R"({"song":{"bpm":100,"x":)" + std::string(300, '[') + std::string(300, ']') + "}}";
+    EXPECT_THROW((void)Song::parseJSONshit(deep), ChartError);
+    const std::string inText = R"({"song":{"bpm":100,"x":")" + std::string(300, '[') + R"("}})";
+    EXPECT_NO_THROW((void)Song::parseJSONshit(inText));
 }
 
 } // namespace

@@ -1,0 +1,180 @@
+#include "source/ChartingState.h"
+
+#include "engine/core/VzG.h"
+#include "engine/core/VzSave.h"
+#include "kit/Trace.h"
+#include "platform/display/FileReference.h"
+#include "platform/display/SharedObject.h"
+#include "source/Paths.h"
+#include "source/PlayState.h"
+#include "tests/common/TempDir.h"
+#include "tests/game/AssetFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::ChartingState;
+using game::PlayState;
+using game::Song;
+using vudizi::make;
+using vudizi::Ref;
+using vudizi::VzG;
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+void restore(const char* name, const std::optional<std::string>& value) {
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+// An editor over a save slot and a data folder of the test's own, on a PATH without any save
+// dialog program, so that saved charts go to the data folder.
+class ChartingStateSaveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
+        setenv("PATH", (dir.path() / "bin").c_str(), 1);
+        platform::SharedObject::discardAll();
+        game::Paths::staticInit();
+        PlayState::staticInit();
+        ChartingState::staticInit();
+        VzG::save = make<vudizi::util::VzSave>();
+        VzG::save->bind("thrummet", std::string("vexlin"));
+        traced().clear();
+        vudizi::setTraceFunction(
+            [](std::string_view line, const vudizi::SourceLocation&) { traced().emplace_back(line); });
+        editor = make<ChartingState>();
+    }
+    void TearDown() override {
+        editor->destroy();
+        editor = nullptr;
+        vudizi::setTraceFunction(nullptr);
+        VzG::save->destroy();
+        VzG::save = nullptr;
+        PlayState::staticInit();
+        platform::SharedObject::discardAll();
+        restore("XDG_DATA_HOME", previousData);
+        restore("PATH", previousPath);
+    }
+
+    static Ref<Song> chart(const std::string& title) {
+        auto song = make<Song>(std::optional<std::string>(title), std::vector<Ref<game::Section>>{}, 150.0);
+        auto section = make<game::Section>();
+        section->sectionNotes = {{400, 6, 250}};
+        song->notes.push_back(section);
+        return song;
+    }
+
+    // Saves the editor's chart and waits for the dialog's end; the file it went to.
+    fs::path saveAndWait() {
+        editor->saveLevel();
+        const Ref<platform::FileReference> file = editor->_file;
+        if (!file) return {};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (editor->_file && std::chrono::steady_clock::now() < deadline) {
+            platform::FileReference::deliverFinished();
+            std::this_thread::yield();
+        }
+        EXPECT_FALSE(editor->_file) << "the dialog's end clears the reference";
+        EXPECT_FALSE(file->hasEventListener("complete"));
+        return file->savedPath();
+    }
+
+    vztest::TempDir dir;
+    std::optional<std::string> previousData = environment("XDG_DATA_HOME");
+    std::optional<std::string> previousPath = environment("PATH");
+    static std::vector<std::string>& traced() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    Ref<ChartingState> editor;
+};
+
+TEST_F(ChartingStateSaveTest, WithoutADialogTheChartLandsBesideTheSaveSlotAndReadsBack) {
+    const std::vector<std::pair<std::string, std::string>> names = {{"My Song", "my song.json"},
+                                                                    {"Sire Fray", "sire fray.json"},
+                                                                    {"Wharfton Nice", "wharfton nice.json"},
+                                                                    {"a/b", "a_b.json"}};
+    const fs::path charts =
+        VzG::save
+            ? platform::SharedObject::getLocal("thrummet", "vexlin")->filePath().parent_path() / "charts"
+            : fs::path();
+    for (const auto& [title, file] : names) {
+        editor->_song = chart(title);
+        const fs::path saved = saveAndWait();
+        EXPECT_EQ(saved, charts / file) << title;
+        std::ifstream in(saved, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), editor->_song->toChartText());
+        const Ref<Song> back = Song::parseJSONshit(text.str());
+        EXPECT_EQ(back->song, title);
+        EXPECT_EQ(back->notes.at(0)->sectionNotes, editor->_song->notes[0]->sectionNotes);
+    }
+}
+
+TEST_F(ChartingStateSaveTest, NoChartNoDialog) {
+    editor->_song = nullptr;
+    editor->saveLevel();
+    EXPECT_FALSE(editor->_file);
+}
+
+TEST_F(ChartingStateSaveTest, TheAutosaveRoundTripsAndSetsValidScore) {
+    editor->_song = chart("Test");
+    ASSERT_FALSE(editor->_song->validScore);
+    editor->autosaveSong();
+    const std::string stored = VzG::save->data["autosave"].asString();
+    EXPECT_EQ(stored, editor->_song->toChartText());
+    EXPECT_NE(stored.find("\"validScore\":false"), std::string::npos);
+    // Flushed: a new run reads it from the file.
+    platform::SharedObject::discardAll();
+    EXPECT_EQ(platform::SharedObject::getLocal("thrummet", "vexlin")->data["autosave"].asString(), stored);
+
+    editor->loadAutosave();
+    ASSERT_TRUE(PlayState::SONG);
+    EXPECT_EQ(PlayState::SONG->song, "Test");
+    EXPECT_TRUE(PlayState::SONG->validScore);
+    EXPECT_EQ(PlayState::SONG->notes.at(0)->sectionNotes, editor->_song->notes[0]->sectionNotes);
+}
+
+TEST_F(ChartingStateSaveTest, AMissingOrBrokenChartOnlyTraces) {
+    const Ref<Song> before = chart("Before");
+    PlayState::SONG = before;
+    editor->loadAutosave();
+    EXPECT_EQ(traced().back(), "No autosaved chart to load");
+    for (const char* text : {"{", "no brace", R"({"chart":{}})", R"({"song":{"bpm":0}})"}) {
+        VzG::save->data.getRecord()->set("autosave", std::string(text));
+        editor->loadAutosave();
+        EXPECT_EQ(PlayState::SONG, before) << text;
+    }
+    editor->loadJson("No Such Song");
+    EXPECT_EQ(PlayState::SONG, before);
+    EXPECT_NE(traced().back().find("does not exist"), std::string::npos) << traced().back();
+}
+
+TEST_F(ChartingStateSaveTest, ReloadReadsTheTitlesFileLowerCased) {
+    gametest::AssetFolder assets;
+    assets.write("assets/data/my-song/my song.json", chart("My Song")->toChartText() + "\n\x01junk");
+    assets.library("default");
+    editor->loadJson("My Song");
+    ASSERT_TRUE(PlayState::SONG);
+    EXPECT_EQ(PlayState::SONG->song, "My Song");
+    EXPECT_EQ(ChartingState::lastSection, 0) << "a reload leaves the remembered section alone";
+}
+
+} // namespace
