@@ -39,11 +39,6 @@ const vudizi::ClassInfo& FreeplayState::staticClass() {
 
 namespace {
 
-Controls* freeplayControls() {
-    const auto& player = PlayerSettings::player1;
-    return player && player->controls ? player->controls.get() : nullptr;
-}
-
 std::vector<std::string_view> splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
@@ -191,7 +186,7 @@ void FreeplayState::update(double elapsed) {
     lerpScore = nextLerpScore(lerpScore, intendedScore);
     scoreText->set_text("PERSONAL BEST:" + vudizi::num::toText(lerpScore));
 
-    Controls* controls = freeplayControls();
+    Controls* controls = PlayerSettings::player1Controls();
     if (!controls) return;
     if (controls->get_UP_P()) changeSelection(-1);
     if (controls->get_DOWN_P()) changeSelection(1);

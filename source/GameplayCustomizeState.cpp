@@ -34,6 +34,7 @@ namespace game {
 
 using vudizi::Dynamic;
 using vudizi::make;
+using vudizi::onlyCamera;
 using vudizi::Ref;
 using vudizi::VzG;
 using vudizi::VzSprite;
@@ -61,18 +62,6 @@ void storePosition(double x, double y, bool changed) {
 
 Ref<VzSprite> sharedImage(double x, double y, const char* key) {
     return make<VzSprite>(x, y, Paths::image(key, std::string(SHARED)));
-}
-
-vudizi::VzCameraListRef onlyCamera(const Ref<vudizi::VzCamera>& camera) {
-    return std::make_shared<vudizi::VzCameraList>(vudizi::VzCameraList{camera});
-}
-
-void slideUp(const Ref<VzSprite>& sprite) {
-    vudizi::tweens::TweenOptions options;
-    options.ease = vudizi::tweens::EaseFunction(&vudizi::tweens::VzEase::elasticInOut);
-    Dynamic values = Dynamic::record();
-    values.getRecord()->set("y", Dynamic(static_cast<double>(VzG::height) - 18));
-    vudizi::tweens::VzTween::tween(Dynamic(sprite), values, 2, options);
 }
 
 } // namespace
@@ -154,8 +143,8 @@ void GameplayCustomizeState::create() {
     blackBorder->set_alpha(0.5);
     add(blackBorder);
     add(text);
-    slideUp(blackBorder);
-    slideUp(text);
+    OptionsMenu::slideUp(blackBorder);
+    OptionsMenu::slideUp(text);
 
     if (!VornEngineData::getBool("changedHit")) storePosition(defaultX, defaultY, false);
     sick->setPosition(VornEngineData::getFloat("changedHitX"), VornEngineData::getFloat("changedHitY"));

@@ -70,11 +70,6 @@ const vudizi::ClassInfo& MainMenuState::staticClass() {
 
 namespace {
 
-Controls* playerControls() {
-    const auto& player = PlayerSettings::player1;
-    return player && player->controls ? player->controls.get() : nullptr;
-}
-
 Ref<VzSprite> menuBackground(double x, const std::string& image) {
     auto sprite = make<VzSprite>(x, 0, Paths::image(image));
     sprite->scrollFactor->set(0, 0.1);
@@ -164,7 +159,7 @@ void MainMenuState::create() {
                        vudizi::util::VzColor(static_cast<int32_t>(0xFF000000u)));
     add(version);
 
-    if (Controls* controls = playerControls())
+    if (Controls* controls = PlayerSettings::player1Controls())
         controls->setKeyboardScheme(
             VornEngineData::getBool("dfjk") ? KeyboardScheme::Solo() : KeyboardScheme::Duo(true), true);
 
@@ -196,7 +191,7 @@ void MainMenuState::update(double elapsed) {
         VzG::sound->music->set_volume(VzG::sound->music->get_volume() + 0.5 * elapsed);
 
     if (!selectedSomethin) {
-        if (Controls* controls = playerControls()) {
+        if (Controls* controls = PlayerSettings::player1Controls()) {
             if (controls->get_UP_P()) {
                 VzG::sound->play(Paths::sound("scrollMenu"));
                 changeItem(-1);

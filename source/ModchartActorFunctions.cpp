@@ -66,7 +66,7 @@ void ModchartActorFunctions::setNumber(std::string_view function, RefCounted& ac
     info->setFloat(actor, value);
 }
 
-void ModchartActorFunctions::add(Table& functions) {
+void ModchartActorFunctions::addSprites(Table& functions) {
     using State = ModchartState;
     ModchartBridge::add(functions, "makeSprite", [](std::string image, std::string name, bool drawBehind) {
         return State::makeLuaSprite(image, name, drawBehind);
@@ -83,7 +83,9 @@ void ModchartActorFunctions::add(Table& functions) {
         if (PlayState::instance) PlayState::instance->removeObject(found->second);
         return true;
     });
+}
 
+void ModchartActorFunctions::addActors(Table& functions) {
     const auto setter = [&functions](const char* name, const char* member) {
         ModchartBridge::add(functions, name, [name, member](int32_t value, Text id) {
             // The actor first: it fails for a nil name, before the name is read.

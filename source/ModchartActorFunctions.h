@@ -17,8 +17,11 @@ class ModchartActorFunctions {
 public:
     using Table = ModchartBridge::Table;
 
-    // Adds every function of this family to the table under its Lua name.
-    static void add(Table& functions);
+    // Add the functions of this family to the table under their Lua names, in their order: the
+    // script sprites, character swaps and play-screen fields, and (after the play screen's
+    // functions) the actors' setters and getters.
+    static void addSprites(Table& functions);
+    static void addActors(Table& functions);
 
     // The actor of that name; an error naming the function when there is none.
     [[nodiscard]] static vudizi::Ref<vudizi::RefCounted> actor(std::string_view function,

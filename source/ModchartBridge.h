@@ -14,6 +14,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace game {
 
@@ -26,14 +27,21 @@ public:
     // Receives exactly MAX_ARGUMENTS values: the script's arguments converted, then nulls for
     // the ones it left out.
     using Callback = std::function<vudizi::Dynamic(std::span<const vudizi::Dynamic>)>;
-    // The host's functions by script name.
-    using Table = std::map<std::string, Callback, std::less<>>;
+    // The host's functions and their script names, in the order they are registered.
+    using Table = std::vector<std::pair<std::string, Callback>>;
 
     // Raises the script error "<function>: <what>", which names the script function that failed.
     [[noreturn]] static void fail(std::string_view function, const std::string& what);
-    // Registers a C++ function under its script name, its arguments converted as `typed` does.
+    // Registers a C++ function under its script name, its arguments converted as `typed` does:
+    // at the end of the table, or in the place of an earlier function of that name.
     template <class F> static void add(Table& functions, std::string_view name, F function) {
-        functions.insert_or_assign(std::string(name), typed(std::function(std::move(function))));
+        Callback callback = typed(std::function(std::move(function)));
+        for (auto& [known, existing] : functions)
+            if (known == name) {
+                existing = std::move(callback);
+                return;
+            }
+        functions.emplace_back(std::string(name), std::move(callback));
     }
 
     static constexpr int MAX_ARGUMENTS = 5;

@@ -108,7 +108,7 @@ ModchartWindow* window() { return ModchartState::window.get(); }
 
 } // namespace
 
-void ModchartPlayFunctions::add(Table& functions) {
+void ModchartPlayFunctions::addScreen(Table& functions) {
     ModchartBridge::add(functions, "setHudAngle",
                         [](double angle) { hudCamera("setHudAngle").set_angle(angle); });
     ModchartBridge::add(functions, "setHealth", [](double health) { play("setHealth").health = health; });
@@ -192,7 +192,9 @@ void ModchartPlayFunctions::add(Table& functions) {
                         [](int32_t id) { return note("getRenderedNoteWidth", id).width; });
     ModchartBridge::add(functions, "setRenderedNoteAngle",
                         [](double angle, int32_t id) { touch("setRenderedNoteAngle", id).set_angle(angle); });
+}
 
+void ModchartPlayFunctions::addWindow(Table& functions) {
     ModchartBridge::add(functions, "setWindowPos", [](Dynamic x, Dynamic y) {
         ModchartWindow* target = window();
         const std::optional<double> placeX = windowValue(x);

@@ -17,8 +17,10 @@ public:
     // How much of the window, in each direction, stays on a display whatever a script asks.
     static constexpr int32_t WINDOW_VISIBLE_PART = 64;
 
-    // Adds every function of this family to the table under its Lua name.
-    static void add(Table& functions);
+    // Add the functions of this family to the table under their Lua names, in their order: the
+    // HUD and game cameras, health, strum line and notes; and (after the actors') the window's.
+    static void addScreen(Table& functions);
+    static void addWindow(Table& functions);
 };
 
 } // namespace game

@@ -114,6 +114,18 @@ void wrapLoader(lua_State* l, const char* name) {
     lua_setfield(l, LUA_GLOBALSINDEX, name);
 }
 
+// The game's own host functions in the order scripts see them registered: the families'
+// registrations are the one list of their names.
+ModchartBridge::Table modchartHostFunctionTable() {
+    ModchartBridge::Table functions;
+    ModchartActorFunctions::addSprites(functions);
+    ModchartPlayFunctions::addScreen(functions);
+    ModchartActorFunctions::addActors(functions);
+    ModchartPlayFunctions::addWindow(functions);
+    ModchartTweenFunctions::add(functions);
+    return functions;
+}
+
 } // namespace
 
 void ModchartState::staticInit() {
@@ -127,14 +139,8 @@ void ModchartState::staticInit() {
     instructionBudget = 50'000'000;
     window = std::make_shared<ApplicationWindow>();
     hostFunctions.clear();
-    std::map<std::string, ModchartBridge::Callback, std::less<>> functions;
-    ModchartActorFunctions::add(functions);
-    ModchartPlayFunctions::add(functions);
-    ModchartTweenFunctions::add(functions);
-    for (const std::string& name : functionNames()) {
-        const auto found = functions.find(name);
-        if (found != functions.end()) hostFunctions.push_back({name, found->second});
-    }
+    for (auto& [name, callback] : modchartHostFunctionTable())
+        hostFunctions.push_back({name, std::move(callback)});
     watchdog = {};
     ModchartBridge::staticInit();
     ModchartBridge::protectedCall = &ModchartState::guardedCall;
@@ -143,73 +149,8 @@ void ModchartState::staticInit() {
 
 const std::vector<std::string>& ModchartState::functionNames() {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> out = {"makeSprite",
-                                        "changeDadCharacter",
-                                        "changeBoyfriendCharacter",
-                                        "getProperty",
-                                        "destroySprite",
-                                        "setHudAngle",
-                                        "setHealth",
-                                        "setHudPosition",
-                                        "getHudX",
-                                        "getHudY",
-                                        "setCamPosition",
-                                        "getCameraX",
-                                        "getCameraY",
-                                        "setCamZoom",
-                                        "setHudZoom",
-                                        "setStrumlineY",
-                                        "getRenderedNotes",
-                                        "getRenderedNoteX",
-                                        "getRenderedNoteY",
-                                        "getRenderedNoteType",
-                                        "isSustain",
-                                        "isParentSustain",
-                                        "getRenderedNoteParentX",
-                                        "getRenderedNoteParentY",
-                                        "getRenderedNoteHit",
-                                        "getRenderedNoteCalcX",
-                                        "anyNotes",
-                                        "getRenderedNoteStrumtime",
-                                        "getRenderedNoteScaleX",
-                                        "setRenderedNotePos",
-                                        "setRenderedNoteAlpha",
-                                        "setRenderedNoteScale",
-                                        "getRenderedNoteWidth",
-                                        "setRenderedNoteAngle",
-                                        "setActorX",
-                                        "setActorAccelerationX",
-                                        "setActorDragX",
-                                        "setActorVelocityX",
-                                        "playActorAnimation",
-                                        "setActorAlpha",
-                                        "setActorY",
-                                        "setActorAccelerationY",
-                                        "setActorDragY",
-                                        "setActorVelocityY",
-                                        "setActorAngle",
-                                        "setActorScale",
-                                        "setActorScaleXY",
-                                        "setActorFlipX",
-                                        "setActorFlipY",
-                                        "getActorWidth",
-                                        "getActorHeight",
-                                        "getActorAlpha",
-                                        "getActorAngle",
-                                        "getActorX",
-                                        "getActorY",
-                                        "setWindowPos",
-                                        "getWindowX",
-                                        "getWindowY",
-                                        "resizeWindow",
-                                        "getScreenWidth",
-                                        "getScreenHeight",
-                                        "getWindowWidth",
-                                        "getWindowHeight"};
-        for (const char* suffix : {"", "Out", "In"})
-            for (const std::string& base : ModchartTweenFunctions::baseNames()) out.push_back(base + suffix);
-        out.emplace_back("tweenFadeIn");
-        out.emplace_back("tweenFadeOut");
+        std::vector<std::string> out;
+        for (const auto& [name, callback] : modchartHostFunctionTable()) out.push_back(name);
         return out;
     }();
     return names;

@@ -24,18 +24,13 @@ namespace game {
 using vudizi::Dynamic;
 using vudizi::Ref;
 using vudizi::RefCounted;
+using vudizi::tweens::endValues;
 using vudizi::tweens::VzEase;
 using vudizi::tweens::VzTween;
 using Text = std::optional<std::string>;
 using Ease = double (*)(double);
 
 namespace {
-
-Dynamic endValues(std::initializer_list<std::pair<const char*, double>> fields) {
-    Dynamic out = Dynamic::record();
-    for (const auto& [name, value] : fields) out.getRecord()->set(name, Dynamic(value));
-    return out;
-}
 
 Ref<RefCounted> gameCameraObject(std::string_view function) {
     if (!vudizi::VzG::camera) ModchartBridge::fail(function, "no game camera");
@@ -133,13 +128,6 @@ void addFade(ModchartTweenFunctions::Table& functions, const std::string& name, 
 }
 
 } // namespace
-
-const std::vector<std::string>& ModchartTweenFunctions::baseNames() {
-    static const std::vector<std::string> names = {
-        "tweenCameraPos", "tweenCameraAngle", "tweenCameraZoom", "tweenHudPos",    "tweenHudAngle",
-        "tweenHudZoom",   "tweenPos",         "tweenPosXAngle",  "tweenPosYAngle", "tweenAngle"};
-    return names;
-}
 
 void ModchartTweenFunctions::add(Table& functions) {
     const std::pair<const char*, Ease> easings[] = {

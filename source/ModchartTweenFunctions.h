@@ -15,9 +15,6 @@ class ModchartTweenFunctions {
 public:
     using Table = ModchartBridge::Table;
 
-    // The ten functions that come in a linear, an "Out" and an "In" easing.
-    [[nodiscard]] static const std::vector<std::string>& baseNames();
-
     // Adds every function of this family to the table under its Lua name.
     static void add(Table& functions);
 };

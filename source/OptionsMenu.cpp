@@ -27,6 +27,7 @@ using vudizi::VzG;
 using vudizi::VzSprite;
 using vudizi::tweens::VzEase;
 using vudizi::tweens::VzTween;
+using vudizi::util::argb;
 
 OptionsMenu* OptionsMenu::instance = nullptr;
 Ref<vudizi::text::VzText> OptionsMenu::versionShit;
@@ -46,13 +47,6 @@ void OptionsMenu::staticInit() {
 
 namespace {
 
-Controls* playerControls() {
-    const auto& player = PlayerSettings::player1;
-    return player && player->controls ? player->controls.get() : nullptr;
-}
-
-vudizi::util::VzColor argb(uint32_t value) { return vudizi::util::VzColor(static_cast<int32_t>(value)); }
-
 constexpr const char* kDescriptionSeparator = " - Description - ";
 
 // NaN never equals itself; a stored NaN would otherwise count as a change on every frame.
@@ -69,20 +63,19 @@ bool sameFields(const std::vector<std::pair<std::string, Dynamic>>& a,
     return true;
 }
 
-void slideUp(const Ref<VzSprite>& sprite) {
+} // namespace
+
+void OptionsMenu::slideUp(const Ref<VzSprite>& sprite) {
     vudizi::tweens::TweenOptions options;
     options.ease = vudizi::tweens::EaseFunction(&VzEase::elasticInOut);
-    Dynamic values = Dynamic::record();
-    values.getRecord()->set("y", Dynamic(static_cast<double>(VzG::height) - 18));
-    VzTween::tween(sprite, values, 2, options);
+    VzTween::tween(sprite, vudizi::tweens::endValues({{"y", static_cast<double>(VzG::height) - 18}}), 2,
+                   options);
 }
-
-} // namespace
 
 void OptionsMenu::construct(const Ref<vudizi::addons::transition::TransitionData>& transIn_,
                             const Ref<vudizi::addons::transition::TransitionData>& transOut_) {
     MusicBeatState::construct(transIn_, transOut_);
-    Controls* controls = playerControls();
+    Controls* controls = PlayerSettings::player1Controls();
     options = {
         make<OptionCategory>(
             "Gameplay",
@@ -237,7 +230,7 @@ void OptionsMenu::stepOffset(bool slow) {
 void OptionsMenu::update(double elapsed) {
     MusicBeatState::update(elapsed);
 
-    Controls* controls = playerControls();
+    Controls* controls = PlayerSettings::player1Controls();
     if (acceptInput && controls && VzG::keys) {
         if (controls->get_BACK()) {
             if (!isCat) {

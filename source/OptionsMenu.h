@@ -28,6 +28,8 @@ public:
     static OptionsMenu* instance;
     static vudizi::Ref<vudizi::text::VzText> versionShit;
     static void staticInit();
+    // The footer's sprites rise from below the screen to their line, as the options screens open.
+    static void slideUp(const vudizi::Ref<vudizi::VzSprite>& sprite);
 
     int32_t curSelected = 0;
     std::vector<vudizi::Ref<OptionCategory>> options;

@@ -29,14 +29,9 @@ using vudizi::Ref;
 using vudizi::VzG;
 using vudizi::VzSprite;
 using vudizi::text::VzText;
+using vudizi::tweens::endValues;
 
 namespace {
-
-Dynamic tweenTarget(std::initializer_list<std::pair<const char*, double>> entries) {
-    Dynamic out = Dynamic::record();
-    for (const auto& [name, value] : entries) out.getRecord()->set(name, Dynamic(value));
-    return out;
-}
 
 void fadeIn(const Ref<VzSprite>& sprite, Dynamic target, double delay) {
     vudizi::tweens::TweenOptions options;
@@ -120,9 +115,9 @@ void PauseSubState::construct(double, double) {
         text->set_x(VzG::width - (text->get_width() + 20));
     }
 
-    fadeIn(bg, tweenTarget({{"alpha", 0.6}}), 0);
-    fadeIn(levelInfo, tweenTarget({{"alpha", 1}, {"y", 20}}), 0.3);
-    fadeIn(levelDifficulty, tweenTarget({{"alpha", 1}, {"y", levelDifficulty->y + 5}}), 0.5);
+    fadeIn(bg, endValues({{"alpha", 0.6}}), 0);
+    fadeIn(levelInfo, endValues({{"alpha", 1}, {"y", 20}}), 0.3);
+    fadeIn(levelDifficulty, endValues({{"alpha", 1}, {"y", levelDifficulty->y + 5}}), 0.5);
 
     grpMenuShit = make<TextGroup>();
     add(grpMenuShit);

@@ -56,10 +56,12 @@ namespace game {
 
 using vudizi::Dynamic;
 using vudizi::make;
+using vudizi::onlyCamera;
 using vudizi::Ref;
 using vudizi::VzG;
 using vudizi::VzSprite;
 using vudizi::text::VzText;
+using vudizi::tweens::endValues;
 
 PlayState* PlayState::instance = nullptr;
 bool PlayState::playCutscene = false;
@@ -188,16 +190,6 @@ const std::string& hudFont() {
 void hudStyle(VzText& text, int32_t size, const char* align) {
     text.setFormat(hudFont(), size, static_cast<int32_t>(0xFFFFFFFFu), vudizi::text::VzTextAlign(align),
                    vudizi::text::VzTextBorderStyle::OUTLINE, static_cast<int32_t>(0xFF000000u));
-}
-
-vudizi::VzCameraListRef onlyCamera(const Ref<vudizi::VzCamera>& camera) {
-    return std::make_shared<vudizi::VzCameraList>(vudizi::VzCameraList{camera});
-}
-
-Dynamic record(std::initializer_list<std::pair<const char*, double>> entries) {
-    Dynamic out = Dynamic::record();
-    for (const auto& [name, value] : entries) out.getRecord()->set(name, Dynamic(value));
-    return out;
 }
 
 const std::vector<std::string>& fixedDialogue(std::string_view key) {
@@ -439,7 +431,7 @@ void PlayState::generateStaticArrows(int32_t player) {
             vudizi::tweens::TweenOptions options;
             options.ease = vudizi::tweens::EaseFunction(&vudizi::tweens::VzEase::circOut);
             options.startDelay = 0.5 + 0.2 * i;
-            vudizi::tweens::VzTween::tween(Dynamic(arrow), record({{"y", arrow->y + 10}, {"alpha", 1}}), 1,
+            vudizi::tweens::VzTween::tween(Dynamic(arrow), endValues({{"y", arrow->y + 10}, {"alpha", 1}}), 1,
                                            options);
         }
 
@@ -518,7 +510,7 @@ void PlayState::countdownStep(vudizi::util::VzTimer&) {
             remove(sprite);
             sprite->destroy();
         });
-        vudizi::tweens::VzTween::tween(Dynamic(sprite), record({{"y", sprite->y}, {"alpha", 0}}),
+        vudizi::tweens::VzTween::tween(Dynamic(sprite), endValues({{"y", sprite->y}, {"alpha", 0}}),
                                        Conductor::crochet / 1000, options);
     }
     if (tick >= 0 && tick <= 3 && VzG::sound) VzG::sound->play(Paths::sound(SOUNDS[tick] + suffix), 0.6);
@@ -997,16 +989,16 @@ void PlayState::startFallSequence() {
         fall.startDelay = 1;
         fall.onComplete =
             vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) { moveSky = true; });
-        vudizi::tweens::VzTween::tween(Dynamic(dad), record({{"y", -8300}}), 0.4, fall);
+        vudizi::tweens::VzTween::tween(Dynamic(dad), endValues({{"y", -8300}}), 0.4, fall);
 
         remove(boyfriend);
         boyfriend = make<Boyfriend>(1040, -10000, "bf-fail");
         add(boyfriend);
         vudizi::tweens::TweenOptions bfFall;
         bfFall.startDelay = 1;
-        vudizi::tweens::VzTween::tween(Dynamic(boyfriend), record({{"y", -8200}}), 0.4, bfFall);
+        vudizi::tweens::VzTween::tween(Dynamic(boyfriend), endValues({{"y", -8200}}), 0.4, bfFall);
     });
-    vudizi::tweens::VzTween::tween(Dynamic(camFollow), record({{"y", -8000}}), 1, camera);
+    vudizi::tweens::VzTween::tween(Dynamic(camFollow), endValues({{"y", -8000}}), 1, camera);
 }
 
 void PlayState::sendCloud() {
@@ -1023,7 +1015,7 @@ void PlayState::sendCloud() {
     vudizi::tweens::TweenOptions options;
     options.onComplete =
         vudizi::tweens::TweenCallback::lambda([this, cloud](vudizi::tweens::VzTween&) { remove(cloud); });
-    vudizi::tweens::VzTween::tween(Dynamic(cloud), record({{"y", camFollow->y - 1.5 * VzG::height}}),
+    vudizi::tweens::VzTween::tween(Dynamic(cloud), endValues({{"y", camFollow->y - 1.5 * VzG::height}}),
                                    gameRandomFloat(0.4, 0.5), options);
 }
 
@@ -1994,7 +1986,7 @@ void PlayState::popUpScore(const Ref<Note>& note) {
             remove(num);
             num->destroy();
         });
-        vudizi::tweens::VzTween::tween(Dynamic(num), record({{"alpha", 0}}), 0.2, fade);
+        vudizi::tweens::VzTween::tween(Dynamic(num), endValues({{"alpha", 0}}), 0.2, fade);
     }
 
     vudizi::tweens::TweenOptions ratingFade;
@@ -2003,13 +1995,13 @@ void PlayState::popUpScore(const Ref<Note>& note) {
         if (currentTimingShown) currentTimingShown->set_alpha(currentTimingShown->alpha - 0.02);
         timeShown++;
     });
-    vudizi::tweens::VzTween::tween(Dynamic(rating), record({{"alpha", 0}}), 0.2, ratingFade);
+    vudizi::tweens::VzTween::tween(Dynamic(rating), endValues({{"alpha", 0}}), 0.2, ratingFade);
 
     vudizi::tweens::TweenOptions comboFade;
     comboFade.startDelay = Conductor::crochet * 0.001;
     comboFade.onComplete = vudizi::tweens::TweenCallback::lambda(
         [this, comboSpr, rating](vudizi::tweens::VzTween&) { popUpCleanup(comboSpr, rating); });
-    vudizi::tweens::VzTween::tween(Dynamic(comboSpr), record({{"alpha", 0}}), 0.2, comboFade);
+    vudizi::tweens::VzTween::tween(Dynamic(comboSpr), endValues({{"alpha", 0}}), 0.2, comboFade);
 
     curSection++;
 }

@@ -58,6 +58,8 @@ void PlayerSettings::reset() {
     numPlayers = 0;
 }
 
+Controls* PlayerSettings::player1Controls() { return player1 ? player1->controls.get() : nullptr; }
+
 void PlayerSettings::staticInit() {
     numPlayers = 0;
     numAvatars = 0;

@@ -32,6 +32,8 @@ public:
     static void init();
     static void reset();
     static void staticInit();
+    // Player 1's control set; null before the players are made.
+    [[nodiscard]] static Controls* player1Controls();
 };
 
 } // namespace game

@@ -172,9 +172,11 @@ std::optional<std::string> Replay::SaveReplay(const std::vector<double>& notearr
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
-    const std::string name =
-        "replay-" + sanitiseSongName(spelled) + "-time" + std::to_string(ms) + std::string(extension);
-    if (const auto written = platform::AtomicFileWriter::write(*folder / name, text); !written.written())
+    // The name was free a moment ago; the write still refuses to replace one taken meanwhile.
+    const std::string name = freeFileName(*folder, sanitiseSongName(spelled), ms);
+    platform::AtomicFileWriter::Options options;
+    options.replace = false;
+    if (const auto written = platform::AtomicFileWriter::write(*folder / name, text, options); !written.written())
         return fail(written.why());
     return name;
 }
@@ -244,6 +246,19 @@ std::vector<std::string> Replay::listReplays() {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string Replay::freeFileName(const fs::path& folder, std::string_view songPart, long long ms) {
+    const std::string stem = "replay-" + std::string(songPart) + "-time" + std::to_string(ms);
+    std::string name = stem + std::string(extension);
+    // A dangling link or a folder of that name is taken too: the write would replace the one or
+    // fail on the other.
+    const auto taken = [&folder](const std::string& candidate) {
+        std::error_code ec;
+        return fs::symlink_status(folder / candidate, ec).type() != fs::file_type::not_found;
+    };
+    for (int n = 2; taken(name); ++n) name = stem + "-" + std::to_string(n) + std::string(extension);
+    return name;
 }
 
 std::string Replay::sanitiseSongName(std::string_view name) {

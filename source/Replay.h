@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace game {
@@ -44,6 +45,11 @@ public:
     [[nodiscard]] static std::optional<std::filesystem::path> replayFolder();
     // The replay files of the folder, by bare name, sorted.
     [[nodiscard]] static std::vector<std::string> listReplays();
+    // The name a replay of the song part (as sanitiseSongName gives it) saved at the moment ms
+    // gets in the folder: "replay-<song>-time<ms>.vornReplay", or with "-2", "-3"... before the
+    // extension when that is taken, so that two saves in one millisecond keep both files.
+    [[nodiscard]] static std::string freeFileName(const std::filesystem::path& folder,
+                                                  std::string_view songPart, long long ms);
     // A name of the file name's song part: letters, digits, "-", "_" and blanks, at most 64.
     [[nodiscard]] static std::string sanitiseSongName(std::string_view name);
     // Null when the record has every member, of the right kind and within range; else why not.

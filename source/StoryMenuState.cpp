@@ -35,6 +35,7 @@ using vudizi::make;
 using vudizi::Ref;
 using vudizi::VzG;
 using vudizi::VzSprite;
+using vudizi::util::argb;
 
 std::vector<bool> StoryMenuState::weekUnlocked = std::vector<bool>(8, true);
 
@@ -50,11 +51,6 @@ const vudizi::ClassInfo& StoryMenuState::staticClass() {
 
 namespace {
 
-Controls* storyControls() {
-    const auto& player = PlayerSettings::player1;
-    return player && player->controls ? player->controls.get() : nullptr;
-}
-
 std::string upperCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -66,8 +62,6 @@ std::string lowerCase(std::string text) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
-
-vudizi::util::VzColor argb(uint32_t value) { return vudizi::util::VzColor(static_cast<int32_t>(value)); }
 
 } // namespace
 
@@ -209,7 +203,7 @@ void StoryMenuState::update(double elapsed) {
             lock->set_y(items[static_cast<std::size_t>(lock->ID)]->y);
     }
 
-    Controls* controls = storyControls();
+    Controls* controls = PlayerSettings::player1Controls();
     if (controls && !movedBack) {
         if (!selectedWeek) {
             if (controls->get_UP_P()) changeWeek(-1);

@@ -6,6 +6,8 @@
 
 namespace vudizi {
 
+VzCameraListRef onlyCamera(const Ref<VzCamera>& camera) { return std::make_shared<VzCameraList>(1, camera); }
+
 int32_t VzBasic::idEnumerator = 0;
 
 const ClassInfo& VzBasic::staticClass() {

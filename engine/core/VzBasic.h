@@ -18,6 +18,9 @@ class VzCamera;
 using VzCameraList = std::vector<Ref<VzCamera>>;
 using VzCameraListRef = std::shared_ptr<VzCameraList>;
 
+// A new list of that one camera, for set_cameras: an object drawn on the HUD camera alone.
+[[nodiscard]] VzCameraListRef onlyCamera(const Ref<VzCamera>& camera);
+
 // The root of every engine object: four life flags and the frame hooks.
 class VzBasic : public RefCounted, public util::IVzDestroyable {
     VZ_CLASS_INFO()

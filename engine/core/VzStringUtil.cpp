@@ -23,12 +23,6 @@ namespace {
 
 bool isTrimmedSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-std::string trim(std::string_view text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && isTrimmedSpace(text[begin])) ++begin;
-    while (end > begin && isTrimmedSpace(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -53,18 +47,6 @@ std::string urlDecode(std::string_view text) {
         out += text[i];
     }
     return out;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        pieces.push_back(
-            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return pieces;
-        start = at + 1;
-    }
 }
 
 const RegexPattern& hostPattern() {
@@ -241,6 +223,25 @@ bool VzStringUtil::sameClassName(const RefCounted* object1, const RefCounted* ob
     return getClassName(object1, simple) == getClassName(object2, simple);
 }
 
+std::string_view VzStringUtil::trim(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && isTrimmedSpace(text[begin])) ++begin;
+    while (end > begin && isTrimmedSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> VzStringUtil::split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(separator, start);
+        pieces.push_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return pieces;
+        start = at + 1;
+    }
+}
+
 std::string VzStringUtil::getHost(std::string_view url) {
     const auto groups = hostPattern().match(url);
     if (!groups || groups->size() < 2 || !(*groups)[1]) return "";
@@ -336,7 +337,7 @@ std::string VzStringUtil::getDebugString(std::span<const Ref<LabelValuePair>> la
         pair->put();
     }
     output.resize(output.size() >= 2 ? output.size() - 2 : 0);
-    return trim(output) + ")";
+    return std::string(trim(output)) + ")";
 }
 
 std::string VzStringUtil::remove(std::string_view s, std::string_view part) {

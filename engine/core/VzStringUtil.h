@@ -56,6 +56,12 @@ public:
                                                                   bool simple);
     [[nodiscard]] static bool sameClassName(const RefCounted* object1, const RefCounted* object2,
                                             bool simple = true);
+    // The text without the blanks (space, tab, line feed, vertical tab, form feed, carriage
+    // return) at either end; it views text.
+    [[nodiscard]] static std::string_view trim(std::string_view text);
+    // The pieces between the separators, empty ones kept: "a,,b" gives "a", "", "b" and "" one
+    // empty piece. The pieces view text.
+    [[nodiscard]] static std::vector<std::string_view> split(std::string_view text, char separator);
     [[nodiscard]] static std::string getHost(std::string_view url);
     [[nodiscard]] static std::string getDomain(std::string_view url);
     // Null for null or empty text; a piece without a number gives 0.

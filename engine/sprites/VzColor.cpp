@@ -3,6 +3,7 @@
 #include "kit/Numbers.h"
 #include "kit/RegexPattern.h"
 #include "engine/core/VzMath.h"
+#include "engine/core/VzStringUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,13 +26,6 @@ std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string_view trim(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 const RegexPattern& colorRegex() {
@@ -83,7 +77,7 @@ VzColor VzColor::fromHSL(double hue, double saturation, double lightness, double
 }
 
 std::optional<VzColor> VzColor::fromString(std::string_view text) {
-    const std::string_view trimmed = trim(text);
+    const std::string_view trimmed = VzStringUtil::trim(text);
     if (const auto groups = colorRegex().match(trimmed); groups && (*groups)[2]) {
         const std::string prefixed = "0x" + *(*groups)[2];
         VzColor color(num::parseInt(prefixed).value_or(0));

@@ -130,6 +130,10 @@ private:
     int32_t _value;
 };
 
+// The colour of an 0xAARRGGBB literal: argb(0xFF000000) is opaque black. Spelled unsigned, so
+// that literals with the top bit set need no cast at every use.
+[[nodiscard]] constexpr VzColor argb(uint32_t value) noexcept { return VzColor(static_cast<int32_t>(value)); }
+
 struct VzColor::Harmony {
     VzColor original;
     VzColor warmer;

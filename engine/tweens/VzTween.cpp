@@ -310,4 +310,10 @@ void VzTween::completeTweensOf(const Dynamic& object, std::span<const std::strin
     globalManager->completeTweensOf(object, fieldPaths);
 }
 
+Dynamic endValues(std::initializer_list<std::pair<const char*, double>> fields) {
+    Dynamic out = Dynamic::record();
+    for (const auto& [name, value] : fields) out.getRecord()->set(name, Dynamic(value));
+    return out;
+}
+
 } // namespace vudizi::tweens

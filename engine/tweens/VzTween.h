@@ -7,10 +7,12 @@
 #include "engine/tweens/TweenOptions.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vudizi {
@@ -153,5 +155,9 @@ protected:
     std::vector<Ref<VzTween>> _chainedTweens;
     Ref<VzTween> _nextTweenInChain;
 };
+
+// The end values of a tween by field name, as VzTween::tween takes them: endValues({{"y", 20},
+// {"alpha", 1}}) moves y to 20 and alpha to 1.
+[[nodiscard]] Dynamic endValues(std::initializer_list<std::pair<const char*, double>> fields);
 
 } // namespace vudizi::tweens

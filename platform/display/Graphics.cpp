@@ -16,10 +16,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 enum class FillKind { NONE, SOLID, GRADIENT, BITMAP, SHADER };
 
-Matrix readMatrix(std::span<const double> m) {
-    return m.size() == 6 ? Matrix(m[0], m[1], m[2], m[3], m[4], m[5]) : Matrix();
-}
-
 // this followed by world.
 Matrix then(Matrix m, const Matrix& world) {
     m.concat(world);
@@ -371,7 +367,7 @@ Rectangle Graphics::bounds(const Matrix& m) const {
                 const double w = rects[ri * 4 + 2], h = rects[ri * 4 + 3];
                 Matrix tq;
                 if (step == 6 && q * 6 + 5 < transforms.size())
-                    tq = readMatrix(transforms.subspan(q * 6, 6));
+                    tq = Matrix::fromValues(transforms.subspan(q * 6, 6));
                 else if (q * 2 + 1 < transforms.size())
                     tq = Matrix(1, 0, 0, 1, transforms[q * 2], transforms[q * 2 + 1]);
                 for (const Point& p : {Point(0, 0), Point(w, 0), Point(0, h), Point(w, h)}) {
@@ -517,7 +513,7 @@ void Graphics::rasterize(Rasterizer& raster, const Matrix& world, bool smoothing
             gradient = Rasterizer::makeGradient(GradientType(int(c.v[0])), colors, values.subspan(n, n),
                                                 values.subspan(2 * n, n), SpreadMethod(int(c.v[1])),
                                                 InterpolationMethod(int(c.v[2])), c.v[3]);
-            gradient.toGradient = then(readMatrix(numbers(c.numbers2At, c.numbers2Count)), world);
+            gradient.toGradient = then(Matrix::fromValues(numbers(c.numbers2At, c.numbers2Count)), world);
             gradient.toGradient.invert();
             break;
         }
@@ -525,7 +521,7 @@ void Graphics::rasterize(Rasterizer& raster, const Matrix& world, bool smoothing
             flush();
             fill = FillKind::BITMAP;
             bitmap = static_cast<const BitmapData*>(object(c.object));
-            bitmapMatrix = readMatrix(numbers(c.numbers2At, c.numbers2Count));
+            bitmapMatrix = Matrix::fromValues(numbers(c.numbers2At, c.numbers2Count));
             bitmapRepeat = c.v[0] != 0;
             bitmapSmooth = c.v[1] != 0;
             break;
@@ -533,7 +529,7 @@ void Graphics::rasterize(Rasterizer& raster, const Matrix& world, bool smoothing
             flush();
             fill = FillKind::SHADER;
             bitmap = static_cast<const BitmapData*>(object(uint32_t(c.v[2])));
-            bitmapMatrix = readMatrix(numbers(c.numbers2At, c.numbers2Count));
+            bitmapMatrix = Matrix::fromValues(numbers(c.numbers2At, c.numbers2Count));
             bitmapRepeat = TextureWrap(int(c.v[1])) == TextureWrap::REPEAT;
             bitmapSmooth = TextureFilter(int(c.v[0])) == TextureFilter::LINEAR;
             break;
@@ -619,7 +615,7 @@ void Graphics::rasterize(Rasterizer& raster, const Matrix& world, bool smoothing
                              h = rects[ri * 4 + 3];
                 Matrix tq;
                 if (full)
-                    tq = readMatrix(transforms.subspan(q * 6, 6));
+                    tq = Matrix::fromValues(transforms.subspan(q * 6, 6));
                 else if (q * 2 + 1 < transforms.size())
                     tq = Matrix(1, 0, 0, 1, transforms[q * 2], transforms[q * 2 + 1]);
                 const Matrix toTarget = then(tq, world);

@@ -66,6 +66,10 @@ constexpr const char* kFragmentBody = R"glsl(vec4 color = texture2D(bitmap, vz_T
 
 } // namespace
 
+const char* const GraphicsShader::vertexHeader = kVertexHeader;
+const char* const GraphicsShader::vertexBody = kVertexBody;
+const char* const GraphicsShader::fragmentHeader = kFragmentHeader;
+
 const char* const GraphicsShader::defaultVertexSource = R"glsl(#pragma header
 void main(void) {
     #pragma body

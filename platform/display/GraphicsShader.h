@@ -19,6 +19,12 @@ public:
 
     static const char* const defaultVertexSource;
     static const char* const defaultFragmentSource;
+    // What "#pragma header" and "#pragma body" expand to in a vertex source, and "#pragma header"
+    // in a fragment source. A shader that declares and does more puts its own text after these,
+    // so that it keeps what the renderer relies on (vz_HasColorTransform compiled as a constant).
+    static const char* const vertexHeader;
+    static const char* const vertexBody;
+    static const char* const fragmentHeader;
 
     // The input every shader fill samples; null when the sources declare none.
     [[nodiscard]] vudizi::Ref<ShaderInput> bitmap() const { return input("bitmap"); }

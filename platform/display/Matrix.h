@@ -4,6 +4,7 @@
 #include "platform/display/Rectangle.h"
 
 #include <cmath>
+#include <span>
 
 namespace platform {
 
@@ -14,6 +15,11 @@ struct Matrix {
     Matrix() = default;
     Matrix(double a_, double b_, double c_, double d_, double tx_, double ty_)
         : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
+    // The matrix of six stored values in the order a, b, c, d, tx, ty (a drawing's commands and
+    // quad transforms keep them so); the identity for any other count.
+    [[nodiscard]] static Matrix fromValues(std::span<const double> m) {
+        return m.size() == 6 ? Matrix(m[0], m[1], m[2], m[3], m[4], m[5]) : Matrix();
+    }
 
     void identity() { *this = Matrix(); }
     void setTo(double a_, double b_, double c_, double d_, double tx_, double ty_) {

@@ -98,10 +98,6 @@ bool hasColorTransform(const ColorTransform& c) {
            c.greenOffset != 0 || c.blueOffset != 0 || c.alphaOffset != 0;
 }
 
-Matrix readMatrix(std::span<const double> m) {
-    return m.size() == 6 ? Matrix(m[0], m[1], m[2], m[3], m[4], m[5]) : Matrix();
-}
-
 // Sets a uniform from parameter values; none leaves it as it was.
 void setUniform(GLint location, const ShaderParameter& p, std::span<const double> v) {
     if (v.empty()) return;
@@ -860,7 +856,7 @@ void GLRenderer::drawQuads(const Graphics& graphics, const Graphics::Command& co
             const long ri = indices.empty() ? long(q) : long(indices[q]);
             if (ri < 0 || std::size_t(ri) * 4 + 3 >= rects.size()) continue;
             const double w = rects[ri * 4 + 2], h = rects[ri * 4 + 3];
-            const Matrix t = full ? readMatrix(transforms.subspan(q * 6, 6))
+            const Matrix t = full ? Matrix::fromValues(transforms.subspan(q * 6, 6))
                              : q * 2 + 1 < transforms.size()
                                  ? Matrix(1, 0, 0, 1, transforms[q * 2], transforms[q * 2 + 1])
                                  : Matrix();

@@ -25,6 +25,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/game/MainHarness.h"
 #include "tests/game/VideoClock.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "video/WebmEvent.h"
 #include "video/WebmPlayer.h"
 
@@ -61,8 +62,7 @@ void quietStory(std::string_view, const vudizi::SourceLocation&) {}
 class AssetPackStoryTest : public testing::Test {
 protected:
     void SetUp() override {
-        previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-        setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+        environment.set("XDG_DATA_HOME", dataHome.path().string());
         platform::SharedObject::discardAll();
         vudizi::setTraceFunction(&quietStory);
         WebmPlayer::staticInit();
@@ -89,7 +89,7 @@ protected:
         Assets::reset();
         vudizi::setTraceFunction(nullptr);
         platform::SharedObject::discardAll();
-        setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
+        environment.restore();
     }
 
     void step(int count = 1) {
@@ -124,7 +124,7 @@ protected:
     }
 
     vztest::TempDir dataHome;
-    std::string previousDataHome;
+    vztest::ScopedEnvironment environment;
     std::unique_ptr<gametest::MainHarness> harness;
     std::vector<Ref<DialogueBox>> boxes;
     int finished = 0;

@@ -103,14 +103,14 @@ protected:
 
 TEST_F(AssetPackTest, EveryImageDecodesAtItsSize) {
     const Json list = packgen::GameTables::images(VZ_PACK_SOURCES);
-    for (const Json& spec : list.at("images")) {
+    for (const Json& image : list.at("images")) {
         const std::string id =
-            assetId(spec.value("lib", ""), "images/" + spec.at("id").get<std::string>() + ".png");
+            assetId(image.value("lib", ""), "images/" + image.at("id").get<std::string>() + ".png");
         const auto bitmap = Assets::getBitmapData(id, false);
         ASSERT_TRUE(bitmap) << id;
-        if (spec.value("type", "image") == "image") {
-            EXPECT_EQ(bitmap->width(), spec.at("size").at(0).get<int>()) << id;
-            EXPECT_EQ(bitmap->height(), spec.at("size").at(1).get<int>()) << id;
+        if (image.value("type", "image") == "image") {
+            EXPECT_EQ(bitmap->width(), image.at("size").at(0).get<int>()) << id;
+            EXPECT_EQ(bitmap->height(), image.at("size").at(1).get<int>()) << id;
         }
     }
 }
@@ -135,13 +135,13 @@ TEST_F(AssetPackTest, GridsCutIntoTheCellsTheGameCounts) {
 
 TEST_F(AssetPackTest, EveryAtlasPrefixAndIndexRunFindsItsFrames) {
     const Json list = packgen::GameTables::images(VZ_PACK_SOURCES);
-    for (const Json& spec : list.at("images")) {
-        const std::string type = spec.value("type", "image");
+    for (const Json& atlas : list.at("images")) {
+        const std::string type = atlas.value("type", "image");
         if (type != "sparrow" && type != "packer") continue;
-        const std::string key = spec.at("id").get<std::string>();
-        const auto sprite = atlasSprite(key, spec.value("lib", ""), type == "packer");
+        const std::string key = atlas.at("id").get<std::string>();
+        const auto sprite = atlasSprite(key, atlas.value("lib", ""), type == "packer");
         ASSERT_TRUE(sprite) << key;
-        for (const Json& a : spec.at("anims")) {
+        for (const Json& a : atlas.at("anims")) {
             const std::string prefix = a.at("prefix").get<std::string>();
             sprite->animation->addByPrefix("p", prefix, 24, false);
             EXPECT_EQ(framesOf(sprite, "p"), a.value("count", 3u)) << key << " / " << prefix;
@@ -151,8 +151,8 @@ TEST_F(AssetPackTest, EveryAtlasPrefixAndIndexRunFindsItsFrames) {
                 EXPECT_EQ(framesOf(sprite, "i"), list.size()) << key << " / " << prefix;
             }
         }
-        if (spec.contains("frameNumbers")) {
-            EXPECT_GE(sprite->numFrames, indices(spec["frameNumbers"]).back() + 1) << key;
+        if (atlas.contains("frameNumbers")) {
+            EXPECT_GE(sprite->numFrames, indices(atlas["frameNumbers"]).back() + 1) << key;
         }
     }
 }
@@ -193,11 +193,11 @@ TEST_F(AssetPackTest, EveryCharacterAnimationResolves) {
 
 TEST_F(AssetPackTest, EverySoundDecodesWithItsLength) {
     const Json list = description("sounds.json");
-    for (const Json& spec : list.at("sounds")) {
-        const std::string lib = spec.value("lib", "");
-        const std::string folder = spec.value("kind", "sound") == "music" ? "music/" : "sounds/";
-        const std::string id = assetId(lib, folder + spec.at("name").get<std::string>() + ".ogg");
-        EXPECT_GE(soundLength(id), spec.at("seconds").get<double>() * 1000 - 30) << id;
+    for (const Json& sound : list.at("sounds")) {
+        const std::string lib = sound.value("lib", "");
+        const std::string folder = sound.value("kind", "sound") == "music" ? "music/" : "sounds/";
+        const std::string id = assetId(lib, folder + sound.at("name").get<std::string>() + ".ogg");
+        EXPECT_GE(soundLength(id), sound.at("seconds").get<double>() * 1000 - 30) << id;
     }
     // The train leaves its station only after 4.7 s of its sound.
     EXPECT_GT(soundLength("week3:assets/week3/sounds/train_passes.ogg"), 4700);
@@ -306,11 +306,11 @@ std::size_t colours(platform::BitmapData& bitmap) {
 TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFrameCount) {
     const Json list = description("videos.json");
     ASSERT_FALSE(list.at("videos").empty());
-    for (const Json& spec : list.at("videos")) {
-        const std::string base = "assets/" + spec.at("path").get<std::string>();
+    for (const Json& clip : list.at("videos")) {
+        const std::string base = "assets/" + clip.at("path").get<std::string>();
         SCOPED_TRACE(base);
-        const double seconds = spec.at("seconds").get<double>();
-        const double fps = spec.value("fps", 24.0);
+        const double seconds = clip.at("seconds").get<double>();
+        const double fps = clip.value("fps", 24.0);
         const int frames = static_cast<int>(std::lround(seconds * fps));
         const auto count = Assets::getText(base + ".txt");
         ASSERT_TRUE(count);
@@ -325,8 +325,8 @@ TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFram
         auto player = vudizi::make<video::WebmPlayer>();
         player->fuck(vudizi::make<video::WebmIoFile>(file->string()), false);
         ASSERT_TRUE(player->bitmapData);
-        EXPECT_EQ(player->bitmapData->width(), spec.contains("size") ? spec["size"][0].get<int>() : 320);
-        EXPECT_EQ(player->bitmapData->height(), spec.contains("size") ? spec["size"][1].get<int>() : 180);
+        EXPECT_EQ(player->bitmapData->width(), clip.contains("size") ? clip["size"][0].get<int>() : 320);
+        EXPECT_EQ(player->bitmapData->height(), clip.contains("size") ? clip["size"][1].get<int>() : 180);
         EXPECT_NEAR(player->frameRate, fps, 0.01);
         EXPECT_NEAR(player->duration, seconds, 0.05);
 

@@ -26,10 +26,10 @@ struct SectionSpec {
 
 Ref<Song> chartOf(double bpm, const std::vector<SectionSpec>& sections) {
     std::vector<Ref<Section>> list;
-    for (const SectionSpec& spec : sections) {
-        auto s = make<Section>(spec.steps);
-        s->changeBPM = spec.change;
-        s->bpm = spec.bpm;
+    for (const SectionSpec& section : sections) {
+        auto s = make<Section>(section.steps);
+        s->changeBPM = section.change;
+        s->bpm = section.bpm;
         list.push_back(s);
     }
     return make<Song>("test", std::move(list), bpm);

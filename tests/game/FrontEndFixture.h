@@ -23,6 +23,7 @@
 #include "tests/game/AssetFolder.h"
 #include "tests/game/MainHarness.h"
 #include "tests/game/StageArtFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,7 @@ protected:
     static constexpr const char* kIntroText = "first--line\nsecond--part--three\n";
 
     void SetUp() override {
-        previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-        setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+        environment.set("XDG_DATA_HOME", dataHome.path().string());
         platform::SharedObject::discardAll();
         resetFrontEnd();
         traced().clear();
@@ -59,7 +59,7 @@ protected:
         assets.reset();
         resetFrontEnd();
         platform::SharedObject::discardAll();
-        setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
+        environment.restore();
     }
 
     static void resetFrontEnd() {
@@ -181,7 +181,7 @@ protected:
     }
 
     vztest::TempDir dataHome;
-    std::string previousDataHome;
+    vztest::ScopedEnvironment environment;
     std::unique_ptr<AssetFolder> assets;
     std::unique_ptr<MainHarness> harness;
 };

@@ -27,6 +27,7 @@
 #include "tests/game/MainHarness.h"
 #include "tests/game/StageArtFixture.h"
 #include "tests/support/OggTone.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -64,8 +65,7 @@ public:
     explicit PlayStateHarness(const std::function<void(PlayStateHarness&)>& fixtures = nullptr,
                               const vudizi::Ref<platform::Sprite>& hostRoot = nullptr) {
         // The save slot and the replay folder beside it live in a data folder of this harness.
-        previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-        setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+        environment.set("XDG_DATA_HOME", dataHome.path().string());
         platform::SharedObject::discardAll();
         resetStatics();
         writeDefaultFixtures();
@@ -87,7 +87,7 @@ public:
         main.reset();
         resetStatics();
         platform::SharedObject::discardAll();
-        setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
+        environment.restore();
     }
     PlayStateHarness(const PlayStateHarness&) = delete;
     PlayStateHarness& operator=(const PlayStateHarness&) = delete;
@@ -176,7 +176,7 @@ public:
     }
 
     vztest::TempDir dataHome;
-    std::string previousDataHome;
+    vztest::ScopedEnvironment environment;
     AssetFolder assets;
     std::optional<MainHarness> main;
     vudizi::Ref<MusicClock> clock;

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <thread>
 
 using game::PlayState;
 using game::Replay;
@@ -183,7 +182,6 @@ TEST_F(ReplayTest, ARefusedWriteLeavesTheFolderAsItWas) {
         return step == platform::AtomicFileWriter::Step::WRITE ? ENOSPC : 0;
     });
     SaveSlot::lines().clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
     const auto refused = vudizi::make<Replay>("")->SaveReplay({2});
     platform::AtomicFileWriter::setFailureHook({});
     EXPECT_FALSE(refused);
@@ -198,10 +196,31 @@ TEST_F(ReplayTest, ARefusedWriteLeavesTheFolderAsItWas) {
 
 TEST_F(ReplayTest, TwoSavesWriteTwoFiles) {
     const std::string first = save({1});
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
     const std::string second = save({2});
     EXPECT_NE(first, second);
     EXPECT_EQ(Replay::listReplays().size(), 2u);
+}
+
+TEST_F(ReplayTest, ANameTakenInTheSameMillisecondGetsASuffix) {
+    save(); // makes the folder
+    const struct {
+        const char* planted; // what already lies in the folder, made before the name is chosen
+        const char* expected;
+    } cases[] = {
+        {nullptr, "replay-tutorial-time1000.vornReplay"},
+        {"replay-tutorial-time1000.vornReplay", "replay-tutorial-time1000-2.vornReplay"},
+        {"replay-tutorial-time1000-2.vornReplay", "replay-tutorial-time1000-3.vornReplay"},
+    };
+    for (const auto& c : cases) {
+        if (c.planted) write(c.planted, good());
+        EXPECT_EQ(Replay::freeFileName(folder(), "tutorial", 1000), c.expected)
+            << (c.planted ? c.planted : "");
+    }
+    fs::create_directory(folder() / "replay-tutorial-time2000.vornReplay");
+    fs::create_symlink(folder() / "nowhere", folder() / "replay-tutorial-time2000-2.vornReplay");
+    EXPECT_EQ(Replay::freeFileName(folder(), "tutorial", 2000), "replay-tutorial-time2000-3.vornReplay")
+        << "a folder and a dangling link are taken too";
+    EXPECT_EQ(read("replay-tutorial-time1000.vornReplay"), good()) << "nothing planted was replaced";
 }
 
 TEST_F(ReplayTest, BadFilesFailWithAReason) {

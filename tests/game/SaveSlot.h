@@ -11,6 +11,7 @@
 #include "source/PlayState.h"
 #include "source/PlayerSettings.h"
 #include "tests/common/TempDir.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <cstdlib>
 #include <string>
@@ -23,8 +24,7 @@ namespace gametest {
 class SaveSlot {
 public:
     SaveSlot() {
-        previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-        setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+        environment.set("XDG_DATA_HOME", dataHome.path().string());
         platform::SharedObject::discardAll();
         resetStatics();
         if (!vudizi::VzG::save) vudizi::VzG::save = vudizi::make<vudizi::util::VzSave>();
@@ -38,7 +38,7 @@ public:
         resetStatics();
         if (vudizi::VzG::save) vudizi::VzG::save->destroy();
         platform::SharedObject::discardAll();
-        setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
+        environment.restore();
     }
     SaveSlot(const SaveSlot&) = delete;
     SaveSlot& operator=(const SaveSlot&) = delete;
@@ -67,7 +67,7 @@ public:
     }
 
     vztest::TempDir dataHome;
-    std::string previousDataHome;
+    vztest::ScopedEnvironment environment;
 };
 
 } // namespace gametest

@@ -29,19 +29,29 @@ const std::map<std::string, std::set<std::string>>& layers() {
     return table;
 }
 
-// The folder a quoted include starts with ("engine" for "engine/core/VzG.h"); empty for any other
-// line.
+// The folder an include of a project header starts with ("engine" for "engine/core/VzG.h" or
+// <engine/core/VzG.h>); empty for any other line. Both spellings find a project header through
+// the include path, so both count.
 std::string includedFolder(const std::string& line) {
     std::size_t at = line.find_first_not_of(" \t");
     if (at == std::string::npos || line[at] != '#') return "";
     at = line.find_first_not_of(" \t", at + 1);
     if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
     at = line.find_first_not_of(" \t", at + 7);
-    if (at == std::string::npos || line[at] != '"') return "";
+    if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return "";
+    const char closing = line[at] == '"' ? '"' : '>';
     const std::size_t slash = line.find('/', at + 1);
-    const std::size_t close = line.find('"', at + 1);
+    const std::size_t close = line.find(closing, at + 1);
     if (slash == std::string::npos || close == std::string::npos || slash > close) return "";
     return line.substr(at + 1, slash - at - 1);
+}
+
+// Every kind of file that holds code or is included: headers and sources, and the inline and
+// template implementation files some headers pull in.
+bool isCodeFile(const fs::path& file) {
+    static const std::set<std::string> kinds = {".h",   ".hh",  ".hpp", ".hxx", ".inl", ".ipp",
+                                                ".tpp", ".cpp", ".cc",  ".cxx", ".c"};
+    return kinds.count(file.extension().string()) > 0;
 }
 
 // One include of a layer's file that reaches a folder above it, as "file:line -> include".
@@ -50,15 +60,14 @@ std::vector<std::string> layerViolations(const fs::path& root) {
     for (const auto& [layer, allowed] : layers()) {
         if (!fs::is_directory(root / layer)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
-            const std::string ext = entry.path().extension().string();
-            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+            if (!entry.is_regular_file() || !isCodeFile(entry.path())) continue;
             std::ifstream in(entry.path());
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
                 const std::string target = includedFolder(line);
                 if (layers().count(target) && !allowed.count(target))
                     found.push_back(fs::relative(entry.path(), root).generic_string() + ":" +
-                                    std::to_string(number) + " -> " + line.substr(line.find('"')));
+                                    std::to_string(number) + " -> " + line.substr(line.find_first_of("\"<")));
             }
         }
     }
@@ -69,10 +78,15 @@ std::vector<std::string> layerViolations(const fs::path& root) {
 } // namespace
 
 TEST(LayerTest, ThePlantedFixtureFailsOnEachWrongDirection) {
+    // Beside them, includes that keep to the layers (<vector>, <SDL2/SDL.h>, "kit/Value.h" from
+    // every kind of file) and must not show.
     const std::vector<std::string> expected = {
         "engine/core/Game.h:5 -> \"source/Song.h\"",
+        "engine/core/Game.inl:4 -> <source/Song.h>",
+        "kit/Value.ipp:3 -> \"platform/app/Window.h\"",
         "modloader/ModHost.h:4 -> \"engine/core/Game.h\"",
         "platform/app/Window.cpp:3 -> \"engine/core/Game.h\"",
+        "platform/app/Window.hpp:4 -> <engine/core/Game.h>",
         "video/Player.h:4 -> \"engine/core/Game.h\"",
     };
     EXPECT_EQ(layerViolations(fs::path(VZ_FIXTURES_DIR) / "layers"), expected);

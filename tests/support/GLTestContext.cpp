@@ -1,5 +1,7 @@
 #include "tests/support/GLTestContext.h"
 
+#include "tests/support/ScopedEnvironment.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -13,11 +15,14 @@ GLTestContext& GLTestContext::shared() {
 }
 
 GLTestContext::GLTestContext() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    unsetenv("DISPLAY");
+    // Only for the driver's start: the process's other tests (and the programs they start) see
+    // the environment they were given. SDL keeps the driver it chose, and so does Mesa.
+    ScopedEnvironment env;
+    env.set("SDL_VIDEODRIVER", "offscreen");
+    env.unset("DISPLAY");
     // llvmpipe rasterises on this thread: its worker threads, still parked at exit, can
     // crash the leak checker while it stops the world.
-    setenv("LP_NUM_THREADS", "0", 0);
+    if (!std::getenv("LP_NUM_THREADS")) env.set("LP_NUM_THREADS", "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -8,7 +8,8 @@ namespace vztest {
 // offscreen driver, made on first use and kept for the whole test process: destroying it
 // unloads Mesa's driver, after which the leak checker can no longer tell the driver's own
 // allocations (suppressed) from ours. Without a context shared() throws, so a rendering test
-// fails rather than passing on nothing.
+// fails rather than passing on nothing. SDL's video stays on the offscreen driver from then on,
+// so a window a later test opens is made there too (with GL), whatever the environment says.
 class GLTestContext {
 public:
     static constexpr int kSize = 256;

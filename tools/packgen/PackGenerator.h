@@ -35,9 +35,9 @@ public:
 private:
     [[nodiscard]] nlohmann::json readJson(const std::string& name) const;
     void makeImages(const nlohmann::json& list);
-    void makeImage(const nlohmann::json& spec);
-    void makeAtlas(const nlohmann::json& spec);
-    void makeGrid(const nlohmann::json& spec);
+    void makeImage(const nlohmann::json& image);
+    void makeAtlas(const nlohmann::json& atlas);
+    void makeGrid(const nlohmann::json& grid);
     void makeCharacters(const nlohmann::json& table);
     void makeSounds(const nlohmann::json& list);
     // Each video with the two files the cut-scene screen reads beside it: its sound and its

@@ -59,12 +59,12 @@ struct Encoder {
 
 } // namespace
 
-VideoMaker::Made VideoMaker::make(const Spec& spec, const TextPainter* painter) {
-    const int w = spec.width, h = spec.height;
+VideoMaker::Made VideoMaker::make(const Spec& video, const TextPainter* painter) {
+    const int w = video.width, h = video.height;
     if (w < 16 || h < 16 || w % 2 || h % 2)
         throw std::runtime_error("A video's sides must be even, from 16 up");
-    const int frames = std::max(1, static_cast<int>(std::lround(spec.seconds * spec.framesPerSecond)));
-    const int keyEvery = std::max(1, static_cast<int>(std::lround(spec.framesPerSecond)));
+    const int frames = std::max(1, static_cast<int>(std::lround(video.seconds * video.framesPerSecond)));
+    const int keyEvery = std::max(1, static_cast<int>(std::lround(video.framesPerSecond)));
 
     vpx_codec_enc_cfg_t config;
     if (vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &config, 0) != VPX_CODEC_OK)
@@ -87,7 +87,7 @@ VideoMaker::Made VideoMaker::make(const Spec& spec, const TextPainter* painter) 
     // make the bytes depend on the machine's load.
     vpx_codec_control(&encoder.context, VP8E_SET_CPUUSED, -12);
 
-    WebmWriter writer(w, h, spec.framesPerSecond);
+    WebmWriter writer(w, h, video.framesPerSecond);
     auto collect = [&] {
         vpx_codec_iter_t it = nullptr;
         while (const vpx_codec_cx_pkt_t* packet = vpx_codec_get_cx_data(&encoder.context, &it)) {
@@ -101,11 +101,11 @@ VideoMaker::Made VideoMaker::make(const Spec& spec, const TextPainter* painter) 
 
     // The still parts are drawn once; each frame adds its counter and the bar.
     Canvas still(w, h);
-    still.fillRect(0, 0, w, h, spec.color);
-    still.strokeRect(0, 0, w, h, 3, shade(spec.color, 0.5));
-    still.drawLabel(painter, spec.title, 8, h / 10, w - 16, h / 4, 0xFFFFFFFF);
+    still.fillRect(0, 0, w, h, video.color);
+    still.strokeRect(0, 0, w, h, 3, shade(video.color, 0.5));
+    still.drawLabel(painter, video.title, 8, h / 10, w - 16, h / 4, 0xFFFFFFFF);
     const int barY = h - h / 4, barH = std::max(6, h / 12), barX = w / 10, barW = w - 2 * barX;
-    still.fillRect(barX, barY, barW, barH, shade(spec.color, 0.4));
+    still.fillRect(barX, barY, barW, barH, shade(video.color, 0.4));
 
     std::vector<uint8_t> planes;
     vpx_image_t image;
@@ -114,24 +114,25 @@ VideoMaker::Made VideoMaker::make(const Spec& spec, const TextPainter* painter) 
         frame.drawLabel(painter, "frame " + std::to_string(k + 1) + " / " + std::to_string(frames), 8,
                         h / 2 - h / 10, w - 16, h / 5, 0xFFFFFFFF);
         const int filled = frames > 1 ? barW * k / (frames - 1) : barW;
-        frame.fillRect(barX, barY, filled, barH, shade(spec.color, 1.8));
+        frame.fillRect(barX, barY, filled, barH, shade(video.color, 1.8));
         const int block = std::max(4, barW / 12);
         frame.fillRect(barX + (barW - block) * k / std::max(1, frames - 1), barY - barH, block, barH * 3,
                        0xFFFFFFFF);
         toI420(frame, planes);
         vpx_img_wrap(&image, VPX_IMG_FMT_I420, static_cast<unsigned>(w), static_cast<unsigned>(h), 1,
                      planes.data());
-        const auto pts = static_cast<vpx_codec_pts_t>(std::llround(k * 1000.0 / spec.framesPerSecond));
-        const auto next = static_cast<vpx_codec_pts_t>(std::llround((k + 1) * 1000.0 / spec.framesPerSecond));
+        const auto pts = static_cast<vpx_codec_pts_t>(std::llround(k * 1000.0 / video.framesPerSecond));
+        const auto next =
+            static_cast<vpx_codec_pts_t>(std::llround((k + 1) * 1000.0 / video.framesPerSecond));
         const vpx_enc_frame_flags_t flags = k % keyEvery == 0 ? VPX_EFLAG_FORCE_KF : 0;
         if (vpx_codec_encode(&encoder.context, &image, pts, static_cast<unsigned long>(next - pts), flags,
                              VPX_DL_REALTIME) != VPX_CODEC_OK)
             throw std::runtime_error("The VP8 encoder failed on frame " + std::to_string(k) + " of " +
-                                     spec.title);
+                                     video.title);
         collect();
     }
     if (vpx_codec_encode(&encoder.context, nullptr, -1, 1, 0, VPX_DL_REALTIME) != VPX_CODEC_OK)
-        throw std::runtime_error("The VP8 encoder failed to finish " + spec.title);
+        throw std::runtime_error("The VP8 encoder failed to finish " + video.title);
     collect();
     // The frame count the cut-scene screen reads is the count of frames the file holds.
     return {writer.finish(), writer.frameCount()};

@@ -26,7 +26,7 @@ public:
         int frames = 0;
     };
 
-    [[nodiscard]] static Made make(const Spec& spec, const TextPainter* painter);
+    [[nodiscard]] static Made make(const Spec& video, const TextPainter* painter);
 };
 
 } // namespace packgen

@@ -1,5 +1,6 @@
 #include "engine/graphics/frames/VzAtlasReader.h"
 
+#include "engine/core/VzStringUtil.h"
 #include "kit/DynamicJson.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
@@ -15,22 +16,6 @@
 namespace vudizi::graphics::frames {
 
 namespace {
-
-bool isSpace(char c) { return (c > 8 && c < 14) || c == ' '; }
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
 
 int32_t intOrZero(std::string_view text) { return num::parseInt(text).value_or(0); }
 
@@ -154,12 +139,7 @@ VzAtlasEntry texturePackerEntry(const Dynamic& name, const Dynamic& data, std::s
 
 double VzAtlasReader::maxDimension() { return platform::BitmapData::maxSize(); }
 
-std::string_view VzAtlasReader::trim(std::string_view text) {
-    std::size_t start = 0, end = text.size();
-    while (start < end && isSpace(text[start])) ++start;
-    while (end > start && isSpace(text[end - 1])) --end;
-    return text.substr(start, end - start);
-}
+std::string_view VzAtlasReader::trim(std::string_view text) { return util::VzStringUtil::trim(text); }
 
 VzAtlasReader::Dimensions VzAtlasReader::getDimensions(std::string_view line) {
     const std::ptrdiff_t colon = indexOf(line, ':');
@@ -206,14 +186,14 @@ std::vector<VzAtlasEntry> VzAtlasReader::readSpriteSheetPacker(std::string_view 
                                                                std::string_view sourceId) {
     std::vector<VzAtlasEntry> entries;
     std::size_t lineNumber = 0;
-    for (const std::string_view line : split(trim(requireText(text, sourceId)), '\n')) {
+    for (const std::string_view line : util::VzStringUtil::split(trim(requireText(text, sourceId)), '\n')) {
         ++lineNumber;
-        const std::vector<std::string_view> sides = split(line, '=');
+        const std::vector<std::string_view> sides = util::VzStringUtil::split(line, '=');
         if (sides.size() < 2)
             throw Error(std::string(sourceId) + ": line " + std::to_string(lineNumber) + " has no \"=\"");
         VzAtlasEntry entry;
         entry.name = std::string(trim(sides[0]));
-        const std::vector<std::string_view> region = split(trim(sides[1]), ' ');
+        const std::vector<std::string_view> region = util::VzStringUtil::split(trim(sides[1]), ' ');
         auto piece = [&](std::size_t i) { return i < region.size() ? intOrZero(region[i]) : 0; };
         entry.x = piece(0);
         entry.y = piece(1);
@@ -288,7 +268,8 @@ std::vector<VzAtlasEntry> VzAtlasReader::readTexturePackerXml(std::string_view t
 }
 
 std::vector<VzAtlasEntry> VzAtlasReader::readLibGdx(std::string_view text, std::string_view sourceId) {
-    const std::vector<std::string_view> lines = split(trim(requireText(text, sourceId)), '\n');
+    const std::vector<std::string_view> lines =
+        util::VzStringUtil::split(trim(requireText(text, sourceId)), '\n');
     const std::size_t header = lines.size() > 3 && lines[3].find("repeat:") != std::string_view::npos ? 4 : 5;
     std::vector<VzAtlasEntry> entries;
     if (lines.size() <= header) return entries;
@@ -312,7 +293,7 @@ std::vector<VzAtlasEntry> VzAtlasReader::readLibGdx(std::string_view text, std::
         entry.offsetX = offset.x;
         entry.offsetY = static_cast<double>(orig.y) - offset.y - size.y;
         entry.angle = rotated ? VzFrameAngle::ANGLE_90 : VzFrameAngle::ANGLE_0;
-        const std::vector<std::string_view> indexParts = split(entryLines[6], ':');
+        const std::vector<std::string_view> indexParts = util::VzStringUtil::split(entryLines[6], ':');
         const std::optional<int32_t> index =
             indexParts.size() > 1 ? num::parseInt(indexParts[1]) : std::optional<int32_t>();
         if (!index)

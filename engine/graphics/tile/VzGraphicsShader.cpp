@@ -1,52 +1,37 @@
 #include "engine/graphics/tile/VzGraphicsShader.h"
 
+#include <string>
 #include <typeinfo>
 
 namespace vudizi::graphics::tile {
 
 namespace {
-constexpr const char* kVertexHeader = R"glsl(attribute float vz_Alpha;
-attribute vec4 vz_ColorMultiplier;
-attribute vec4 vz_ColorOffset;
-attribute vec4 vz_Position;
-attribute vec2 vz_TextureCoord;
-varying float vz_Alphav;
-varying vec4 vz_ColorMultiplierv;
-varying vec4 vz_ColorOffsetv;
-varying vec2 vz_TextureCoordv;
-uniform mat4 vz_Matrix;
-uniform bool vz_HasColorTransform;
-uniform vec2 vz_TextureSize;
-attribute float alpha;
+// The engine's texts follow the platform's: quads bring alpha and colour transform per vertex
+// as well, and the fragment step samples through vudizi_texture2D.
+const std::string& vertexHeaderText() {
+    static const std::string text =
+        std::string(platform::GraphicsShader::vertexHeader) + R"glsl(attribute float alpha;
 attribute vec4 colorMultiplier;
 attribute vec4 colorOffset;
 uniform bool hasColorTransform;
 )glsl";
+    return text;
+}
 
-constexpr const char* kVertexBody = R"glsl(vz_Alphav = vz_Alpha;
-    vz_TextureCoordv = vz_TextureCoord;
-    vz_ColorMultiplierv = vec4(1.0);
-    vz_ColorOffsetv = vec4(0.0);
-    if (vz_HasColorTransform) {
-        vz_ColorMultiplierv = vz_ColorMultiplier;
-        vz_ColorOffsetv = vz_ColorOffset / 255.0;
-    }
-    gl_Position = vz_Matrix * vz_Position;
-    vz_Alphav = vz_Alpha * alpha;
+const std::string& vertexBodyText() {
+    static const std::string text =
+        std::string(platform::GraphicsShader::vertexBody) + R"glsl(    vz_Alphav = vz_Alpha * alpha;
     if (hasColorTransform) {
         vz_ColorOffsetv = colorOffset / 255.0;
         vz_ColorMultiplierv = colorMultiplier;
     }
 )glsl";
+    return text;
+}
 
-constexpr const char* kFragmentHeader = R"glsl(varying float vz_Alphav;
-varying vec4 vz_ColorMultiplierv;
-varying vec4 vz_ColorOffsetv;
-varying vec2 vz_TextureCoordv;
-uniform bool vz_HasColorTransform;
-uniform vec2 vz_TextureSize;
-uniform sampler2D bitmap;
-uniform bool hasTransform;
+const std::string& fragmentHeaderText() {
+    static const std::string text =
+        std::string(platform::GraphicsShader::fragmentHeader) + R"glsl(uniform bool hasTransform;
 uniform bool hasColorTransform;
 
 vec4 vudizi_texture2D(sampler2D bitmap, vec2 coord) {
@@ -60,6 +45,8 @@ vec4 vudizi_texture2D(sampler2D bitmap, vec2 coord) {
     return vec4(0.0, 0.0, 0.0, 0.0);
 }
 )glsl";
+    return text;
+}
 
 constexpr const char* kFragmentBody = R"glsl(gl_FragColor = vudizi_texture2D(bitmap, vz_TextureCoordv);
 )glsl";
@@ -132,12 +119,12 @@ const Ref<VzGraphicsShader>& VzGraphicsShader::plainVariant() {
 
 std::string VzGraphicsShader::expandVertex(const std::string& source) const {
     return _colorTransformFree ? expandPragmas(source, kPlainVertexHeader, kPlainVertexBody)
-                               : expandPragmas(source, kVertexHeader, kVertexBody);
+                               : expandPragmas(source, vertexHeaderText().c_str(), vertexBodyText().c_str());
 }
 
 std::string VzGraphicsShader::expandFragment(const std::string& source) const {
     return _colorTransformFree ? expandPragmas(source, kPlainFragmentHeader, kFragmentBody)
-                               : expandPragmas(source, kFragmentHeader, kFragmentBody);
+                               : expandPragmas(source, fragmentHeaderText().c_str(), kFragmentBody);
 }
 
 } // namespace vudizi::graphics::tile

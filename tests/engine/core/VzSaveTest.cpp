@@ -1,6 +1,7 @@
 #include "engine/core/VzSave.h"
 #include "platform/display/SharedObject.h"
 #include "tests/common/TempDir.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,12 @@ namespace {
 class VzSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-        setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+        environment.set("XDG_DATA_HOME", dir.path().string());
         platform::SharedObject::discardAll();
     }
     void TearDown() override {
         platform::SharedObject::discardAll();
-        setenv("XDG_DATA_HOME", previous.c_str(), 1);
+        environment.restore();
     }
     static void newRun() { platform::SharedObject::discardAll(); }
     [[nodiscard]] bool anySaveFile() const {
@@ -36,7 +36,7 @@ protected:
     }
 
     vztest::TempDir dir;
-    std::string previous;
+    vztest::ScopedEnvironment environment;
 };
 
 } // namespace

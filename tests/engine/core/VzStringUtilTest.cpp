@@ -37,6 +37,25 @@ TEST(VzStringUtil, DebugTextForm) {
     EXPECT_EQ(LabelValuePair::get_pool().get_length(), before + 1);
 }
 
+TEST(VzStringUtil, SplitKeepsEveryPieceBetweenTheSeparators) {
+    using Pieces = std::vector<std::string_view>;
+    const struct {
+        std::string_view text;
+        Pieces pieces;
+    } cases[] = {
+        {"a,b", {"a", "b"}}, {"a,,b", {"a", "", "b"}}, {",a,", {"", "a", ""}},
+        {"", {""}},          {"abc", {"abc"}},         {",", {"", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VzStringUtil::split(c.text, ','), c.pieces) << c.text;
+}
+
+TEST(VzStringUtil, TrimDropsTheBlanksAtEitherEndOnly) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"  a b \t", "a b"}, {"\r\n\v\fx\n", "x"}, {"", ""}, {" \t ", ""}, {"a", "a"}, {"\x01a", "\x01a"},
+    };
+    for (const auto& [text, trimmed] : cases) EXPECT_EQ(VzStringUtil::trim(text), trimmed) << text;
+}
+
 TEST(VzStringUtil, Times) {
     struct Case {
         double seconds;

@@ -391,3 +391,16 @@ TEST_F(DrawItemsTest, GraphicsShaderDeclaresTheEngineParameters) {
     VzDrawQuadsItem::setParameterValue(flag, true);
     EXPECT_EQ(flag.value, std::vector<double>{1});
 }
+
+// The quad shader adds to the display shader's texts rather than copying them, so that what the
+// renderer relies on there (the colour-transform switch compiled as a constant) holds here too.
+TEST(VzGraphicsShaderTest, TheQuadShaderBuildsOnTheDisplayShadersTexts) {
+    auto shader = make<VzGraphicsShader>();
+    const std::string& vertex = shader->vertexSource();
+    EXPECT_NE(vertex.find(platform::GraphicsShader::vertexHeader), std::string::npos) << vertex;
+    EXPECT_NE(vertex.find(platform::GraphicsShader::vertexBody), std::string::npos) << vertex;
+    EXPECT_NE(vertex.find("VZ_COLOR_TRANSFORM_CONST"), std::string::npos) << vertex;
+    EXPECT_NE(vertex.find("vz_Alphav = vz_Alpha * alpha;"), std::string::npos) << "the quad's own alpha";
+    EXPECT_NE(shader->fragmentSource().find(platform::GraphicsShader::fragmentHeader), std::string::npos);
+    EXPECT_NE(shader->fragmentSource().find("vudizi_texture2D"), std::string::npos);
+}

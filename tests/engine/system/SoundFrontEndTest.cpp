@@ -13,6 +13,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/engine/input/InputHarness.h"
 #include "tests/engine/system/SoundFixture.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ class SoundFrontEndTest : public vztest::InputHarness {
 protected:
     void SetUp() override {
         // Each test starts with no saved setting.
-        previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-        setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+        environment.set("XDG_DATA_HOME", dataHome.path().string());
         platform::SharedObject::discardAll();
         if (!tone) tone = vztest::toneSound(1.0);
         library.add("sounds/hit", tone);
@@ -45,7 +45,7 @@ protected:
         if (VzG::sound) VzG::sound->destroy(true);
         InputHarness::TearDown();
         platform::SharedObject::discardAll();
-        setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
+        environment.restore();
     }
 
     // A new run of the program: everything in memory is gone, the files stay.
@@ -83,7 +83,7 @@ protected:
     }
 
     vztest::TempDir dataHome;
-    std::string previousDataHome;
+    vztest::ScopedEnvironment environment;
     vztest::TestSoundLibrary library;
     // Let go before the sound system's statics are torn down at exit.
     static void TearDownTestSuite() { tone = nullptr; }

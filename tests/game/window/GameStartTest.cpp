@@ -6,6 +6,7 @@
 #include "source/Main.h"
 #include "source/TitleState.h"
 #include "tests/game/MainHarness.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ platform::ApplicationConfig programConfig() {
 }
 
 TEST(GameStartTest, TheProgramOpensOnTheTitleScreenWhichFirstWaitsInBlack) {
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    vztest::ScopedEnvironment environment;
+    environment.set("SDL_VIDEODRIVER", "x11");
     pinGLDriver();
     gametest::MainHarness::resetStatics();
     {

@@ -138,7 +138,11 @@ TEST_F(ApplicationTest, StartsWithTheStageAndTheRootClip) {
     EXPECT_EQ(stage->getChildAt(0), Lib::get_current());
     EXPECT_EQ(Lib::get_current()->get_stage(), stage.get());
     EXPECT_EQ(Application::get_current(), app.get());
-    EXPECT_EQ(app->get_window()->get_renderContextType(), "software"); // the dummy driver has no GL
+    // The dummy driver has no GL; a rendering test of the same process may have brought the
+    // video up on the offscreen driver, which has.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    EXPECT_EQ(app->get_window()->get_renderContextType(), driver == "dummy" ? "software" : "opengl")
+        << driver;
     EXPECT_THROW((void)make<Application>(smallConfig()), vudizi::Error);
 }
 
@@ -231,7 +235,7 @@ TEST_F(ApplicationTest, QuitEventEndsTheLoop) {
 }
 
 TEST_F(ApplicationTest, TheWindowReadsItsDisplayModeAndEveryDisplay) {
-    // The dummy video driver has one display of 1024 by 768.
+    // SDL's dummy and offscreen video drivers have one display of 1024 by 768.
     const platform::Window::DisplayMode mode = app->get_window()->get_displayMode();
     EXPECT_EQ(mode.width, 1024);
     EXPECT_EQ(mode.height, 768);

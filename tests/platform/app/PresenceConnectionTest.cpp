@@ -2,6 +2,7 @@
 
 #include "tests/common/TempDir.h"
 #include "tests/support/PresencePeer.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -180,26 +181,20 @@ TEST_F(PresenceConnectionTest, ACloseFrameOrAClosedPeerDisconnects) {
 }
 
 TEST(PresenceEndpointTest, EndpointsLieInTheUsersRuntimeFolder) {
-    const char* previous = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = previous ? previous : "";
-    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+    vztest::ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", "/run/user/1000");
     const auto paths = PresenceConnection::endpointPaths();
     ASSERT_EQ(paths.size(), 10u);
     EXPECT_EQ(paths.front(), "/run/user/1000/discord-ipc-0");
     EXPECT_EQ(paths.back(), "/run/user/1000/discord-ipc-9");
-    setenv("XDG_RUNTIME_DIR", std::string(200, 'x').c_str(), 1);
+    environment.set("XDG_RUNTIME_DIR", std::string(200, 'x'));
     EXPECT_TRUE(PresenceConnection::endpointPaths().empty()) << "too long for a socket address";
-    if (previous)
-        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(PresenceEndpointTest, OnlyAListeningSocketOfTheUsersOwnIsConnected) {
     vztest::TempDir dir;
-    const char* previous = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = previous ? previous : "";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    vztest::ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", dir.path().string());
     EXPECT_EQ(PresenceConnection::connectLocal(), -1) << "no endpoint at all";
 
     std::ofstream(dir.path() / "discord-ipc-0") << "not a socket";
@@ -216,10 +211,6 @@ TEST(PresenceEndpointTest, OnlyAListeningSocketOfTheUsersOwnIsConnected) {
     EXPECT_GE(fd, 0) << "the file before it is passed over";
     if (fd >= 0) close(fd);
     close(listener);
-    if (previous)
-        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

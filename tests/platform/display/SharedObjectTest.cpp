@@ -3,6 +3,7 @@
 #include "kit/Trace.h"
 #include "platform/display/FileReader.h"
 #include "tests/common/TempDir.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,7 @@ private:
 class SharedObjectTest : public testing::Test {
 protected:
     void SetUp() override {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous) savedDataHome = previous;
-        setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+        environment.set("XDG_DATA_HOME", dir.path().string());
         SharedObject::discardAll();
         SharedObject::setCompany("Studio");
         SharedObject::setFailAfterTemporaryFile(false);
@@ -76,7 +75,7 @@ protected:
         SharedObject::setFailAfterTemporaryFile(false);
         SharedObject::discardAll();
         SharedObject::setCompany("");
-        setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+        environment.restore();
     }
     // A new run: nothing of the previous one stays in memory.
     vudizi::Ref<SharedObject> reopen() {
@@ -86,7 +85,7 @@ protected:
     fs::path saveFile() const { return dir.path() / "Studio" / "vexlin" / "thrummet.sol"; }
 
     vztest::TempDir dir;
-    std::string savedDataHome;
+    vztest::ScopedEnvironment environment;
 };
 
 } // namespace

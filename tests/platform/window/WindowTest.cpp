@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/StageRenderer.h"
 #include "platform/display/Lib.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -56,10 +57,13 @@ void pinGLDriver() {
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        environment.set("SDL_VIDEODRIVER", "x11");
         pinGLDriver();
     }
-    void TearDown() override { app = nullptr; }
+    void TearDown() override {
+        app = nullptr;
+        environment.restore();
+    }
 
     // Handles the window's events until the condition holds; false after two seconds.
     bool pumpUntil(const std::function<bool()>& done) {
@@ -74,6 +78,7 @@ protected:
         return EventListener::lambda([this, line](Event&) { log.push_back(line); });
     }
 
+    vztest::ScopedEnvironment environment;
     vudizi::Ref<Application> app;
     std::vector<std::string> log;
 };
