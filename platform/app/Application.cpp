@@ -5,6 +5,7 @@
 #include "kit/Error.h"
 #include "kit/Trace.h"
 #include "platform/app/KeyMapping.h"
+#include "platform/display/AsyncLoader.h"
 #include "platform/display/Lib.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/SharedObject.h"
@@ -121,9 +122,10 @@ void Application::processEvents() {
 }
 
 void Application::frame() {
-    // Sound events (loads done, channels that ended) belong to the update half of the frame,
-    // before the stage hears "enterFrame".
+    // Sound events (loads done, channels that ended) and the asynchronous loads that finished
+    // belong to the update half of the frame, before the stage hears "enterFrame".
     SoundSystem::update();
+    AsyncLoader::update();
     Event enterFrame(Event::ENTER_FRAME);
     _stage->broadcastEvent(enterFrame);
     if (!_window->hasGLContext()) return;
