@@ -39,12 +39,12 @@ const std::shared_ptr<LoaderQueue>& loaderQueue() {
     return queue;
 }
 
-using Delivery = std::function<void(FileReader::Result&&)>;
+using LoaderDelivery = std::function<void(FileReader::Result&&)>;
 
 // Main thread only: what to do with each read when it is handed over.
 struct LoaderDeliveries {
     uint64_t nextId = 1;
-    std::map<uint64_t, Delivery> waiting;
+    std::map<uint64_t, LoaderDelivery> waiting;
 };
 
 LoaderDeliveries& loaderDeliveries() {
@@ -70,7 +70,7 @@ void runLoaderWorker(std::shared_ptr<LoaderQueue> queue) {
     }
 }
 
-void startLoad(const std::filesystem::path& path, std::size_t limit, Delivery delivery) {
+void startAsyncLoad(const std::filesystem::path& path, std::size_t limit, LoaderDelivery delivery) {
     LoaderDeliveries& deliveries = loaderDeliveries();
     const uint64_t id = deliveries.nextId++;
     deliveries.waiting.emplace(id, std::move(delivery));
@@ -88,9 +88,9 @@ void startLoad(const std::filesystem::path& path, std::size_t limit, Delivery de
 // A load whose bytes become the value through `decode`, which throws vudizi::Error for bytes
 // it cannot use.
 template <typename T, typename Decode>
-vudizi::Ref<Future<T>> loadDecoded(const std::filesystem::path& path, std::size_t limit, Decode decode) {
+vudizi::Ref<Future<T>> loadAsyncDecoded(const std::filesystem::path& path, std::size_t limit, Decode decode) {
     auto future = vudizi::make<Future<T>>();
-    startLoad(path, limit, [future, path, limit, decode](FileReader::Result&& read) {
+    startAsyncLoad(path, limit, [future, path, limit, decode](FileReader::Result&& read) {
         if (!read.read()) {
             future->fail(AsyncLoader::readError(path, read, limit));
             return;
@@ -114,30 +114,30 @@ std::string AsyncLoader::readError(const std::filesystem::path& path, const File
 
 vudizi::Ref<Future<std::vector<uint8_t>>> AsyncLoader::loadBytes(const std::filesystem::path& path,
                                                                  std::size_t limit) {
-    return loadDecoded<std::vector<uint8_t>>(path, limit,
-                                             [](std::vector<uint8_t>&& bytes) { return std::move(bytes); });
+    return loadAsyncDecoded<std::vector<uint8_t>>(
+        path, limit, [](std::vector<uint8_t>&& bytes) { return std::move(bytes); });
 }
 
 vudizi::Ref<Future<std::string>> AsyncLoader::loadText(const std::filesystem::path& path) {
-    return loadDecoded<std::string>(path, FileReader::TEXT_LIMIT, [](std::vector<uint8_t>&& bytes) {
+    return loadAsyncDecoded<std::string>(path, FileReader::TEXT_LIMIT, [](std::vector<uint8_t>&& bytes) {
         return std::string(bytes.begin(), bytes.end());
     });
 }
 
 vudizi::Ref<Future<vudizi::Ref<BitmapData>>> AsyncLoader::loadImage(const std::filesystem::path& path) {
-    return loadDecoded<vudizi::Ref<BitmapData>>(
+    return loadAsyncDecoded<vudizi::Ref<BitmapData>>(
         path, FileReader::IMAGE_LIMIT,
         [path](std::vector<uint8_t>&& bytes) { return BitmapData::fromPNG(bytes, path.string()); });
 }
 
 vudizi::Ref<Future<vudizi::Ref<Font>>> AsyncLoader::loadFont(const std::filesystem::path& path) {
-    return loadDecoded<vudizi::Ref<Font>>(
+    return loadAsyncDecoded<vudizi::Ref<Font>>(
         path, FileReader::limitFor(AssetType::FONT),
         [](std::vector<uint8_t>&& bytes) { return Font::fromBytes(bytes); });
 }
 
 vudizi::Ref<Future<vudizi::Ref<Sound>>> AsyncLoader::loadAudioBuffer(const std::filesystem::path& path) {
-    return loadDecoded<vudizi::Ref<Sound>>(
+    return loadAsyncDecoded<vudizi::Ref<Sound>>(
         path, FileReader::SOUND_LIMIT, [](std::vector<uint8_t>&& bytes) { return Sound::fromBytes(bytes); });
 }
 
@@ -153,7 +153,7 @@ void AsyncLoader::update() {
         const auto it = deliveries.waiting.find(done.id);
         if (it == deliveries.waiting.end()) continue;
         // Taken out first: a handler may start further loads.
-        const Delivery delivery = std::move(it->second);
+        const LoaderDelivery delivery = std::move(it->second);
         deliveries.waiting.erase(it);
         delivery(std::move(done.read));
     }
