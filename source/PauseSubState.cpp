@@ -119,7 +119,7 @@ void PauseSubState::construct(double, double) {
     fadeIn(levelInfo, endValues({{"alpha", 1}, {"y", 20}}), 0.3);
     fadeIn(levelDifficulty, endValues({{"alpha", 1}, {"y", levelDifficulty->y + 5}}), 0.5);
 
-    grpMenuShit = make<TextGroup>();
+    grpMenuShit = make<RowGroup>();
     add(grpMenuShit);
 
     perSongOffset = make<VzText>(5, VzG::height - 18, 0, offsetLine(PlayState::songOffset), 12);
@@ -136,12 +136,11 @@ void PauseSubState::construct(double, double) {
 
 void PauseSubState::buildRows() {
     grpMenuShit->clear();
-    targetRows.clear();
     for (std::size_t i = 0; i < menuItems.size(); ++i) {
-        Ref<VzText> row = make<VzText>(0, 30 + 70.0 * static_cast<double>(i), 0, menuItems[i], 48);
-        row->scrollFactor->set();
+        Ref<Alphabet> row = make<Alphabet>(0, 30 + 70.0 * static_cast<double>(i), menuItems[i], true, false);
+        row->isMenuItem = true;
+        row->targetY = static_cast<double>(i);
         grpMenuShit->add(row);
-        targetRows.push_back(static_cast<int32_t>(i));
     }
 }
 
@@ -151,10 +150,10 @@ void PauseSubState::changeSelection(int32_t change) {
     if (curSelected < 0) curSelected = count - 1;
     if (curSelected >= count) curSelected = 0;
     for (std::size_t k = 0; k < grpMenuShit->members.size(); ++k) {
-        const Ref<VzText>& row = grpMenuShit->members[k];
+        const Ref<Alphabet>& row = grpMenuShit->members[k];
         if (!row) continue;
-        targetRows[k] = static_cast<int32_t>(k) - curSelected;
-        row->set_alpha(targetRows[k] == 0 ? 1 : 0.6);
+        row->targetY = static_cast<double>(static_cast<int32_t>(k) - curSelected);
+        row->set_alpha(row->targetY == 0 ? 1 : 0.6);
     }
 }
 
@@ -163,16 +162,6 @@ void PauseSubState::update(double elapsed) {
         pauseMusic->set_volume(pauseMusic->get_volume() + 0.01 * elapsed);
 
     MusicBeatSubstate::update(elapsed);
-
-    // The rows glide towards their places, as sprite-letter menu rows do.
-    const double lerp = std::min(1.0, elapsed * 9.6);
-    for (std::size_t k = 0; k < grpMenuShit->members.size(); ++k)
-        if (const Ref<VzText>& row = grpMenuShit->members[k]) {
-            const double wantY = targetRows[k] * ROW_SPACING + VzG::height * 0.48;
-            const double wantX = targetRows[k] * 20 + 90;
-            row->set_y(row->y + (wantY - row->y) * lerp);
-            row->set_x(row->x + (wantX - row->x) * lerp);
-        }
 
     Controls* controls = PlayerSettings::player1 ? PlayerSettings::player1->controls.get() : nullptr;
     if (!controls) return;

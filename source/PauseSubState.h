@@ -4,6 +4,7 @@
 #include "engine/sprites/text/VzText.h"
 #include "engine/system/VzSound.h"
 #include "kit/Ref.h"
+#include "source/Alphabet.h"
 #include "source/MusicBeatSubstate.h"
 
 #include <cstdint>
@@ -17,19 +18,15 @@ namespace game {
 // offset moved a millisecond at a time with left and right.
 class PauseSubState : public MusicBeatSubstate {
 public:
-    using TextGroup = vudizi::group::VzTypedGroup<vudizi::text::VzText>;
+    // The menu rows, in sprite letters; each glides towards its targetY (0 is the selected row).
+    using RowGroup = vudizi::group::VzTypedGroup<Alphabet>;
 
-    // Rows are this far apart on screen; the selected row sits at the middle height.
-    static constexpr double ROW_SPACING = 120;
-
-    vudizi::Ref<TextGroup> grpMenuShit;
+    vudizi::Ref<RowGroup> grpMenuShit;
     std::vector<std::string> menuItems = {"Resume", "Restart Song", "Exit to menu"};
     int32_t curSelected = 0;
     vudizi::Ref<vudizi::system::VzSound> pauseMusic;
     vudizi::Ref<vudizi::text::VzText> perSongOffset;
     bool offsetChanged = false;
-    // Each row's place relative to the selected one (0 is the selected row).
-    std::vector<int32_t> targetRows;
 
     PauseSubState() = default;
     ~PauseSubState() override = default;

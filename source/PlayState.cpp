@@ -33,6 +33,7 @@
 #include "source/EtternaFunctions.h"
 #include "source/HelperFunctions.h"
 #include "source/Highscore.h"
+#include "source/LutemirPause.h"
 #include "source/Main.h"
 #include "source/ModchartState.h"
 #include "source/Paths.h"
@@ -636,6 +637,12 @@ void PlayState::updateModchart(double elapsed) {
     luaModchart->setVar("cameraZoom", Dynamic(VzG::camera ? VzG::camera->zoom : 1.0));
     luaModchart->executeState("update", {Dynamic(elapsed)});
 
+    // The wiggles see what the script set in this frame's hook, before the camera reads it.
+    for (const Ref<WiggleEffect>& wiggle : luaWiggles) {
+        vudizi::trace("wiggle le gaming");
+        if (wiggle) wiggle->update(elapsed);
+    }
+
     if (VzG::camera) VzG::camera->set_angle(modchartNumber(*luaModchart, "cameraAngle"));
     if (camHUD) camHUD->set_angle(modchartNumber(*luaModchart, "camHudAngle"));
 
@@ -1188,6 +1195,14 @@ constexpr double DUPLICATE_WINDOW_MS = 10;
 constexpr int32_t MASH_LIMIT = 8;
 constexpr int32_t WHITE = static_cast<int32_t>(0xFFFFFFFFu);
 constexpr int32_t RED = static_cast<int32_t>(0xFFFF0000u);
+// The "wharfton" train moves at this rate, whatever the frame rate.
+constexpr double TRAIN_FRAME_S = 1.0 / 24;
+// The falling stage's sky rises this far each frame and starts over below the wrap line.
+constexpr double SKY_SCROLL_PX = 40;
+constexpr double SKY_WRAP_AT_Y = -13297;
+constexpr double SKY_WRAP_TO_Y = -8970;
+// The chance that Enter opens the alternate pause screen in place of the pause menu.
+constexpr double LUTEMIR_PAUSE_PERCENT = 0.1;
 
 const char* const SING[] = {"singLEFT", "singDOWN", "singUP", "singRIGHT"};
 const char* const SING_MISS[] = {"singLEFTmiss", "singDOWNmiss", "singUPmiss", "singRIGHTmiss"};
@@ -1278,6 +1293,14 @@ void PlayState::update(double elapsed) {
             iconP1->animation->play("bf-old");
     }
 
+    if (curStage == "wharfton" && trainMoving) {
+        trainFrameTiming += elapsed;
+        if (trainFrameTiming >= TRAIN_FRAME_S) {
+            updateTrainPos();
+            trainFrameTiming = 0;
+        }
+    }
+
     MusicBeatState::update(elapsed);
 
     scoreTxt->set_text(Ratings::CalculateRanking(songScore, songScoreDef, nps, maxNPS, accuracy));
@@ -1288,8 +1311,13 @@ void PlayState::update(double elapsed) {
         persistentUpdate = false;
         persistentDraw = true;
         paused = true;
-        const Ref<vudizi::math::VzPoint> at = boyfriend->getScreenPosition();
-        openSubState(PlayStateLinks::pauseSubState(at->x, at->y));
+        if (chance(LUTEMIR_PAUSE_PERCENT)) {
+            vudizi::trace("LUTEMIR MAN EASTER EGG");
+            requestSwitch(make<LutemirPause>());
+        } else {
+            const Ref<vudizi::math::VzPoint> at = boyfriend->getScreenPosition();
+            openSubState(PlayStateLinks::pauseSubState(at->x, at->y));
+        }
     }
 
     if (keyJustPressed(vudizi::input::VzKey::SEVEN) && PlayStateLinks::chartingState) {
@@ -1350,9 +1378,14 @@ void PlayState::update(double elapsed) {
         unspawnNotes.erase(unspawnNotes.begin());
     }
 
-    if (generatedMusic)
+    if (generatedMusic) {
+        if (moveSky && theSky) {
+            theSky->set_y(theSky->y - SKY_SCROLL_PX);
+            if (theSky->y <= SKY_WRAP_AT_Y) theSky->set_y(SKY_WRAP_TO_Y);
+        }
         for (const Ref<Note>& note : snapshotNotes())
             if (note->alive) noteStep(note);
+    }
 
     if (saveBool("cpuStrums"))
         for (const Ref<VzSprite>& strum : cpuStrums->members)
@@ -1364,13 +1397,7 @@ void PlayState::update(double elapsed) {
     if (!inCutscene) keyShit();
 }
 
-void PlayState::luaFrame(double elapsed) {
-    updateModchart(elapsed);
-    for (const Ref<WiggleEffect>& wiggle : luaWiggles) {
-        vudizi::trace("wiggle le gaming");
-        if (wiggle) wiggle->update(elapsed);
-    }
-}
+void PlayState::luaFrame(double elapsed) { updateModchart(elapsed); }
 
 void PlayState::placeIcons() {
     for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
@@ -1463,6 +1490,7 @@ void PlayState::sectionFrame() {
     }
     dadMid->put();
     bfMid->put();
+    vudizi::trace(vudizi::num::toText(camFollow->x) + " " + vudizi::num::toText(camFollow->y));
 }
 
 void PlayState::gameOver() {
@@ -1675,6 +1703,9 @@ void PlayState::keyShit() {
                 possibleNotes.push_back(note);
             }
         }
+        vudizi::trace("\nCURRENT LINE:\n" + Dynamic::array({Dynamic(settled[0]), Dynamic(settled[1]),
+                                                            Dynamic(settled[2]), Dynamic(settled[3])})
+                                                .toString());
 
         for (const Ref<Note>& duplicate : duplicateNotes) dropNote(duplicate, true);
         duplicateNotes.clear();

@@ -3,6 +3,7 @@
 #include "modloader/backends/ModlayerAssetLibrary.h"
 #include "modloader/backends/WindowKitBackend.h"
 #include "platform/display/Assets.h"
+#include "platform/display/AsyncLoader.h"
 #include "platform/display/FileReader.h"
 
 #include <unordered_set>
@@ -112,6 +113,40 @@ std::optional<std::string> WindowKitModLibrary::getText(std::string_view id) {
     }
     if (text && p) text = p->mergeAndAppendText(std::string(id), *text);
     return text;
+}
+
+std::string WindowKitModLibrary::modFile(std::string_view id) const { return p->file(std::string(id)); }
+
+vudizi::Ref<platform::Future<vudizi::Ref<platform::Sound>>>
+WindowKitModLibrary::loadAudioBuffer(std::string_view id) {
+    if (inMods(id)) return platform::AsyncLoader::loadAudioBuffer(modFile(id));
+    return hasFallback ? fallback->loadAudioBuffer(id) : platform::AsyncLoader::loadAudioBuffer({});
+}
+
+vudizi::Ref<platform::Future<std::vector<uint8_t>>> WindowKitModLibrary::loadBytes(std::string_view id) {
+    if (inMods(id)) {
+        const auto kind = p->getType(std::string(id));
+        return platform::AsyncLoader::loadBytes(
+            modFile(id), FileReader::limitFor(kind ? modlayerToKit(*kind) : AssetType::BINARY));
+    }
+    return hasFallback ? fallback->loadBytes(id) : platform::AsyncLoader::loadBytes({});
+}
+
+vudizi::Ref<platform::Future<vudizi::Ref<platform::Font>>>
+WindowKitModLibrary::loadFont(std::string_view id) {
+    if (inMods(id)) return platform::AsyncLoader::loadFont(modFile(id));
+    return hasFallback ? fallback->loadFont(id) : platform::AsyncLoader::loadFont({});
+}
+
+vudizi::Ref<platform::Future<vudizi::Ref<platform::BitmapData>>>
+WindowKitModLibrary::loadImage(std::string_view id) {
+    if (inMods(id)) return platform::AsyncLoader::loadImage(modFile(id));
+    return hasFallback ? fallback->loadImage(id) : platform::AsyncLoader::loadImage({});
+}
+
+vudizi::Ref<platform::Future<std::string>> WindowKitModLibrary::loadText(std::string_view id) {
+    if (inMods(id)) return platform::AsyncLoader::loadText(modFile(id));
+    return hasFallback ? fallback->loadText(id) : platform::AsyncLoader::loadText({});
 }
 
 bool WindowKitModLibrary::isLocal(std::string_view id, std::optional<AssetType> type) const {

@@ -31,6 +31,16 @@ public:
                                std::optional<platform::AssetType> type = {}) const override;
     // Mod files by their path inside the mod folder, then the fallback's ids not listed yet.
     [[nodiscard]] std::vector<std::string> list(std::optional<platform::AssetType> type = {}) const override;
+    // Asynchronous loads of the mod file when the mods hold the id, else the fallback's; with
+    // neither, a load of no file, which ends in the future's error. Text loads are not merged.
+    [[nodiscard]] vudizi::Ref<platform::Future<vudizi::Ref<platform::Sound>>>
+    loadAudioBuffer(std::string_view id) override;
+    [[nodiscard]] vudizi::Ref<platform::Future<std::vector<uint8_t>>> loadBytes(std::string_view id) override;
+    [[nodiscard]] vudizi::Ref<platform::Future<vudizi::Ref<platform::Font>>>
+    loadFont(std::string_view id) override;
+    [[nodiscard]] vudizi::Ref<platform::Future<vudizi::Ref<platform::BitmapData>>>
+    loadImage(std::string_view id) override;
+    [[nodiscard]] vudizi::Ref<platform::Future<std::string>> loadText(std::string_view id) override;
 
     // Forgets the backend and the libraries; afterwards every request answers nothing.
     void destroy();
@@ -47,6 +57,8 @@ private:
     [[nodiscard]] bool inMods(std::string_view id) const;
     // The mod file of an id, read whole under the cap of its kind.
     [[nodiscard]] std::optional<std::vector<uint8_t>> modBytes(std::string_view id, std::size_t limit) const;
+    // The mod file an asynchronous load of a mod id reads (none when it went missing).
+    [[nodiscard]] std::string modFile(std::string_view id) const;
 };
 
 } // namespace modlayer::backends

@@ -5,6 +5,7 @@
 #include "kit/Error.h"
 #include "kit/Trace.h"
 #include "platform/app/KeyMapping.h"
+#include "platform/display/AsyncLoader.h"
 #include "platform/display/FileReference.h"
 #include "platform/display/Lib.h"
 #include "platform/display/MouseEvent.h"
@@ -122,9 +123,11 @@ void Application::processEvents() {
 }
 
 void Application::frame() {
-    // Sound events (loads done, channels that ended) belong to the update half of the frame,
-    // before the stage hears "enterFrame".
+    // Sound events (loads done, channels that ended), the asynchronous loads and the save
+    // dialogs that finished belong to the update half of the frame, before the stage hears
+    // "enterFrame".
     SoundSystem::update();
+    AsyncLoader::update();
     FileReference::deliverFinished();
     Event enterFrame(Event::ENTER_FRAME);
     _stage->broadcastEvent(enterFrame);

@@ -24,9 +24,10 @@ class InteractiveObject;
 
 // The running program: SDL, the window with its GL context, the stage and the event loop.
 // Each frame, paced at the stage's frameRate, handles the window's pending events (keyboard,
-// mouse, touch, focus, resize: each becomes the display kit's event on the stage), broadcasts
-// "enterFrame", has the renderer draw the stage and swaps the buffers. The stage's first child
-// is the root clip that Lib::get_current returns. At exit every open SharedObject is flushed.
+// mouse, touch, focus, resize: each becomes the display kit's event on the stage), delivers the
+// asynchronous loads that finished, broadcasts "enterFrame", has the renderer draw the stage and
+// swaps the buffers. The stage's first child is the root clip that Lib::get_current returns. At
+// exit every open SharedObject is flushed.
 class Application : public vudizi::RefCounted, private StageHost {
 public:
     Application() = default;

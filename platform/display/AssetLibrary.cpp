@@ -265,6 +265,36 @@ vudizi::Ref<Sound> AssetLibrary::getAudioBuffer(std::string_view id) {
     return decodeSound(readEntry(id, FileReader::SOUND_LIMIT), id);
 }
 
+std::filesystem::path AssetLibrary::loadPath(std::string_view id) const {
+    try {
+        return getPath(id).value_or(std::filesystem::path());
+    } catch (const vudizi::Error& e) {
+        vudizi::trace(e.what());
+        return {};
+    }
+}
+
+vudizi::Ref<Future<vudizi::Ref<Sound>>> AssetLibrary::loadAudioBuffer(std::string_view id) {
+    return AsyncLoader::loadAudioBuffer(loadPath(id));
+}
+
+vudizi::Ref<Future<std::vector<uint8_t>>> AssetLibrary::loadBytes(std::string_view id) {
+    return AsyncLoader::loadBytes(loadPath(id),
+                                  FileReader::limitFor(getType(id).value_or(AssetType::BINARY)));
+}
+
+vudizi::Ref<Future<vudizi::Ref<Font>>> AssetLibrary::loadFont(std::string_view id) {
+    return AsyncLoader::loadFont(loadPath(id));
+}
+
+vudizi::Ref<Future<vudizi::Ref<BitmapData>>> AssetLibrary::loadImage(std::string_view id) {
+    return AsyncLoader::loadImage(loadPath(id));
+}
+
+vudizi::Ref<Future<std::string>> AssetLibrary::loadText(std::string_view id) {
+    return AsyncLoader::loadText(loadPath(id));
+}
+
 std::optional<AssetType> AssetLibrary::getType(std::string_view id) const {
     const auto it = _entries.find(id);
     if (it == _entries.end()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "kit/Ref.h"
 #include "platform/display/AssetType.h"
+#include "platform/display/AsyncLoader.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Font.h"
 #include "platform/display/Sound.h"
@@ -77,6 +78,13 @@ public:
     // Whether the asset can be had at once; every file of a folder can.
     [[nodiscard]] virtual bool isLocal(std::string_view id, std::optional<AssetType> type = {}) const;
     [[nodiscard]] virtual std::vector<std::string> list(std::optional<AssetType> type = {}) const;
+    // The same reads through AsyncLoader, finishing on a later frame; an id the library does not
+    // hold loads no file and ends in the future's error.
+    [[nodiscard]] virtual vudizi::Ref<Future<vudizi::Ref<Sound>>> loadAudioBuffer(std::string_view id);
+    [[nodiscard]] virtual vudizi::Ref<Future<std::vector<uint8_t>>> loadBytes(std::string_view id);
+    [[nodiscard]] virtual vudizi::Ref<Future<vudizi::Ref<Font>>> loadFont(std::string_view id);
+    [[nodiscard]] virtual vudizi::Ref<Future<vudizi::Ref<BitmapData>>> loadImage(std::string_view id);
+    [[nodiscard]] virtual vudizi::Ref<Future<std::string>> loadText(std::string_view id);
     [[nodiscard]] std::optional<AssetType> getType(std::string_view id) const;
 
     // The whole file at path, refused over limit; none, with the reason traced for anything but
@@ -91,6 +99,9 @@ public:
                                                         std::string_view id);
 
 private:
+    // The file an asynchronous load reads: none for an unknown id or one whose file lies outside
+    // the root (the reason is traced).
+    [[nodiscard]] std::filesystem::path loadPath(std::string_view id) const;
     [[nodiscard]] std::optional<std::vector<uint8_t>> readEntry(std::string_view id,
                                                                 std::optional<std::size_t> limit) const;
 
