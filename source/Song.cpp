@@ -6,7 +6,6 @@
 #include "kit/Trace.h"
 #include "platform/display/Assets.h"
 #include "source/ChartError.h"
-#include "source/CoolUtil.h"
 #include "source/Paths.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace game {
 
@@ -96,6 +97,31 @@ void capSustains(Song& chart) {
         for (NoteEntry& note : section->sectionNotes) note.sustainLength = std::min(note.sustainLength, cap);
 }
 
+// A chart error as a player reads it: a sentence naming the song, then the detail for whoever
+// mends the file.
+std::string chartSentence(std::string_view song, const std::string& what, const std::string& detail) {
+    return "The chart of " + std::string(song) + " " + what + "\n\n" + detail;
+}
+
+// The line and column (both from 1) of the character at `byte`, which counts from 1 as the
+// JSON parser's positions do.
+std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t byte) {
+    const std::string_view before = text.substr(0, std::min(text.size(), byte > 0 ? byte - 1 : 0));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t column =
+        lineStart == std::string_view::npos ? before.size() + 1 : before.size() - lineStart;
+    return {line, column};
+}
+
+// The parser's own words without its exception tag and position, which the sentence gives.
+std::string parserReason(std::string_view message) {
+    const std::size_t column = message.find("column ");
+    const std::size_t colon = column == std::string_view::npos ? column : message.find(": ", column);
+    if (colon != std::string_view::npos) return std::string(message.substr(colon + 2));
+    return std::string(message);
+}
+
 } // namespace
 
 void Song::construct(std::optional<std::string> title, std::vector<Ref<Section>> sections, double tempo) {
@@ -104,48 +130,65 @@ void Song::construct(std::optional<std::string> title, std::vector<Ref<Section>>
     bpm = tempo;
 }
 
-Ref<Song> Song::loadFromJson(std::string_view name, std::optional<std::string_view> folder) {
+Ref<Song> Song::loadFromJson(std::string_view name, std::optional<std::string_view> folder,
+                             std::string_view title) {
     vudizi::trace(name);
+    const std::string_view song = !title.empty() ? title : folder ? *folder : name;
     const std::string key = Paths::songKey(folder ? *folder : name);
     const std::string file = vudizi::asciiLower(name);
     vudizi::trace("loading " + key + "/" + file);
     if (!Paths::isSafeName(key) || !Paths::isSafeName(file))
-        throw ChartError("Refused the chart \"" + std::string(name) + "\": its name is not a file name");
+        throw ChartError("The chart \"" + std::string(name) + "\" was refused: its name is not a file name.");
 
     const std::string id = Paths::json(key + "/" + file);
     std::optional<std::string> raw;
     try {
         raw = platform::Assets::getText(id);
     } catch (const vudizi::Error& e) {
-        throw ChartError("Could not read the chart " + id + ": " + e.what());
+        throw ChartError(chartSentence(song, "could not be read.", id + ": " + e.what()));
     }
-    if (!raw) throw ChartError("The chart " + id + " does not exist");
+    if (!raw) throw ChartError(chartSentence(song, "is missing.", "There is no file " + id + "."));
 
     // Editors leave stray bytes after the closing brace; everything after the last one goes.
-    std::string_view chart = CoolUtil::trim(*raw);
-    const std::size_t close = chart.rfind('}');
-    if (close == std::string_view::npos) throw ChartError("The chart " + id + " is not a JSON object");
-    chart = chart.substr(0, close + 1);
-    return parseJSONshit(chart, id);
+    // What comes before the chart stays, so that an error's line and column are the file's; a
+    // text without a closing brace goes to the parser whole, which says where it fails.
+    std::string_view chart = *raw;
+    if (const std::size_t close = chart.rfind('}'); close != std::string_view::npos)
+        chart = chart.substr(0, close + 1);
+    return parseJSONshit(chart, id, song);
 }
 
-Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourceId) {
+Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourceId, std::string_view title) {
     const std::string id(sourceId);
-    if (chartText.size() > MAX_CHART_BYTES) throw ChartError("The chart " + id + " is too large");
+    const std::string_view song = title.empty() ? sourceId : title;
+    if (chartText.size() > MAX_CHART_BYTES)
+        throw ChartError(
+            chartSentence(song, "is too large to read.",
+                          id + " holds more than " + vudizi::num::toText(MAX_CHART_BYTES >> 20) + " MB."));
     Json doc;
     try {
         doc = Json::parse(chartText.begin(), chartText.end());
+    } catch (const Json::parse_error& e) {
+        const auto [line, column] = lineAndColumn(chartText, e.byte);
+        throw ChartError(chartSentence(song,
+                                       "could not be read (line " + vudizi::num::toText(line) + ", column " +
+                                           vudizi::num::toText(column) + "): the text is not valid JSON.",
+                                       id + ": " + parserReason(e.what())));
     } catch (const Json::exception& e) {
-        throw ChartError("The chart " + id + " is not valid JSON: " + e.what());
+        throw ChartError(
+            chartSentence(song, "could not be read: the text is not valid JSON.", id + ": " + e.what()));
     }
     const Json* record = doc.is_object() ? member(doc, "song") : nullptr;
-    if (!record || !record->is_object()) throw ChartError("The chart " + id + " holds no song record");
+    if (!record || !record->is_object())
+        throw ChartError(chartSentence(song, "could not be read: it holds no song.",
+                                       id + " has no \"song\" record at its top."));
 
     auto chart = vudizi::make<Song>();
     chart->song = text(member(*record, "song"));
     chart->bpm = numberOr(member(*record, "bpm"), 0);
     if (!playableTempo(chart->bpm))
-        throw ChartError("The chart " + id + " has no playable tempo (bpm must be above 0)");
+        throw ChartError(chartSentence(song, "cannot be played: it has no tempo.",
+                                       id + ": \"bpm\" must be a number above 0."));
     if (const Json* sections = member(*record, "notes"); sections && sections->is_array()) {
         chart->notes.reserve(sections->size());
         for (const Json& section : *sections) chart->notes.push_back(readSection(section));

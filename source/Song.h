@@ -34,12 +34,15 @@ public:
     void construct(std::optional<std::string> song, std::vector<vudizi::Ref<Section>> notes, double bpm);
 
     // Reads data/<song key of folder>/<name lower-cased>.json; an absent folder is the name's.
-    // Throws ChartError when the file is missing, is not a chart, or cannot be played.
+    // Throws ChartError when the file is missing, is not a chart, or cannot be played; its
+    // message names the chart by the song's title (the folder's or name's when none is given)
+    // in a sentence, the technical detail after it.
+    [[nodiscard]] static vudizi::Ref<Song> loadFromJson(std::string_view name,
+                                                        std::optional<std::string_view> folder = std::nullopt,
+                                                        std::string_view title = {});
+    // Reads chart text; sourceId names the file and title the song in errors. Throws ChartError.
     [[nodiscard]] static vudizi::Ref<Song>
-    loadFromJson(std::string_view name, std::optional<std::string_view> folder = std::nullopt);
-    // Reads chart text; sourceId names it in errors. Throws ChartError.
-    [[nodiscard]] static vudizi::Ref<Song> parseJSONshit(std::string_view text,
-                                                         std::string_view sourceId = "chart");
+    parseJSONshit(std::string_view text, std::string_view sourceId = "chart", std::string_view title = {});
 };
 
 } // namespace game
