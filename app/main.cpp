@@ -1,4 +1,5 @@
 #include "source/Main.h"
+#include "app/SlowFrameHook.h"
 #include "app/StateReport.h"
 #include "engine/addons/transition/VzTransitionableState.h"
 #include "engine/addons/ui/VzUIState.h"
@@ -10,6 +11,7 @@
 #include "platform/app/ApplicationConfig.h"
 #include "platform/app/MessageBox.h"
 #include "platform/display/Assets.h"
+#include "platform/display/SoundSystem.h"
 #include "platform/render/GLRenderer.h"
 #include "source/AssetPack.h"
 #include "source/Conductor.h"
@@ -135,7 +137,18 @@ void reportFatal(const std::string& message) {
     (void)platform::showErrorBox("Error", message);
 }
 
+// Closes the sound device and its context however the program ends: an open device at exit is
+// reported by the sound library, and its output may be cut short.
+struct SoundDeviceCloser {
+    SoundDeviceCloser() = default;
+    SoundDeviceCloser(const SoundDeviceCloser&) = delete;
+    SoundDeviceCloser& operator=(const SoundDeviceCloser&) = delete;
+    ~SoundDeviceCloser() { platform::SoundSystem::shutdown(); }
+};
+
 int run(int argc, char** argv) {
+    // First, so that it closes the device after everything else of the run is gone.
+    const SoundDeviceCloser soundDevice;
     platform::ApplicationConfig config = applicationConfig();
     const std::span<const char* const> args(const_cast<const char* const*>(argv),
                                             static_cast<std::size_t>(argc));
@@ -158,8 +171,10 @@ int run(int argc, char** argv) {
     keepGLDriverForTheLeakChecker();
     registerLibraries(pack);
     const vudizi::Ref<StateReport> report = StateReport::fromEnvironment(*app->get_stage());
+    const vudizi::Ref<SlowFrameHook> slowFrames = SlowFrameHook::fromEnvironment(*app->get_stage());
     game::Main::main();
     const int code = app->exec();
+    if (slowFrames) slowFrames->destroy();
     if (report) report->destroy();
     resetStatics();
     return code;

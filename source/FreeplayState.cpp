@@ -206,7 +206,7 @@ void FreeplayState::accept() {
     vudizi::trace(folder);
     // A chart that cannot be read leaves the player on this list with the reason.
     try {
-        PlayState::SONG = Song::loadFromJson(chart, folder);
+        PlayState::SONG = Song::loadFromJson(chart, folder, row.songName);
     } catch (const ChartError& error) {
         CoolUtil::showMessage(error.what());
         return;

@@ -270,7 +270,7 @@ void LoadReplayState::accept() {
         // The replay keeps the song's title, spaces and all; its chart and folder are named as
         // free play names them.
         chart = Song::loadFromJson(Highscore::formatSong(FreeplayState::scoreKey(song), songDiff),
-                                   FreeplayState::songFolder(song));
+                                   FreeplayState::songFolder(song), song);
     } catch (const ChartError& e) {
         // Also a song name that is no file name: the chart reader refuses it unread.
         return refuse("This replay's song cannot be played: " + std::string(e.what()));

@@ -188,8 +188,14 @@ void PauseSubState::respond(bool up, bool down, bool left, bool right, bool acce
 void PauseSubState::offsetStep(int32_t direction) {
     const double oldValue = PlayState::songOffset;
     PlayState::songOffset += direction;
-    if (const auto folder = PlayState::offsetFolder(songName()))
+    // The change goes among the player's files, never into the pack.
+    if (const auto folder = PlayState::savedOffsetFolder(songName())) {
+        std::error_code error;
+        std::filesystem::create_directories(*folder, error);
+        if (error)
+            vudizi::trace("Could not create the offset folder " + folder->string() + ": " + error.message());
         (void)renameOffsetFile(*folder, oldValue, PlayState::songOffset);
+    }
     perSongOffset->set_text(offsetLine(PlayState::songOffset));
     if (offsetChanged) return;
     menuItems = {"Restart Song", "Exit to menu"};

@@ -268,16 +268,23 @@ std::optional<double> PlayState::offsetOfFileName(std::string_view name) {
     return parsed;
 }
 
-void PlayState::readOffsetFile() {
-    // A song without a file of its own has no offset; it must not inherit the previous song's.
-    songOffset = 0;
-    const std::optional<std::filesystem::path> folder = offsetFolder(songTitle());
+std::optional<std::filesystem::path> PlayState::savedOffsetFolder(std::string_view title) {
+    const std::optional<std::string> folder = songFolder(title);
+    const std::optional<std::filesystem::path> saves = Replay::saveFolder();
+    if (!folder || !saves) return std::nullopt;
+    return *saves / "offsets" / *folder;
+}
+
+namespace {
+
+// Reads the offset files of one folder into `offset` (the last valid name in order wins); false
+// when the folder holds none.
+bool readOffsetIn(const std::filesystem::path& folder, double& offset) {
     std::error_code error;
-    if (!folder || !std::filesystem::is_directory(*folder, error)) return;
+    if (!std::filesystem::is_directory(folder, error)) return false;
 
     std::vector<std::filesystem::path> entries;
-    for (std::filesystem::directory_iterator it(*folder, error), end; !error && it != end;
-         it.increment(error))
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (!it->is_directory(error)) entries.push_back(it->path());
     std::sort(entries.begin(), entries.end());
 
@@ -287,11 +294,19 @@ void PlayState::readOffsetFile() {
         if (!name.ends_with(".offset")) continue;
         found = true;
         vudizi::trace("Found offset file: " + entry.string());
-        if (const std::optional<double> value = offsetOfFileName(name)) songOffset = *value;
+        if (const std::optional<double> value = PlayState::offsetOfFileName(name)) offset = *value;
     }
-    if (found) return;
-    vudizi::trace("Offset file not found. Creating one @: " + folder->string() + "/");
-    std::ofstream(*folder / (vudizi::num::toText(songOffset) + ".offset"), std::ios::binary);
+    return found;
+}
+
+} // namespace
+
+void PlayState::readOffsetFile() {
+    // A song without a file of its own has no offset; it must not inherit the previous song's.
+    songOffset = 0;
+    const std::string title = songTitle();
+    for (const auto& folder : {savedOffsetFolder(title), offsetFolder(title)})
+        if (folder && readOffsetIn(*folder, songOffset)) return;
 }
 
 std::vector<ChartNote> PlayState::chartNotes(const Song& song, double offset, double stepCrochet,
@@ -797,7 +812,7 @@ void PlayState::endSong() {
 
 void PlayState::nextStorySong(const std::string& next, const std::string& suffix) {
     try {
-        SONG = Song::loadFromJson(next + suffix, storyPlaylist.front());
+        SONG = Song::loadFromJson(next + suffix, storyPlaylist.front(), storyPlaylist.front());
     } catch (const ChartError& error) {
         CoolUtil::showMessage(error.what());
         requestSwitch(PlayStateLinks::storyMenuState());
@@ -1579,6 +1594,13 @@ void PlayState::noteStep(const Ref<Note>& note) {
     if (note->isSustainNote) note->set_x(note->x + note->get_width() * 0.5 + 17);
 
     if (note->mustPress && note->tooLate) {
+        // A long frame can carry the clock past a note's whole window before the bot's turn:
+        // the bot still hits what it would have hit, so a replay does not depend on frame times.
+        if (saveBool("botplay") && botHits(*note)) {
+            goodNoteHit(note, true);
+            boyfriend->holdTimer = note->sustainLength;
+            return;
+        }
         if (!(note->isSustainNote && note->wasGoodHit)) {
             health -= PASS_HEALTH_LOSS;
             if (vocals) vocals->set_volume(0);
@@ -1750,19 +1772,7 @@ void PlayState::keyShit() {
         for (const Ref<Note>& note : snapshotNotes()) {
             if (!note->alive || !note->mustPress || !(note->canBeHit || note->tooLate)) continue;
             if (!(downscroll ? note->y > strumY : note->y < strumY)) continue;
-            if (loadRep) {
-                const double time = HelperFunctions::truncateFloat(note->strumTime, 2);
-                static const Dynamic none;
-                const Dynamic& recorded = rep ? rep->replay["songNotes"] : none;
-                bool found = false;
-                if (const auto* list = recorded.isArray() ? recorded.getArray() : nullptr)
-                    for (const Dynamic& value : *list)
-                        if (value.isNumber() && value.asFloat() == time) {
-                            found = true;
-                            break;
-                        }
-                if (!found) continue;
-            }
+            if (!botHits(*note)) continue;
             goodNoteHit(note, true);
             boyfriend->holdTimer = note->sustainLength;
         }
@@ -1773,6 +1783,17 @@ void PlayState::keyShit() {
     }
 
     strumArrowsFrame(hold, press);
+}
+
+bool PlayState::botHits(const Note& note) const {
+    if (!loadRep) return true;
+    const double time = HelperFunctions::truncateFloat(note.strumTime, 2);
+    static const Dynamic none;
+    const Dynamic& recorded = rep ? rep->replay["songNotes"] : none;
+    if (const auto* list = recorded.isArray() ? recorded.getArray() : nullptr)
+        for (const Dynamic& value : *list)
+            if (value.isNumber() && value.asFloat() == time) return true;
+    return false;
 }
 
 void PlayState::strumArrowsFrame(const std::array<bool, 4>& hold, const std::array<bool, 4>& press) {

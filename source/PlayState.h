@@ -263,13 +263,18 @@ public:
     // The folder a song title stands for under the song, data and script roots, or none when the
     // title could reach outside one folder (a path separator, "..", a drive or library prefix).
     [[nodiscard]] static std::optional<std::string> songFolder(std::string_view title);
-    // The song's offset-file folder on disk, under the asset root.
+    // The song's offset-file folder in the asset pack, which may be read-only and is replaced by
+    // the next build: read, never written.
     [[nodiscard]] static std::optional<std::filesystem::path> offsetFolder(std::string_view title);
+    // The song's offset-file folder among the player's files, beside the save slot
+    // (offsets/<song folder>): read first and the one an offset change writes. None while no
+    // save slot is bound.
+    [[nodiscard]] static std::optional<std::filesystem::path> savedOffsetFolder(std::string_view title);
     // The offset a file name carries ("-12.5.offset" carries -12.5); none for a name that is not
     // an offset file or whose value is not a finite number.
     [[nodiscard]] static std::optional<double> offsetOfFileName(std::string_view name);
-    // Reads the song's offset file into songOffset, creating one with the value 0 when there is
-    // none.
+    // Reads the song's offset file into songOffset: the player's own folder first, then the
+    // pack's; 0 when neither has one. Writes nothing.
     void readOffsetFile();
 
     // The countdown's tick counter (the next tick to run).
@@ -284,6 +289,8 @@ private:
     void sectionFrame();
     void gameOver();
     void noteStep(const vudizi::Ref<Note>& note);
+    // Whether bot play hits the note: every one, and in a watched replay those it recorded.
+    [[nodiscard]] bool botHits(const Note& note) const;
     void opponentHit(const vudizi::Ref<Note>& note);
     void clipSustain(Note& note, double laneStrumY, bool downscroll);
     // Takes the note off the screen's note group; destroyed as well unless only killed.

@@ -223,13 +223,19 @@ vudizi::Ref<Replay> Replay::LoadReplay(const std::string& path, std::string* rea
     return rep;
 }
 
-std::optional<fs::path> Replay::replayFolder() {
+std::optional<fs::path> Replay::saveFolder() {
     const auto& save = vudizi::VzG::save;
     if (!save || !save->checkBinding() || !save->name) return std::nullopt;
     const auto object = save->path
                             ? platform::SharedObject::getLocal(*save->name, std::string_view(*save->path))
                             : platform::SharedObject::getLocal(*save->name);
-    return object->filePath().parent_path() / "replays";
+    return object->filePath().parent_path();
+}
+
+std::optional<fs::path> Replay::replayFolder() {
+    const auto folder = saveFolder();
+    if (!folder) return std::nullopt;
+    return *folder / "replays";
 }
 
 std::vector<std::string> Replay::listReplays() {

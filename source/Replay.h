@@ -40,6 +40,9 @@ public:
     [[nodiscard]] static vudizi::Ref<Replay> LoadReplay(const std::string& path,
                                                         std::string* reason = nullptr);
 
+    // The folder of the bound save slot's file, which holds the player's own files. Null while
+    // no slot is bound.
+    [[nodiscard]] static std::optional<std::filesystem::path> saveFolder();
     // Where replay files go: "replays" beside the bound save slot's file. Null while no slot is
     // bound.
     [[nodiscard]] static std::optional<std::filesystem::path> replayFolder();

@@ -7,7 +7,6 @@
 #include "kit/Trace.h"
 #include "platform/display/Assets.h"
 #include "source/ChartError.h"
-#include "source/CoolUtil.h"
 #include "source/Paths.h"
 
 #include <nlohmann/json.hpp>
@@ -17,6 +16,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace game {
 
@@ -322,6 +323,31 @@ const std::optional<std::string>* songText(const Song& s, int key) {
     }
 }
 
+// A chart error as a player reads it: a sentence naming the song, then the detail for whoever
+// mends the file.
+std::string chartSentence(std::string_view song, const std::string& what, const std::string& detail) {
+    return "The chart of " + std::string(song) + " " + what + "\n\n" + detail;
+}
+
+// The line and column (both from 1) of the character at `byte`, which counts from 1 as the
+// JSON parser's positions do.
+std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t byte) {
+    const std::string_view before = text.substr(0, std::min(text.size(), byte > 0 ? byte - 1 : 0));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t column =
+        lineStart == std::string_view::npos ? before.size() + 1 : before.size() - lineStart;
+    return {line, column};
+}
+
+// The parser's own words without its exception tag and position, which the sentence gives.
+std::string parserReason(std::string_view message) {
+    const std::size_t column = message.find("column ");
+    const std::size_t colon = column == std::string_view::npos ? column : message.find(": ", column);
+    if (colon != std::string_view::npos) return std::string(message.substr(colon + 2));
+    return std::string(message);
+}
+
 } // namespace
 
 bool Song::playableTempo(double bpm) { return std::isfinite(bpm) && bpm > 0; }
@@ -340,52 +366,70 @@ void Song::construct(std::optional<std::string> title, std::vector<Ref<Section>>
     bpm = tempo;
 }
 
-Ref<Song> Song::loadFromJson(std::string_view name, std::optional<std::string_view> folder) {
+Ref<Song> Song::loadFromJson(std::string_view name, std::optional<std::string_view> folder,
+                             std::string_view title) {
     vudizi::trace(name);
+    const std::string_view song = !title.empty() ? title : folder ? *folder : name;
     const std::string key = Paths::songKey(folder ? *folder : name);
     const std::string file = vudizi::asciiLower(name);
     vudizi::trace("loading " + key + "/" + file);
     if (!Paths::isSafeName(key) || !Paths::isSafeName(file))
-        throw ChartError("Refused the chart \"" + std::string(name) + "\": its name is not a file name");
+        throw ChartError("The chart \"" + std::string(name) + "\" was refused: its name is not a file name.");
 
     const std::string id = Paths::json(key + "/" + file);
     std::optional<std::string> raw;
     try {
         raw = platform::Assets::getText(id);
     } catch (const vudizi::Error& e) {
-        throw ChartError("Could not read the chart " + id + ": " + e.what());
+        throw ChartError(chartSentence(song, "could not be read.", id + ": " + e.what()));
     }
-    if (!raw) throw ChartError("The chart " + id + " does not exist");
+    if (!raw) throw ChartError(chartSentence(song, "is missing.", "There is no file " + id + "."));
 
     // Editors leave stray bytes after the closing brace; everything after the last one goes.
-    std::string_view chart = CoolUtil::trim(*raw);
-    const std::size_t close = chart.rfind('}');
-    if (close == std::string_view::npos) throw ChartError("The chart " + id + " is not a JSON object");
-    chart = chart.substr(0, close + 1);
-    Ref<Song> song = parseJSONshit(chart, id);
-    requirePlayable(*song, id);
-    return song;
+    // What comes before the chart stays, so that an error's line and column are the file's; a
+    // text without a closing brace goes to the parser whole, which says where it fails.
+    std::string_view chart = *raw;
+    if (const std::size_t close = chart.rfind('}'); close != std::string_view::npos)
+        chart = chart.substr(0, close + 1);
+    Ref<Song> read = parseJSONshit(chart, id, song);
+    requirePlayable(*read, id, song);
+    return read;
 }
 
-void Song::requirePlayable(const Song& chart, std::string_view sourceId) {
+void Song::requirePlayable(const Song& chart, std::string_view sourceId, std::string_view title) {
     if (!playableTempo(chart.bpm))
-        throw ChartError("The chart " + std::string(sourceId) +
-                         " has no playable tempo (bpm must be above 0)");
+        throw ChartError(chartSentence(title.empty() ? sourceId : title, "cannot be played: it has no tempo.",
+                                       std::string(sourceId) + ": \"bpm\" must be a number above 0."));
 }
 
-Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourceId) {
+Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourceId, std::string_view title) {
     const std::string id(sourceId);
-    if (chartText.size() > MAX_CHART_BYTES) throw ChartError("The chart " + id + " is too large");
-    if (nestsTooDeeply(chartText)) throw ChartError("The chart " + id + " nests too deeply");
+    const std::string_view song = title.empty() ? sourceId : title;
+    if (chartText.size() > MAX_CHART_BYTES)
+        throw ChartError(
+            chartSentence(song, "is too large to read.",
+                          id + " holds more than " + vudizi::num::toText(MAX_CHART_BYTES >> 20) + " MB."));
+    if (nestsTooDeeply(chartText))
+        throw ChartError(chartSentence(song, "could not be read: its values nest too deeply.",
+                                       id + " nests arrays or objects more than " +
+                                           vudizi::num::toText(MAX_CHART_DEPTH) + " deep."));
     OJson doc;
     try {
         doc = OJson::parse(chartText.begin(), chartText.end());
+    } catch (const OJson::parse_error& e) {
+        const auto [line, column] = lineAndColumn(chartText, e.byte);
+        throw ChartError(chartSentence(song,
+                                       "could not be read (line " + vudizi::num::toText(line) + ", column " +
+                                           vudizi::num::toText(column) + "): the text is not valid JSON.",
+                                       id + ": " + parserReason(e.what())));
     } catch (const OJson::exception& e) {
-        throw ChartError("The chart " + id + " is not valid JSON: " + e.what());
+        throw ChartError(
+            chartSentence(song, "could not be read: the text is not valid JSON.", id + ": " + e.what()));
     }
     const auto recordAt = doc.is_object() ? doc.find("song") : doc.end();
     if (!doc.is_object() || recordAt == doc.end() || !recordAt->is_object())
-        throw ChartError("The chart " + id + " holds no song record");
+        throw ChartError(chartSentence(song, "could not be read: it holds no song.",
+                                       id + " has no \"song\" record at its top."));
     const OJson& record = *recordAt;
     auto find = [&record](const char* key) -> const OJson* {
         const auto it = record.find(key);

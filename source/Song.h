@@ -40,22 +40,26 @@ public:
     void construct(std::optional<std::string> song, std::vector<vudizi::Ref<Section>> notes, double bpm);
 
     // Reads data/<song key of folder>/<name lower-cased>.json; an absent folder is the name's.
-    // Throws ChartError when the file is missing, is not a chart, or cannot be played.
+    // Throws ChartError when the file is missing, is not a chart, or cannot be played; its
+    // message names the chart by the song's title (the folder's or name's when none is given)
+    // in a sentence, the technical detail after it.
+    [[nodiscard]] static vudizi::Ref<Song> loadFromJson(std::string_view name,
+                                                        std::optional<std::string_view> folder = std::nullopt,
+                                                        std::string_view title = {});
+    // Reads chart text; sourceId names the file and title the song in errors. Throws ChartError
+    // for text that is not JSON or holds no "song" record; every value inside it is kept as it
+    // is, for play to check where it reads it (a tempo no clock can run at, an endless sustain, a
+    // malformed entry).
     [[nodiscard]] static vudizi::Ref<Song>
-    loadFromJson(std::string_view name, std::optional<std::string_view> folder = std::nullopt);
-    // Reads chart text; sourceId names it in errors. Throws ChartError for text that is not
-    // JSON or holds no "song" record; every value inside it is kept as it is, for play to check
-    // where it reads it (a tempo no clock can run at, an endless sustain, a malformed entry).
-    [[nodiscard]] static vudizi::Ref<Song> parseJSONshit(std::string_view text,
-                                                         std::string_view sourceId = "chart");
+    parseJSONshit(std::string_view text, std::string_view sourceId = "chart", std::string_view title = {});
 
     // The chart file's text: {"song":<this record>} on one line, every key the record holds.
     [[nodiscard]] std::string toChartText() const;
     // The longest sustain play lays out for this chart: MAX_SUSTAIN_STEPS steps at its fastest
     // playable tempo.
     [[nodiscard]] double sustainCap() const;
-    // Throws ChartError naming sourceId when no clock can run at the chart's tempo.
-    static void requirePlayable(const Song& chart, std::string_view sourceId);
+    // Throws ChartError, in the same sentence form, when no clock can run at the chart's tempo.
+    static void requirePlayable(const Song& chart, std::string_view sourceId, std::string_view title = {});
     // A tempo a clock can run at: finite and above 0.
     [[nodiscard]] static bool playableTempo(double bpm);
 };

@@ -292,7 +292,7 @@ void StoryMenuState::selectWeek() {
 
     const std::string id = lowerCase(songId(PlayState::storyPlaylist.front()));
     try {
-        PlayState::SONG = Song::loadFromJson(id + suffix, id);
+        PlayState::SONG = Song::loadFromJson(id + suffix, id, PlayState::storyPlaylist.front());
     } catch (const ChartError& error) {
         CoolUtil::showMessage(error.what());
         selectedWeek = false;

@@ -102,17 +102,21 @@ void VzGamepad::update() {
     if (!_device || !buttons) return;
     const int32_t controls = _device->get_numControls();
     for (int32_t i = 0; i < controls; ++i) {
-        const platform::GameInputControl* control = _device->getControlAt(i);
+        platform::GameInputControl* control = _device->getControlAt(i);
         const Ref<VzGamepadButton> button = getButton(i);
         if (!control || !button) continue;
         if (isAxisForAnalogStick(i)) handleAxisMove(i, control->value, button->value);
         button->value = control->value;
         const double magnitude = std::abs(control->value);
+        const double peak = control->takePeak();
         const double zone = get_deadZone();
-        if (magnitude < zone)
-            button->release();
-        else if (magnitude > zone)
-            button->press();
+        if (magnitude < zone) {
+            // Pressed and let go since the last step: the tap still counts, a step later.
+            if (peak > zone && !button->get_pressed()) button->pressEvent();
+            button->releaseEvent();
+        } else if (magnitude > zone) {
+            button->pressEvent();
+        }
     }
     for (std::size_t i = 0; buttons && i < buttons->size(); ++i)
         if (auto& button = (*buttons)[i]) button->update();

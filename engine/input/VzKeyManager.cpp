@@ -91,7 +91,7 @@ bool VzKeyManagerBase::inKeyArray(const std::vector<int32_t>* keys, platform::Ke
 void VzKeyManagerBase::updateKeyStates(int32_t keyCode, bool down) {
     const auto key = getKey(keyCode);
     if (!key) return;
-    down ? key->press() : key->release();
+    down ? key->pressEvent() : key->releaseEvent();
 }
 
 void VzKeyManagerBase::handlePreventDefaultKeys(int32_t keyCode, platform::Event& event) {
@@ -128,7 +128,7 @@ void VzKeyManagerBase::update() {
 void VzKeyManagerBase::reset() {
     if (!_keyListArray) return;
     for (const auto& key : *_keyListArray)
-        if (key) key->release();
+        if (key) key->releaseEvent();
 }
 
 void VzKeyManagerBase::destroy() {

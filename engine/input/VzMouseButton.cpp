@@ -16,11 +16,11 @@ void VzMouseButton::construct(int32_t ID_) {
 }
 
 void VzMouseButton::onDown(platform::Event&) {
-    if (VzG::mouse && VzG::mouse->enabled) press();
+    if (VzG::mouse && VzG::mouse->enabled) pressEvent();
 }
 
 void VzMouseButton::onUp(platform::Event&) {
-    if (VzG::mouse && VzG::mouse->enabled) release();
+    if (VzG::mouse && VzG::mouse->enabled) releaseEvent();
 }
 
 void VzMouseButton::update() {

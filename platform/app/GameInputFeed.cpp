@@ -37,14 +37,15 @@ bool GameInputFeed::handleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEREMOVED: removed(event.cdevice.which); return true;
     case SDL_CONTROLLERAXISMOTION:
         if (auto* device = deviceOf(event.caxis.which))
-            if (auto* control = device->getControlAt(event.caxis.axis)) control->value = axisValue(event.caxis.value);
+            if (auto* control = device->getControlAt(event.caxis.axis))
+                control->setValue(axisValue(event.caxis.value));
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (event.cbutton.button < GameInputDevice::NUM_BUTTONS)
             if (auto* device = deviceOf(event.cbutton.which))
                 if (auto* control = device->getControlAt(GameInputDevice::NUM_AXES + event.cbutton.button))
-                    control->value = event.cbutton.state == SDL_PRESSED ? 1.0 : 0.0;
+                    control->setValue(event.cbutton.state == SDL_PRESSED ? 1.0 : 0.0);
         return true;
     default: return false;
     }

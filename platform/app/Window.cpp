@@ -1,6 +1,7 @@
 #include "platform/app/Window.h"
 
 #include "kit/Error.h"
+#include "platform/app/MessageBox.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -140,8 +141,8 @@ void Window::alert(std::string_view message, std::string_view title) {
         SDL_Log("%s: %s", std::string(title).c_str(), std::string(message).c_str());
         return;
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, std::string(title).c_str(),
-                             std::string(message).c_str(), _window);
+    const std::string text = fitMessageToScreen(message, messageScreenWidth(_window));
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, std::string(title).c_str(), text.c_str(), _window);
 }
 
 int32_t Window::drawableWidth() const {

@@ -2,6 +2,8 @@
 
 #include "kit/Ref.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -17,6 +19,23 @@ public:
     double minValue;
     double maxValue;
     double value = 0;
+
+    // Sets the value as an event reports it, minding how far the control went since the last
+    // read: a button pressed and let go between two reads still shows in takePeak.
+    void setValue(double v) noexcept {
+        value = v;
+        _peak = std::max(_peak, std::abs(v));
+    }
+    // The largest magnitude the control had since the last call, its value now included.
+    [[nodiscard]] double takePeak() noexcept {
+        const double now = std::abs(value);
+        const double peak = std::max(_peak, now);
+        _peak = now;
+        return peak;
+    }
+
+private:
+    double _peak = 0;
 };
 
 } // namespace platform

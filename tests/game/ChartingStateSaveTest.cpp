@@ -164,7 +164,7 @@ TEST_F(ChartingStateSaveTest, AMissingOrBrokenChartOnlyTraces) {
     }
     editor->loadJson("No Such Song");
     EXPECT_EQ(PlayState::SONG, before);
-    EXPECT_NE(traced().back().find("does not exist"), std::string::npos) << traced().back();
+    EXPECT_NE(traced().back().find("is missing"), std::string::npos) << traced().back();
 }
 
 TEST_F(ChartingStateSaveTest, ReloadReadsTheTitlesFileLowerCased) {

@@ -118,15 +118,31 @@ TEST_F(PauseMenusTest, SelectionWrapsAndOnlyTheFirstDirectionActs) {
     EXPECT_EQ(menu.grpMenuShit->members[0]->alpha, 0.6);
 }
 
+// An offset change lands among the player's files beside the save slot; the pack, which may be
+// read-only and is replaced by the next build, is never written, not even for an offset of 0.
 TEST_F(PauseMenusTest, OffsetEditsRenameTheFileAndDropResume) {
+    // Writable again at the end however the test ends, so that the temporary folder can go.
+    struct WritableAgain {
+        fs::path folder;
+        ~WritableAgain() {
+            std::error_code ec;
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+    } const writableAgain{offsetFolder()};
+    fs::permissions(offsetFolder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     PlayState& play = enter();
-    EXPECT_EQ(pauseFilesIn(offsetFolder()), (std::vector<std::string>{"0.offset", "tune.json"}));
+    const auto saved = PlayState::savedOffsetFolder("Tune");
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(fs::exists(*saved)) << "an unchanged offset writes nothing";
     PauseSubState& menu = pause(play);
     menu.respond(false, false, true, false, false);
     EXPECT_EQ(menu.menuItems, (std::vector<std::string>{"Restart Song", "Exit to menu"}));
+    EXPECT_EQ(pauseFilesIn(*saved), std::vector<std::string>{"-1.offset"});
     menu.respond(false, false, true, false, false);
     EXPECT_EQ(PlayState::songOffset, -2);
-    EXPECT_EQ(pauseFilesIn(offsetFolder()), (std::vector<std::string>{"-2.offset", "tune.json"}));
+    EXPECT_EQ(pauseFilesIn(*saved), std::vector<std::string>{"-2.offset"});
+    EXPECT_EQ(pauseFilesIn(offsetFolder()), std::vector<std::string>{"tune.json"});
     EXPECT_EQ(menu.perSongOffset->text, PauseSubState::offsetLine(-2));
     EXPECT_EQ(menu.perSongOffset->text,
               "Additive Offset (Left, Right): -2 - Description - Adds value to global offset, per song.");

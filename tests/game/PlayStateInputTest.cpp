@@ -354,3 +354,35 @@ TEST_F(PlayStateInputTest, AWatchedReplayHitsOnlyTheNotesItRecorded) {
 }
 
 } // namespace
+
+namespace {
+
+// A replay must give back its run whatever the frames of the machine that plays it: played
+// back with frames of half a second (the clock jumps past a note's whole window between two
+// frames), every note the run hit is hit again and only the one it let pass is missed.
+TEST_F(PlayStateInputTest, AReplayPlayedBackWithLongFramesHitsEveryNoteItRecorded) {
+    const std::vector<ChartEntry> chart = {{2000, 0}, {2250, 1}, {2500, 2}, {3000, 3}, {3100, 0},
+                                           {3600, 1}, {4000, 2}, {4300, 3}, {5000, 0}};
+    enter(chart);
+    for (std::size_t i = 0; i < chart.size(); ++i)
+        if (i != 4) tapAt(chart[i].time, chart[i].lane);
+    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition > 6000; }));
+    const std::vector<double> hit = harness->play()->saveNotes;
+    ASSERT_EQ(PlayState::misses, 1);
+    ASSERT_EQ(PlayState::sicks, 8);
+
+    PlayState::loadRep = true;
+    PlayState::rep = vudizi::make<game::Replay>("na");
+    Dynamic recorded = Dynamic::array();
+    for (const double time : hit) recorded.getArray()->push_back(Dynamic(time));
+    PlayState::rep->replay.getRecord()->set("songNotes", recorded);
+    PlayState& replay = enter(chart);
+    // The music runs on while a frame takes half a second; the song clock follows it.
+    harness->clock->position = [](double songPosition) { return songPosition + 500; };
+    ASSERT_TRUE(harness->stepUntil([&] { return Conductor::songPosition > 6500; }, 200, 0.5));
+    EXPECT_EQ(PlayState::misses, 1) << "only the note the run let pass";
+    EXPECT_EQ(PlayState::goods, 8) << "every note the run hit, rated as play-back rates";
+    EXPECT_EQ(aliveNotes(replay), 0);
+}
+
+} // namespace

@@ -141,34 +141,48 @@ protected:
     }};
 };
 
-TEST_F(PlayStateTest, OffsetFilesAreReadOrCreatedPerSong) {
-    const auto folder = dataFolder("tune");
+// The player's own offset files (beside the save slot) are read first, then the pack's (where a
+// mod or an old install may keep one); reading writes nothing anywhere.
+TEST_F(PlayStateTest, OffsetFilesAreReadFromThePlayersFolderThenThePack) {
+    const auto pack = dataFolder("tune");
+    const auto saved = PlayState::savedOffsetFolder("Tune");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->parent_path().filename(), "offsets");
+    EXPECT_EQ(saved->parent_path().parent_path(), game::Replay::replayFolder()->parent_path())
+        << "beside the save slot";
     struct Case {
         const char* what;
-        std::vector<std::string> files;
+        std::vector<std::string> packFiles, savedFiles;
         double previous;
         double offset;
-        std::vector<std::string> after;
     } cases[] = {
-        {"no file: 0, not the previous song's 10, and a 0 file", {}, 10, 0, {"0.offset", "tune.json"}},
-        {"one file", {"10.offset"}, 0, 10, {"10.offset", "tune.json"}},
-        {"the last of two wins",
-         {"-4.offset", "7.5.offset"},
+        {"no file: 0, not the previous song's 10", {}, {}, 10, 0},
+        {"one file in the pack", {"10.offset"}, {}, 0, 10},
+        {"the last of two wins", {"-4.offset", "7.5.offset"}, {}, 0, 7.5},
+        {"a name that is no number", {"abc.offset"}, {}, 3, 0},
+        {"the player's file before the pack's", {"10.offset"}, {"-3.offset"}, 0, -3},
+        {"the player's only", {}, {"2.5.offset"}, 0, 2.5},
+        {"a player's folder without offset files falls back to the pack",
+         {"10.offset"},
+         {"notes.txt"},
          0,
-         7.5,
-         {"-4.offset", "7.5.offset", "tune.json"}},
-        {"a name that is no number", {"abc.offset"}, 3, 0, {"abc.offset", "tune.json"}},
+         10},
     };
     for (const Case& c : cases) {
-        for (const std::string& name : filesIn(folder))
-            if (name != "tune.json") std::filesystem::remove(folder / name);
-        for (const std::string& name : c.files) std::ofstream(folder / name).close();
+        std::filesystem::remove_all(*saved);
+        for (const std::string& name : filesIn(pack))
+            if (name != "tune.json") std::filesystem::remove(pack / name);
+        for (const std::string& name : c.packFiles) std::ofstream(pack / name).close();
+        if (!c.savedFiles.empty()) std::filesystem::create_directories(*saved);
+        for (const std::string& name : c.savedFiles) std::ofstream(*saved / name).close();
+        const std::vector<std::string> packBefore = filesIn(pack);
         PlayState::songOffset = c.previous;
         auto state = make<PlayState>();
         PlayState::SONG = PlayStateHarness::chart(basicChart("Tune"));
         state->readOffsetFile();
         EXPECT_EQ(PlayState::songOffset, c.offset) << c.what;
-        EXPECT_EQ(filesIn(folder), c.after) << c.what;
+        EXPECT_EQ(filesIn(pack), packBefore) << c.what << ": nothing is written into the pack";
+        EXPECT_EQ(std::filesystem::exists(*saved), !c.savedFiles.empty()) << c.what;
     }
 }
 

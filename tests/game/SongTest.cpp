@@ -163,7 +163,49 @@ TEST_F(SongTest, MissingChartAndRefusedNamesAreChartErrors) {
     try {
         (void)Song::loadFromJson("nothing", "nowhere");
     } catch (const ChartError& e) {
-        EXPECT_EQ(std::string(e.what()), "The chart assets/data/nowhere/nothing.json does not exist");
+        EXPECT_EQ(std::string(e.what()),
+                  "The chart of nowhere is missing.\n\nThere is no file assets/data/nowhere/nothing.json.");
+    }
+}
+
+// A player reads why a chart does not open as a sentence that names the song by its title and,
+// for a file that is not JSON, where the fault is; the parser's own words come after it.
+TEST_F(SongTest, AChartErrorReadsAsASentenceWithTheDetailAfterIt) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string sentence;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {"a fault on the third line", "{\"song\": {\"bpm\": 100,\n  \"notes\": [\n    [0, 1, oops]\n  ]}}",
+         "The chart of Opening Act could not be read (line 3, column 12): the text is not valid JSON.",
+         "assets/data/opening-act/opening-act.json: syntax error while parsing value - invalid literal;"},
+        {"blank lines before it count", "\n\n{\"song\": {\"bpm\": 100,}}",
+         "The chart of Opening Act could not be read (line 3, column 22): the text is not valid JSON.",
+         "assets/data/opening-act/opening-act.json: syntax error"},
+        {"no song record", R"({"chart": {"bpm": 100}})",
+         "The chart of Opening Act could not be read: it holds no song.",
+         "assets/data/opening-act/opening-act.json has no \"song\" record"},
+        {"no tempo", R"({"song": {"bpm": 0}})", "The chart of Opening Act cannot be played: it has no tempo.",
+         "\"bpm\" must be a number above 0."},
+        {"cut short before its closing brace", "{\"song\": {\"notes\": [ this is not a chart",
+         "The chart of Opening Act could not be read (line 1, column 23): the text is not valid JSON.",
+         "syntax error while parsing value - invalid literal"},
+    };
+    for (const Case& c : cases) {
+        chart("opening-act/opening-act.json", c.text);
+        try {
+            (void)Song::loadFromJson("opening-act", "opening-act", "Opening Act");
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const ChartError& e) {
+            const std::string message = e.what();
+            const std::size_t gap = message.find("\n\n");
+            ASSERT_NE(gap, std::string::npos) << c.what << ": " << message;
+            EXPECT_EQ(message.substr(0, gap), c.sentence) << c.what;
+            EXPECT_NE(message.find(c.detail, gap), std::string::npos) << c.what << ": " << message;
+            EXPECT_EQ(message.find("json.exception"), std::string::npos) << c.what << ": " << message;
+        }
     }
 }
 

@@ -107,5 +107,46 @@ TEST_F(GamepadEndToEndTest, AVirtualControllerDrivesALaneAction) {
     EXPECT_EQ(VzG::gamepads->get_numActiveGamepads(), 0);
 }
 
+// A button pressed and let go between two steps: SDL reads the controller twice (as its event
+// thread would between two frames), the game step once.
+TEST_F(GamepadEndToEndTest, TapsInsideOneStepReadAsPressThenRelease) {
+    attach();
+    const Ref<VzGamepad> pad = VzG::gamepads->getByID(0);
+    ASSERT_TRUE(pad);
+    const auto lane = make<actions::VzActionDigital>("down");
+    lane->addGamepad(ID::DPAD_DOWN, VzInputState::JUST_PRESSED);
+    const auto tapInsideOneStep = [this] {
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_PRESSED);
+        SDL_JoystickUpdate();
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_RELEASED);
+        SDL_JoystickUpdate();
+    };
+    int32_t moves = 0;
+    for (int tap = 0; tap < 6; ++tap) {
+        tapInsideOneStep();
+        step();
+        EXPECT_TRUE(pad->justPressed->get_DPAD_DOWN()) << "tap " << tap;
+        moves += lane->check();
+        step();
+        EXPECT_TRUE(pad->justReleased->get_DPAD_DOWN()) << "tap " << tap;
+        moves += lane->check();
+    }
+    EXPECT_EQ(moves, 6) << "one move per tap";
+    step();
+    EXPECT_FALSE(pad->pressed->get_DPAD_DOWN());
+    EXPECT_FALSE(pad->justReleased->get_DPAD_DOWN());
+
+    // Held across steps, as always: just pressed once, then held.
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_PRESSED);
+    step();
+    EXPECT_TRUE(pad->justPressed->get_DPAD_DOWN());
+    step();
+    EXPECT_TRUE(pad->pressed->get_DPAD_DOWN());
+    EXPECT_FALSE(pad->justPressed->get_DPAD_DOWN());
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_RELEASED);
+    step();
+    EXPECT_TRUE(pad->justReleased->get_DPAD_DOWN());
+}
+
 } // namespace
 } // namespace vudizi::input

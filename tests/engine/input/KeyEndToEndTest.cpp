@@ -3,6 +3,8 @@
 #include "engine/core/VzState.h"
 #include "engine/input/VzKey.h"
 #include "engine/input/VzKeyboard.h"
+#include "engine/input/VzMouse.h"
+#include "engine/input/VzMouseButton.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "engine/system/ui/VzSoundTray.h"
 
@@ -14,6 +16,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,70 @@ TEST_F(KeyEndToEndTest, EveryKeyArrivesAsItselfWithAndWithoutShift) {
             EXPECT_TRUE(VzG::keys->checkStatus(k.code, VzInputState::JUST_RELEASED)) << what;
             step();
         }
+    }
+}
+
+// A key or button pressed and let go between two steps (as a robot player or a quick finger
+// does) counts as pressed in the next step and released in the one after, every tap of a run.
+TEST_F(KeyEndToEndTest, TapsInsideOneStepReadAsPressThenRelease) {
+    struct Device {
+        const char* what;
+        std::function<void(bool down)> send;
+        std::function<VzInputState()> state;
+    };
+    const auto mouseButton = [this](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = app->get_window()->id();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = 20;
+        e.button.y = 30;
+        app->handleEvent(e);
+    };
+    const Device devices[] = {
+        {"the Down key", [this](bool down) { send(SDL_SCANCODE_DOWN, KMOD_NONE, down); },
+         [] { return VzG::keys->getKey(VzKey::DOWN)->current; }},
+        {"the left mouse button", mouseButton, [] { return VzG::mouse->_leftButton->current; }},
+    };
+    for (const Device& d : devices) {
+        int32_t pressedSteps = 0, releasedSteps = 0;
+        for (int tap = 0; tap < 6; ++tap) {
+            d.send(true);
+            d.send(false);
+            step();
+            EXPECT_EQ(d.state(), VzInputState::JUST_PRESSED) << d.what << " tap " << tap;
+            pressedSteps += d.state() == VzInputState::JUST_PRESSED;
+            step();
+            EXPECT_EQ(d.state(), VzInputState::JUST_RELEASED) << d.what << " tap " << tap;
+            releasedSteps += d.state() == VzInputState::JUST_RELEASED;
+        }
+        EXPECT_EQ(pressedSteps, 6) << d.what;
+        EXPECT_EQ(releasedSteps, 6) << d.what;
+        // A burst inside one step plays out one edge per step.
+        for (int tap = 0; tap < 3; ++tap) {
+            d.send(true);
+            d.send(false);
+        }
+        pressedSteps = 0;
+        for (int i = 0; i < 8; ++i) {
+            step();
+            pressedSteps += d.state() == VzInputState::JUST_PRESSED;
+        }
+        EXPECT_EQ(pressedSteps, 3) << d.what;
+        EXPECT_EQ(d.state(), VzInputState::RELEASED) << d.what;
+        // Held across steps, as always: just pressed once, then held.
+        d.send(true);
+        step();
+        EXPECT_EQ(d.state(), VzInputState::JUST_PRESSED) << d.what;
+        step();
+        EXPECT_EQ(d.state(), VzInputState::PRESSED) << d.what;
+        d.send(false);
+        step();
+        EXPECT_EQ(d.state(), VzInputState::JUST_RELEASED) << d.what;
+        step();
+        EXPECT_EQ(d.state(), VzInputState::RELEASED) << d.what;
     }
 }
 

@@ -67,6 +67,81 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// The same with a device's own events: D = pressEvent, U = releaseEvent.
+class VzInputEventSequenceTest : public ::testing::TestWithParam<Sequence> {};
+
+TEST_P(VzInputEventSequenceTest, FollowsTheTransitions) {
+    const Sequence& seq = GetParam();
+    ASSERT_EQ(seq.ops.size(), seq.states.size());
+    const auto input = make<VzInput>(65);
+    for (std::size_t i = 0; i < seq.ops.size(); ++i) {
+        switch (seq.ops[i]) {
+        case 'D': input->pressEvent(); break;
+        case 'U': input->releaseEvent(); break;
+        case 's': input->update(); break;
+        case 'r': input->reset(); break;
+        }
+        EXPECT_EQ(input->current, seq.states[i])
+            << seq.name << " after op " << i << " '" << seq.ops[i] << "'";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, VzInputEventSequenceTest,
+    ::testing::Values(
+        Sequence{
+            "held across steps",
+            "DssUss",
+            {S::JUST_PRESSED, S::JUST_PRESSED, S::PRESSED, S::JUST_RELEASED, S::JUST_RELEASED, S::RELEASED}},
+        // Both events between two steps: just pressed in the next step, released in the one after.
+        Sequence{"a tap inside one step",
+                 "DUsss",
+                 {S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_RELEASED, S::RELEASED}},
+        Sequence{"two taps inside one step",
+                 "DUDUsssss",
+                 {S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_PRESSED,
+                  S::JUST_RELEASED, S::JUST_PRESSED, S::JUST_RELEASED, S::RELEASED}},
+        Sequence{"a tap while the taps before play out",
+                 "DUsDssUss",
+                 {S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_RELEASED,
+                  S::JUST_PRESSED, S::JUST_RELEASED, S::JUST_RELEASED, S::RELEASED}},
+        Sequence{"a repeat before the step keeps it just pressed",
+                 "DDss",
+                 {S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_PRESSED, S::PRESSED}},
+        Sequence{"release then press in one frame is a fresh press",
+                 "DssUDs",
+                 {S::JUST_PRESSED, S::JUST_PRESSED, S::PRESSED, S::JUST_RELEASED, S::JUST_PRESSED,
+                  S::JUST_PRESSED}},
+        Sequence{"release while up stays up", "Us", {S::RELEASED, S::RELEASED}},
+        Sequence{"reset drops the taps still to come",
+                 "DUDrss",
+                 {S::JUST_PRESSED, S::JUST_PRESSED, S::JUST_PRESSED, S::RELEASED, S::RELEASED, S::RELEASED}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+// A flood of taps between two steps is held to a bound: it plays out in a bounded number of
+// steps, whole taps only, and ends released.
+TEST(VzInputTest, AFloodOfTapsIsBoundedAndEndsReleased) {
+    const auto input = make<VzInput>(1);
+    for (int i = 0; i < 1000; ++i) {
+        input->pressEvent();
+        input->releaseEvent();
+    }
+    int32_t pressedSteps = 0, steps = 0;
+    for (; steps < 4 * VzInput::MAX_QUEUED_EDGES && input->current != S::RELEASED; ++steps) {
+        input->update();
+        pressedSteps += input->get_justPressed();
+    }
+    EXPECT_EQ(input->current, S::RELEASED);
+    EXPECT_GT(pressedSteps, 1) << "more than the first tap is kept";
+    EXPECT_LE(pressedSteps, 1 + VzInput::MAX_QUEUED_EDGES / 2);
+    EXPECT_LE(steps, VzInput::MAX_QUEUED_EDGES + 3);
+}
+
 TEST(VzInputTest, HasStateGroupsThePairsAndRejectsOtherValues) {
     const auto input = make<VzInput>(1);
     input->press();

@@ -151,7 +151,10 @@ public:
         options.environment = {{"SDL_VIDEODRIVER", "x11"},
                                {"XDG_DATA_HOME", _data.string()},
                                {"HOME", _data.string()},
-                               {"THRUMMET_STATE_REPORT", _report.file().string()}};
+                               {"THRUMMET_STATE_REPORT", _report.file().string()},
+                               // Now and then a frame of a song takes half a second, as on a
+                               // loaded machine: play and play-back must not depend on it.
+                               {"THRUMMET_SLOW_FRAME_MS", "500"}};
         _game = std::make_unique<GameProcess>(options);
     }
 
@@ -236,6 +239,8 @@ public:
             std::this_thread::sleep_for(100ms);
         }
         const std::string title = _screen.windowName(boxes.front());
+        const auto size = _screen.windowSize(boxes.front());
+        EXPECT_TRUE(size && size->first <= 1280) << "the box " << title << " is wider than the screen";
         // Mapped is not yet drawn nor listening.
         std::this_thread::sleep_for(700ms);
         shot(shotName);
@@ -564,7 +569,8 @@ void freeplayBrokenChart(Session& s) {
     ASSERT_NE(said, std::string::npos);
     const std::string message = log.substr(said, log.find('\n', said) - said);
     std::printf("[ session  ] %s\n", message.c_str());
-    EXPECT_NE(message.find("everfixed"), std::string::npos) << message;
+    EXPECT_NE(message.find("The chart of Everfixed could not be read (line 1, column"), std::string::npos)
+        << message;
     // Still in free play, still listening.
     s.pressUntil("Left", "the easy chart",
                  [](const StateLine& l) { return l.state() == "FreeplayState" && l.integer("diff") == 0; });
@@ -626,7 +632,9 @@ void freeplaySong(Session& s) {
     EXPECT_EQ(replay.value("songName", ""), "opening act");
     EXPECT_EQ(replay.value("songDiff", -1), 1);
     EXPECT_FALSE(replay.value("songNotes", nlohmann::json::array()).empty());
-    EXPECT_TRUE(fs::exists(s.pack() / "assets" / "data" / "opening-act" / "0.offset"));
+    // The offset was not changed: no offset file is written, least of all into the pack.
+    EXPECT_FALSE(fs::exists(s.pack() / "assets" / "data" / "opening-act" / "0.offset"));
+    EXPECT_FALSE(fs::exists(s.saveFolder() / "offsets"));
 }
 
 void replayBrowser(Session& s) {
@@ -762,6 +770,7 @@ void shutDown(Session& s) {
     EXPECT_EQ(*code, 0) << s.game().logTail(60);
     EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos) << s.game().logTail(60);
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << s.game().logTail(60);
+    EXPECT_EQ(log.find("device not closed"), std::string::npos) << "the sound device is closed at exit";
     // The broken mod and the broken replay on the way cost their own files and nothing else.
     EXPECT_NE(log.find("[ERROR] mod loader (parse_meta): Error parsing _modlayer_meta.json"),
               std::string::npos)
