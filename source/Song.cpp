@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
 
 namespace game {
 
@@ -96,6 +97,21 @@ void capSustains(Song& chart) {
         for (NoteEntry& note : section->sectionNotes) note.sustainLength = std::min(note.sustainLength, cap);
 }
 
+// The notes and sustain pieces the play screen makes of the chart, stepping at its tempo.
+int64_t chartObjects(const Song& chart) {
+    const double stepCrochet = 60000.0 / chart.bpm / 4.0;
+    int64_t objects = 0;
+    for (const auto& section : chart.notes) {
+        for (const NoteEntry& note : section->sectionNotes) {
+            const double steps = std::floor(note.sustainLength / stepCrochet);
+            objects += 1;
+            if (std::isfinite(steps) && steps > 0)
+                objects += static_cast<int64_t>(std::min<double>(steps, Song::MAX_SUSTAIN_STEPS));
+        }
+    }
+    return objects;
+}
+
 } // namespace
 
 void Song::construct(std::optional<std::string> title, std::vector<Ref<Section>> sections, double tempo) {
@@ -158,6 +174,9 @@ Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourc
     chart->noteStyle = text(member(*record, "noteStyle"));
     chart->stage = text(member(*record, "stage"));
     capSustains(*chart);
+    if (const int64_t objects = chartObjects(*chart); objects > MAX_CHART_OBJECTS)
+        throw ChartError("The chart " + id + " has too many notes: " + std::to_string(objects) +
+                         " notes and sustain pieces, at most " + std::to_string(MAX_CHART_OBJECTS));
     chart->validScore = true;
     return chart;
 }

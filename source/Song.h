@@ -18,6 +18,9 @@ public:
     // No sustain may outlast this many steps at the chart's fastest tempo, so that one note
     // never turns into an unbounded number of sustain pieces.
     static constexpr int32_t MAX_SUSTAIN_STEPS = 1024;
+    // The notes and sustain pieces one chart may make in all: each is a sprite made when the
+    // song starts, so a chart past this is refused rather than built.
+    static constexpr int64_t MAX_CHART_OBJECTS = 65536;
 
     std::optional<std::string> song;
     std::vector<vudizi::Ref<Section>> notes;
