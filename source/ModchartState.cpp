@@ -96,6 +96,14 @@ std::size_t nativeStackUsed() {
     return here < watchdog.stackBase ? watchdog.stackBase - here : 0;
 }
 
+// Makes every instruction of the script fail from now on, so that a script's own pcall cannot
+// keep it going once the watchdog stopped it.
+void failEveryInstruction(lua_State* l) {
+    if (watchdog.failing || !l) return;
+    watchdog.failing = true;
+    lua_sethook(l, &ModchartState::countHook, LUA_MASKCOUNT, 1);
+}
+
 // The pattern functions' charge: steps count as instructions, under the same clock.
 bool chargeWatchdogSteps(int64_t steps) {
     if (watchdog.depth == 0) return true;
@@ -105,6 +113,7 @@ bool chargeWatchdogSteps(int64_t steps) {
         watchdog.stopped = WATCHDOG_INSTRUCTIONS;
     else if (pastTimeBudget())
         watchdog.stopped = WATCHDOG_TIME;
+    if (!watchdog.stopped.empty()) failEveryInstruction(ModchartState::lua);
     return watchdog.stopped.empty();
 }
 
@@ -112,12 +121,49 @@ const char* watchdogStopMessage() {
     return watchdog.stopped.empty() ? "script stopped" : watchdog.stopped.data();
 }
 
+// The sandbox's own stop for coroutines resumed inside each other past the limit.
+int stopNestedCoroutines(lua_State* l) {
+    if (watchdog.depth > 0) {
+        if (watchdog.stopped.empty()) watchdog.stopped = WATCHDOG_NESTING;
+        failEveryInstruction(l);
+    }
+    return luaL_error(l, "%s", WATCHDOG_NESTING.data());
+}
+
 // Library functions rewritten in Lua, so that they run where the watchdog's hook fires: the
 // message handler of xpcall runs after the protected call has unwound (the one it replaces ran
 // inside the failing frame, where no hook fires once the watchdog's own error is raised),
 // table.sort compares through a Lua function (each comparison of long texts is one step), and
-// os.date takes a format of calendar length.
+// os.date takes a format of calendar length. Coroutines resumed inside each other are counted:
+// each level nests native frames, and unwinding thousands of them one failing level at a time
+// would take seconds.
 constexpr std::string_view SANDBOX_PRELUDE = R"lua(
+local stopNested, nestingLimit = ...
+local create, resume = coroutine.create, coroutine.resume
+local nested = 0
+local function resumed(ok, ...)
+    nested = nested - 1
+    return ok, ...
+end
+function coroutine.resume(co, ...)
+    if type(co) ~= "thread" then return resume(co, ...) end
+    if nested >= nestingLimit then stopNested() end
+    nested = nested + 1
+    return resumed(resume(co, ...))
+end
+function coroutine.wrap(f)
+    local co = create(f)
+    local function wrapped(ok, ...)
+        nested = nested - 1
+        if not ok then error((...), 0) end
+        return ...
+    end
+    return function(...)
+        if nested >= nestingLimit then stopNested() end
+        nested = nested + 1
+        return wrapped(resume(co, ...))
+    end
+end
 local pcall, error, type, sort, date = pcall, error, type, table.sort, os.date
 local function handled(handler, ok, ...)
     if ok then return true, ... end
@@ -322,6 +368,7 @@ void* ModchartState::allocate(void*, void* block, std::size_t oldSize, std::size
     const std::size_t limit = watchdog.stopped.empty() ? MEMORY_LIMIT : MEMORY_LIMIT + UNWIND_ROOM;
     if (watchdog.depth > 0 && newSize > old && watchdog.used - old + newSize > limit) {
         if (watchdog.stopped.empty()) watchdog.stopped = WATCHDOG_MEMORY;
+        failEveryInstruction(lua);
         return nullptr;
     }
     void* grown = std::realloc(block, newSize);
@@ -334,6 +381,9 @@ void* ModchartState::allocate(void*, void* block, std::size_t oldSize, std::size
             watchdog.stopped = WATCHDOG_INSTRUCTIONS;
         else if (newSize - old >= CLOCKED_ALLOCATION && pastTimeBudget())
             watchdog.stopped = WATCHDOG_TIME;
+        // One instruction that makes a long text may cost much (the interpreter compares it with
+        // every text of the same hash): the next one already fails.
+        if (!watchdog.stopped.empty()) failEveryInstruction(lua);
     }
     return grown;
 }
@@ -353,11 +403,7 @@ void ModchartState::countHook(lua_State* l, lua_Debug* debug) {
         if (watchdog.stopped.empty() && pastTimeBudget()) watchdog.stopped = WATCHDOG_TIME;
         if (watchdog.stopped.empty()) return;
     }
-    if (!watchdog.failing) {
-        // From now on every instruction fails, so a script's own pcall cannot keep it going.
-        watchdog.failing = true;
-        lua_sethook(l, &ModchartState::countHook, LUA_MASKCOUNT, 1);
-    }
+    failEveryInstruction(l);
     luaL_error(l, "%s", watchdog.stopped.data());
 }
 
@@ -419,8 +465,13 @@ void ModchartState::openSandbox(lua_State* l) {
     lua_setfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
     lua_pop(l, 1);
 
-    if (luaL_loadbuffer(l, SANDBOX_PRELUDE.data(), SANDBOX_PRELUDE.size(), "=sandbox") != 0 ||
-        lua_pcall(l, 0, 0, 0) != 0) {
+    bool prelude = luaL_loadbuffer(l, SANDBOX_PRELUDE.data(), SANDBOX_PRELUDE.size(), "=sandbox") == 0;
+    if (prelude) {
+        lua_pushcfunction(l, &stopNestedCoroutines);
+        lua_pushinteger(l, MAX_NESTED_COROUTINES);
+        prelude = lua_pcall(l, 2, 0, 0) == 0;
+    }
+    if (!prelude) {
         vudizi::trace("the sandbox prelude failed: " + getLuaErrorMessage(l).value_or(""));
         lua_settop(l, 0);
     }

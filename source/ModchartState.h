@@ -35,6 +35,8 @@ public:
     // function.
     static constexpr int WATCHDOG_INTERVAL = 1000;
     static constexpr int HOOK_MASK = LUA_MASKCOUNT | LUA_MASKCALL;
+    // Coroutines a script may resume inside each other.
+    static constexpr int32_t MAX_NESTED_COROUTINES = 200;
     // The native stack one call into the script may use for the native calls it nests.
     static constexpr std::size_t NATIVE_STACK_LIMIT = std::size_t(1) << 20;
     // What the sprites of one script may hold: their number and their pixels all together.
@@ -126,6 +128,8 @@ public:
     // watchdog (lua_pcall's results). A call the watchdog stopped fails with the watchdog's
     // message even when the script caught the error; the host then reports it and ends the state.
     static int guardedCall(lua_State* l, int arguments, int results);
+    // The watchdog's hook: it counts instructions and looks at every call of a Lua function.
+    static void countHook(lua_State* l, lua_Debug* debug);
 
 private:
     // callLua's work: the status, and the result's text when the call succeeded.
@@ -138,7 +142,6 @@ private:
     static void watchdogFailure();
     static bool registerFunctions();
     static bool setStrumGlobals();
-    static void countHook(lua_State* l, lua_Debug* debug);
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
 };
 

@@ -149,21 +149,27 @@ bool markerMatches(const pugi::xml_node& element, const std::optional<std::strin
     return value && *value == attribute.value();
 }
 
-// `unmatched`, when given, remembers for one element of the base that none of its signature's
-// markers named it: its attributes change only when a marker names it, so the next element of
-// the merge file it meets needs no new look.
-void mergeIndexedXML(pugi::xml_node a, const pugi::xml_node& b, const SignatureIndex& index,
-                     const XMLMerge::MergeMap& mergeMap, bool* unmatched = nullptr) {
+// A node's signature and where it stands among the listed ones; the same for every element of
+// one name under one parent.
+struct SignaturePlace {
+    std::string signature;
+    std::optional<std::size_t> self;
+    std::optional<std::size_t> longer;
+
+    SignaturePlace(std::string text, const SignatureIndex& index)
+        : signature(std::move(text)), self(index.exact(signature)), longer(index.firstLonger(signature)) {}
+};
+
+// Merges b into a, two nodes of the same signature at that place. `unmatched`, when given,
+// remembers for one element of the base that none of its signature's markers named it: its
+// attributes change only when a marker names it, so the next element of the merge file it meets
+// needs no new look.
+void mergePlacedXML(pugi::xml_node a, const pugi::xml_node& b, const SignaturePlace& place,
+                    const SignatureIndex& index, const XMLMerge::MergeMap& mergeMap, bool* unmatched) {
     const MergeStepScope scope;
     takeMergeSteps(1);
     const bool aDocument = a.type() == pugi::node_document, bDocument = b.type() == pugi::node_document;
-    const std::string nameA = aDocument ? "" : a.name(), nameB = bDocument ? "" : b.name();
-    if (nameA != nameB) return;
-    const std::string sigA = XMLMerge::getNodeSignature(a);
-    if (sigA != XMLMerge::getNodeSignature(b)) return;
-    takeMergeSteps(sigA.size());
-    const std::optional<std::size_t> self = index.exact(sigA);
-    const std::optional<std::size_t> longer = index.firstLonger(sigA);
+    const std::string& sigA = place.signature;
     // The node's own markers and the descent into its children happen in the order of their
     // signatures in the list; the descent happens once, however many signatures lead below.
     bool descended = false;
@@ -175,7 +181,10 @@ void mergeIndexedXML(pugi::xml_node a, const pugi::xml_node& b, const SignatureI
             if (!sigA.empty() || descended) return true;
             if (!aDocument || !bDocument) return false;
             descended = true;
-            mergeIndexedXML(firstElement(a), firstElement(b), index, mergeMap);
+            const pugi::xml_node rootA = firstElement(a), rootB = firstElement(b);
+            if (std::strcmp(rootA.name(), rootB.name()) != 0) return true;
+            mergePlacedXML(rootA, rootB, SignaturePlace(XMLMerge::getNodeSignature(rootA), index), index,
+                           mergeMap, nullptr);
             return true;
         }
         const auto& pairs = found->second;
@@ -193,24 +202,45 @@ void mergeIndexedXML(pugi::xml_node a, const pugi::xml_node& b, const SignatureI
     const auto atLonger = [&] {
         if (descended) return;
         descended = true;
-        // Only children of the same name can match: pairing each child of a with only those of
-        // b keeps the order of the merges and skips the pairs that would stop at once.
-        std::unordered_map<std::string, std::vector<pugi::xml_node>> childrenB;
-        for (const pugi::xml_node& childB : childElements(b)) childrenB[childB.name()].push_back(childB);
+        // Only children of the same name can match (their signatures then match too): pairing
+        // each child of a with only those of b keeps the order of the merges and skips the
+        // pairs that would stop at once.
+        struct Group {
+            std::vector<pugi::xml_node> children;
+            std::optional<SignaturePlace> place;
+        };
+        std::unordered_map<std::string, Group> childrenB;
+        for (const pugi::xml_node& childB : childElements(b))
+            childrenB[childB.name()].children.push_back(childB);
         for (const pugi::xml_node& childA : childElements(a)) {
             const auto sameName = childrenB.find(childA.name());
             if (sameName == childrenB.end()) continue;
+            Group& group = sameName->second;
+            if (!group.place)
+                group.place.emplace(sigA.empty() ? sameName->first : sigA + "." + sameName->first, index);
+            takeMergeSteps(1);
             bool childUnmatched = false;
-            for (const pugi::xml_node& childB : sameName->second)
-                mergeIndexedXML(childA, childB, index, mergeMap, &childUnmatched);
+            for (const pugi::xml_node& childB : group.children)
+                mergePlacedXML(childA, childB, *group.place, index, mergeMap, &childUnmatched);
         }
     };
-    if (self && (!longer || *self < *longer)) {
-        if (atSelf() && longer) atLonger();
-    } else if (longer) {
+    if (place.self && (!place.longer || *place.self < *place.longer)) {
+        if (atSelf() && place.longer) atLonger();
+    } else if (place.longer) {
         atLonger();
-        if (self) atSelf();
+        if (place.self) atSelf();
     }
+}
+
+void mergeIndexedXML(pugi::xml_node a, const pugi::xml_node& b, const SignatureIndex& index,
+                     const XMLMerge::MergeMap& mergeMap) {
+    const bool aDocument = a.type() == pugi::node_document, bDocument = b.type() == pugi::node_document;
+    const std::string nameA = aDocument ? "" : a.name(), nameB = bDocument ? "" : b.name();
+    if (nameA != nameB) return;
+    std::string sigA = XMLMerge::getNodeSignature(a);
+    if (sigA != XMLMerge::getNodeSignature(b)) return;
+    takeMergeSteps(sigA.size());
+    mergePlacedXML(a, b, SignaturePlace(std::move(sigA), index), index, mergeMap, nullptr);
 }
 
 } // namespace

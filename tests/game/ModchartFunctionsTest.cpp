@@ -502,12 +502,13 @@ TEST_F(ModchartFunctionsTest, WindowMovesAndSizesStayOnADisplay) {
         {"setWindowPos(10.9, -20.9)", 10, -20, 1280, 720},
         {"setWindowPos(-5000, 100)", -1280 + 64, 100, 1280, 720},
         {"setWindowPos(100000, 100000)", 1920 + 1280 - 64, 1024 - 64, 1280, 720},
-        {"setWindowPos(0/0, 5)", 100, 100, 1280, 720},
-        {"setWindowPos(5, math.huge)", 100, 100, 1280, 720},
+        // A number that is not finite fails the call and moves nothing.
+        {"assert(not pcall(setWindowPos, 0/0, 5))", 100, 100, 1280, 720},
+        {"assert(not pcall(setWindowPos, 5, math.huge))", 100, 100, 1280, 720},
         {"resizeWindow(640, 360)", 100, 100, 640, 360},
         {"resizeWindow(0, -5)", 100, 100, 1, 1},
         {"resizeWindow(100000, 3000.9)", 100, 100, 3840, 2160},
-        {"resizeWindow(-math.huge, 10)", 100, 100, 1280, 720},
+        {"assert(not pcall(resizeWindow, -math.huge, 10))", 100, 100, 1280, 720},
         {"setWindowPos(-1200, 100) resizeWindow(100, 100)", -100 + 64, 100, 100, 100},
     };
     for (const Case& c : cases) {
