@@ -4,6 +4,8 @@
 #include "platform/app/Application.h"
 #include "platform/display/Assets.h"
 
+#include <string>
+
 namespace game {
 
 const std::array<std::string, 3> CoolUtil::difficultyArray = {"EASY", "NORMAL", "HARD"};
@@ -30,6 +32,11 @@ std::vector<std::string> CoolUtil::coolStringFile(std::string_view text) {
     std::vector<std::string> lines;
     std::string_view rest = trim(text);
     while (true) {
+        if (lines.size() == MAX_TEXT_LINES) {
+            vudizi::trace("a text list keeps its first " + std::to_string(MAX_TEXT_LINES) +
+                          " lines; the rest is left out");
+            break;
+        }
         const std::size_t end = rest.find('\n');
         lines.emplace_back(trim(rest.substr(0, end)));
         if (end == std::string_view::npos) break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,8 +19,12 @@ public:
     [[nodiscard]] static std::optional<std::string> difficultyString(int32_t storyDifficulty);
     // The lines of a text asset; none when the registry has no such text.
     [[nodiscard]] static std::vector<std::string> coolTextFile(std::string_view id);
+    // The most lines a text list keeps: a file of nothing but line breaks would otherwise cost
+    // a string for each of its bytes.
+    static constexpr std::size_t MAX_TEXT_LINES = 65536;
     // The whole text trimmed, split at every line feed, each line trimmed again: carriage returns
-    // and surrounding blanks go, empty lines inside stay as empty strings.
+    // and surrounding blanks go, empty lines inside stay as empty strings. Lines past
+    // MAX_TEXT_LINES are left out, with a trace that says so.
     [[nodiscard]] static std::vector<std::string> coolStringFile(std::string_view text);
     // min, min + 1, ..., max - 1.
     [[nodiscard]] static std::vector<int32_t> numberArray(int32_t max, int32_t min = 0);

@@ -11,6 +11,9 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace game {
@@ -105,11 +108,15 @@ int ModchartBridge::dispatchUnguarded(lua_State* l) {
     // conversions is no std::exception and keeps unwinding as the interpreter expects.
     try {
         std::array<Dynamic, MAX_ARGUMENTS> args;
-        for (int i = 0; i < count; ++i) args[static_cast<std::size_t>(i)] = toHost(l, i + 1);
-        const std::shared_ptr<const Callback> callback = found->second;
-        const Dynamic result = (*callback)(std::span<const Dynamic>(args));
-        push(l, result);
-        return 1;
+        try {
+            for (int i = 0; i < count; ++i) args[static_cast<std::size_t>(i)] = toHost(l, i + 1);
+            const std::shared_ptr<const Callback> callback = found->second;
+            const Dynamic result = (*callback)(std::span<const Dynamic>(args));
+            push(l, result);
+            return 1;
+        } catch (const ArgumentError& error) {
+            throw vudizi::Error(std::string(name, length) + ": " + error.what());
+        }
     } catch (const std::exception& error) {
         lua_settop(l, count);
         lua_pushstring(l, error.what());
@@ -117,28 +124,61 @@ int ModchartBridge::dispatchUnguarded(lua_State* l) {
     }
 }
 
-Dynamic ModchartBridge::toHost(lua_State* l, int index) { return toHostAt(l, index, 0); }
+// One conversion's tally: the tables already converted (by address) and those being converted.
+struct ModchartBridge::Conversion {
+    std::unordered_map<const void*, Dynamic> done;
+    std::unordered_set<const void*> open;
+    std::size_t values = 0;
+    std::size_t bytes = 0;
 
-Dynamic ModchartBridge::toHostAt(lua_State* l, int index, int depth) {
+    void count(std::size_t textBytes) {
+        if (++values > MAX_CONVERTED_VALUES)
+            throw ArgumentError("the value holds more than " + std::to_string(MAX_CONVERTED_VALUES) +
+                                " values");
+        bytes += textBytes;
+        if (bytes > MAX_CONVERTED_BYTES)
+            throw ArgumentError("the value holds more than " + std::to_string(MAX_CONVERTED_BYTES >> 20) +
+                                " MiB of text");
+    }
+};
+
+Dynamic ModchartBridge::toHost(lua_State* l, int index) {
+    Conversion conversion;
+    return toHostAt(l, index, 0, conversion);
+}
+
+Dynamic ModchartBridge::toHostAt(lua_State* l, int index, int depth, Conversion& conversion) {
     switch (lua_type(l, index)) {
-    case LUA_TNIL: return {};
-    case LUA_TBOOLEAN: return Dynamic(lua_toboolean(l, index) != 0);
-    case LUA_TNUMBER: return Dynamic(static_cast<double>(lua_tonumber(l, index)));
+    case LUA_TNIL: conversion.count(0); return {};
+    case LUA_TBOOLEAN: conversion.count(0); return Dynamic(lua_toboolean(l, index) != 0);
+    case LUA_TNUMBER: {
+        conversion.count(0);
+        const double number = lua_tonumber(l, index);
+        if (!std::isfinite(number))
+            throw ArgumentError("a number is not finite (" + numberText(number) + ")");
+        return Dynamic(number);
+    }
     case LUA_TSTRING: {
         std::size_t length = 0;
         const char* text = lua_tolstring(l, index, &length);
+        conversion.count(length);
         return Dynamic(std::string(text, length));
     }
-    case LUA_TTABLE: return tableToHost(l, index, depth);
+    case LUA_TTABLE: return tableToHost(l, index, depth, conversion);
     default:
+        conversion.count(0);
         vudizi::trace(std::string("return value not supported\n") + lua_typename(l, lua_type(l, index)));
         return {};
     }
 }
 
-Dynamic ModchartBridge::tableToHost(lua_State* l, int index, int depth) {
+Dynamic ModchartBridge::tableToHost(lua_State* l, int index, int depth, Conversion& conversion) {
+    conversion.count(0);
     if (depth >= MAX_TABLE_DEPTH) return {};
     if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(l) + index + 1;
+    const void* address = lua_topointer(l, index);
+    if (const auto seen = conversion.done.find(address); seen != conversion.done.end()) return seen->second;
+    if (!conversion.open.insert(address).second) throw ArgumentError("a table holds itself");
     luaL_checkstack(l, 3, "table too deep");
     struct Entry {
         Dynamic key;
@@ -156,6 +196,7 @@ Dynamic ModchartBridge::tableToHost(lua_State* l, int index, int depth) {
         } else if (lua_type(l, -2) == LUA_TSTRING) {
             std::size_t length = 0;
             const char* text = lua_tolstring(l, -2, &length);
+            conversion.count(length);
             key = Dynamic(std::string(text, length));
             sequence = false;
         } else {
@@ -163,21 +204,26 @@ Dynamic ModchartBridge::tableToHost(lua_State* l, int index, int depth) {
             lua_pop(l, 1);
             continue;
         }
-        entries.push_back({std::move(key), toHostAt(l, lua_gettop(l), depth + 1)});
+        entries.push_back({std::move(key), toHostAt(l, lua_gettop(l), depth + 1, conversion)});
         lua_pop(l, 1);
     }
+    conversion.open.erase(address);
     const std::size_t length = lua_objlen(l, index);
+    Dynamic out;
     if (sequence && length == entries.size() && length > 0) {
         vudizi::DynamicArray items(length);
         for (Entry& entry : entries)
             items[static_cast<std::size_t>(entry.key.asFloat()) - 1] = std::move(entry.value);
-        return Dynamic::array(std::move(items));
+        out = Dynamic::array(std::move(items));
+    } else {
+        out = Dynamic::record();
+        for (Entry& entry : entries)
+            out.getRecord()->set(entry.key.isString() ? entry.key.asString()
+                                                      : numberText(entry.key.asFloat()),
+                                 std::move(entry.value));
     }
-    Dynamic record = Dynamic::record();
-    for (Entry& entry : entries)
-        record.getRecord()->set(entry.key.isString() ? entry.key.asString() : numberText(entry.key.asFloat()),
-                                std::move(entry.value));
-    return record;
+    conversion.done.emplace(address, out);
+    return out;
 }
 
 bool ModchartBridge::push(lua_State* l, const Dynamic& value) { return pushAt(l, value, 0); }
@@ -227,9 +273,13 @@ int32_t ModchartBridge::toInt(const Dynamic& value) {
 }
 
 double ModchartBridge::toFloat(const Dynamic& value) {
-    if (value.isNumber()) return value.asFloat();
-    if (value.isString()) return numberOfText(value.asString()).value_or(0);
-    return 0;
+    double number = 0;
+    if (value.isNumber())
+        number = value.asFloat();
+    else if (value.isString())
+        number = numberOfText(value.asString()).value_or(0);
+    if (!std::isfinite(number)) throw ArgumentError("a number is not finite (" + numberText(number) + ")");
+    return number;
 }
 
 bool ModchartBridge::toBool(const Dynamic& value) {

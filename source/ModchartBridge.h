@@ -1,9 +1,11 @@
 #pragma once
 
 #include "kit/Dynamic.h"
+#include "kit/Error.h"
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +19,13 @@
 #include <vector>
 
 namespace game {
+
+// A script's argument that no host function can take (a number that is not finite, a table
+// too large or holding itself); the call fails with the function's name before the message.
+class ArgumentError : public vudizi::Error {
+public:
+    explicit ArgumentError(const std::string& message) : vudizi::Error(message) {}
+};
 
 // The thin layer between the game and a script's Lua state: host functions registered under
 // Lua names, and values converted both ways. A registered global is a native closure carrying
@@ -45,8 +54,13 @@ public:
     }
 
     static constexpr int MAX_ARGUMENTS = 5;
-    // Nested tables deeper than this convert to none (a table that holds itself ends there).
+    // Nested tables deeper than this convert to none.
     static constexpr int MAX_TABLE_DEPTH = 16;
+    // What one conversion of a script's value may build: its values (a table met again converts
+    // once and is shared) and the bytes of its texts. Past either, or for a table that holds
+    // itself, the conversion fails with an ArgumentError.
+    static constexpr std::size_t MAX_CONVERTED_VALUES = std::size_t(1) << 16;
+    static constexpr std::size_t MAX_CONVERTED_BYTES = std::size_t(16) << 20;
 
     // Empties the callback table.
     static void staticInit();
@@ -77,13 +91,15 @@ public:
     [[nodiscard]] static bool hasCallback(std::string_view name);
 
     // Lua to host: nil none, booleans, numbers as doubles, strings, tables as arrays (keys 1..n
-    // and nothing else) or records; any other type is none after a trace.
+    // and nothing else) or records; any other type is none after a trace. A number that is not
+    // finite, or a value past the conversion's limits, throws an ArgumentError.
     [[nodiscard]] static vudizi::Dynamic toHost(lua_State* l, int index);
     // Host to Lua: pushes exactly one value; one it cannot carry (an object, a function) is
     // pushed as nil after a trace. False for such a value.
     static bool push(lua_State* l, const vudizi::Dynamic& value);
 
-    // Argument conversions of host-function parameters.
+    // Argument conversions of host-function parameters; a number, or a text read as one, that is
+    // not finite throws an ArgumentError.
     [[nodiscard]] static int32_t toInt(const vudizi::Dynamic& value);
     [[nodiscard]] static double toFloat(const vudizi::Dynamic& value);
     [[nodiscard]] static bool toBool(const vudizi::Dynamic& value);
@@ -123,8 +139,9 @@ private:
     static int dispatch(lua_State* l);
     static int setGlobalField(lua_State* l);
     static int dispatchUnguarded(lua_State* l);
-    static vudizi::Dynamic tableToHost(lua_State* l, int index, int depth);
-    static vudizi::Dynamic toHostAt(lua_State* l, int index, int depth);
+    struct Conversion;
+    static vudizi::Dynamic tableToHost(lua_State* l, int index, int depth, Conversion& conversion);
+    static vudizi::Dynamic toHostAt(lua_State* l, int index, int depth, Conversion& conversion);
     static bool pushAt(lua_State* l, const vudizi::Dynamic& value, int depth);
 };
 

@@ -22,12 +22,15 @@
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayStateScreen.h"
+#include "source/ScriptPatterns.h"
 #include "source/VornEngineData.h"
 
 #include <luajit.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -38,15 +41,26 @@ using vudizi::Dynamic;
 
 lua_State* ModchartState::lua = nullptr;
 std::map<std::string, vudizi::Ref<vudizi::VzSprite>, std::less<>> ModchartState::luaSprites;
+int32_t ModchartState::scriptSprites = 0;
+int64_t ModchartState::scriptPixels = 0;
 std::shared_ptr<ModchartScreen> ModchartState::screen;
 std::shared_ptr<ModchartWindow> ModchartState::window;
 int64_t ModchartState::instructionBudget = 50'000'000;
+int64_t ModchartState::timeBudgetMs = 1000;
 std::vector<ModchartState::HostFunction> ModchartState::hostFunctions;
 
 namespace {
 
 constexpr std::string_view WATCHDOG_INSTRUCTIONS = "script stopped: it ran too long without returning";
 constexpr std::string_view WATCHDOG_MEMORY = "script stopped: it used more than 256 MiB";
+constexpr std::string_view WATCHDOG_TIME =
+    "script stopped: it ran too long without returning (past its time)";
+constexpr std::string_view WATCHDOG_NESTING = "script stopped: its calls nested too deeply";
+// What the bytes a script allocates cost of its instruction budget: building text or tables in
+// a library function costs as running the instructions that would have built them.
+constexpr std::size_t BYTES_PER_INSTRUCTION = 64;
+// Allocations at least this large also look at the clock.
+constexpr std::size_t CLOCKED_ALLOCATION = std::size_t(64) << 10;
 // Once the watchdog has stopped a call, the script gets this much room to unwind.
 constexpr std::size_t UNWIND_ROOM = std::size_t(16) << 20;
 
@@ -58,10 +72,118 @@ struct Watchdog {
     int depth = 0;
     int64_t instructions = 0;
     std::string_view stopped;
+    // Whether the hook already fails every instruction.
+    bool failing = false;
+    // When the outermost call started, and where its native stack began.
+    std::chrono::steady_clock::time_point started;
+    uintptr_t stackBase = 0;
     // A state ended while the script was running is closed once the outermost call returns.
     lua_State* closing = nullptr;
 };
 Watchdog watchdog;
+
+bool pastTimeBudget() {
+    return std::chrono::steady_clock::now() - watchdog.started >
+           std::chrono::milliseconds(ModchartState::timeBudgetMs);
+}
+
+// The native stack the current call has used since the outermost call began. Every way a script
+// nests native calls (a coroutine resumed inside another, a replacement function that runs gsub
+// again, a metamethod a library function meets) passes through a Lua function's call, where the
+// hook measures it.
+std::size_t nativeStackUsed() {
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return here < watchdog.stackBase ? watchdog.stackBase - here : 0;
+}
+
+// Makes every instruction of the script fail from now on, so that a script's own pcall cannot
+// keep it going once the watchdog stopped it.
+void failEveryInstruction(lua_State* l) {
+    if (watchdog.failing || !l) return;
+    watchdog.failing = true;
+    lua_sethook(l, &ModchartState::countHook, LUA_MASKCOUNT, 1);
+}
+
+// The pattern functions' charge: steps count as instructions, under the same clock.
+bool chargeWatchdogSteps(int64_t steps) {
+    if (watchdog.depth == 0) return true;
+    if (!watchdog.stopped.empty()) return false;
+    watchdog.instructions += steps;
+    if (watchdog.instructions > ModchartState::instructionBudget)
+        watchdog.stopped = WATCHDOG_INSTRUCTIONS;
+    else if (pastTimeBudget())
+        watchdog.stopped = WATCHDOG_TIME;
+    if (!watchdog.stopped.empty()) failEveryInstruction(ModchartState::lua);
+    return watchdog.stopped.empty();
+}
+
+const char* watchdogStopMessage() {
+    return watchdog.stopped.empty() ? "script stopped" : watchdog.stopped.data();
+}
+
+// The sandbox's own stop for coroutines resumed inside each other past the limit.
+int stopNestedCoroutines(lua_State* l) {
+    if (watchdog.depth > 0) {
+        if (watchdog.stopped.empty()) watchdog.stopped = WATCHDOG_NESTING;
+        failEveryInstruction(l);
+    }
+    return luaL_error(l, "%s", WATCHDOG_NESTING.data());
+}
+
+// Library functions rewritten in Lua, so that they run where the watchdog's hook fires: the
+// message handler of xpcall runs after the protected call has unwound (the one it replaces ran
+// inside the failing frame, where no hook fires once the watchdog's own error is raised),
+// table.sort compares through a Lua function (each comparison of long texts is one step), and
+// os.date takes a format of calendar length. Coroutines resumed inside each other are counted:
+// each level nests native frames, and unwinding thousands of them one failing level at a time
+// would take seconds.
+constexpr std::string_view SANDBOX_PRELUDE = R"lua(
+local stopNested, nestingLimit = ...
+local create, resume = coroutine.create, coroutine.resume
+local nested = 0
+local function resumed(ok, ...)
+    nested = nested - 1
+    return ok, ...
+end
+function coroutine.resume(co, ...)
+    if type(co) ~= "thread" then return resume(co, ...) end
+    if nested >= nestingLimit then stopNested() end
+    nested = nested + 1
+    return resumed(resume(co, ...))
+end
+function coroutine.wrap(f)
+    local co = create(f)
+    local function wrapped(ok, ...)
+        nested = nested - 1
+        if not ok then error((...), 0) end
+        return ...
+    end
+    return function(...)
+        if nested >= nestingLimit then stopNested() end
+        nested = nested + 1
+        return wrapped(resume(co, ...))
+    end
+end
+local pcall, error, type, sort, date = pcall, error, type, table.sort, os.date
+local function handled(handler, ok, ...)
+    if ok then return true, ... end
+    local handlerOk, result = pcall(handler, (...))
+    if handlerOk then return false, result end
+    return false, "error in error handling"
+end
+function xpcall(f, handler, ...)
+    if handler == nil then error("bad argument #2 to 'xpcall' (value expected)", 2) end
+    return handled(handler, pcall(f, ...))
+end
+local function lessThan(a, b) return a < b end
+function table.sort(t, less)
+    return sort(t, less or lessThan)
+end
+function os.date(format, time)
+    if type(format) == "string" and #format > 256 then error("bad argument #1 to 'date' (format too long)", 2) end
+    return date(format, time)
+end
+)lua";
 
 int setGlobalField(lua_State* l) {
     lua_settop(l, 2);
@@ -134,11 +256,15 @@ void ModchartState::staticInit() {
         lua = nullptr;
     }
     luaSprites.clear();
+    scriptSprites = 0;
+    scriptPixels = 0;
     PlayStateScreen::staticInit();
     screen = std::make_shared<PlayStateScreen>();
     instructionBudget = 50'000'000;
+    timeBudgetMs = 1000;
     window = std::make_shared<ApplicationWindow>();
     hostFunctions.clear();
+    ModchartTweenFunctions::staticInit();
     for (auto& [name, callback] : modchartHostFunctionTable())
         hostFunctions.push_back({name, std::move(callback)});
     watchdog = {};
@@ -183,26 +309,42 @@ void* ModchartState::allocate(void*, void* block, std::size_t oldSize, std::size
     const std::size_t limit = watchdog.stopped.empty() ? MEMORY_LIMIT : MEMORY_LIMIT + UNWIND_ROOM;
     if (watchdog.depth > 0 && newSize > old && watchdog.used - old + newSize > limit) {
         if (watchdog.stopped.empty()) watchdog.stopped = WATCHDOG_MEMORY;
+        failEveryInstruction(lua);
         return nullptr;
     }
     void* grown = std::realloc(block, newSize);
     if (!grown) return nullptr;
     watchdog.used = watchdog.used - old + newSize;
+    if (watchdog.depth > 0 && newSize > old && watchdog.stopped.empty()) {
+        // The hook raises the stop at the script's next instruction or call.
+        watchdog.instructions += static_cast<int64_t>((newSize - old) / BYTES_PER_INSTRUCTION);
+        if (watchdog.instructions > instructionBudget)
+            watchdog.stopped = WATCHDOG_INSTRUCTIONS;
+        else if (newSize - old >= CLOCKED_ALLOCATION && pastTimeBudget())
+            watchdog.stopped = WATCHDOG_TIME;
+        // One instruction that makes a long text may cost much (the interpreter compares it with
+        // every text of the same hash): the next one already fails.
+        if (!watchdog.stopped.empty()) failEveryInstruction(lua);
+    }
     return grown;
 }
 
-void ModchartState::countHook(lua_State* l, lua_Debug*) {
+void ModchartState::countHook(lua_State* l, lua_Debug* debug) {
     if (watchdog.stopped.empty()) {
-        watchdog.instructions += WATCHDOG_INTERVAL;
-        if (watchdog.instructions > instructionBudget)
-            watchdog.stopped = WATCHDOG_INSTRUCTIONS;
-        else if (!watchdog.ownAllocator &&
-                 static_cast<std::size_t>(lua_gc(l, LUA_GCCOUNT, 0)) > MEMORY_LIMIT / 1024)
-            watchdog.stopped = WATCHDOG_MEMORY;
+        if (debug->event == LUA_HOOKCOUNT) {
+            watchdog.instructions += WATCHDOG_INTERVAL;
+            if (watchdog.instructions > instructionBudget)
+                watchdog.stopped = WATCHDOG_INSTRUCTIONS;
+            else if (!watchdog.ownAllocator &&
+                     static_cast<std::size_t>(lua_gc(l, LUA_GCCOUNT, 0)) > MEMORY_LIMIT / 1024)
+                watchdog.stopped = WATCHDOG_MEMORY;
+        }
+        if (watchdog.stopped.empty() && nativeStackUsed() > NATIVE_STACK_LIMIT)
+            watchdog.stopped = WATCHDOG_NESTING;
+        if (watchdog.stopped.empty() && pastTimeBudget()) watchdog.stopped = WATCHDOG_TIME;
         if (watchdog.stopped.empty()) return;
-        // From now on every instruction fails, so a script's own pcall cannot keep it going.
-        lua_sethook(l, &ModchartState::countHook, LUA_MASKCOUNT, 1);
     }
+    failEveryInstruction(l);
     luaL_error(l, "%s", watchdog.stopped.data());
 }
 
@@ -211,6 +353,9 @@ int ModchartState::guardedCall(lua_State* l, int arguments, int results) {
     if (watchdog.depth == 0) {
         watchdog.instructions = 0;
         watchdog.stopped = {};
+        watchdog.failing = false;
+        watchdog.started = std::chrono::steady_clock::now();
+        watchdog.stackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     }
     ++watchdog.depth;
     int status = lua_pcall(l, arguments, results, 0);
@@ -222,7 +367,7 @@ int ModchartState::guardedCall(lua_State* l, int arguments, int results) {
         return status == 0 ? LUA_ERRRUN : status;
     }
     if (watchdog.depth > 0 || watchdog.stopped.empty()) return status;
-    lua_sethook(l, &ModchartState::countHook, LUA_MASKCOUNT, WATCHDOG_INTERVAL);
+    lua_sethook(l, &ModchartState::countHook, HOOK_MASK, WATCHDOG_INTERVAL);
     // A script that caught the watchdog's error itself still ends with it.
     lua_settop(l, base);
     lua_pushlstring(l, watchdog.stopped.data(), watchdog.stopped.size());
@@ -247,6 +392,9 @@ void ModchartState::openSandbox(lua_State* l) {
     wrapLoader(l, "loadstring");
     wrapLoader(l, "load");
     removeField(l, LUA_STRLIBNAME, "dump");
+    lua_getfield(l, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
+    ScriptPatterns::install(l, &chargeWatchdogSteps, &watchdogStopMessage);
+    lua_pop(l, 1);
 
     // os keeps only its clock and calendar.
     lua_getfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
@@ -257,6 +405,17 @@ void ModchartState::openSandbox(lua_State* l) {
     }
     lua_setfield(l, LUA_GLOBALSINDEX, LUA_OSLIBNAME);
     lua_pop(l, 1);
+
+    bool prelude = luaL_loadbuffer(l, SANDBOX_PRELUDE.data(), SANDBOX_PRELUDE.size(), "=sandbox") == 0;
+    if (prelude) {
+        lua_pushcfunction(l, &stopNestedCoroutines);
+        lua_pushinteger(l, MAX_NESTED_COROUTINES);
+        prelude = lua_pcall(l, 2, 0, 0) == 0;
+    }
+    if (!prelude) {
+        vudizi::trace("the sandbox prelude failed: " + getLuaErrorMessage(l).value_or(""));
+        lua_settop(l, 0);
+    }
 }
 
 void ModchartState::construct() {
@@ -266,6 +425,8 @@ void ModchartState::construct() {
 
     watchdog = {};
     watchdog.ownAllocator = true;
+    scriptSprites = 0;
+    scriptPixels = 0;
     lua = lua_newstate(&ModchartState::allocate, nullptr);
     if (!lua) {
         watchdog.ownAllocator = false;
@@ -277,7 +438,7 @@ void ModchartState::construct() {
     }
     luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     openSandbox(lua);
-    lua_sethook(lua, &ModchartState::countHook, LUA_MASKCOUNT, WATCHDOG_INTERVAL);
+    lua_sethook(lua, &ModchartState::countHook, HOOK_MASK, WATCHDOG_INTERVAL);
 
     vudizi::trace(std::string("Lua version: ") + LUA_VERSION);
     vudizi::trace(std::string("LuaJIT version: ") + LUAJIT_VERSION);
@@ -340,10 +501,26 @@ void ModchartState::construct() {
     if (!registerFunctions() || !setStrumGlobals()) loadFailure();
 }
 
+namespace {
+
+// The host function's own time is the game's, not the script's: the clock budget leaves it out,
+// so that a script making its sprites at load is not stopped for the time the images take.
+ModchartBridge::Callback outsideScriptClock(ModchartBridge::Callback callback) {
+    return [callback = std::move(callback)](std::span<const Dynamic> args) {
+        struct ClockShift {
+            std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+            ~ClockShift() { watchdog.started += std::chrono::steady_clock::now() - start; }
+        } shift;
+        return callback(args);
+    };
+}
+
+} // namespace
+
 bool ModchartState::registerFunctions() {
     for (const HostFunction& function : hostFunctions) {
         if (!lua) return false;
-        if (ModchartBridge::add(lua, function.name, function.callback)) continue;
+        if (ModchartBridge::add(lua, function.name, outsideScriptClock(function.callback))) continue;
         if (!lua) return false;
         lua_pushstring(lua, watchdog.stopped.empty() ? ("cannot register " + function.name).c_str()
                                                      : watchdog.stopped.data());
@@ -471,9 +648,18 @@ Dynamic ModchartState::getVar(std::string_view var, std::string_view type) {
             lua_pop(lua, 1);
         return {};
     }
-    const Dynamic value = ModchartBridge::toHost(lua, -1);
+    Dynamic value;
+    try {
+        value = ModchartBridge::toHost(lua, -1);
+    } catch (const ArgumentError& error) {
+        // The play screen reads some globals each frame: one it cannot take reads as missing.
+        vudizi::trace("the global " + std::string(var) + " cannot be read: " + error.what());
+    }
     lua_pop(lua, 1);
-    return value.isNull() ? value : convert(value, type);
+    if (value.isNull()) return value;
+    value = convert(value, type);
+    if (value.isFloat() && !std::isfinite(value.asFloat())) return {};
+    return value;
 }
 
 void ModchartState::die() {
@@ -652,6 +838,21 @@ vudizi::Ref<platform::BitmapData> readSongImage(std::string_view function, const
     }
 }
 
+// Takes a new sprite of that many pixels out of the script's budgets, or throws
+// "<function>: ..." saying which budget it would pass.
+void chargeScriptSprite(std::string_view function, int64_t pixels) {
+    if (ModchartState::scriptSprites >= ModchartState::MAX_SCRIPT_SPRITES)
+        throw vudizi::Error(std::string(function) + ": a script may make at most " +
+                            vudizi::num::toText(ModchartState::MAX_SCRIPT_SPRITES) + " sprites");
+    if (pixels > ModchartState::MAX_SCRIPT_PIXELS - ModchartState::scriptPixels)
+        throw vudizi::Error(
+            std::string(function) + ": a script's sprites may hold at most " +
+            vudizi::num::toText(static_cast<int32_t>(ModchartState::MAX_SCRIPT_PIXELS >> 20)) +
+            " million pixels");
+    ++ModchartState::scriptSprites;
+    ModchartState::scriptPixels += pixels;
+}
+
 PlayState& playScreen(std::string_view function) {
     if (!PlayState::instance) throw vudizi::Error(std::string(function) + ": no play screen");
     return *PlayState::instance;
@@ -733,6 +934,7 @@ std::string ModchartState::makeLuaSprite(const std::string& image, const std::st
     // A very thin image still keeps one pixel of each side.
     const int32_t width = std::max(1, vudizi::num::truncInt(bitmap->width() * scale));
     const int32_t height = std::max(1, vudizi::num::truncInt(bitmap->height() * scale));
+    chargeScriptSprite("makeSprite", int64_t(width) * height);
     sprite->makeGraphic(width, height, 0);
     const vudizi::Ref<platform::BitmapData> made = sprite->get_pixels();
     const vudizi::Ref<platform::BitmapData> pixels =
@@ -770,6 +972,7 @@ std::string ModchartState::makeAnimatedLuaSprite(const std::string& image,
     const platform::FileReader::Result description =
         platform::FileReader::read(*descriptionFile, platform::FileReader::TEXT_LIMIT);
     if (!description.read()) throw vudizi::Error("makeAnimatedSprite: cannot load " + image);
+    chargeScriptSprite("makeAnimatedSprite", int64_t(bitmap->width()) * bitmap->height());
 
     const vudizi::Ref<vudizi::VzSprite> sprite = vudizi::make<vudizi::VzSprite>(0, 0);
     const std::string text(description.bytes.begin(), description.bytes.end());

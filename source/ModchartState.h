@@ -31,17 +31,32 @@ class ModchartState : public ModchartHost {
 public:
     static constexpr std::string_view ALERT_TITLE = "Vorn Engine Modcharts";
     static constexpr std::size_t MEMORY_LIMIT = std::size_t(256) << 20;
-    // Instructions between two looks of the watchdog.
+    // Instructions between two looks of the watchdog; it also looks at every call of a Lua
+    // function.
     static constexpr int WATCHDOG_INTERVAL = 1000;
+    static constexpr int HOOK_MASK = LUA_MASKCOUNT | LUA_MASKCALL;
+    // Coroutines a script may resume inside each other.
+    static constexpr int32_t MAX_NESTED_COROUTINES = 200;
+    // The native stack one call into the script may use for the native calls it nests.
+    static constexpr std::size_t NATIVE_STACK_LIMIT = std::size_t(1) << 20;
+    // What the sprites of one script may hold: their number and their pixels all together.
+    static constexpr int32_t MAX_SCRIPT_SPRITES = 512;
+    static constexpr int64_t MAX_SCRIPT_PIXELS = int64_t(32) << 20;
 
     static lua_State* lua;
     static std::map<std::string, vudizi::Ref<vudizi::VzSprite>, std::less<>> luaSprites;
+    // The sprites the current script has made and their pixels, against the budgets above.
+    static int32_t scriptSprites;
+    static int64_t scriptPixels;
     // What the host reads of the play screen, and its alert and way out.
     static std::shared_ptr<ModchartScreen> screen;
     // The window the script moves and sizes.
     static std::shared_ptr<ModchartWindow> window;
     // Instructions one call into the script (the main chunk, a hook) may run.
     static int64_t instructionBudget;
+    // The wall-clock milliseconds one call into the script may run, whatever runs inside it
+    // (library functions included, the host functions' own time left out).
+    static int64_t timeBudgetMs;
 
     struct HostFunction {
         std::string name;
@@ -113,6 +128,8 @@ public:
     // watchdog (lua_pcall's results). A call the watchdog stopped fails with the watchdog's
     // message even when the script caught the error; the host then reports it and ends the state.
     static int guardedCall(lua_State* l, int arguments, int results);
+    // The watchdog's hook: it counts instructions and looks at every call of a Lua function.
+    static void countHook(lua_State* l, lua_Debug* debug);
 
 private:
     // callLua's work: the status, and the result's text when the call succeeded.
@@ -125,7 +142,6 @@ private:
     static void watchdogFailure();
     static bool registerFunctions();
     static bool setStrumGlobals();
-    static void countHook(lua_State* l, lua_Debug* debug);
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
 };
 

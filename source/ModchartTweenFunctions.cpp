@@ -13,11 +13,14 @@
 #include "source/ModchartState.h"
 #include "source/PlayState.h"
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace game {
 
@@ -31,6 +34,22 @@ using Text = std::optional<std::string>;
 using Ease = double (*)(double);
 
 namespace {
+
+// The script tweens that may still run; finished and cancelled ones leave their manager.
+std::vector<Ref<VzTween>>& scriptTweens() {
+    static std::vector<Ref<VzTween>> tweens;
+    return tweens;
+}
+
+void reserveScriptTween(std::string_view function) {
+    std::vector<Ref<VzTween>>& tweens = scriptTweens();
+    if (tweens.size() < ModchartTweenFunctions::MAX_SCRIPT_TWEENS) return;
+    std::erase_if(tweens, [](const Ref<VzTween>& tween) { return !tween->manager; });
+    if (tweens.size() >= ModchartTweenFunctions::MAX_SCRIPT_TWEENS)
+        ModchartBridge::fail(function, "a script may run at most " +
+                                           std::to_string(ModchartTweenFunctions::MAX_SCRIPT_TWEENS) +
+                                           " tweens at once");
+}
 
 Ref<RefCounted> gameCameraObject(std::string_view function) {
     if (!vudizi::VzG::camera) ModchartBridge::fail(function, "no game camera");
@@ -52,7 +71,14 @@ void start(std::string_view function, const Ref<RefCounted>& target, std::string
         const vudizi::FieldInfo* info = vudizi::findField(*target, field);
         if (!info || !info->setFloat)
             ModchartBridge::fail(function, "\"" + std::string(id) + "\" has no " + field);
+        // Its start is read on the tween's first step, where a member that is no number would
+        // fail inside the engine's update.
+        const Dynamic current = info->get ? info->get(*target) : Dynamic();
+        if (!current.isNumber() || !std::isfinite(current.asFloat()))
+            ModchartBridge::fail(function,
+                                 "the " + field + " of \"" + std::string(id) + "\" is not a number");
     }
+    reserveScriptTween(function);
     vudizi::tweens::TweenOptions options;
     options.ease = vudizi::tweens::EaseFunction(ease);
     options.onComplete =
@@ -61,7 +87,7 @@ void start(std::string_view function, const Ref<RefCounted>& target, std::string
             const Dynamic args[] = {Dynamic(argument)};
             ModchartState::callLua(*onComplete, args);
         });
-    VzTween::tween(Dynamic(target), values, time, std::move(options));
+    scriptTweens().push_back(VzTween::tween(Dynamic(target), values, time, std::move(options)));
 }
 
 void addCameraTweens(ModchartTweenFunctions::Table& functions, const std::string& suffix, Ease ease) {
@@ -128,6 +154,8 @@ void addFade(ModchartTweenFunctions::Table& functions, const std::string& name, 
 }
 
 } // namespace
+
+void ModchartTweenFunctions::staticInit() { scriptTweens().clear(); }
 
 void ModchartTweenFunctions::add(Table& functions) {
     const std::pair<const char*, Ease> easings[] = {

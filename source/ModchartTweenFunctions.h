@@ -2,6 +2,7 @@
 
 #include "source/ModchartBridge.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,8 +16,13 @@ class ModchartTweenFunctions {
 public:
     using Table = ModchartBridge::Table;
 
+    // The tweens scripts may have running at once; one more fails in the script's call.
+    static constexpr std::size_t MAX_SCRIPT_TWEENS = 4096;
+
     // Adds every function of this family to the table under its Lua name.
     static void add(Table& functions);
+    // Forgets the tweens scripts started (the engine's manager still runs them).
+    static void staticInit();
 };
 
 } // namespace game

@@ -82,11 +82,11 @@ bool isBareName(std::string_view name) {
     return Paths::isSafeName(name) && name.front() != '.' && name.size() <= 255;
 }
 
-bool inListing(const fs::path& folder, std::string_view name) {
+// One look at the entry itself, links not followed: the browser loads every replay of a folder it
+// has just listed, and listing the folder again for each would cost the square of its size.
+bool isReplayEntry(const fs::path& folder, std::string_view name) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename() == name) return it->symlink_status(ec).type() == fs::file_type::regular;
-    return false;
+    return fs::symlink_status(folder / name, ec).type() == fs::file_type::regular;
 }
 
 std::string systemError(std::string_view what) {
@@ -192,7 +192,7 @@ bool Replay::LoadFromJSON() {
     };
     if (!folder) return fail("no save slot is bound, so there is no replay folder");
     if (path.empty() || !isBareName(path)) return fail("\"" + path + "\" is not a replay file name");
-    if (!inListing(*folder, path)) return fail("no replay file \"" + path + "\" in " + folder->string());
+    if (!isReplayEntry(*folder, path)) return fail("no replay file \"" + path + "\" in " + folder->string());
 
     const fs::path file = *folder / path;
     std::string text;

@@ -348,6 +348,24 @@ std::string parserReason(std::string_view message) {
     return std::string(message);
 }
 
+// The notes and sustain pieces the play screen makes of the chart, stepping at its tempo.
+int64_t chartObjects(const Song& chart) {
+    const double stepCrochet = 60000.0 / chart.bpm / 4.0;
+    const double cap = chart.sustainCap();
+    int64_t objects = 0;
+    for (const auto& section : chart.notes) {
+        if (!section) continue;
+        for (const NoteEntry& note : section->sectionNotes) {
+            if (!note.playable()) continue;
+            const double steps = std::floor(std::min(note.sustainLength, cap) / stepCrochet);
+            objects += 1;
+            if (std::isfinite(steps) && steps > 0)
+                objects += static_cast<int64_t>(std::min<double>(steps, Song::MAX_SUSTAIN_STEPS));
+        }
+    }
+    return objects;
+}
+
 } // namespace
 
 bool Song::playableTempo(double bpm) { return std::isfinite(bpm) && bpm > 0; }
@@ -397,9 +415,15 @@ Ref<Song> Song::loadFromJson(std::string_view name, std::optional<std::string_vi
 }
 
 void Song::requirePlayable(const Song& chart, std::string_view sourceId, std::string_view title) {
+    const std::string_view song = title.empty() ? sourceId : title;
     if (!playableTempo(chart.bpm))
-        throw ChartError(chartSentence(title.empty() ? sourceId : title, "cannot be played: it has no tempo.",
+        throw ChartError(chartSentence(song, "cannot be played: it has no tempo.",
                                        std::string(sourceId) + ": \"bpm\" must be a number above 0."));
+    if (const int64_t objects = chartObjects(chart); objects > MAX_CHART_OBJECTS)
+        throw ChartError(chartSentence(song, "cannot be played: it has too many notes.",
+                                       std::string(sourceId) + " makes " + std::to_string(objects) +
+                                           " notes and sustain pieces, at most " +
+                                           std::to_string(MAX_CHART_OBJECTS) + "."));
 }
 
 Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourceId, std::string_view title) {

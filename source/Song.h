@@ -19,6 +19,9 @@ public:
     // No sustain may outlast this many steps at the chart's fastest tempo, so that one note
     // never turns into an unbounded number of sustain pieces.
     static constexpr int32_t MAX_SUSTAIN_STEPS = 1024;
+    // The notes and sustain pieces one chart may make in all: each is a sprite made when the
+    // song starts, so a chart past this is refused rather than built.
+    static constexpr int64_t MAX_CHART_OBJECTS = 65536;
 
     std::optional<std::string> song;
     std::vector<vudizi::Ref<Section>> notes;
@@ -58,7 +61,8 @@ public:
     // The longest sustain play lays out for this chart: MAX_SUSTAIN_STEPS steps at its fastest
     // playable tempo.
     [[nodiscard]] double sustainCap() const;
-    // Throws ChartError, in the same sentence form, when no clock can run at the chart's tempo.
+    // Throws ChartError, in the same sentence form, when no clock can run at the chart's tempo or
+    // play would make more than MAX_CHART_OBJECTS notes and sustain pieces of it.
     static void requirePlayable(const Song& chart, std::string_view sourceId, std::string_view title = {});
     // A tempo a clock can run at: finite and above 0.
     [[nodiscard]] static bool playableTempo(double bpm);

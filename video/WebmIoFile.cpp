@@ -1,45 +1,41 @@
 #include "video/WebmIoFile.h"
 
 #include "kit/Error.h"
+#include "platform/display/FileReader.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstddef>
+#include <utility>
 
 namespace video {
 
 void WebmIoFile::construct(const std::string& path) {
-    fileInput.open(path, std::ios::binary);
-    if (!fileInput) throw vudizi::Error("Cannot open the video file \"" + path + "\"");
+    platform::FileReader::Result file = platform::FileReader::read(path, MAX_FILE_BYTES);
+    if (!file.read())
+        throw vudizi::Error("Cannot open the video file \"" + path + "\": it " + file.why(MAX_FILE_BYTES));
+    _bytes = std::move(file.bytes);
     create();
 }
 
 std::vector<uint8_t> WebmIoFile::read(int32_t count) {
-    std::vector<uint8_t> bytes;
-    if (count <= 0 || !fileInput.is_open()) return bytes;
-    bytes.resize(std::size_t(count));
-    fileInput.read(reinterpret_cast<char*>(bytes.data()), count);
-    bytes.resize(std::size_t(fileInput.gcount()));
-    // A short read leaves the stream failed; later seeks and tells must still work.
-    if (fileInput.eof()) fileInput.clear();
-    return bytes;
+    if (count <= 0 || _position >= _bytes.size()) return {};
+    const std::size_t take = std::min(std::size_t(count), _bytes.size() - _position);
+    const auto from = _bytes.begin() + static_cast<std::ptrdiff_t>(_position);
+    std::vector<uint8_t> out(from, from + static_cast<std::ptrdiff_t>(take));
+    _position += take;
+    return out;
 }
 
 int32_t WebmIoFile::seek(double offset, int32_t whence) {
-    if (!fileInput.is_open()) return 0;
-    fileInput.clear();
-    const double whole = std::trunc(offset);
-    const auto off =
-        std::isfinite(whole) && std::fabs(whole) < 9e18 ? std::streamoff(whole) : std::streamoff(0);
-    const std::ios::seekdir dir = whence == 0 ? std::ios::beg : whence == 2 ? std::ios::end : std::ios::cur;
-    fileInput.seekg(off, dir);
-    if (!fileInput) fileInput.clear();
+    const double base = whence == 0 ? 0.0 : whence == 2 ? double(_bytes.size()) : double(_position);
+    const double target = base + std::trunc(offset);
+    // A seek outside the file leaves the position where it was.
+    if (std::isfinite(target) && target >= 0 && target <= double(_bytes.size()))
+        _position = std::size_t(target);
     return 0;
 }
 
-double WebmIoFile::tell() {
-    if (!fileInput.is_open()) return 0;
-    const std::streamoff at = fileInput.tellg();
-    return at < 0 ? 0 : double(at);
-}
+double WebmIoFile::tell() { return double(_position); }
 
 } // namespace video

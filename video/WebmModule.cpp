@@ -99,6 +99,18 @@ public:
     public:
         explicit Events(DecoderImpl& d) : _d(d) {}
 
+        // libwebm sizes a text or binary element's buffer by the size the element claims, before
+        // reading it: a few bytes claiming gigabytes would be allocated as claimed. Only the
+        // segment and its clusters, whose bodies are read piece by piece, may be larger than
+        // a frame and its headers.
+        webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override {
+            *action = webm::Action::kRead;
+            if (metadata.id == webm::Id::kSegment || metadata.id == webm::Id::kCluster) return ok();
+            if (metadata.size != webm::kUnknownElementSize && metadata.size > WebmModule::MAX_ELEMENT_BYTES)
+                return webm::Status(webm::Status::kNotEnoughMemory);
+            return ok();
+        }
+
         webm::Status OnInfo(const webm::ElementMetadata&, const webm::Info& info) override {
             if (info.timecode_scale.value() > 0) _d.timecodeScale = info.timecode_scale.value();
             const double duration = info.duration.value() * double(_d.timecodeScale) / 1e9;
@@ -234,6 +246,22 @@ public:
     bool initialized = false;
     vpx_codec_iter_t iterator = nullptr;
 
+    static bool sizeAllowed(const vpx_codec_stream_info_t& info) {
+        return info.w <= unsigned(WebmModule::MAX_SIZE) && info.h <= unsigned(WebmModule::MAX_SIZE);
+    }
+
+    // Whether the size the frame itself declares (a key frame's; other frames declare none here)
+    // stays within MAX_SIZE: the codec allocates its pictures for that size, whatever the
+    // container said.
+    [[nodiscard]] bool frameAllowed(std::span<const uint8_t> data) const {
+        vpx_codec_stream_info_t info{};
+        info.sz = sizeof info;
+        if (vpx_codec_peek_stream_info(context.iface, data.data(), unsigned(data.size()), &info) !=
+            VPX_CODEC_OK)
+            return true;
+        return sizeAllowed(info);
+    }
+
     // The stream's first key frame tells VP8 from VP9.
     bool open(std::span<const uint8_t> data) {
         for (vpx_codec_iface_t* iface : {vpx_codec_vp8_dx(), vpx_codec_vp9_dx()}) {
@@ -241,7 +269,7 @@ public:
             info.sz = sizeof info;
             if (vpx_codec_peek_stream_info(iface, data.data(), unsigned(data.size()), &info) != VPX_CODEC_OK)
                 continue;
-            if (!info.is_kf) continue;
+            if (!info.is_kf || !sizeAllowed(info)) continue;
             vpx_codec_dec_cfg_t config{};
             config.threads = 2;
             if (vpx_codec_dec_init(&context, iface, &config, 0) != VPX_CODEC_OK) return false;
@@ -305,6 +333,7 @@ bool WebmModule::decode(Codec& handle, std::span<const uint8_t> data) {
     CodecImpl& codec = impl(handle);
     if (data.empty() || data.size() > MAX_FRAME_BYTES) return false;
     if (!codec.initialized && !codec.open(data)) return false;
+    if (!codec.frameAllowed(data)) return false;
     codec.iterator = nullptr;
     return vpx_codec_decode(&codec.context, data.data(), unsigned(data.size()), nullptr, 0) == VPX_CODEC_OK;
 }
@@ -315,6 +344,7 @@ bool WebmModule::getFrame(Codec& handle, Picture& picture) {
     const vpx_image_t* image = vpx_codec_get_frame(&codec.context, &codec.iterator);
     if (!image) return false;
     if (image->fmt != VPX_IMG_FMT_I420 && image->fmt != VPX_IMG_FMT_YV12) return false;
+    if (image->d_w > unsigned(MAX_SIZE) || image->d_h > unsigned(MAX_SIZE)) return false;
     const bool swapped = image->fmt == VPX_IMG_FMT_YV12;
     picture.y = image->planes[VPX_PLANE_Y];
     picture.u = image->planes[swapped ? VPX_PLANE_V : VPX_PLANE_U];

@@ -18,8 +18,12 @@ class WebmModule {
 public:
     // The largest side a stream may have; a stream outside 1..MAX_SIZE does not open.
     static constexpr int32_t MAX_SIZE = 4096;
-    // A frame larger than this ends the stream rather than being read into memory.
+    // A frame larger than this ends the stream rather than being read into memory; a frame that
+    // declares a picture larger than MAX_SIZE a side does not decode.
     static constexpr uint64_t MAX_FRAME_BYTES = 32u << 20;
+    // No element but the segment and its clusters may claim more than this: a frame and room
+    // for its headers.
+    static constexpr uint64_t MAX_ELEMENT_BYTES = MAX_FRAME_BYTES + (1u << 20);
 
     using ReadFn = std::function<std::vector<uint8_t>(int32_t count)>;
     using SeekFn = std::function<int32_t(double offset, int32_t whence)>;

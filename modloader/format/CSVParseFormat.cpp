@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace modlayer::format {
 
@@ -32,14 +35,25 @@ std::string CSVParseFormat::merge(const std::string& baseText, const std::string
 }
 
 void CSVParseFormat::mergeRows(CSV& base, const CSV& changes) {
+    // Every change row of a key overwrites the leading cells of every base row of that key, the
+    // later change rows over the earlier ones. What they leave is, cell by cell, the last change
+    // row long enough to reach the cell: that one row per key is built first and copied once
+    // into each base row, so the merge takes time linear in the two tables.
+    std::unordered_map<std::string, std::vector<std::string>> lastCells;
     for (const auto& row : changes.grid) {
-        const std::string key = row.empty() ? std::string() : row.front();
-        if (key.empty()) continue;
-        for (auto& target : base.grid) {
-            if (target.empty() || target.front() != key) continue;
-            const std::size_t shared = std::min(row.size(), target.size());
-            std::copy(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(shared), target.begin());
-        }
+        if (row.empty() || row.front().empty()) continue;
+        std::vector<std::string>& cells = lastCells[row.front()];
+        if (cells.size() < row.size()) cells.resize(row.size());
+        std::copy(row.begin(), row.end(), cells.begin());
+    }
+    if (lastCells.empty()) return;
+    for (auto& target : base.grid) {
+        if (target.empty()) continue;
+        const auto found = lastCells.find(target.front());
+        if (found == lastCells.end()) continue;
+        const std::vector<std::string>& cells = found->second;
+        const std::size_t shared = std::min(cells.size(), target.size());
+        std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(shared), target.begin());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,10 @@ namespace modlayer::format {
 class XMLMerge {
 public:
     XMLMerge() = delete;
+
+    // The steps one merge may take (node pairs compared, markers checked, elements copied);
+    // past them the merge throws std::length_error, which the caller reports as a merge error.
+    static constexpr std::size_t MAX_STEPS = std::size_t(1) << 20;
 
     // Signature -> (key, value) pairs, flat; a value may be absent.
     using MergeMap = std::unordered_map<std::string, std::vector<std::optional<std::string>>>;

@@ -19,6 +19,12 @@ TEST(CoolUtilTest, LineSplitting) {
     EXPECT_EQ(CoolUtil::coolStringFile("a\n\nb"), (TextLines{"a", "", "b"}));
     EXPECT_EQ(CoolUtil::coolStringFile("  one--two\r\n"), (TextLines{"one--two"}));
     EXPECT_EQ(CoolUtil::coolStringFile(""), (TextLines{""}));
+    // A text of nothing but line breaks keeps no more than the cap of (empty) lines.
+    const std::string breaks = "x" + std::string(std::size_t(16) << 20, '\n') + "x";
+    const TextLines capped = CoolUtil::coolStringFile(breaks);
+    ASSERT_EQ(capped.size(), CoolUtil::MAX_TEXT_LINES);
+    EXPECT_EQ(capped.front(), "x");
+    EXPECT_EQ(capped.back(), "");
 }
 
 TEST(CoolUtilTest, TextFileFromTheRegistry) {

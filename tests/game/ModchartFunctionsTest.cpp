@@ -502,12 +502,13 @@ TEST_F(ModchartFunctionsTest, WindowMovesAndSizesStayOnADisplay) {
         {"setWindowPos(10.9, -20.9)", 10, -20, 1280, 720},
         {"setWindowPos(-5000, 100)", -1280 + 64, 100, 1280, 720},
         {"setWindowPos(100000, 100000)", 1920 + 1280 - 64, 1024 - 64, 1280, 720},
-        {"setWindowPos(0/0, 5)", 100, 100, 1280, 720},
-        {"setWindowPos(5, math.huge)", 100, 100, 1280, 720},
+        // A number that is not finite fails the call and moves nothing.
+        {"assert(not pcall(setWindowPos, 0/0, 5))", 100, 100, 1280, 720},
+        {"assert(not pcall(setWindowPos, 5, math.huge))", 100, 100, 1280, 720},
         {"resizeWindow(640, 360)", 100, 100, 640, 360},
         {"resizeWindow(0, -5)", 100, 100, 1, 1},
         {"resizeWindow(100000, 3000.9)", 100, 100, 3840, 2160},
-        {"resizeWindow(-math.huge, 10)", 100, 100, 1280, 720},
+        {"assert(not pcall(resizeWindow, -math.huge, 10))", 100, 100, 1280, 720},
         {"setWindowPos(-1200, 100) resizeWindow(100, 100)", -100 + 64, 100, 100, 100},
     };
     for (const Case& c : cases) {
@@ -637,6 +638,66 @@ TEST_F(ModchartFunctionsTest, ATweenWithoutCompletionOrAfterTheHostEndedCallsNot
     PlayState::luaModchart->die();
     manager.update(2);
     EXPECT_EQ(ModchartState::lua, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Numbers a script hands the host are finite or the call fails, and a tween whose member holds
+// no number is refused when it starts: nothing reaches the engine's step to throw there.
+TEST_F(ModchartFunctionsTest, NumbersThatCouldBreakALaterEngineStepFailInTheScriptsCall) {
+    PlayState& play = enter();
+    const std::pair<const char*, const char*> cases[] = {
+        {"tweenPos('boyfriend', 1, 2, 0/0)", "error: tweenPos: a number is not finite (nan)"},
+        {"tweenCameraZoom(1/0, 1)", "error: tweenCameraZoom: a number is not finite (inf)"},
+        {"tweenFadeOut('dad', 0.5, 'nan')", "error: tweenFadeOut: a number is not finite (nan)"},
+        {"setActorX(-1/0, 'boyfriend')", "error: setActorX: a number is not finite (-inf)"},
+        {"setActorAlpha(0/0, 'boyfriend')", "error: setActorAlpha: a number is not finite (nan)"},
+        {"setCamZoom(2^1024)", "error: setCamZoom: a number is not finite (inf)"},
+        {"setActorScaleXY(1, 0/0, 'boyfriend')", "error: setActorScaleXY: a number is not finite (nan)"},
+    };
+    for (const auto& [code, expected] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(lua(code), expected);
+    }
+    PlayState::boyfriend->set_x(std::nan(""));
+    EXPECT_EQ(lua("tweenPos('boyfriend', 1, 2, 0.5)"),
+              "error: tweenPos: the x of \"boyfriend\" is not a number");
+    PlayState::boyfriend->set_x(10);
+    EXPECT_NO_THROW(harness.steps(30));
+    EXPECT_TRUE(std::isfinite(PlayState::boyfriend->alpha));
+    EXPECT_TRUE(std::isfinite(VzG::camera->zoom));
+    EXPECT_NE(ModchartState::lua, nullptr);
+    (void)play;
+}
+
+// What a script builds has budgets: sprites by number and by pixels, tweens by how many run at
+// once. Past one, the call fails with a message and the game goes on.
+TEST_F(ModchartFunctionsTest, ScriptSpritesAndTweensHaveBudgets) {
+    (void)enter();
+    image("gear-tune", "dot", 1, 1);
+    image("gear-tune", "wide", 1280, 720);
+    EXPECT_EQ(lua("local made = 0 "
+                  "local ok, why = pcall(function() for i = 1, 100 do makeSprite('wide', 'w' .. i, false) "
+                  "made = i end end) "
+                  "return made .. ' ' .. why"),
+              "36 makeSprite: a script's sprites may hold at most 32 million pixels");
+    EXPECT_EQ(lua("local made = 0 "
+                  "local ok, why = pcall(function() for i = 1, 1000 do makeSprite('dot', 'd' .. i, false) "
+                  "made = i end end) "
+                  "return made .. ' ' .. why"),
+              std::to_string(ModchartState::MAX_SCRIPT_SPRITES - 36) +
+                  " makeSprite: a script may make at most 512 sprites");
+    EXPECT_EQ(lua("local made = 0 "
+                  "local ok, why = pcall(function() for i = 1, 10000 do tweenAngle('dad', i, 100) made = i "
+                  "end end) "
+                  "return made .. ' ' .. why"),
+              "4096 tweenAngle: a script may run at most 4096 tweens at once");
+    // Tweens that ended leave room for new ones.
+    vudizi::tweens::VzTween::globalManager->clear();
+    EXPECT_EQ(lua("tweenAngle('dad', 5, 1)"), "nil");
+    EXPECT_NE(ModchartState::lua, nullptr);
 }
 
 } // namespace

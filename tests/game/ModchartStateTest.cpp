@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -482,6 +483,9 @@ TEST_F(ModchartStateTest, TheWatchdogStopsARunawayMainChunk) {
 }
 
 TEST_F(ModchartStateTest, TheWatchdogStopsRunawayHooksEvenWhenTheyCatchItsError) {
+    // The rows are about the instruction and memory limits: the clock must not stop them first on
+    // a slow machine.
+    ModchartState::timeBudgetMs = 60'000;
     struct Row {
         const char* name;
         const char* body;
@@ -553,6 +557,134 @@ TEST_F(ModchartStateTest, AHundredHostsLeaveOneStateAndLeakNothing) {
     }
     ModchartState::createModchartState()->die();
     EXPECT_EQ(ModchartState::lua, nullptr);
+    EXPECT_TRUE(fake->alerts.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Scripts that would keep a call running inside one instruction, below every hook, or deeper
+// than the native stack: each ends in the watchdog's error well inside two seconds (the clock
+// budget is one), the state closed and the alert shown, without taking the process down.
+TEST_F(ModchartStateTest, TheWatchdogStopsRunawaysOutsideTheInstructionCount) {
+    struct Row {
+        const char* name;
+        const char* body;
+        const char* reason;
+    };
+    const std::vector<Row> rows = {
+        {"looping message handler",
+         "xpcall(function() while true do end end, function() while true do end end)",
+         "script stopped: it ran"},
+        {"nested coroutine.wrap", "local function f() return coroutine.wrap(f)() end f()",
+         "script stopped: its calls nested too deeply"},
+        {"nested coroutine.resume", "local function f() return coroutine.resume(coroutine.create(f)) end f()",
+         "script stopped: its calls nested too deeply"},
+        {"gsub calling itself", "local function g(s) return (('ab'):gsub('.', g)) end g('x')",
+         "script stopped: its calls nested too deeply"},
+        {"backtracking find", "string.find(string.rep('a', 5000), string.rep('a*', 20) .. 'b')",
+         "script stopped: "},
+        {"backtracking gsub", "string.gsub(string.rep('a', 3000), string.rep('a-', 12) .. 'b', '')",
+         "script stopped: "},
+        {"plain find of 16 MiB in a loop",
+         "local s = string.rep('a', 16 * 2^20) while true do s:find('b', 1, true) end", "script stopped: "},
+        {"sorting long texts",
+         "local a, b = string.rep('x', 2^20) .. 'a', string.rep('x', 2^20) .. 'b' "
+         "local t = {} for i = 1, 20000 do t[i] = i % 2 == 0 and a or b end "
+         "while true do table.sort(t) end",
+         "script stopped: "},
+        {"building texts in a loop", "while true do local s = string.rep('x', 2^24) end", "script stopped: "},
+        {"memory error caught",
+         "local t = {} while true do pcall(function() t[#t + 1] = string.rep('x', 2^20) .. #t end) end",
+         "script stopped: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fake->alerts.clear();
+        fake->menuReturns = 0;
+        const auto host = load(std::string("function update(elapsed) ") + row.body + " end");
+        ASSERT_NE(ModchartState::lua, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(host->executeState("update", {Dynamic(0.5)}), Dynamic());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(ModchartState::lua, nullptr);
+        ASSERT_EQ(fake->alerts.size(), 1u);
+        EXPECT_NE(fake->alerts[0].first.find(row.reason), std::string::npos) << fake->alerts[0].first;
+        EXPECT_EQ(fake->menuReturns, 1);
+    }
+}
+
+TEST_F(ModchartStateTest, TheRewrittenLibraryFunctionsKeepTheirMeaning) {
+    const auto host = load(RUNNER);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"return select(2, xpcall(function() error('boom', 0) end, function(m) return 'handled ' .. m end))",
+         "handled boom"},
+        {"return select(2, xpcall(function(a, b) return a + b end, print, 2, 3))", "5"},
+        {"return select(2, xpcall(error, function() error('again') end))", "error in error handling"},
+        {"return tostring((pcall(xpcall, print)))", "false"},
+        {"local t = {3, 1, 2} table.sort(t) return table.concat(t, ',')", "1,2,3"},
+        {"local t = {3, 1, 2} table.sort(t, function(a, b) return a > b end) return table.concat(t, ',')",
+         "3,2,1"},
+        {"return select(2, pcall(table.sort, {1, 'x', 2}))", "attempt to compare"},
+        {"return os.date('!%Y-%m', 86400 * 40)", "1970-02"},
+        {"return select(2, pcall(os.date, string.rep('%c', 200)))", "format too long"},
+        {"return ('key = value'):match('^(%w+)%s*=%s*(%w+)$')", "key"},
+        {"return select(2, ('a,b,,c'):gsub(',', ';'))", "3"},
+        {"local n = 0 for w in ('one two three'):gmatch('%a+') do n = n + #w end return n", "11"},
+        {"return ('x'):rep(3, '-') .. string.find('hello', 'l+')", "x-x-x3"},
+    };
+    for (const auto& [code, expected] : cases) {
+        SCOPED_TRACE(code);
+        const std::string result = text(host->executeState("run", {Dynamic(code)}));
+        EXPECT_NE(result.find(expected), std::string::npos) << result;
+    }
+    EXPECT_TRUE(fake->alerts.empty());
+}
+
+// A value handed to a host function or read back as a global converts once per table, within a
+// count of values and bytes: a table that holds itself is an error, one shared many times is
+// cheap, and a number that is not finite never reaches the game.
+TEST_F(ModchartStateTest, ScriptValuesConvertWithinLimitsAndOnlyAsFiniteNumbers) {
+    // Conversions of up to 65536 values are slow in a sanitised build: the clock is not what this
+    // test is about.
+    ModchartState::timeBudgetMs = 60'000;
+    addProbe("hostKind", ModchartBridge::typed(std::function([](Dynamic v) {
+                 return std::string(v.isArray()    ? "array"
+                                    : v.isRecord() ? "record"
+                                    : v.isNull()   ? "nil"
+                                                   : "other");
+             })));
+    addProbe("hostHalf", ModchartBridge::typed(std::function([](double v) { return v / 2; })));
+    const auto host = load(std::string(RUNNER) + R"lua(
+shared = {} for i = 1, 40 do shared = {shared, shared, shared, shared} end
+cycle = {} cycle.self = cycle
+notANumber = 0 / 0
+)lua");
+    ASSERT_NE(ModchartState::lua, nullptr);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"return hostKind(shared)", "array"},
+        {"return select(2, pcall(hostKind, cycle))", "hostKind: a table holds itself"},
+        {"local t = {} for i = 1, 70000 do t[i] = i end return select(2, pcall(hostKind, t))",
+         "hostKind: the value holds more than 65536 values"},
+        {"local s = string.rep('x', 2^20) local t = {} for i = 1, 20 do t[i] = s end "
+         "return select(2, pcall(hostKind, t))",
+         "hostKind: the value holds more than 16 MiB of text"},
+        {"return select(2, pcall(hostHalf, 0 / 0))", "hostHalf: a number is not finite (nan)"},
+        {"return select(2, pcall(hostHalf, -1 / 0))", "hostHalf: a number is not finite (-inf)"},
+        {"return select(2, pcall(hostHalf, 'inf'))", "hostHalf: a number is not finite (inf)"},
+        {"return select(2, pcall(hostKind, {1, 0 / 0}))", "hostKind: a number is not finite (nan)"},
+        {"return hostHalf('5')", "2.5"},
+    };
+    for (const auto& [code, expected] : cases) {
+        SCOPED_TRACE(code);
+        const std::string result = text(host->executeState("run", {Dynamic(code)}));
+        EXPECT_NE(result.find(expected), std::string::npos) << result;
+    }
+    EXPECT_EQ(host->getVar("cycle", "float"), Dynamic());
+    EXPECT_EQ(host->getVar("notANumber", "float"), Dynamic());
+    EXPECT_TRUE(host->getVar("shared", "float").isArray());
+    EXPECT_NE(ModchartState::lua, nullptr);
     EXPECT_TRUE(fake->alerts.empty());
 }
 

@@ -306,4 +306,42 @@ TEST_F(SongTest, NestingBeyondAnyChartIsRefused) {
     EXPECT_NO_THROW((void)Song::parseJSONshit(inText));
 }
 
+// Every note and sustain piece becomes a sprite when the song starts: a chart that would make
+// more than the cap is refused with a message before anything is built.
+TEST_F(SongTest, ChartsThatWouldMakeTooManyNotesAreRefused) {
+    const auto chart = [](int32_t notes, double sustain) {
+        std::string text = R"({"song": {"bpm": 120, "notes": [{"sectionNotes": [)";
+        for (int32_t i = 0; i < notes; ++i)
+            text += (i ? "," : "") + std::string("[") + std::to_string(i) + ", 0, " +
+                    std::to_string(sustain) + "]";
+        return text + "]}]}}";
+    };
+    struct Case {
+        const char* what;
+        int32_t notes;
+        double sustain;
+        int64_t objects;
+    };
+    // At 120 beats a minute a step lasts 125 ms.
+    const Case refused[] = {
+        {"long sustains", 20000, 1e9, 20000 * int64_t(1 + Song::MAX_SUSTAIN_STEPS)},
+        {"one note over", int32_t(Song::MAX_CHART_OBJECTS) + 1, 0, Song::MAX_CHART_OBJECTS + 1},
+        {"pieces over", 64, 125.0 * 1024, 64 * 1025},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            (void)Song::parseJSONshit(chart(c.notes, c.sustain), "big");
+            ADD_FAILURE() << "the chart was accepted";
+        } catch (const ChartError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "The chart big has too many notes: " + std::to_string(c.objects) +
+                          " notes and sustain pieces, at most 65536");
+        }
+    }
+    EXPECT_EQ(Song::parseJSONshit(chart(int32_t(Song::MAX_CHART_OBJECTS), 0))->notes[0]->sectionNotes.size(),
+              std::size_t(Song::MAX_CHART_OBJECTS));
+    EXPECT_EQ(Song::parseJSONshit(chart(63, 125.0 * 1024))->notes[0]->sectionNotes.size(), 63u);
+}
+
 } // namespace

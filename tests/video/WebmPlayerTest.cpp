@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -286,6 +291,89 @@ TEST_F(WebmPlayerTest, AHundredReopensLeaveNothingBehind) {
     player->dispose();
     EXPECT_FALSE(player->webmDecoder);
     EXPECT_FALSE(player->hasEventListener(platform::Event::ENTER_FRAME));
+}
+
+// The first video packet of the file's bytes, as the demuxer hands it out.
+std::vector<uint8_t> firstVideoPacket(const std::vector<uint8_t>& bytes) {
+    std::size_t at = 0;
+    const auto reader = video::WebmModule::createReader(
+        [&](int32_t count) {
+            const std::size_t n = std::min(bytes.size() - at, std::size_t(count));
+            std::vector<uint8_t> out(bytes.begin() + std::ptrdiff_t(at),
+                                     bytes.begin() + std::ptrdiff_t(at + n));
+            at += n;
+            return out;
+        },
+        [&](double offset, int32_t) {
+            at = std::size_t(offset);
+            return 0;
+        },
+        [&] { return double(at); });
+    const auto decoder = video::WebmModule::createDecoder(reader, false);
+    std::vector<uint8_t> packet;
+    video::WebmModule::step(
+        *decoder, [&](double, std::span<const uint8_t> data) { packet.assign(data.begin(), data.end()); },
+        nullptr);
+    return packet;
+}
+
+// A VP8 key frame states its own picture size after its start code: a 64x64 stream whose frame
+// claims 16383x16383 would have the codec allocate close to a gigabyte. Such a frame is refused
+// before the codec sees it, first frame or later.
+TEST_F(WebmPlayerTest, AFrameClaimingMoreThanTheSizeLimitIsNotDecoded) {
+    const std::string path = clip("small.webm", 64, 64, 2, 10);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> frame = firstVideoPacket(bytes);
+    ASSERT_GT(frame.size(), 10u);
+    ASSERT_EQ(frame[3], 0x9d);
+    std::vector<uint8_t> huge = frame;
+    for (int i : {6, 8}) {
+        huge[std::size_t(i)] = 0xff;
+        huge[std::size_t(i) + 1] = 0x3f;
+    }
+    EXPECT_FALSE(video::WebmModule::decode(*video::WebmModule::decoderInit(), huge));
+    const auto codec = video::WebmModule::decoderInit();
+    EXPECT_TRUE(video::WebmModule::decode(*codec, frame));
+    EXPECT_FALSE(video::WebmModule::decode(*codec, huge));
+    video::WebmModule::Picture picture;
+    EXPECT_TRUE(video::WebmModule::decode(*codec, frame));
+    ASSERT_TRUE(video::WebmModule::getFrame(*codec, picture));
+    EXPECT_EQ(picture.width, 64);
+}
+
+// An element's claimed size is checked before libwebm reads it: a few bytes claiming gigabytes
+// for a header or a title fail to open instead of being allocated as claimed.
+TEST_F(WebmPlayerTest, ElementsClaimingGigabytesFailToOpen) {
+    const std::vector<std::vector<uint8_t>> files = {
+        {0x1A, 0x45, 0xDF, 0xA3, 0x01, 0x00, 0x00, 0x00, 0x77, 0x00, 0x00, 0x00, 0x42, 0x82, 0x01, 0x00,
+         0x00, 0x00, 0x76, 0x00, 0x00, 0x00, 'w',  'e',  'b',  'm',  'w',  'e',  'b',  'm',  'x'},
+        {0x1A, 0x45, 0xDF, 0xA3, 0x87, 0x42, 0x82, 0x84, 'w',  'e',  'b',  'm',  0x18, 0x53, 0x80, 0x67, 0x01,
+         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x15, 0x49, 0xA9, 0x66, 0x01, 0x00, 0x00, 0x00, 0x77, 0x00,
+         0x00, 0x00, 0x7B, 0xA9, 0x01, 0x00, 0x00, 0x00, 0x76, 0x00, 0x00, 0x00, 't',  'i',  't',  'l',  'e'},
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto path = dir.path() / ("claims" + std::to_string(i) + ".webm");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(files[i].data()), std::streamsize(files[i].size()));
+        auto player = make<WebmPlayer>();
+        EXPECT_THROW(player->fuck(make<WebmIoFile>(path.string()), false), vudizi::Error);
+        EXPECT_FALSE(player->bitmapData);
+    }
+}
+
+// A FIFO (or any file that is not a regular one) where a video is expected is refused at once,
+// never waited on.
+TEST_F(WebmPlayerTest, AVideoThatIsNoRegularFileIsRefusedAtOnce) {
+    const auto fifo = dir.path() / "cutscene.webm";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        (void)make<WebmIoFile>(fifo.string());
+        ADD_FAILURE() << "the FIFO opened";
+    } catch (const vudizi::Error& error) {
+        EXPECT_NE(std::string(error.what()).find("is not a regular file"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

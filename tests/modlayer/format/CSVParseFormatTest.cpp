@@ -67,3 +67,24 @@ TEST(CSVParseFormatTest, AMatchLimitHitIsReportedAndTheBaseKept) {
     ASSERT_EQ(recorder.reports.size(), 1u);
     EXPECT_EQ(recorder.reports[0].message.rfind("CSV Merge error (data/t.csv) : ", 0), 0u);
 }
+
+// Each key's change rows are folded into one row first, so that a merge of many rows sharing a
+// key takes time linear in the two tables; the cells come out as row-by-row overwriting leaves
+// them (a later, shorter change row keeps the tail of an earlier, longer one).
+TEST(CSVParseFormatTest, ManyRowsOfOneKeyMergeAsRowByRowOverwritingWould) {
+    const CSVParseFormat csv(",", false);
+    EXPECT_EQ(csv.merge("id,v\nb,x,y,z\nb,x\nc,q", "id,v\nb,1,2,3\nb,9\nc,5,6", "id"),
+              "id,v\r\nb,9,2,3\r\nb,9\r\nc,5");
+
+    const int rows = 40000;
+    std::string base = "id,v\n";
+    std::string changes = "id,v\n";
+    for (int i = 0; i < rows; ++i) {
+        base += (i % 2 ? "odd,0\n" : "k" + std::to_string(i) + ",0\n");
+        changes += (i % 2 ? "odd," + std::to_string(i) + "\n" : "k" + std::to_string(i) + ",new\n");
+    }
+    const std::string merged = csv.merge(base, changes, "id");
+    EXPECT_EQ(merged.find(",0\r\n"), std::string::npos) << "every base row was changed";
+    EXPECT_NE(merged.find("\r\nodd," + std::to_string(rows - 1) + "\r\n"), std::string::npos);
+    EXPECT_NE(merged.find("\r\nk0,new\r\n"), std::string::npos);
+}

@@ -88,3 +88,42 @@ TEST(XMLParseFormatTest, AppendsJoinTheTextsInsideOneDataRoot) {
     plain.stripHeaders.reset();
     EXPECT_EQ(plain.append("<data><a/></data>", "<data><b/></data>", "id"), "<data><a/><b/></data>");
 }
+
+// Children meet only the children of the same name, so a merge over many differently named
+// elements takes one pairing each; a merge whose matches multiply past the step budget is
+// reported as a merge error and the base kept, instead of running for minutes.
+TEST(XMLParseFormatTest, LargeMergesFinishOrAreReportedAsMergeErrors) {
+    const XMLParseFormat xml;
+    std::string base = "<data>";
+    std::string changes = "<data>";
+    for (int i = 0; i < 4000; ++i) {
+        const std::string name = "e" + std::to_string(i);
+        base += "<" + name + " id=\"" + name + "\"/>";
+        changes += "<" + name + "><merge key=\"id\" id=\"" + name + "\"/><child/></" + name + ">";
+    }
+    base += "</data>";
+    changes += "</data>";
+    {
+        modtest::ReportRecorder recorder;
+        const std::string merged = xml.merge(base, changes, "data/wide.xml");
+        EXPECT_TRUE(recorder.reports.empty());
+        EXPECT_NE(merged.find("<e0 id=\"e0\"><child/></e0>"), std::string::npos);
+        EXPECT_NE(merged.find("<e3999 id=\"e3999\"><child/></e3999>"), std::string::npos);
+    }
+
+    std::string sameBase = "<data>";
+    std::string sameChanges = "<data>";
+    for (int i = 0; i < 3000; ++i) {
+        sameBase += "<item id=\"" + std::to_string(i) + "\"/>";
+        sameChanges += "<item><merge key=\"id\" id=\"" + std::to_string(i) + "\"/><x/></item>";
+    }
+    sameBase += "</data>";
+    sameChanges += "</data>";
+    modtest::ReportRecorder recorder;
+    EXPECT_EQ(xml.merge(sameBase, sameChanges, "data/items.xml"), sameBase);
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    EXPECT_EQ(recorder.reports[0].code, "merge_error");
+    EXPECT_EQ(recorder.reports[0].message,
+              "Error combining XML files during merge (data/items.xml) the merge needs more than " +
+                  std::to_string(XMLMerge::MAX_STEPS) + " steps");
+}
