@@ -216,10 +216,9 @@ void drawButton(cairo_t* cr, const Picture& p, double w, double h) {
         cairo_stroke(cr);
     }
     cairo_restore(cr);
-    const uint32_t top = p.lit ? shade(base, -0.2) : 0xFFFFFFFF;
-    const uint32_t bottom = p.lit ? shade(base, -0.5) : shade(base, 0.55);
-    Art::lettering(cr, p.text, w * 0.08, h * 0.16, w * 0.84, h * 0.68, top, bottom,
-                   p.lit ? 0xFFFFFFFF : shade(base, -0.75), 0.12);
+    const uint32_t top = p.lit ? shade(base, 0.3) : 0xFFFFFFFF;
+    const uint32_t bottom = p.lit ? shade(base, -0.15) : shade(base, 0.55);
+    Art::lettering(cr, p.text, w * 0.08, h * 0.16, w * 0.84, h * 0.68, top, bottom, shade(base, -0.8), 0.12);
 }
 
 void drawLogo(cairo_t* cr, const Picture& p, double w, double h) {

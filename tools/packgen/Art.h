@@ -27,6 +27,7 @@ struct Picture {
     bool bold = true;    // glyphs: the bold set or the plain one
     bool lit = false;    // buttons and arrows: the highlighted state
     int facing = 1;      // figures: +1 looks right, -1 left
+    double level = -1;   // scenes: the height share where a floor or ridge begins; -1 for its own
 };
 
 // Draws the pack's art with cairo: anti-aliased paths, strokes, gradients and text in the two

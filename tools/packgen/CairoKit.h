@@ -119,20 +119,25 @@ inline Canvas render(int width, int height, bool antialias, const std::function<
     draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+    // cairo keeps its pixels premultiplied; the canvas keeps straight alpha.
     Canvas canvas(width, height);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    uint32_t* out = canvas.data();
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x, ++out) {
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
-            if (a == 0) continue;
+            if (a == 0 || a == 255) {
+                *out = a == 0 ? 0u : p;
+                continue;
+            }
             auto un = [&](int shift) {
                 const uint32_t c = (p >> shift) & 0xFF;
                 return std::min<uint32_t>(255, (c * 255 + a / 2) / a) << shift;
             };
-            canvas.blend(x, y, (a << 24) | un(16) | un(8) | un(0));
+            *out = (a << 24) | un(16) | un(8) | un(0);
         }
     }
     cairo_surface_destroy(surface);

@@ -411,10 +411,10 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
         const double knee = std::min(80.0, pose.crouch * 5);
         for (const double side : {-1.0, 1.0}) {
             double fx = 0, fy = 0;
-            limb(cr, side * 5 * build, hipY, side * 6 + knee * 0.6, 20, -knee * 1.2, 20, 9.5 * build, look.bottom, ink,
+            limb(cr, side * 5 * build, hipY, side * 6 + knee * 0.6, 20, -knee * 1.2, 20, 12.5 * build, look.bottom, ink,
                  &fx, &fy);
             // Shoes.
-            ellipse(cr, fx + 2.5, fy + 1, 6.5, 3.5);
+            ellipse(cr, fx + 3, fy + 1, 8, 4.2);
             fillAndOutline(cr, look.shoes, ink.edge, ink.line);
         }
         if (look.coat) {
@@ -430,8 +430,8 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
     }
 
     // Back arm, torso, head, front arm with the microphone.
-    const double shoulderW = 11 * build;
-    limb(cr, sx - shoulderW * 0.7, sy + 3, pose.backShoulder, 15, pose.backElbow, 14, 7 * build, shade(top, -0.2),
+    const double shoulderW = 14 * build;
+    limb(cr, sx - shoulderW * 0.7, sy + 3, pose.backShoulder, 15, pose.backElbow, 14, 9.5 * build, shade(top, -0.2),
          ink);
     cairo_new_path(cr);
     if (look.style == Hair::GHOST) {
@@ -442,8 +442,8 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
     } else {
         cairo_move_to(cr, sx - shoulderW, sy);
         cairo_line_to(cr, sx + shoulderW, sy);
-        cairo_line_to(cr, 9 * build + pose.sway * 0.4, hipY + 2);
-        cairo_line_to(cr, -9 * build + pose.sway * 0.4, hipY + 2);
+        cairo_line_to(cr, 12 * build + pose.sway * 0.4, hipY + 3);
+        cairo_line_to(cr, -12 * build + pose.sway * 0.4, hipY + 3);
     }
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(sx - shoulderW, 0, sx + shoulderW, 0);
@@ -483,10 +483,10 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
     hairFront(cr, look, hx, hy, r, ink);
 
     double mx = 0, my = 0;
-    limb(cr, sx + shoulderW * 0.6, sy + 3, pose.frontShoulder, 15, pose.frontElbow, 14, 7 * build, top, ink, &mx,
+    limb(cr, sx + shoulderW * 0.6, sy + 3, pose.frontShoulder, 15, pose.frontElbow, 14, 9.5 * build, top, ink, &mx,
          &my);
     // The hand and its microphone.
-    ellipse(cr, mx, my, 3.6, 3.6);
+    ellipse(cr, mx, my, 4.6, 4.6);
     fillAndOutline(cr, look.skin, ink.edge, ink.line * 0.8);
     const double a = (pose.frontShoulder + pose.frontElbow) * M_PI / 180;
     cairo_new_path(cr);
@@ -530,8 +530,8 @@ void Art::figure(cairo_t* cr, const Picture& p, double w, double h) {
     const double margin = std::max(1.0, h * 0.03);
     double fh = h - 2 * margin;
     if (look.speaker) fh *= 0.78;
-    const double u = std::min(fh / 100, w / 70);
-    const Ink ink{p.pixel ? std::max(1.0, 1.2 / u) : 1.6, 0xFF18121E};
+    const double u = std::min(fh / 112, w / 70);
+    const Ink ink{p.pixel ? std::max(1.0, 1.2 / u) : 2.0, 0xFF18121E};
     cairo_save(cr);
     cairo_translate(cr, w / 2, h - margin);
     if (look.speaker) {
@@ -573,6 +573,8 @@ void Art::icon(cairo_t* cr, const Picture& p, double w, double h) {
     const double hx = w / 2, hy = h * 0.44;
     const Ink ink{p.pixel ? 1.0 : std::max(1.5, r * 0.07), 0xFF18121E};
     cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h * 0.8);
+    cairo_clip(cr);
     if (losing) {
         // Losing: the head droops sideways.
         cairo_translate(cr, hx, hy);

@@ -76,6 +76,7 @@ Picture pictureOf(const Json& spec, Picture p = {}) {
     p.bold = spec.value("bold", p.bold);
     p.lit = spec.value("lit", p.lit);
     p.facing = spec.value("facing", p.facing);
+    p.level = spec.value("level", p.level);
     return p;
 }
 

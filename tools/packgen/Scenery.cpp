@@ -420,6 +420,7 @@ void Art::scene(cairo_t* cr, const Picture& p, double w, double h) {
     const std::string& s = p.subject;
     const uint32_t seed = seedOf(p.text + s);
     const uint32_t c = p.color;
+    const auto level = [&](double own) { return p.level >= 0 ? p.level : own; };
     if (s == "sky")
         sceneSky(cr, c, w, h, false, seed);
     else if (s == "night")
@@ -427,21 +428,21 @@ void Art::scene(cairo_t* cr, const Picture& p, double w, double h) {
     else if (s == "stars")
         sceneStars(cr, w, h, seed);
     else if (s == "mountains")
-        sceneRidge(cr, c, w, h, 0.75, 0.35, 7, true, seed);
+        sceneRidge(cr, c, w, h, level(0.75), 0.35, 7, true, seed);
     else if (s == "hills")
-        sceneRidge(cr, c, w, h, 0.6, 0.2, 5, false, seed);
+        sceneRidge(cr, c, w, h, level(0.6), 0.2, 5, false, seed);
     else if (s == "clouds")
         sceneClouds(cr, c, w, h, seed, 1.0);
     else if (s == "fog")
         sceneClouds(cr, c, w, h, seed, 3.0);
     else if (s == "grass")
-        sceneFloor(cr, c, w, h, 0.08, false, true, seed);
+        sceneFloor(cr, c, w, h, level(0.08), false, true, seed);
     else if (s == "dirt")
         sceneRidge(cr, c, w, h, 0.85, 0.1, 9, false, seed);
     else if (s == "floor")
-        sceneFloor(cr, c, w, h, 0.02, true, false, seed);
+        sceneFloor(cr, c, w, h, level(0.02), true, false, seed);
     else if (s == "street")
-        sceneFloor(cr, c, w, h, 0.05, false, false, seed);
+        sceneFloor(cr, c, w, h, level(0.05), false, false, seed);
     else if (s == "city")
         sceneCity(cr, c, w, h, seed, false, 0);
     else if (s == "windows")
@@ -508,7 +509,7 @@ void Art::scene(cairo_t* cr, const Picture& p, double w, double h) {
         sceneFloor(cr, c, w, h, 0.0, true, false, seed);
     } else if (s == "stageback") {
         sceneWall(cr, c, w, h, true);
-        sceneFloor(cr, shade(opaque(c), -0.2), w, h, 0.8, false, false, seed);
+        sceneFloor(cr, shade(opaque(c), -0.2), w, h, level(0.8), false, false, seed);
     } else if (s == "banner") {
         vertical(cr, 0, h, shade(opaque(c), 0.2), shade(opaque(c), -0.1));
         cairo_paint(cr);
