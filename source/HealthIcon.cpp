@@ -25,7 +25,8 @@ void HealthIcon::construct(std::optional<std::string> character, bool isPlayer) 
 
 void HealthIcon::update(double elapsed) {
     VzSprite::update(elapsed);
-    if (sprTracker) setPosition(sprTracker->x + sprTracker->width + 10, sprTracker->y - 30);
+    // A tracked row of sprite letters is a group: its width is the span of its letters.
+    if (sprTracker) setPosition(sprTracker->x + sprTracker->get_width() + 10, sprTracker->y - 30);
 }
 
 } // namespace game

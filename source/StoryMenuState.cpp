@@ -191,7 +191,8 @@ void StoryMenuState::update(double elapsed) {
     scoreText->set_text("WEEK SCORE:" + vudizi::num::toText(lerpScore));
 
     txtWeekTitle->set_text(upperCase(weekNames[static_cast<std::size_t>(curWeek)]));
-    txtWeekTitle->set_x(VzG::width - (txtWeekTitle->width + 10));
+    // The width of the text just set, measured now, not the one it had before.
+    txtWeekTitle->set_x(VzG::width - (txtWeekTitle->get_width() + 10));
 
     difficultySelectors->set_visible(isWeekUnlocked(curWeek));
 

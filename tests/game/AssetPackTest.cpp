@@ -1,7 +1,11 @@
+#include "engine/core/VzRect.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
+#include "engine/sprites/animation/VzAnimation.h"
+#include "engine/sprites/animation/VzAnimationController.h"
 #include "kit/Error.h"
 #include "platform/display/AssetType.h"
 #include "platform/display/Assets.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Event.h"
 #include "platform/display/Sound.h"
 #include "tests/engine/sprites/SpriteFixture.h"
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,6 +194,134 @@ TEST_F(AssetPackTest, EveryCharacterAnimationResolves) {
         EXPECT_TRUE(sprite->animation->get_curAnim()) << id;
     }
     EXPECT_EQ(ids.size(), 29u);
+}
+
+// Where a frame's pixels are opaque, as a box inside the frame; empty when none are.
+struct InkBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    [[nodiscard]] bool empty() const { return right <= left || bottom <= top; }
+};
+
+InkBox inkOf(const platform::BitmapData& sheet, const vudizi::math::VzRect& r) {
+    InkBox box{static_cast<int>(r.width), static_cast<int>(r.height), 0, 0};
+    for (int y = 0; y < static_cast<int>(r.height); ++y)
+        for (int x = 0; x < static_cast<int>(r.width); ++x)
+            if ((sheet.getPixel32(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y) >> 24) > 128) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box;
+}
+
+// The size a figure must have where the stages put it. The plain stage, every stage's fallback,
+// sets the opponent at (100, 100), the girlfriend at (400, 130) and the player at (770, 450),
+// with the front of its floor at y 600 and its camera at zoom 0.9 (720 / 0.9 = 800 world units
+// tall). The game draws a frame at its position less the animation's offset, scaled by the id's
+// closing scale and mirrored when the id is flipped. So, for every frame of every animation
+// played in a song:
+//   - the figure's lowest opaque row reaches the floor: y - offset + bottom * scale >= 600, the
+//     figure at least as tall as the drop from its position to the floor;
+//   - its opaque height fits the camera's view: (bottom - top) * scale <= 800;
+//   - it stands on the spot of its resting pose: the feet within a tenth of the figure's height
+//     of the resting frame's, so no pose jumps off the floor.
+// The pixel-art ids stand on the school stages at six times their size; they keep the last rule.
+TEST_F(AssetPackTest, EveryCharacterFrameIsAsLargeAsItsStagePositionExpects) {
+    const Json table = packgen::GameTables::characters();
+    for (const Json& ch : table.at("characters")) {
+        const std::string id = ch.at("id").get<std::string>();
+        SCOPED_TRACE(id);
+        const std::string key = ch.at("atlas").get<std::string>(), lib = ch.value("lib", "");
+        const bool packer = ch.value("packer", false), pixel = ch.value("pixel", false);
+        const double scale = ch.value("scale", 1.0);
+        const bool player = id.starts_with("bf"), girlfriend = id.starts_with("gf");
+        const bool mirrored = ch.value("flipX", false) != player;
+        const double px = player ? 770 : girlfriend ? 400 : 100, py = player ? 450 : girlfriend ? 130 : 100;
+        const auto sprite = atlasSprite(key, lib, packer);
+        ASSERT_TRUE(sprite);
+        const auto sheet = Assets::getBitmapData(assetId(lib, "images/" + key + ".png"), false);
+        ASSERT_TRUE(sheet);
+        std::vector<Json> anims;
+        for (const Json& a : ch.at("anims")) anims.push_back(a);
+        const Json& offsets = ch.at("offsets");
+        // The resting pose first: the dancers rest on "danceRight", the others on "idle".
+        std::stable_sort(anims.begin(), anims.end(), [](const Json& a, const Json& b) {
+            const auto rest = [](const Json& x) { return x.at(0) == "idle" || x.at(0) == "danceRight"; };
+            return rest(a) && !rest(b);
+        });
+        std::optional<double> restFeet, restCentre;
+        for (const Json& a : anims) {
+            const std::string name = a.at(0).get<std::string>(), prefix = a.at(1).get<std::string>();
+            bool inSong = false;
+            for (const char* start : {"idle", "sing", "dance", "hey", "scared", "cheer", "sad", "hair"})
+                inSong = inSong || name.starts_with(start);
+            if (!inSong) continue;
+            if (a.size() > 2)
+                sprite->animation->addByIndices(name, prefix, indices(a.at(2)), "", 24, false);
+            else
+                sprite->animation->addByPrefix(name, prefix, 24, false);
+            const auto anim = sprite->animation->getByName(name);
+            ASSERT_TRUE(anim && anim->frames) << name;
+            double ox = 0, oy = 0;
+            for (const std::string& from : {std::string("danceRight"), std::string("idle"), name})
+                if (offsets.contains(from)) {
+                    ox = offsets[from].at(0).get<double>();
+                    oy = offsets[from].at(1).get<double>();
+                }
+            for (const int32_t index : *anim->frames) {
+                const auto& rect = sprite->frames->frames.at(static_cast<std::size_t>(index))->get_frame();
+                const InkBox ink = inkOf(*sheet, *rect);
+                ASSERT_FALSE(ink.empty()) << name << " frame " << index;
+                const double feet = py - oy + ink.bottom * scale;
+                const double height = (ink.bottom - ink.top) * scale;
+                const double left = mirrored ? rect->width - ink.right : ink.left;
+                const double centre = px - ox + (left + (ink.right - ink.left) / 2.0) * scale;
+                if (!pixel) {
+                    EXPECT_GE(feet, 600) << name << ": the feet reach the floor";
+                    EXPECT_LE(height, 800) << name << ": the whole figure fits the view";
+                }
+                if (!restFeet) {
+                    restFeet = feet;
+                    restCentre = centre;
+                }
+                EXPECT_NEAR(feet, *restFeet, height / 10) << name << ": stands where the resting pose stands";
+                EXPECT_NEAR(centre, *restCentre, height / 4) << name << ": stays on the resting pose's spot";
+            }
+        }
+    }
+}
+
+// The generator can write each frame's name and number over its picture for developers; the
+// default pack has none. Those labels were drawn in opaque black, which the art never uses (its
+// ink is 0x18121E, its shadows translucent): a label leaves fully black pixels, so no image the
+// play screen shows may hold one.
+TEST_F(AssetPackTest, NoPlayScreenPictureCarriesALabel) {
+    std::vector<std::string> images = {"assets/images/NOTE_assets.png",
+                                       "week6:assets/week6/images/weeb/pixelUI/arrows-pixels.png",
+                                       "week6:assets/week6/images/weeb/pixelUI/arrowEnds.png",
+                                       "assets/images/iconGrid.png",
+                                       "assets/images/healthBar.png",
+                                       "assets/images/ready.png",
+                                       "assets/images/set.png",
+                                       "assets/images/go.png"};
+    for (const char* rating : {"sick", "good", "bad", "shit", "combo"})
+        images.push_back(std::string("assets/images/") + rating + ".png");
+    for (int d = 0; d < 10; ++d) images.push_back("assets/images/num" + std::to_string(d) + ".png");
+    std::set<std::string> sheets;
+    const Json table = packgen::GameTables::characters();
+    for (const Json& ch : table.at("characters")) {
+        const std::string lib = ch.value("lib", "");
+        sheets.insert(assetId(lib, "images/" + ch.at("atlas").get<std::string>() + ".png"));
+    }
+    images.insert(images.end(), sheets.begin(), sheets.end());
+    for (const std::string& id : images) {
+        const auto bitmap = Assets::getBitmapData(id, false);
+        ASSERT_TRUE(bitmap) << id;
+        const auto words = bitmap->data();
+        const auto black = std::count(words.begin(), words.end(), 0xFF000000u);
+        EXPECT_EQ(black, 0) << id << ": label-black pixels";
+    }
 }
 
 TEST_F(AssetPackTest, EverySoundDecodesWithItsLength) {

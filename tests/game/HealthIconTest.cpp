@@ -1,5 +1,6 @@
 #include "source/HealthIcon.h"
 #include "engine/core/VzPoint.h"
+#include "engine/core/VzTypedSpriteGroup.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
 #include "source/CharacterTable.h"
 #include "tests/game/StageArtFixture.h"
@@ -120,6 +121,17 @@ TEST_F(HealthIconTest, ATrackedSpriteCarriesTheIconToItsRight) {
     text->set_x(0);
     icon->update(0.1);
     EXPECT_EQ(icon->x, 210);
+
+    // A row of sprite letters is a group, as wide as its letters reach.
+    auto row = make<group::VzTypedSpriteGroup<VzSprite>>(40, 50);
+    for (const double at : {40.0, 140.0}) {
+        auto letter = make<VzSprite>(at, 50);
+        letter->makeGraphic(60, 60);
+        row->add(letter);
+    }
+    icon->sprTracker = row;
+    icon->update(0.1);
+    EXPECT_EQ(icon->x, 40 + 160 + 10);
 }
 
 } // namespace

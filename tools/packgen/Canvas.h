@@ -20,6 +20,7 @@ public:
     [[nodiscard]] uint32_t pixel(int x, int y) const;
     // Row after row, width() words each.
     [[nodiscard]] const uint32_t* data() const { return _pixels.data(); }
+    [[nodiscard]] uint32_t* data() { return _pixels.data(); }
 
     // Colours are 0xAARRGGBB; drawing blends over what is there.
     void blend(int x, int y, uint32_t argb, double coverage = 1.0);

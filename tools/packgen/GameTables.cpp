@@ -49,6 +49,9 @@ Json GameTables::images(const std::filesystem::path& sources) {
                              {"size", {80, 100}},
                              {"color", colorOf(prop->atlas)},
                              {"shape", "figure"},
+                             {"art", "figure"},
+                             {"subject", std::string(prop->library) == "week6" ? "fan" : "dancer"},
+                             {"pixel", std::string(prop->library) == "week6"},
                              {"anims", Json::array()}});
             it = props.end() - 1;
         }
@@ -78,23 +81,39 @@ Json GameTables::images(const std::filesystem::path& sources) {
     }
     for (Json& p : props) images.push_back(std::move(p));
 
-    // The icon cells are labelled with the names the game's icon table gives them.
-    std::vector<std::string> labels;
+    // The icon cells show the faces the game's icon table gives them, and are labelled with
+    // their names for the debug look.
+    std::vector<std::string> labels, subjects, poses;
     for (const t::IconEntry& icon : t::kIcons)
         for (std::size_t i = 0; i < icon.cells.size(); ++i) {
             const auto cell = static_cast<std::size_t>(icon.cells[i]);
-            if (labels.size() <= cell) labels.resize(cell + 1);
-            if (labels[cell].empty())
-                labels[cell] = std::string(icon.name) + (i == 1 ? " losing" : i == 2 ? " winning" : "");
+            if (labels.size() <= cell) {
+                labels.resize(cell + 1);
+                subjects.resize(cell + 1);
+                poses.resize(cell + 1);
+            }
+            if (labels[cell].empty()) {
+                const std::string pose = i == 1 ? "losing" : i == 2 ? "winning" : "";
+                labels[cell] = std::string(icon.name) + (pose.empty() ? "" : " " + pose);
+                subjects[cell] = std::string(icon.name);
+                poses[cell] = pose;
+            }
         }
     for (Json& image : images) {
         if (image["id"] != std::string(t::kIconGrid)) continue;
         std::size_t cell = 0;
         for (Json& row : image["rows"]) {
-            Json names = Json::array();
-            for (std::size_t i = 0; i < row["colors"].size(); ++i, ++cell)
-                names.push_back(cell < labels.size() && !labels[cell].empty() ? labels[cell] : "spare");
+            Json names = Json::array(), who = Json::array(), how = Json::array();
+            for (std::size_t i = 0; i < row["colors"].size(); ++i, ++cell) {
+                const bool used = cell < labels.size() && !labels[cell].empty();
+                names.push_back(used ? labels[cell] : "spare");
+                who.push_back(used ? subjects[cell] : "face");
+                how.push_back(used ? poses[cell] : "");
+            }
             row["labels"] = names;
+            row["art"] = "icon";
+            row["subjects"] = who;
+            row["poses"] = how;
         }
     }
     return list;
@@ -105,14 +124,31 @@ Json GameTables::characters() {
     Json list = Json::array();
     for (const t::CharacterEntry& entry : t::kCharacters) {
         Json anims = Json::array();
+        // The ids starting "bf" play the player's side, the others the opponent's: a side's own
+        // entries name the same frames, so the other side's add nothing to draw.
+        const t::Side away = std::string_view(entry.id).starts_with("bf") ? t::Side::OPPONENT : t::Side::PLAYER;
         for (const t::AnimationEntry& a : entry.animations) {
+            if (a.side == away) continue;
             Json anim = Json::array({std::string(a.name), std::string(a.prefix)});
             if (a.byIndices) anim.push_back(Json(std::vector<int32_t>(a.indices.begin(), a.indices.end())));
             anims.push_back(anim);
         }
-        bool pixel = false;
-        for (const t::ClosingStep& step : entry.closing) pixel = pixel || step.kind == t::StepKind::SCALE;
+        bool pixel = false, flipX = false;
+        double scale = 1;
+        for (const t::ClosingStep& step : entry.closing) {
+            if (step.kind == t::StepKind::SCALE) {
+                pixel = true;
+                scale = step.amount;
+            }
+            flipX = flipX || step.kind == t::StepKind::FLIP_X;
+        }
+        // A later pair for the same name replaces an earlier one, as the game reads them.
+        Json offsets = Json::object();
+        for (const t::OffsetEntry& o : entry.offsets) offsets[std::string(o.name)] = {o.x, o.y};
         list.push_back({{"id", std::string(entry.id)},
+                        {"flipX", flipX},
+                        {"scale", scale},
+                        {"offsets", offsets},
                         {"atlas", std::string(entry.atlas)},
                         {"lib", std::string(entry.library)},
                         {"packer", entry.kind == t::AtlasKind::PACKER},

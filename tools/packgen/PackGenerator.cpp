@@ -1,5 +1,6 @@
 #include "tools/packgen/PackGenerator.h"
 
+#include "tools/packgen/Art.h"
 #include "tools/packgen/ChartMaker.h"
 #include "tools/packgen/GameTables.h"
 #include "tools/packgen/OggWriter.h"
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
+#include <tuple>
 #include <set>
 #include <stdexcept>
 
@@ -21,20 +24,20 @@ using Json = nlohmann::json;
 
 namespace {
 
-uint32_t colorOf(const Json& entry, uint32_t fallback = 0xFF808080) {
-    if (!entry.contains("color")) return fallback;
-    const std::string hex = entry["color"].get<std::string>();
+uint32_t colorOf(const Json& spec, uint32_t fallback = 0xFF808080) {
+    if (!spec.contains("color")) return fallback;
+    const std::string hex = spec["color"].get<std::string>();
     const uint32_t v = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
     return hex.size() > 6 ? v : (0xFF000000u | v);
 }
 
-std::string libraryFolder(const Json& entry) {
-    const std::string lib = entry.value("lib", "");
+std::string libraryFolder(const Json& spec) {
+    const std::string lib = spec.value("lib", "");
     return lib.empty() ? "assets/" : "assets/" + lib + "/";
 }
 
-std::string imagePath(const Json& image) {
-    return libraryFolder(image) + "images/" + image.at("id").get<std::string>();
+std::string imagePath(const Json& spec) {
+    return libraryFolder(spec) + "images/" + spec.at("id").get<std::string>();
 }
 
 std::string lastPart(const std::string& key) {
@@ -57,7 +60,25 @@ struct Run {
     uint32_t color = 0;
     bool hasColor = false;
     bool labelled = true;
+    Picture picture;
+    std::vector<int> box; // x, y, w, h of the art inside the cell; empty for the whole cell
 };
+
+// The drawn art a description asks for, over what it inherits.
+Picture pictureOf(const Json& spec, Picture p = {}) {
+    p.art = spec.value("art", p.art);
+    p.text = spec.value("text", p.text);
+    p.subject = spec.value("subject", p.subject);
+    p.pose = spec.value("pose", p.pose);
+    if (spec.contains("dir") && spec["dir"].is_string()) p.direction = spec["dir"].get<std::string>();
+    if (spec.contains("color")) p.color = colorOf(spec);
+    p.pixel = spec.value("pixel", p.pixel);
+    p.bold = spec.value("bold", p.bold);
+    p.lit = spec.value("lit", p.lit);
+    p.facing = spec.value("facing", p.facing);
+    p.level = spec.value("level", p.level);
+    return p;
+}
 
 // A prefix such as "BF NOTE UP0" asks for frames named "BF NOTE UP0000", "BF NOTE UP0001" ...:
 // the frames take the prefix without its closing 0 as their base.
@@ -105,6 +126,16 @@ void writeSheet(PackWriter& writer, const TextPainter* painter, const std::strin
             cell.color = run.hasColor ? run.color : color;
             cell.step = d;
             cell.steps = drawings;
+            cell.picture = run.picture;
+            if (!run.hasColor && run.picture.art.empty()) cell.picture.color = cell.color;
+            cell.picture.step = d;
+            cell.picture.steps = drawings;
+            if (run.box.size() == 4) {
+                cell.boxX = run.box[0];
+                cell.boxY = run.box[1];
+                cell.boxW = run.box[2];
+                cell.boxH = run.box[3];
+            }
             if (run.labelled) {
                 if (!title.empty()) cell.lines.push_back(title);
                 cell.lines.push_back(run.label.empty() ? run.base : run.label);
@@ -125,13 +156,13 @@ void writeSheet(PackWriter& writer, const TextPainter* painter, const std::strin
 }
 
 // The samples of a sound description: its recipe with its settings; noise takes the next seed.
-Synth::Samples synthesize(const Json& sound, double seconds, uint32_t& seed) {
-    const double freq = sound.value("freq", 440.0);
-    const std::string recipe = sound.value("recipe", "tone");
-    if (recipe == "tone") return Synth::tone(seconds, freq, sound.value("decay", seconds / 3));
-    if (recipe == "sweep") return Synth::sweep(seconds, freq, sound.value("to", freq / 2));
-    if (recipe == "noise") return Synth::noise(seconds, sound.value("smoothing", 0.9), seed++);
-    if (recipe == "loop") return Synth::loop(seconds, sound.value("bpm", 100.0), freq);
+Synth::Samples synthesize(const Json& spec, double seconds, uint32_t& seed) {
+    const double freq = spec.value("freq", 440.0);
+    const std::string recipe = spec.value("recipe", "tone");
+    if (recipe == "tone") return Synth::tone(seconds, freq, spec.value("decay", seconds / 3));
+    if (recipe == "sweep") return Synth::sweep(seconds, freq, spec.value("to", freq / 2));
+    if (recipe == "noise") return Synth::noise(seconds, spec.value("smoothing", 0.9), seed++);
+    if (recipe == "loop") return Synth::loop(seconds, spec.value("bpm", 100.0), freq);
     throw std::runtime_error("Unknown sound recipe " + recipe);
 }
 
@@ -160,6 +191,11 @@ void PackGenerator::run() {
     for (const Json& lib : pack.at("libraries")) libraries.insert(lib.get<std::string>());
     _writer = std::make_unique<PackWriter>(_options.output, libraries);
     _painter = std::make_unique<TextPainter>(_options.labelFont);
+    SheetMaker::debugLabels = _options.debugLabels;
+    Art::setFonts(_options.labelFont, _options.boldFont);
+    struct FontRelease {
+        ~FontRelease() { Art::releaseFonts(); }
+    } releaseFonts;
 
     // Songs are the slowest part (Vorbis encoding); they run beside the art.
     const Json songs = readJson("songs.json");
@@ -180,37 +216,39 @@ void PackGenerator::run() {
 }
 
 void PackGenerator::makeImages(const Json& list) {
-    for (const Json& image : list.at("images")) {
-        const std::string type = image.value("type", "image");
+    for (const Json& spec : list.at("images")) {
+        const std::string type = spec.value("type", "image");
         if (type == "image")
-            makeImage(image);
+            makeImage(spec);
         else if (type == "sparrow" || type == "packer")
-            makeAtlas(image);
+            makeAtlas(spec);
         else if (type == "grid")
-            makeGrid(image);
+            makeGrid(spec);
         else
             throw std::runtime_error("Unknown image type " + type + " for " +
-                                     image.at("id").get<std::string>());
+                                     spec.at("id").get<std::string>());
     }
 }
 
-void PackGenerator::makeImage(const Json& image) {
-    const int w = image.at("size").at(0).get<int>(), h = image.at("size").at(1).get<int>();
+void PackGenerator::makeImage(const Json& spec) {
+    const int w = spec.at("size").at(0).get<int>(), h = spec.at("size").at(1).get<int>();
     SheetMaker sheet;
     SheetMaker::Cell cell;
     cell.width = w;
     cell.height = h;
-    cell.shape = image.value("shape", "fill");
-    cell.direction = image.value("dir", "up");
-    cell.color = colorOf(image);
-    cell.lines.push_back(image.value("label", lastPart(image.at("id").get<std::string>())));
+    cell.shape = spec.value("shape", "fill");
+    cell.direction = spec.value("dir", "up");
+    cell.color = colorOf(spec);
+    cell.picture = pictureOf(spec);
+    cell.lines.push_back(spec.value("label", lastPart(spec.at("id").get<std::string>())));
     sheet.cells.push_back(cell);
-    _writer->write(imagePath(image) + ".png", sheet.draw(_painter.get()).encodePng());
+    _writer->write(imagePath(spec) + ".png", sheet.draw(_painter.get()).encodePng());
 }
 
-void PackGenerator::makeAtlas(const Json& atlas) {
+void PackGenerator::makeAtlas(const Json& spec) {
     std::vector<Run> runs;
-    for (const Json& a : atlas.at("anims")) {
+    const Picture shared = pictureOf(spec);
+    for (const Json& a : spec.at("anims")) {
         Run run;
         run.base = baseOfPrefix(a.at("prefix").get<std::string>());
         run.count = a.value("count", 3);
@@ -223,23 +261,29 @@ void PackGenerator::makeAtlas(const Json& atlas) {
         run.direction = a.value("dir", "");
         run.label = a.value("label", "");
         // Art the game writes its own text over (a speech bubble) goes without labels.
-        run.labelled = a.value("labels", atlas.value("labels", true));
+        run.labelled = a.value("labels", spec.value("labels", true));
         run.hasColor = a.contains("color");
         run.color = colorOf(a);
+        run.picture = pictureOf(a, shared);
+        if (a.contains("box"))
+            run.box = a["box"].get<std::vector<int>>();
+        else if (spec.contains("box"))
+            run.box = spec["box"].get<std::vector<int>>();
+        if (run.picture.art == "glyph" && run.width == 0)
+            run.width = Art::glyphWidth(run.picture.text, run.height, run.picture.bold);
         addRun(runs, run);
     }
-    const std::string id = atlas.at("id").get<std::string>();
-    writeSheet(*_writer, _painter.get(), imagePath(atlas), lastPart(id), runs,
-               atlas.at("size").at(0).get<int>(), atlas.at("size").at(1).get<int>(),
-               atlas.value("shape", "box"), colorOf(atlas), atlas.value("type", "sparrow") == "packer",
-               atlas.value("title", ""));
+    const std::string id = spec.at("id").get<std::string>();
+    writeSheet(*_writer, _painter.get(), imagePath(spec), lastPart(id), runs,
+               spec.at("size").at(0).get<int>(), spec.at("size").at(1).get<int>(), spec.value("shape", "box"),
+               colorOf(spec), spec.value("type", "sparrow") == "packer", spec.value("title", ""));
 }
 
-void PackGenerator::makeGrid(const Json& grid) {
+void PackGenerator::makeGrid(const Json& spec) {
     SheetMaker sheet;
-    const int w = grid.at("cell").at(0).get<int>(), h = grid.at("cell").at(1).get<int>();
+    const int w = spec.at("cell").at(0).get<int>(), h = spec.at("cell").at(1).get<int>();
     int columns = 0;
-    for (const Json& row : grid.at("rows")) {
+    for (const Json& row : spec.at("rows")) {
         const auto& colors = row.at("colors");
         columns = std::max(columns, static_cast<int>(colors.size()));
         for (std::size_t i = 0; i < colors.size(); ++i) {
@@ -252,37 +296,104 @@ void PackGenerator::makeGrid(const Json& grid) {
             cell.color =
                 static_cast<uint32_t>(std::stoul(hex, nullptr, 16)) | (hex.size() > 6 ? 0u : 0xFF000000u);
             if (row.contains("labels")) cell.lines.push_back(row["labels"].at(i).get<std::string>());
+            cell.picture = pictureOf(row);
+            cell.picture.color = cell.color;
+            cell.picture.direction = cell.direction;
+            if (row.contains("subjects")) cell.picture.subject = row["subjects"].at(i).get<std::string>();
+            if (row.contains("poses")) cell.picture.pose = row["poses"].at(i).get<std::string>();
             sheet.cells.push_back(cell);
         }
     }
-    _writer->write(imagePath(grid) + ".png", sheet.draw(_painter.get(), columns).encodePng());
+    _writer->write(imagePath(spec) + ".png", sheet.draw(_painter.get(), columns).encodePng());
 }
+
+namespace {
+
+// The figure's own box before any animation offset: players shorter, the girlfriend wide enough
+// for her speaker, the tall opponents taller; pixel figures at a sixth of their size on screen.
+std::pair<int, int> figureBox(const std::string& id, bool pixel) {
+    if (pixel) {
+        if (id.starts_with("bf")) return {40, 50};
+        if (id.starts_with("gf")) return {56, 64};
+        return {56, 70};
+    }
+    if (id.starts_with("bf")) return {400, 430};
+    if (id.starts_with("gf")) return {500, 620};
+    if (id.starts_with("Vexlin") || id.starts_with("vexlin")) return {470, 680};
+    if (id == "parents-christmas") return {640, 620};
+    if (id == "spooky") return {400, 500};
+    return {440, 620};
+}
+
+// Animations a figure plays in a song; their offsets decide where the figure sits in its frames.
+bool playedInSong(const std::string& name) {
+    for (const char* start : {"idle", "sing", "dance", "hey", "scared", "cheer", "sad", "hair", "vexlin"})
+        if (name.starts_with(start)) return true;
+    return false;
+}
+
+} // namespace
 
 void PackGenerator::makeCharacters(const Json& table) {
     const Json& sets = table.at("sets");
+    // What one frame shows: which figure, in which animation, how far through it.
+    struct Shot {
+        std::string subject, pose;
+        int position = 0, length = 1;
+    };
+    struct Base {
+        std::string name;
+        int count = 0;
+        bool byIndices = false;
+        std::vector<Shot> shots; // per frame
+    };
+    struct Figure {
+        std::string id;
+        int facing = 1, boxW = 0, boxH = 0;
+        bool mirrored = false; // the game shows the frames flipped
+        double scale = 1, minX = 0, maxX = 0, minY = 0, maxY = 0;
+        Json offsets;
+    };
     // Characters sharing one atlas get one sheet holding the frames of all of them.
     struct Sheet {
-        std::string key, lib, title;
+        std::string key, lib;
         bool packer = false, pixel = false;
-        uint32_t color = 0;
-        std::vector<Run> runs;
+        std::vector<Base> bases;
+        std::vector<Figure> figures;
     };
     std::vector<Sheet> sheets;
     for (const Json& ch : table.at("characters")) {
+        const std::string id = ch.at("id").get<std::string>();
         const std::string key = ch.at("atlas").get<std::string>();
         const std::string lib = ch.value("lib", "");
         auto it = std::find_if(sheets.begin(), sheets.end(),
                                [&](const Sheet& s) { return s.key == key && s.lib == lib; });
         if (it == sheets.end()) {
-            sheets.push_back({key,
-                              lib,
-                              ch.at("id").get<std::string>(),
-                              ch.value("packer", false),
-                              ch.value("pixel", false),
-                              colorOf(ch),
-                              {}});
+            sheets.push_back({key, lib, ch.value("packer", false), ch.value("pixel", false), {}, {}});
             it = sheets.end() - 1;
         }
+        Figure figure;
+        figure.id = id;
+        figure.scale = ch.value("scale", 1.0);
+        figure.offsets = ch.value("offsets", Json::object());
+        // The player's side faces left, the opponent's right; the game flips the frames of a
+        // player and of every id whose closing steps flip it.
+        const bool player = id.starts_with("bf");
+        figure.mirrored = ch.value("flipX", false) != player;
+        figure.facing = (player ? -1 : 1) * (figure.mirrored ? -1 : 1);
+        std::tie(figure.boxW, figure.boxH) = figureBox(id, it->pixel);
+        bool first = true;
+        for (const auto& [name, xy] : figure.offsets.items()) {
+            if (!playedInSong(name)) continue;
+            const double x = xy.at(0).get<double>(), y = xy.at(1).get<double>();
+            figure.minX = first ? x : std::min(figure.minX, x);
+            figure.maxX = first ? x : std::max(figure.maxX, x);
+            figure.minY = first ? y : std::min(figure.minY, y);
+            figure.maxY = first ? y : std::max(figure.maxY, y);
+            first = false;
+        }
+        it->figures.push_back(figure);
+
         std::vector<Json> anims;
         for (const Json& a : ch.at("anims")) {
             if (a.is_string()) {
@@ -292,58 +403,131 @@ void PackGenerator::makeCharacters(const Json& table) {
             }
         }
         for (const Json& a : anims) {
-            Run run;
-            const std::string prefix = a.at(1).get<std::string>();
-            if (a.size() > 2) {
-                const std::vector<int> indices = expandIndices(a.at(2));
-                run.base = prefix;
-                run.count = *std::max_element(indices.begin(), indices.end()) + 1;
-                run.drawings = 4;
-            } else {
-                run.base = baseOfPrefix(prefix);
-                run.count = 3;
-                run.drawings = 3;
+            const std::string name = a.at(0).get<std::string>(), prefix = a.at(1).get<std::string>();
+            const bool byIndices = a.size() > 2;
+            const std::string base = byIndices ? prefix : baseOfPrefix(prefix);
+            auto b = std::find_if(it->bases.begin(), it->bases.end(), [&](const Base& x) { return x.name == base; });
+            if (b == it->bases.end()) {
+                it->bases.push_back({base, 0, byIndices, {}});
+                b = it->bases.end() - 1;
             }
-            run.label = a.at(0).get<std::string>() + ": " + run.base;
-            addRun(it->runs, run);
+            if (byIndices) {
+                const std::vector<int> indices = expandIndices(a.at(2));
+                b->count = std::max(b->count, *std::max_element(indices.begin(), indices.end()) + 1);
+                b->shots.resize(static_cast<std::size_t>(b->count));
+                for (std::size_t j = 0; j < indices.size(); ++j) {
+                    Shot& shot = b->shots[static_cast<std::size_t>(indices[j])];
+                    if (shot.subject.empty())
+                        shot = {id, name, static_cast<int>(j), static_cast<int>(indices.size())};
+                }
+            } else if (b->count < 3) {
+                b->count = 3;
+                b->shots.resize(3);
+                for (int k = 0; k < 3; ++k)
+                    if (b->shots[static_cast<std::size_t>(k)].subject.empty())
+                        b->shots[static_cast<std::size_t>(k)] = {id, name, k, 3};
+            }
         }
     }
-    for (const Sheet& s : sheets) {
+    for (Sheet& s : sheets) {
+        // One frame size for the whole sheet: the figure's box grown by the spread of its
+        // animation offsets, so every pose stands on the same spot in the world.
+        int frameW = 0, frameH = 0;
+        for (const Figure& f : s.figures) {
+            frameW = std::max(frameW, f.boxW + static_cast<int>(std::ceil((f.maxX - f.minX) / f.scale)));
+            frameH = std::max(frameH, f.boxH + static_cast<int>(std::ceil((f.maxY - f.minY) / f.scale)));
+        }
+        SheetMaker sheet;
+        for (const Base& b : s.bases) {
+            // Frames showing the same moment share a drawing: four moments per animation
+            // played by index, three for the others.
+            std::map<std::pair<std::string, int>, int> cellOf;
+            for (int k = 0; k < b.count; ++k) {
+                Shot shot = b.shots[static_cast<std::size_t>(k)];
+                if (shot.subject.empty()) shot = b.shots.front().subject.empty() ? Shot{s.figures.front().id, "idle", 0, 1}
+                                                                                 : b.shots.front();
+                const int moments = b.byIndices ? 4 : 3;
+                const int moment = std::min(moments - 1, shot.position * moments / std::max(1, shot.length));
+                const auto keyOf = std::make_pair(shot.pose, moment);
+                auto found = cellOf.find(keyOf);
+                if (found == cellOf.end()) {
+                    const Figure& f = *std::find_if(s.figures.begin(), s.figures.end(),
+                                                    [&](const Figure& x) { return x.id == shot.subject; });
+                    SheetMaker::Cell cell;
+                    cell.width = frameW;
+                    cell.height = frameH;
+                    cell.picture.art = "figure";
+                    cell.picture.subject = f.id;
+                    cell.picture.pose = shot.pose;
+                    cell.picture.step = moment;
+                    cell.picture.steps = moments;
+                    cell.picture.pixel = s.pixel;
+                    cell.picture.facing = f.facing;
+                    // The game draws a frame at the position less the animation's offset: the
+                    // figure moves by the offset inside its frame to stay put.
+                    // An animation without an offset keeps the one before it, the resting pose's.
+                    double ox = 0, oy = 0;
+                    for (const std::string& name : {std::string("danceRight"), std::string("idle"), shot.pose})
+                        if (f.offsets.contains(name)) {
+                            ox = f.offsets[name].at(0).get<double>();
+                            oy = f.offsets[name].at(1).get<double>();
+                        }
+                    ox = std::clamp(ox, f.minX, f.maxX);
+                    oy = std::clamp(oy, f.minY, f.maxY);
+                    const int spareX = frameW - f.boxW;
+                    const int shiftX = static_cast<int>(std::lround((f.mirrored ? f.maxX - ox : ox - f.minX) / f.scale));
+                    cell.boxX = std::clamp(shiftX + (spareX - static_cast<int>(std::lround((f.maxX - f.minX) / f.scale))) / 2,
+                                           0, spareX);
+                    cell.boxY = std::clamp(static_cast<int>(std::lround((oy - f.minY) / f.scale)) +
+                                               (frameH - f.boxH - static_cast<int>(std::lround((f.maxY - f.minY) / f.scale))),
+                                           0, frameH - f.boxH);
+                    cell.boxW = f.boxW;
+                    cell.boxH = f.boxH;
+                    cell.lines = {f.id, shot.pose + ": " + b.name, std::to_string(moment + 1) + "/" + std::to_string(moments)};
+                    found = cellOf.emplace(keyOf, static_cast<int>(sheet.cells.size())).first;
+                    sheet.cells.push_back(cell);
+                }
+                sheet.frames.push_back({b.name + pad4(k), found->second});
+            }
+        }
         const std::string path = (s.lib.empty() ? "assets/" : "assets/" + s.lib + "/") + "images/" + s.key;
-        const int w = s.pixel ? 40 : 180, h = s.pixel ? 50 : 220;
-        writeSheet(*_writer, _painter.get(), path, lastPart(s.key), s.runs, w, h, "figure", s.color, s.packer,
-                   s.title);
+        const Canvas image = sheet.draw(_painter.get());
+        _writer->write(path + ".png", image.encodePng());
+        if (s.packer)
+            _writer->write(path + ".txt", sheet.packerText());
+        else
+            _writer->write(path + ".xml", sheet.sparrowXml(lastPart(s.key) + ".png"));
     }
 }
 
 void PackGenerator::makeSounds(const Json& list) {
     uint32_t seed = 1;
-    for (const Json& sound : list.at("sounds")) {
-        const std::string kind = sound.value("kind", "sound");
-        const std::string path = libraryFolder(sound) + (kind == "music" ? "music/" : "sounds/") +
-                                 sound.at("name").get<std::string>() + ".ogg";
-        _writer->write(path, OggWriter::encode(synthesize(sound, sound.at("seconds").get<double>(), seed)));
+    for (const Json& spec : list.at("sounds")) {
+        const std::string kind = spec.value("kind", "sound");
+        const std::string path = libraryFolder(spec) + (kind == "music" ? "music/" : "sounds/") +
+                                 spec.at("name").get<std::string>() + ".ogg";
+        _writer->write(path, OggWriter::encode(synthesize(spec, spec.at("seconds").get<double>(), seed)));
     }
 }
 
 void PackGenerator::makeVideos(const Json& list) {
     uint32_t seed = 1;
-    for (const Json& videoEntry : list.at("videos")) {
-        const std::string path = "assets/" + videoEntry.at("path").get<std::string>();
+    for (const Json& spec : list.at("videos")) {
+        const std::string path = "assets/" + spec.at("path").get<std::string>();
         VideoMaker::Spec video;
-        video.title = videoEntry.value("title", lastPart(path));
-        if (videoEntry.contains("size")) {
-            video.width = videoEntry["size"].at(0).get<int>();
-            video.height = videoEntry["size"].at(1).get<int>();
+        video.title = spec.value("title", lastPart(path));
+        if (spec.contains("size")) {
+            video.width = spec["size"].at(0).get<int>();
+            video.height = spec["size"].at(1).get<int>();
         }
-        video.framesPerSecond = videoEntry.value("fps", video.framesPerSecond);
-        video.seconds = videoEntry.at("seconds").get<double>();
-        video.color = colorOf(videoEntry, video.color);
+        video.framesPerSecond = spec.value("fps", video.framesPerSecond);
+        video.seconds = spec.at("seconds").get<double>();
+        video.color = colorOf(spec, video.color);
         const VideoMaker::Made made = VideoMaker::make(video, _painter.get());
         _writer->write(path + ".webm", made.webm);
         // The cut-scene screen keeps the sound in step by the frame count beside the video.
         _writer->write(path + ".txt", std::to_string(made.frames));
-        const Json sound = videoEntry.value("sound", Json::object());
+        const Json sound = spec.value("sound", Json::object());
         _writer->write(path + ".ogg", OggWriter::encode(synthesize(sound, video.seconds, seed)));
     }
 }

@@ -28,8 +28,16 @@ std::string escapeXml(const std::string& s) {
 }
 } // namespace
 
+bool SheetMaker::debugLabels = false;
+
 void SheetMaker::drawCell(Canvas& canvas, const Rect& r, const Cell& cell, const TextPainter* painter) {
     const int w = r.width, h = r.height;
+    if (Art::draws(cell.picture.art)) {
+        const int bw = cell.boxW > 0 ? cell.boxW : w, bh = cell.boxH > 0 ? cell.boxH : h;
+        canvas.copyFrom(Art::draw(cell.picture, bw, bh), r.x + cell.boxX, r.y + cell.boxY);
+        if (debugLabels) drawLines(canvas, r, cell, painter);
+        return;
+    }
     // Each drawing of an animation moves the shape a little, so a playing animation visibly steps.
     const int shift =
         cell.steps > 1 ? (cell.step * std::max(1, w / 12)) - (cell.steps - 1) * std::max(1, w / 12) / 2 : 0;
@@ -63,6 +71,11 @@ void SheetMaker::drawCell(Canvas& canvas, const Rect& r, const Cell& cell, const
         canvas.strokeRect(r.x + shift + w / 16, r.y + h / 16, w - w / 8, h - h / 8,
                           std::max(1, std::min(w, h) / 40), edge);
     }
+    if (debugLabels) drawLines(canvas, r, cell, painter);
+}
+
+void SheetMaker::drawLines(Canvas& canvas, const Rect& r, const Cell& cell, const TextPainter* painter) {
+    const int w = r.width, h = r.height;
     if (cell.lines.empty() || w < 24 || h < 16) return;
     const int lineH = std::min(h / static_cast<int>(cell.lines.size() + 1), std::max(12, h / 6));
     int y = r.y + (h - lineH * static_cast<int>(cell.lines.size())) / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/packgen/Art.h"
 #include "tools/packgen/Canvas.h"
 
 #include <cstdint>
@@ -23,6 +24,10 @@ public:
         std::vector<std::string> lines;
         int step = 0; // which drawing of an animation this is, so motion shows
         int steps = 1;
+        // Drawn art; the plain shapes when its kind is empty. The box places it inside the
+        // cell (a figure shifted by its animation's offset); a zero size takes the whole cell.
+        Picture picture;
+        int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
     };
     struct Frame {
         std::string name;
@@ -44,7 +49,12 @@ public:
 
     static void drawCell(Canvas& canvas, const Rect& r, const Cell& cell, const TextPainter* painter);
 
+    // Frame names and numbers written over the pictures, for developers checking an atlas.
+    static bool debugLabels;
+
 private:
+    static void drawLines(Canvas& canvas, const Rect& r, const Cell& cell, const TextPainter* painter);
+
     std::vector<Rect> _rects;
 };
 

@@ -5,17 +5,30 @@
 #include <exception>
 #include <string>
 
-// thrummet_packgen --sources DIR --output DIR --label-font FILE [--font NAME=FILE]... [--threads N]
+// thrummet_packgen --sources DIR --output DIR --label-font FILE [--bold-font FILE] [--font NAME=FILE]...
+//                  [--threads N] [--debug-labels]
 int main(int argc, char** argv) {
     packgen::PackGenerator::Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i], value = argv[i + 1];
+    for (int i = 1; i < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--debug-labels") {
+            options.debugLabels = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "packgen: %s wants a value\n", flag.c_str());
+            return 2;
+        }
+        const std::string value = argv[i + 1];
         if (flag == "--sources") {
             options.sources = value;
         } else if (flag == "--output") {
             options.output = value;
         } else if (flag == "--label-font") {
             options.labelFont = value;
+        } else if (flag == "--bold-font") {
+            options.boldFont = value;
         } else if (flag == "--font") {
             const std::size_t eq = value.find('=');
             if (eq == std::string::npos) {

@@ -1,0 +1,326 @@
+#include "engine/core/VzG.h"
+#include "engine/graphics/VzCamera.h"
+#include "engine/graphics/VzGraphic.h"
+#include "engine/graphics/frames/VzFrame.h"
+#include "engine/sprites/text/VzText.h"
+#include "kit/Dynamic.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Sprite.h"
+#include "platform/render/GLRenderer.h"
+#include "source/Alphabet.h"
+#include "source/Conductor.h"
+#include "source/DiscordClient.h"
+#include "source/FreeplayState.h"
+#include "source/HealthIcon.h"
+#include "source/LoadReplayState.h"
+#include "source/MainMenuState.h"
+#include "source/OptionsMenu.h"
+#include "source/PlayState.h"
+#include "source/PlayerSettings.h"
+#include "source/Song.h"
+#include "source/StoryMenuState.h"
+#include "source/TitleState.h"
+#include "tests/game/PlayStateHarness.h"
+#include "tests/support/GLTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The screens built from the generated pack, read back as the rectangles their text and icons
+// cover on the 1280 x 720 screen.
+//
+// A sprite's rectangle is where its camera shows it: getScreenPosition (the position less the
+// camera's scroll times the sprite's scroll factor) to that plus the sprite's hit box, which
+// updateHitbox sets to the frame's size times the scale; a camera's zoom scales that about the
+// camera's centre. Sprite letters are the members of each Alphabet row, taken one by one; a
+// text field is one rectangle of its rendered size. Icons count only where their frame has
+// opaque pixels, found in the frame's rectangle on the icon grid.
+namespace {
+
+using vudizi::Dynamic;
+using vudizi::make;
+using vudizi::Ref;
+using vudizi::VzG;
+namespace fs = std::filesystem;
+
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    [[nodiscard]] bool overlaps(const Box& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
+}
+
+vudizi::VzCamera& cameraOf(vudizi::VzSprite& sprite) {
+    const auto cameras = sprite.get_cameras();
+    return cameras && !cameras->empty() ? *cameras->front() : *VzG::camera;
+}
+
+Box screenBox(vudizi::VzSprite& sprite, double fromX = 0, double fromY = 0, double w = -1, double h = -1) {
+    vudizi::VzCamera& cam = cameraOf(sprite);
+    const auto at = sprite.getScreenPosition(nullptr, &cam);
+    const double zoom = cam.zoom;
+    const double cx = cam.width / 2.0, cy = cam.height / 2.0;
+    const double x0 = at->x + fromX * sprite.scale->x, y0 = at->y + fromY * sprite.scale->y;
+    const double x1 = x0 + (w < 0 ? sprite.get_width() : w * sprite.scale->x);
+    const double y1 = y0 + (h < 0 ? sprite.get_height() : h * sprite.scale->y);
+    return {cam.x + cx + (x0 - cx) * zoom, cam.y + cy + (y0 - cy) * zoom, cam.x + cx + (x1 - cx) * zoom,
+            cam.y + cy + (y1 - cy) * zoom};
+}
+
+std::vector<Box> letters(game::Alphabet& row) {
+    std::vector<Box> out;
+    for (const auto& letter : row.get_members())
+        if (letter && letter->visible) out.push_back(screenBox(*letter));
+    return out;
+}
+
+Box around(const std::vector<Box>& boxes) {
+    Box all = boxes.empty() ? Box{} : boxes.front();
+    for (const Box& b : boxes)
+        all = {std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
+               std::max(all.bottom, b.bottom)};
+    return all;
+}
+
+// The icon where its current frame is opaque.
+Box iconBox(game::HealthIcon& icon) {
+    const auto& rect = icon.frame->get_frame();
+    const auto& bitmap = icon.graphic->get_bitmap();
+    int left = static_cast<int>(rect->width), top = static_cast<int>(rect->height), right = 0, bottom = 0;
+    for (int y = 0; y < static_cast<int>(rect->height); ++y)
+        for (int x = 0; x < static_cast<int>(rect->width); ++x)
+            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) > 64) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    // The hit box is the frame scaled about its centre: an opaque part of it scales the same way.
+    const double sx = icon.scale->x, sy = icon.scale->y;
+    const double fw = rect->width, fh = rect->height;
+    const double ox = (fw - fw * sx) / 2 - icon.offset->x, oy = (fh - fh * sy) / 2 - icon.offset->y;
+    vudizi::VzCamera& cam = cameraOf(icon);
+    const auto at = icon.getScreenPosition(nullptr, &cam);
+    const double l = icon.flipX ? fw - right : left, r = icon.flipX ? fw - left : right;
+    return {at->x + ox + l * sx, at->y + oy + top * sy, at->x + ox + r * sx, at->y + oy + bottom * sy};
+}
+
+// A text field without its trailing blank lines, which show nothing.
+Box textBox(vudizi::text::VzText& text) {
+    Box b = screenBox(text);
+    std::vector<std::string> lines{""};
+    for (const char c : text.text) {
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    std::size_t shown = lines.size();
+    while (shown > 1 && lines[shown - 1].find_first_not_of(' ') == std::string::npos) --shown;
+    b.bottom = b.top + (b.bottom - b.top) * static_cast<double>(shown) / static_cast<double>(lines.size());
+    return b;
+}
+
+void expectOnScreen(const Box& b, const std::string& what) {
+    EXPECT_GE(b.left, 0) << what << " " << b;
+    EXPECT_LE(b.right, VzG::width) << what << " " << b;
+    EXPECT_GE(b.top, 0) << what << " " << b;
+    EXPECT_LE(b.bottom, VzG::height) << what << " " << b;
+}
+
+// A menu list scrolls its rows through the screen, so only their width must fit; the chosen
+// row must fit whole.
+void expectRowsFit(const Ref<vudizi::group::VzTypedGroup<game::Alphabet>>& rows, const std::string& what) {
+    ASSERT_TRUE(rows);
+    for (const auto& row : rows->members) {
+        if (!row) continue;
+        const Box b = around(letters(*row));
+        EXPECT_GE(b.left, 0) << what << " row " << row->text << " " << b;
+        EXPECT_LE(b.right, VzG::width) << what << " row " << row->text << " " << b;
+        if (row->targetY == 0) expectOnScreen(b, what + " chosen row " + row->text);
+    }
+}
+
+// The whole generated pack in the harness's asset folder, over its small fixtures.
+void copyWholePack(gametest::PlayStateHarness& h) {
+    const fs::path from = fs::path(VZ_ASSET_PACK_DIR) / "assets";
+    fs::copy(from, h.assets.dir.path() / "assets", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const char* name : {"week2", "week3", "week5"}) h.assets.library(name);
+}
+
+// A chart of the pack as the play screen reads it.
+Ref<game::Song> packChart(const std::string& folder) {
+    std::ifstream in(fs::path(VZ_ASSET_PACK_DIR) / "assets/data" / folder / (folder + ".json"));
+    EXPECT_TRUE(in) << folder;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string json = text.str();
+    const std::size_t open = json.find('{', json.find("\"song\""));
+    const std::size_t close = json.rfind('}', json.rfind('}') - 1);
+    return gametest::PlayStateHarness::chart(json.substr(open, close - open + 1));
+}
+
+class ScreenLayoutTest : public testing::Test {
+protected:
+    void SetUp() override {
+        game::DiscordClient::staticInit();
+        game::PlayerSettings::init();
+    }
+    void TearDown() override { game::PlayerSettings::staticInit(); }
+
+    template <class State> State& enter(int steps = 60) {
+        VzG::switchState(make<State>());
+        harness.steps(steps);
+        auto* state = dynamic_cast<State*>(harness.current());
+        EXPECT_TRUE(state);
+        return *state;
+    }
+
+    gametest::PlayStateHarness harness{copyWholePack};
+};
+
+TEST_F(ScreenLayoutTest, TheMenusTextStaysOnTheScreen) {
+    {
+        auto& title = enter<game::TitleState>(200);
+        if (title.textGroup)
+            for (const auto& line : title.textGroup->members)
+                if (line) expectOnScreen(around(letters(*line)), "title line " + line->text);
+    }
+    {
+        auto& menu = enter<game::MainMenuState>(200);
+        ASSERT_TRUE(menu.menuItems);
+        for (const auto& item : menu.menuItems->members) {
+            if (!item) continue;
+            const Box b = screenBox(*item);
+            EXPECT_GE(b.left, 0) << "main menu item " << b;
+            EXPECT_LE(b.right, VzG::width) << "main menu item " << b;
+        }
+    }
+    {
+        auto& story = enter<game::StoryMenuState>(200);
+        for (const auto& text : {story.scoreText, story.txtWeekTitle, story.txtTracklist})
+            if (text && text->visible && !text->text.empty()) expectOnScreen(textBox(*text), "story text " + text->text);
+    }
+    {
+        auto& options = enter<game::OptionsMenu>(200);
+        expectRowsFit(options.grpControls, "options");
+    }
+    {
+        auto& replays = enter<game::LoadReplayState>(200);
+        expectRowsFit(replays.grpControls, "replays");
+        if (replays.poggerDetails) expectOnScreen(textBox(*replays.poggerDetails), "replay details");
+    }
+}
+
+TEST_F(ScreenLayoutTest, FreePlayIconsSitBesideTheSongNamesAndTheTextFits) {
+    auto& menu = enter<game::FreeplayState>(200);
+    ASSERT_TRUE(menu.grpSongs);
+    ASSERT_FALSE(menu.grpSongs->members.empty());
+    expectRowsFit(menu.grpSongs, "free play");
+    for (const auto& text : {menu.scoreText, menu.diffText})
+        if (text) expectOnScreen(textBox(*text), "free play " + text->text);
+    for (const auto& icon : menu.iconArray) {
+        const Box ib = iconBox(*icon);
+        EXPECT_LE(ib.right, VzG::width) << "free play icon " << ib;
+        for (const auto& row : menu.grpSongs->members) {
+            if (!row) continue;
+            for (const Box& letter : letters(*row))
+                EXPECT_FALSE(ib.overlaps(letter)) << "an icon " << ib << " covers a letter of " << row->text << " "
+                                                  << letter;
+        }
+    }
+}
+
+TEST_F(ScreenLayoutTest, ThePlayScreensIconsLeaveTheScoreLineClear) {
+    game::PlayState& play = harness.enter(packChart("opening-act"));
+    harness.steps(400);
+    ASSERT_TRUE(play.scoreTxt && play.iconP1 && play.iconP2);
+    play.scoreTxt->set_text("Score:123456 | Combo Breaks:12 | Accuracy:99.87 % | (MFC) AAAA:");
+    play.scoreTxt->update(0);
+    const Box score = textBox(*play.scoreTxt);
+    expectOnScreen(score, "score line");
+    // The icons slide along the bar with the health: both ends and the middle.
+    for (const double health : {0.1, 1.0, 1.9}) {
+        play.health = health;
+        harness.steps(4);
+        for (const auto& icon : {play.iconP1, play.iconP2}) {
+            const Box b = iconBox(*icon);
+            EXPECT_FALSE(b.overlaps(score)) << "health " << health << ": icon " << b << " over the score " << score;
+        }
+    }
+}
+
+// The play screen of three stages mid-song, both singers in a pose, drawn by the game's and the
+// HUD's cameras through the GL renderer on the offscreen driver in 256-pixel tiles, and kept in
+// the build folder for a person to look at.
+TEST_F(ScreenLayoutTest, ThreeStagesMidSongReachTheScreen) {
+    (void)vztest::GLTestContext::shared();
+    auto renderer = make<platform::GLRenderer>();
+    auto root = make<platform::Sprite>();
+    constexpr int kTile = vztest::GLTestContext::kSize;
+    for (const char* folder : {"opening-act", "ashveil-revelry", "tutorial"}) {
+        SCOPED_TRACE(folder);
+        // The bot plays the player's notes, so the song goes on.
+        harness.setSave("botplay", Dynamic(true));
+        game::PlayState& play = harness.enter(packChart(folder));
+        // Into the song until notes scroll on both sides.
+        ASSERT_TRUE(harness.stepUntil([&] { return game::Conductor::songPosition > 6000; }, 40000));
+        ASSERT_TRUE(play.dad && play.boyfriend);
+        play.dad->playAnim("singLEFT", true);
+        play.boyfriend->playAnim("singUP", true);
+        harness.steps(2);
+        std::vector<vudizi::VzCamera*> cams = {play.camGame.get(), play.camHUD.get()};
+        for (vudizi::VzCamera* cam : cams) {
+            cam->clearDrawStack();
+            if (cam->canvas) cam->canvas->graphics->clear();
+            cam->fill(cam->bgColor.to24Bit(), cam->useBgAlphaBlending, cam->bgColor.get_alphaFloat());
+        }
+        play.draw();
+        std::vector<platform::DisplayObjectContainer*> homes;
+        for (vudizi::VzCamera* cam : cams) {
+            cam->render();
+            cam->drawFX();
+            homes.push_back(cam->flashSprite->get_parent());
+            root->addChild(cam->flashSprite);
+        }
+        auto picture = make<platform::BitmapData>(VzG::width, VzG::height, false, 0xFF000000);
+        for (int ty = 0; ty < VzG::height; ty += kTile)
+            for (int tx = 0; tx < VzG::width; tx += kTile) {
+                root->set_x(-tx);
+                root->set_y(-ty);
+                renderer->render(*root, kTile, kTile, 0xFF000000u);
+                const auto tile = renderer->readPixels(0, 0, kTile, kTile);
+                for (int y = 0; y < kTile && ty + y < VzG::height; ++y)
+                    for (int x = 0; x < kTile && tx + x < VzG::width; ++x)
+                        picture->setPixel32(tx + x, ty + y, tile->getPixel32(x, y));
+            }
+        root->set_x(0);
+        root->set_y(0);
+        for (std::size_t i = 0; i < cams.size(); ++i) {
+            root->removeChild(cams[i]->flashSprite);
+            if (homes[i]) homes[i]->addChildAt(cams[i]->flashSprite, static_cast<int>(i));
+        }
+        const fs::path out = fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / (std::string("play-") + folder + ".png");
+        fs::create_directories(out.parent_path());
+        const std::vector<uint8_t> png = picture->encodePNG();
+        std::ofstream(out, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+
+        // Something of the stage shows across the whole screen, not a corner of it.
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{40, 40}, {1240, 40}, {40, 680}, {1240, 680}})
+            EXPECT_NE(picture->getPixel32(x, y), 0xFF000000u) << "the stage reaches (" << x << ", " << y << ")";
+    }
+}
+
+} // namespace
