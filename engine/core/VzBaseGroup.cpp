@@ -12,6 +12,13 @@ VzBaseGroup* VzBaseGroup::resolveGroup(const VzBasic* object) {
     return nullptr;
 }
 
+void VzBaseGroup::prefetchMembersAhead(const VzBasic* next, const VzBasic* second, const VzBasic* third,
+                                       bool forDraw) noexcept {
+    VzBasic::prefetchBytes(third, VzBasic::FRAME_BYTES);
+    if (second) second->prefetchFrameHelpers(forDraw, 1);
+    if (next) next->prefetchFrameHelpers(forDraw, 2);
+}
+
 bool VzBaseGroup::overlaps(OverlapCallback callback, VzBasic* self, const VzBaseGroup* group, double x,
                            double y, bool inScreenSpace, VzCamera* camera) {
     if (!group) return false;

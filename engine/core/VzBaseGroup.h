@@ -30,6 +30,11 @@ public:
     using SpriteGroupResolver = VzBaseGroup* (*)(const VzBasic* spriteGroup);
     static SpriteGroupResolver spriteGroupResolver;
 
+    // Hints the memory of the three members after the one an update (forDraw false) or draw
+    // loop runs: see VzBasic::prefetchFrameHelpers. Null members are skipped.
+    static void prefetchMembersAhead(const VzBasic* next, const VzBasic* second, const VzBasic* third,
+                                     bool forDraw) noexcept;
+
     using OverlapCallback = bool (*)(VzBasic* self, VzBasic* member, double x, double y, bool inScreenSpace,
                                      VzCamera* camera);
     // Calls callback with every non-null member in slot order until one call answers true.

@@ -63,6 +63,27 @@ public:
 
     [[nodiscard]] std::string toString() const override;
 
+    // A group walking its members asks for the memory of the ones ahead of the one it runs, so
+    // that the loads overlap that member's work instead of stalling it: three ahead the object's
+    // first FRAME_BYTES, where the fields every frame reads are kept; two ahead (depth 1) the
+    // helper objects those fields point to; one ahead (depth 2) what the helpers point to. These
+    // only hint: nothing is written, and a member may be gone by the time it runs.
+    static constexpr std::uintptr_t FRAME_BYTES = 512;
+    static constexpr std::uintptr_t CACHE_LINE = 64;
+    // The helpers of the coming update (forDraw false) or draw; objects without any do nothing.
+    virtual void prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept;
+    // Every line of the bytes from at on; nothing for a null address.
+    static void prefetchBytes(const void* at, std::uintptr_t bytes) noexcept {
+        const auto first = reinterpret_cast<std::uintptr_t>(at);
+        if (first == 0) return;
+        for (std::uintptr_t line = first & ~(CACHE_LINE - 1); line < first + bytes; line += CACHE_LINE)
+            __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
+    // A helper object of a complete type, up to its first three lines.
+    template <class O> static void prefetchHelper(const Ref<O>& helper) noexcept {
+        prefetchBytes(helper.get(), sizeof(O) < 3 * CACHE_LINE ? sizeof(O) : 3 * CACHE_LINE);
+    }
+
 protected:
     VzCameraListRef _cameras;
 };

@@ -10,8 +10,11 @@
 #include "engine/sprites/tile/VzTilemapCollider.h"
 #include "engine/tweens/VzPath.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <typeinfo>
 
 namespace vudizi {
 
@@ -109,27 +112,77 @@ void VzObject::update(double elapsed) {
     touching = NONE;
 }
 
+void VzObject::prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept {
+    if (depth != 1) return;
+    if (forDraw) {
+        prefetchHelper(scrollFactor);
+        prefetchHelper(_point);
+        return;
+    }
+    prefetchHelper(last);
+    prefetchHelper(velocity);
+    prefetchHelper(acceleration);
+    prefetchHelper(drag);
+    prefetchHelper(maxVelocity);
+}
+
+namespace {
+// True when all three hold exactly +0.0. The integration then leaves the velocity at +0.0
+// whatever the step and the limit, and moves the position by +0.0 times the step; a -0.0 or a
+// NaN anywhere keeps to the general path, whose sums can turn a sign.
+bool motionAtRest(double velocity, double acceleration, double drag) {
+    return (std::bit_cast<uint64_t>(velocity) | std::bit_cast<uint64_t>(acceleration) |
+            std::bit_cast<uint64_t>(drag)) == 0;
+}
+
+// A point of a subclass sees every write, even of the value it holds, so it never rests.
+bool plainPoint(const VzPoint& point) { return typeid(point) == typeid(VzPoint); }
+} // namespace
+
+// Most objects stand still: an axis at rest skips the velocity steps (the same values, the
+// limit left unread) but still makes the position step, through the setter, as the general path
+// makes it. The general path adds its +0.0 half step once more after the setter, which can only
+// matter when the setter changed the velocity: that is checked and the addition made then.
 void VzObject::updateMotion(double elapsed) {
-    double delta = 0.5 * (VzVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag,
-                                                      maxAngular, elapsed) -
-                          angularVelocity);
-    angularVelocity += delta;
-    set_angle(angle + angularVelocity * elapsed);
-    angularVelocity += delta;
+    if (motionAtRest(angularVelocity, angularAcceleration, angularDrag)) {
+        set_angle(angle + angularVelocity * elapsed);
+        angularVelocity += 0.0;
+    } else {
+        const double delta = 0.5 * (VzVelocity::computeVelocity(angularVelocity, angularAcceleration,
+                                                                angularDrag, maxAngular, elapsed) -
+                                    angularVelocity);
+        angularVelocity += delta;
+        set_angle(angle + angularVelocity * elapsed);
+        angularVelocity += delta;
+    }
 
-    delta =
-        0.5 * (VzVelocity::computeVelocity(velocity->x, acceleration->x, drag->x, maxVelocity->x, elapsed) -
-               velocity->x);
-    velocity->set_x(velocity->x + delta);
-    set_x(x + velocity->x * elapsed);
-    velocity->set_x(velocity->x + delta);
+    if (plainPoint(*velocity) && motionAtRest(velocity->x, acceleration->x, drag->x)) {
+        const VzPoint* resting = velocity.get();
+        set_x(x + velocity->x * elapsed);
+        if (velocity.get() != resting || std::bit_cast<uint64_t>(velocity->x) != 0)
+            velocity->set_x(velocity->x + 0.0);
+    } else {
+        const double delta = 0.5 * (VzVelocity::computeVelocity(velocity->x, acceleration->x, drag->x,
+                                                                maxVelocity->x, elapsed) -
+                                    velocity->x);
+        velocity->set_x(velocity->x + delta);
+        set_x(x + velocity->x * elapsed);
+        velocity->set_x(velocity->x + delta);
+    }
 
-    delta =
-        0.5 * (VzVelocity::computeVelocity(velocity->y, acceleration->y, drag->y, maxVelocity->y, elapsed) -
-               velocity->y);
-    velocity->set_y(velocity->y + delta);
-    set_y(y + velocity->y * elapsed);
-    velocity->set_y(velocity->y + delta);
+    if (plainPoint(*velocity) && motionAtRest(velocity->y, acceleration->y, drag->y)) {
+        const VzPoint* resting = velocity.get();
+        set_y(y + velocity->y * elapsed);
+        if (velocity.get() != resting || std::bit_cast<uint64_t>(velocity->y) != 0)
+            velocity->set_y(velocity->y + 0.0);
+    } else {
+        const double delta = 0.5 * (VzVelocity::computeVelocity(velocity->y, acceleration->y, drag->y,
+                                                                maxVelocity->y, elapsed) -
+                                    velocity->y);
+        velocity->set_y(velocity->y + delta);
+        set_y(y + velocity->y * elapsed);
+        velocity->set_y(velocity->y + delta);
+    }
 }
 
 void VzObject::reset(double newX, double newY) {

@@ -40,34 +40,41 @@ public:
     ~VzObject() override;
     void construct(double x = 0, double y = 0, double width = 0, double height = 0);
 
-    // Read freely; write through the setters.
+    // Read freely; write through the setters. The fields every update and draw read come first,
+    // together with the protected point below, so that a frame touches as few lines of the
+    // object as it can; the ones only collisions and callers read follow.
     double x = 0;
     double y = 0;
-    double width = 0;
-    double height = 0;
-    std::optional<bool> pixelPerfectRender;
-    bool pixelPerfectPosition = true;
     double angle = 0;
-    bool moves = true;
-    bool immovable = false;
-    Ref<math::VzPoint> scrollFactor;
+    double angularVelocity = 0;
+    double angularAcceleration = 0;
+    double angularDrag = 0;
+    double maxAngular = 10000;
     Ref<math::VzPoint> velocity;
     Ref<math::VzPoint> acceleration;
     Ref<math::VzPoint> drag;
     Ref<math::VzPoint> maxVelocity;
     Ref<math::VzPoint> last;
-    double mass = 1;
-    double elasticity = 0;
-    double angularVelocity = 0;
-    double angularAcceleration = 0;
-    double angularDrag = 0;
-    double maxAngular = 10000;
-    double health = 1;
+    Ref<math::VzPoint> scrollFactor;
+    Ref<tweens::VzPath> path;
     int32_t touching = NONE;
     int32_t wasTouching = NONE;
+    std::optional<bool> pixelPerfectRender;
+    bool pixelPerfectPosition = true;
+    bool moves = true;
+
+protected:
+    Ref<math::VzPoint> _point;
+
+public:
+    double width = 0;
+    double height = 0;
+    bool immovable = false;
+    double mass = 1;
+    double elasticity = 0;
+    double health = 1;
     int32_t allowCollisions = ANY;
     bool collisonXDrag = true;
-    Ref<tweens::VzPath> path;
 
     virtual void initVars();
     [[nodiscard]] virtual bool overlaps(VzBasic* objectOrGroup, bool inScreenSpace = false,
@@ -97,6 +104,7 @@ public:
     void update(double elapsed) override;
     void destroy() override;
     void draw() override {}
+    void prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept override;
     [[nodiscard]] std::string toString() const override;
 
     void hurt(double damage);
@@ -135,7 +143,6 @@ protected:
     void initMotionVars();
     void updateMotion(double elapsed);
 
-    Ref<math::VzPoint> _point;
     Ref<math::VzRect> _rect;
 
 private:

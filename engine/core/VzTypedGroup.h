@@ -244,6 +244,7 @@ public:
 
     void update(double elapsed) override {
         for (int32_t i = 0; i < length && i < memberCount(); ++i) {
+            prefetchAhead(i, false);
             Ref<T> m = members[i];
             if (m && m->exists && m->active) m->update(elapsed);
         }
@@ -252,6 +253,7 @@ public:
     void draw() override {
         const DefaultCamerasScope lent(get_cameras());
         for (int32_t i = 0; i < length && i < memberCount(); ++i) {
+            prefetchAhead(i, true);
             Ref<T> m = members[i];
             if (m && m->exists && m->visible) m->draw();
         }
@@ -296,6 +298,17 @@ protected:
 
 private:
     [[nodiscard]] bool isFull() const { return maxSize > 0 && length >= maxSize; }
+
+    // The slots are read where they stand now, as the loop will read them: a member that the one
+    // running adds or removes is simply one hinted at or not.
+    void prefetchAhead(int32_t i, bool forDraw) const noexcept {
+        const std::size_t at = static_cast<std::size_t>(i);
+        const std::size_t n = members.size();
+        const auto slot = [&](std::size_t k) -> const VzBasic* {
+            return at + k < n ? members[at + k].get() : nullptr;
+        };
+        prefetchMembersAhead(slot(1), slot(2), slot(3), forDraw);
+    }
 
     [[nodiscard]] int32_t indexOf(const T* object) const {
         for (int32_t i = 0; i < memberCount(); ++i)

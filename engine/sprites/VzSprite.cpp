@@ -1,6 +1,5 @@
 #include "engine/sprites/VzSprite.h"
 
-#include "kit/Error.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/graphics/VzGraphic.h"
@@ -12,6 +11,7 @@
 #include "engine/sprites/util/VzBitmapDataUtil.h"
 #include "engine/sprites/util/VzColorTransformUtil.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
+#include "kit/Error.h"
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>
@@ -468,6 +468,27 @@ bool VzSprite::set_useFramePixels(bool value) {
 void VzSprite::update(double elapsed) {
     VzObject::update(elapsed);
     if (animation) animation->update(elapsed);
+}
+
+void VzSprite::prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept {
+    VzObject::prefetchFrameHelpers(forDraw, depth);
+    if (depth == 1) {
+        prefetchHelper(animation);
+        if (!forDraw) return;
+        // A frame is large and only its drawing fields are read.
+        if (const VzFrame* drawn = _frame.get()) {
+            prefetchBytes(&drawn->parent, sizeof(drawn->parent));
+            prefetchBytes(&drawn->tileMatrix, sizeof(drawn->tileMatrix));
+            prefetchBytes(&drawn->get_frame(), sizeof(drawn->get_frame()));
+        }
+        prefetchHelper(origin);
+        prefetchHelper(offset);
+        prefetchHelper(scale);
+        prefetchHelper(_halfSize);
+    } else if (depth == 2) {
+        if (animation) prefetchHelper(animation->get_curAnim());
+        if (forDraw && _frame) prefetchHelper(_frame->get_frame());
+    }
 }
 
 void VzSprite::updateAnimation(double elapsed) {

@@ -49,32 +49,44 @@ public:
     ~VzSprite() override;
     void construct(double x = 0, double y = 0, const graphics::VzGraphicAsset& simpleGraphic = {});
 
-    // Read freely; write the properties through their setters.
+    // Read freely; write the properties through their setters. What every update and draw read
+    // comes first, protected fields among it, right after the object's own: with those, a frame
+    // reads the first eight lines of a sprite and no more (see VzBasic::prefetchFrameLines).
     Ref<animation::VzAnimationController> animation;
-    Ref<platform::BitmapData> framePixels;
-    bool useFramePixels = false;
-    bool antialiasing = false;
-    bool dirty = true;
     Frame frame;
-    int32_t frameWidth = 0;
-    int32_t frameHeight = 0;
-    int32_t numFrames = 0;
     Frames frames;
-    Ref<graphics::VzGraphic> graphic;
-    double bakedRotationAngle = 0;
-    double alpha = 1.0;
-    int32_t facing = RIGHT;
-    bool flipX = false;
-    bool flipY = false;
     Ref<math::VzPoint> origin;
     Ref<math::VzPoint> offset;
     Ref<math::VzPoint> scale;
-    Blend blend;
-    util::VzColor color = 0xFFFFFF;
-    platform::ColorTransform colorTransform;
-    bool useColorTransform = false;
     Ref<math::VzRect> clipRect;
     Ref<graphics::tile::VzGraphicsShader> shader;
+    platform::ColorTransform colorTransform;
+    double bakedRotationAngle = 0;
+    double alpha = 1.0;
+    Blend blend;
+    int32_t frameWidth = 0;
+    int32_t frameHeight = 0;
+    int32_t numFrames = 0;
+    bool dirty = true;
+    bool antialiasing = false;
+    bool useFramePixels = false;
+    bool flipX = false;
+    bool flipY = false;
+
+protected:
+    bool _angleChanged = true;
+    Frame _frame;
+    Ref<math::VzPoint> _halfSize;
+    math::VzMatrix _matrix;
+    double _sinAngle = 0;
+    double _cosAngle = 1;
+
+public:
+    Ref<platform::BitmapData> framePixels;
+    Ref<graphics::VzGraphic> graphic;
+    int32_t facing = RIGHT;
+    util::VzColor color = 0xFFFFFF;
+    bool useColorTransform = false;
 
     void initVars() override;
 
@@ -118,6 +130,7 @@ public:
     void destroy() override;
     void update(double elapsed) override;
     void draw() override;
+    void prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept override;
     [[nodiscard]] bool isOnScreen(VzCamera* camera = nullptr) override;
     double set_angle(double value) override;
 
@@ -157,7 +170,6 @@ protected:
         bool y = false;
     };
 
-    Frame _frame;
     Ref<graphics::VzGraphic> _frameGraphic;
     int32_t _facingHorizontalMult = 1;
     int32_t _facingVerticalMult = 1;
@@ -165,11 +177,6 @@ protected:
     platform::Rectangle _flashRect;
     platform::Rectangle _flashRect2;
     platform::Point _flashPointZero;
-    math::VzMatrix _matrix;
-    Ref<math::VzPoint> _halfSize;
-    double _sinAngle = 0;
-    double _cosAngle = 1;
-    bool _angleChanged = true;
     std::unordered_map<int32_t, FlipPair> _facingFlip;
 
 private:
