@@ -269,10 +269,10 @@ public:
     static void center(const VzObject& reference, VzObject& object, bool alongX = true, bool alongY = true);
     // Size limits as a layout gives them; an absent field limits nothing.
     struct Bounds {
-        std::optional<double> min_width;
-        std::optional<double> min_height;
-        std::optional<double> max_width;
-        std::optional<double> max_height;
+        std::optional<double> min_width = std::nullopt;
+        std::optional<double> min_height = std::nullopt;
+        std::optional<double> max_width = std::nullopt;
+        std::optional<double> max_height = std::nullopt;
     };
     // Clamps (x = width, y = height) into the bounds; the point itself.
     static Ref<math::VzPoint> conformToBounds(const Ref<math::VzPoint>& point,

@@ -473,7 +473,9 @@ TEST(UGeometry, PlacementAndSizes) {
         const Ref<VzPoint> size = U::applyResize(c.ratio, c.axis, c.w, c.h);
         EXPECT_EQ(size->x, c.x) << c.ratio << " axis " << c.axis;
         EXPECT_EQ(size->y, c.y) << c.ratio << " axis " << c.axis;
-        if (c.ratio > 0) EXPECT_DOUBLE_EQ(size->x / size->y, c.ratio);
+        if (c.ratio > 0) {
+            EXPECT_DOUBLE_EQ(size->x / size->y, c.ratio);
+        }
     }
     const Ref<VzPoint> into = make<VzPoint>();
     EXPECT_EQ(U::applyResize(0, 1, 5, 6, into), into);
