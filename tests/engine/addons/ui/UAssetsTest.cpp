@@ -30,8 +30,8 @@ using vudizi::addons::ui::U;
 using vudizi::addons::ui::XmlAccess;
 namespace fs = std::filesystem;
 
-constexpr uint32_t RED = 0xFFFF0000u;
-constexpr uint32_t BLUE = 0xFF0000FFu;
+constexpr uint32_t U_TEST_RED = 0xFFFF0000u;
+constexpr uint32_t U_TEST_BLUE = 0xFF0000FFu;
 
 // An asset folder of the test's own with a few layouts, images and a font, and an empty
 // graphics cache.
@@ -49,10 +49,10 @@ protected:
         write("assets/data/menu.lay", "<other/>");
         write("assets/json/config.json", R"({"volume": 5})");
         write("assets/json/empty.json", "");
-        writePng("assets/gfx/box.png", make<BitmapData>(10, 20, true, RED));
+        writePng("assets/gfx/box.png", make<BitmapData>(10, 20, true, U_TEST_RED));
         // Two 4 by 4 tiles side by side, red then blue.
-        auto sheet = make<BitmapData>(8, 4, true, RED);
-        sheet->fillRect(platform::Rectangle(4, 0, 4, 4), BLUE);
+        auto sheet = make<BitmapData>(8, 4, true, U_TEST_RED);
+        sheet->fillRect(platform::Rectangle(4, 0, 4, 4), U_TEST_BLUE);
         writePng("assets/gfx/sheet.png", sheet);
         const fs::path dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         fs::create_directories(dir.path() / "assets/fonts");
@@ -149,11 +149,11 @@ TEST_F(UAssetsTest, BitmapsByKeyGraphicOrPixels) {
     const Ref<BitmapData> fromLibrary = U::getBmp(std::string("assets/gfx/box.png"));
     ASSERT_TRUE(fromLibrary);
     EXPECT_EQ(fromLibrary->width(), 10);
-    EXPECT_EQ(fromLibrary->getPixel32(0, 0), RED);
+    EXPECT_EQ(fromLibrary->getPixel32(0, 0), U_TEST_RED);
     EXPECT_FALSE(U::getBmp(std::string("assets/gfx/missing.png")));
     EXPECT_FALSE(U::getBmp(nullptr));
 
-    const Ref<BitmapData> pixels = make<BitmapData>(3, 3, true, BLUE);
+    const Ref<BitmapData> pixels = make<BitmapData>(3, 3, true, U_TEST_BLUE);
     EXPECT_EQ(U::getBmp(pixels), pixels);
     const Ref<vudizi::graphics::VzGraphic> graphic = cache().add(pixels, false, std::string("cached-key"));
     EXPECT_EQ(U::getBmp(std::string("cached-key")), pixels) << "the graphics cache first";
@@ -177,17 +177,17 @@ TEST_F(UAssetsTest, ScaledImagesAreMadeOnceAndKeptUnderTheirKeys) {
     const Ref<BitmapData> scaled = cache().get(key)->get_bitmap();
     EXPECT_EQ(scaled->width(), 10);
     EXPECT_EQ(scaled->height(), 40);
-    EXPECT_EQ(scaled->getPixel32(5, 39), RED);
+    EXPECT_EQ(scaled->getPixel32(5, 39), U_TEST_RED);
 
     // The second request finds the first result: no new entry, and the kept pixels are not drawn
     // over (the mark set on them stays).
-    scaled->setPixel32(0, 0, BLUE);
+    scaled->setPixel32(0, 0, U_TEST_BLUE);
     const uint64_t version = scaled->version();
     EXPECT_EQ(U::loadScaledImage("box", 10, 40.2), key);
     EXPECT_EQ(cache()._cache.size(), 1u);
     EXPECT_EQ(cache().get(key)->get_bitmap(), scaled);
     EXPECT_EQ(scaled->version(), version);
-    EXPECT_EQ(scaled->getPixel32(0, 0), BLUE);
+    EXPECT_EQ(scaled->getPixel32(0, 0), U_TEST_BLUE);
 }
 
 TEST_F(UAssetsTest, UniformlyScaledImages) {
@@ -247,8 +247,8 @@ TEST_F(UAssetsTest, TileSheetsAreScaledTileByTileWithoutBleeding) {
             if (x < 16 ? (pixel & 0xFFu) != 0 : (pixel & 0xFF0000u) != 0) ++mixed;
         }
     EXPECT_EQ(mixed, 0);
-    EXPECT_EQ(scaled->getPixel32(8, 8), RED);
-    EXPECT_EQ(scaled->getPixel32(24, 8), BLUE);
+    EXPECT_EQ(scaled->getPixel32(8, 8), U_TEST_RED);
+    EXPECT_EQ(scaled->getPixel32(24, 8), U_TEST_BLUE);
 
     const Ref<BitmapData> rounded = U::scaleTileBmp("assets/gfx/sheet.png", 1.6, 4, 4);
     ASSERT_TRUE(rounded);
