@@ -89,8 +89,6 @@ template <class T> bool uCompareVars(const T& a, std::string_view op, const T& b
 
 } // namespace
 
-// ---- Attribute readers ----
-
 std::string U::xml_str(const pugi::xml_node& node, std::string_view attribute, bool lowerCase,
                        const std::optional<std::string>& defaultValue) {
     const std::optional<std::string_view> text = uAttribute(node, attribute);
@@ -182,8 +180,6 @@ std::string U::xml_gfx(const pugi::xml_node& node, std::string_view attribute, b
     const std::optional<std::string_view> text = uAttribute(node, attribute);
     return text && !text->empty() ? gfx(*text) : std::string();
 }
-
-// ---- Value parsers and tests ----
 
 bool U::boolify(std::string_view text) {
     const std::string lower = asciiLower(text);
@@ -284,8 +280,6 @@ bool U::checkBuildDefine(std::string_view define) {
         if (name == lower) return true;
     return false;
 }
-
-// ---- Asset paths ----
 
 std::string U::get_gfx(std::string_view id) {
     std::string text(id);

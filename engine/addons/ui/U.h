@@ -43,8 +43,6 @@ class U {
 public:
     U() = delete;
 
-    // ---- Attribute readers ----
-
     [[nodiscard]] static std::string xml_str(const pugi::xml_node& node, std::string_view attribute,
                                              bool lowerCase = false,
                                              const std::optional<std::string>& defaultValue = std::nullopt);
@@ -81,8 +79,6 @@ public:
     [[nodiscard]] static std::string xml_gfx(const pugi::xml_node& node, std::string_view attribute,
                                              bool test = true);
 
-    // ---- Value parsers and tests ----
-
     [[nodiscard]] static bool boolify(std::string_view text);
     // "(10, 20)", "10,20" and "10x20" give (10, 20), a new point outside the pool; any other
     // count of parts gives none.
@@ -116,8 +112,6 @@ public:
     // every platform so that a layout loads the same everywhere.
     [[nodiscard]] static bool checkBuildDefine(std::string_view define);
 
-    // ---- Asset paths ----
-
     // "foo" and "foo.png" "assets/gfx/foo.png"; "photo.jpg" "assets/gfx/photo.jpg";
     // "raw:img/x.png" "img/x.png"; "a.stitch.txt" "assets/gfx/a.stitch.txt".
     [[nodiscard]] static std::string get_gfx(std::string_view id);
@@ -147,8 +141,6 @@ public:
     [[nodiscard]] static std::string slash() { return "\\"; }
     [[nodiscard]] static std::string endline() { return "\r\n"; }
     [[nodiscard]] static std::string fixSlash(std::string_view path);
-
-    // ---- Bitmaps and sprites ----
 
     // A key (the cached graphic's bitmap, else the library's image or one of the engine's own),
     // a graphic's key, or a bitmap as it is; null when nothing is found.
@@ -180,8 +172,6 @@ public:
     // The matrix the scaling functions share (each resets it before use).
     [[nodiscard]] static platform::Matrix& getMatrix();
 
-    // ---- Fonts ----
-
     // "assets/fonts/" + name (unless already there) + the style letter ("b", "z", "i" or none).
     [[nodiscard]] static std::string fontStr(std::string_view name, std::string_view style = "");
     [[nodiscard]] static std::string _font(std::string_view name, std::string_view style = "");
@@ -189,14 +179,10 @@ public:
     [[nodiscard]] static std::string font(std::string_view name, std::string_view style = "",
                                           std::string_view extension = ".ttf");
 
-    // ---- Key labels ----
-
     // "SPACE" "SP", "ESCAPE" and "ESC" "EC", "NUMMULT" "N*"; no row: upper-cased.
     [[nodiscard]] static std::string getShortTextFromVzKeyText(std::string_view keyName);
     // The reverse: "EC" "ESCAPE", "*" "NUMMULT", "" a space; no row: upper-cased.
     [[nodiscard]] static std::string getVzKeyTextFromShortText(std::string_view label);
-
-    // ---- Arrays ----
 
     [[nodiscard]] static std::shared_ptr<DynamicArray>
     copy_shallow_arr(const std::shared_ptr<DynamicArray>& array);
@@ -243,8 +229,6 @@ public:
     [[nodiscard]] static std::vector<Ref<math::VzPoint>> getLocList(int32_t firstX, int32_t firstY,
                                                                     int32_t lastX, int32_t lastY);
 
-    // ---- Bit strings and layers ----
-
     // Every character of every "\n" line as a digit, 0 for any other character.
     [[nodiscard]] static std::vector<int32_t> splitBitString(std::string_view text);
     // (first line's length, lines) for two lines or more, else (0, 0).
@@ -254,8 +238,6 @@ public:
                                                                  const platform::BitmapData& bitmap);
     // The same as "1, 0" rows joined by "\n".
     [[nodiscard]] static std::string bmpToCSVLayer(int32_t color, const platform::BitmapData& bitmap);
-
-    // ---- Geometry ----
 
     // Boxes that touch overlap.
     [[nodiscard]] static bool aabb_test(const VzObject& a, const VzObject& b);
@@ -289,8 +271,6 @@ public:
     // "NW" ... "SE" and "NONE" for directions -1, 0, 1; empty for another y with x in -1..1.
     [[nodiscard]] static std::string dirStr(int32_t x, int32_t y);
 
-    // ---- Text and numbers ----
-
     // "u", "l", "fu", "fu_" (exactly); any other code the text unchanged.
     [[nodiscard]] static std::string strCase(std::string_view text, std::string_view code);
     [[nodiscard]] static std::string FU(std::string_view text);
@@ -312,8 +292,6 @@ public:
     [[nodiscard]] static std::vector<std::string> intStr_to_arrStr(std::string_view text);
     // One tag a line, indented by tabs; text between tags is dropped.
     [[nodiscard]] static std::string formatXml(const pugi::xml_node& node);
-
-    // ---- Files ----
 
     // The JSON of the text asset folder + id + "." + extension; null when missing or empty.
     [[nodiscard]] static Dynamic json(const std::string& id, const std::string& extension = "json",
