@@ -27,7 +27,7 @@ class AtomicFileWriter {
 public:
     struct Options {
         // Where the previous content of the target is kept; none keeps no copy.
-        std::optional<std::filesystem::path> backup;
+        std::optional<std::filesystem::path> backup = std::nullopt;
         // False refuses to replace a target that exists (the result's error is then EEXIST):
         // a name taken meanwhile by someone else is never overwritten.
         bool replace = true;

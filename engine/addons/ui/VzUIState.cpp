@@ -65,7 +65,7 @@ void VzUIState::create() {
         }
         if (!data) {
             try {
-                data = U::getXML(_xml_id, "xml", true, "");
+                data = U::xml(_xml_id, "xml", true, "");
             } catch (const Error&) {
             }
         }

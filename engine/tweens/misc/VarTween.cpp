@@ -11,10 +11,10 @@ namespace vudizi::tweens::misc {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quotedName(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 [[noreturn]] void failMissing(std::string_view field) {
-    throw Error("The object does not have the property " + quoted(field));
+    throw Error("The object does not have the property " + quotedName(field));
 }
 
 // The member's current value, or a failure with the message for what is wrong with it. A member
@@ -28,7 +28,7 @@ double readStartValue(const PropertyInfo& entry) {
     }
     if (isNullValue(value)) failMissing(entry.field);
     if (!value.isNumber() || std::isnan(value.asFloat()))
-        throw Error("The property " + quoted(entry.field) + " is not numeric.");
+        throw Error("The property " + quotedName(entry.field) + " is not numeric.");
     if (!entry.object.isRecord() && !entry.info->setFloat) failMissing(entry.field);
     return value.asFloat();
 }
@@ -82,8 +82,8 @@ void VarTween::initializeVars() {
                 const std::string_view part = whole.substr(begin, dot - begin);
                 target = readMember(target, part);
                 if (!isObjectValue(target))
-                    throw Error("The object does not have the property " + quoted(part) + " in " +
-                                quoted(whole));
+                    throw Error("The object does not have the property " + quotedName(part) + " in " +
+                                quotedName(whole));
                 begin = dot + 1;
             }
         }

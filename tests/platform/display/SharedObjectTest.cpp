@@ -1,6 +1,7 @@
 #include "platform/display/SharedObject.h"
 #include "kit/Error.h"
 #include "kit/Trace.h"
+#include "platform/display/AtomicFileWriter.h"
 #include "platform/display/FileReader.h"
 #include "tests/common/TempDir.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -306,6 +307,7 @@ class SharedObjectFileTest : public SharedObjectTest {
 protected:
     void TearDown() override {
         platform::FileReader::setFailureHook(nullptr);
+        platform::AtomicFileWriter::setFailureHook({});
         SharedObjectTest::TearDown();
     }
     // A save of two runs: the file holds week 2, its backup week 1.
@@ -515,4 +517,23 @@ TEST_F(SharedObjectFileTest, ATemporaryFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(so->flush(), SharedObjectFlushStatus::PENDING);
     EXPECT_NE(trace.text().find("thrummet.sol.tmp cannot be written"), std::string::npos) << trace.text();
     expectFilesAsStored("tmp");
+}
+
+TEST_F(SharedObjectFileTest, AFullDiskKeepsTheSaveAndItsBackup) {
+    storeTwoRuns();
+    const auto so = reopen();
+    so->data.getRecord()->set("week", 3);
+    platform::AtomicFileWriter::setFailureHook([](const fs::path&, platform::AtomicFileWriter::Step step) {
+        return step == platform::AtomicFileWriter::Step::WRITE ? ENOSPC : 0;
+    });
+    const TraceCapture trace;
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::PENDING);
+    platform::AtomicFileWriter::setFailureHook({});
+    EXPECT_NE(trace.text().find("thrummet.sol.tmp cannot be written (No space left on device)"),
+              std::string::npos)
+        << trace.text();
+    expectFilesAsStored("disk full");
+    EXPECT_FALSE(fs::exists(saveFile().string() + ".tmp"));
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED) << "the next flush writes";
+    EXPECT_EQ(reopen()->data["week"].asInt(), 3);
 }

@@ -258,6 +258,26 @@ TEST(VzUIState, LayoutTextErrorsAreSwallowed) {
     platform::Assets::reset();
 }
 
+TEST(VzUIState, ALayoutOutsideTheLayoutFolderIsReadByItsWholeId) {
+    TempDir dir;
+    platform::Assets::reset();
+    platform::Assets::setRoot(dir.path());
+    std::filesystem::create_directories(dir.path() / "assets/screens");
+    std::filesystem::create_directories(dir.path() / "manifest");
+    std::ofstream(dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
+    std::ofstream(dir.path() / "assets/screens/menu.xml") << "<menu/>";
+    platform::Assets::loadLibrary("default");
+    {
+        TransitionHarness harness;
+        const auto state = make<RecordingState>();
+        state->setLayout("assets/screens/menu");
+        harness.enter(state);
+        ASSERT_TRUE(state->ui()->data()) << "the second try reads the id + \".xml\"";
+        EXPECT_STREQ(state->ui()->data().node.name(), "menu");
+    }
+    platform::Assets::reset();
+}
+
 TEST(VzUIState, EventsReachTheLeafUIStateOnly) {
     TransitionHarness harness;
     const auto state = make<RecordingState>();
