@@ -322,5 +322,19 @@ TEST_F(WindowTest, CloseButtonAndDestroyLetGoOfTheStage) {
     other->destroy();
 }
 
+TEST_F(WindowTest, OverlayClassesAreMadeByNameAndTheCounterStartsAgain) {
+    for (const char* name : {"vudizi.system.debug.Window", "vudizi.system.debug.VzDebugger",
+                             "vudizi.system.debug.interaction.Interaction", "vudizi.system.debug.watch.Watch",
+                             "vudizi.system.debug.watch.Tracker"})
+        EXPECT_NE(ClassInfo::byName(name), nullptr) << name;
+    const auto made = ClassInfo::byName("vudizi.system.debug.Window")->create();
+    auto* window = dynamic_cast<Window*>(made.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->get_id(), 0);
+    EXPECT_EQ(Window::WINDOW_AMOUNT, 1);
+    VzG::staticInit();
+    EXPECT_EQ(Window::WINDOW_AMOUNT, 0) << "a fresh engine counts windows from 0";
+}
+
 } // namespace
 } // namespace vudizi::system::debug

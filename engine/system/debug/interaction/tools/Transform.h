@@ -2,6 +2,8 @@
 
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
+#include "engine/sprites/VzSprite.h"
+#include "engine/system/debug/TooltipOverlay.h"
 #include "engine/system/debug/interaction/tools/Tool.h"
 
 #include <array>
@@ -9,14 +11,6 @@
 
 namespace platform {
 class Graphics;
-}
-
-namespace vudizi {
-class VzSprite;
-}
-
-namespace vudizi::system::debug {
-class TooltipOverlay;
 }
 
 namespace vudizi::system::debug::interaction::tools {
