@@ -393,6 +393,17 @@ TEST_F(InteractionTest, AnObjectDestroyedWhileSelectedLeavesTheSelection) {
     EXPECT_TRUE(selected().empty());
 }
 
+TEST_F(InteractionTest, ButtonsLeftOnADestroyedWindowDoNothing) {
+    tools->destroy();
+    // The window's parts stay, with the tools' buttons; their tools are gone.
+    click(2 + 12, 100 + 22);
+    EXPECT_EQ(tools->get_activeTool(), nullptr);
+    EXPECT_TRUE(tools->get_tools().empty());
+    pointer(300, 300);
+    tools->update();
+    tools->postDraw();
+}
+
 // Reddish pixels of the default camera's buffer: the selection outline.
 int redPixels(const platform::BitmapData& buffer, uint32_t want) {
     int count = 0;
