@@ -1,6 +1,7 @@
 #include "engine/system/EmbeddedResources.h"
 
 #include "engine/system/VzAssets.h"
+#include "engine/system/debug/DebugIconArt.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Matrix.h"
@@ -159,13 +160,17 @@ Ref<platform::Sound> notes(std::initializer_list<std::pair<double, double>> freq
 }
 
 const std::map<std::string, std::function<Image()>, std::less<>>& images() {
-    static const std::map<std::string, std::function<Image()>, std::less<>> table = {
-        {"__ASSET__:bitmap_vudizi_system_GraphicLogo", [] { return logo(100); }},
-        {"__ASSET__:bitmap_vudizi_system__VzPreloader_GraphicLogoLight", logoLight},
-        {"__ASSET__:bitmap_vudizi_system__VzPreloader_GraphicLogoCorners", logoCorners},
-        {"__ASSET__:bitmap_vudizi_input_mouse__VzMouse_GraphicCursor", cursor},
-        {"__ASSET__:bitmap_vudizi_system_GraphicVirtualInput", virtualInput},
-    };
+    static const std::map<std::string, std::function<Image()>, std::less<>> table = [] {
+        std::map<std::string, std::function<Image()>, std::less<>> t = {
+            {"__ASSET__:bitmap_vudizi_system_GraphicLogo", [] { return logo(100); }},
+            {"__ASSET__:bitmap_vudizi_system__VzPreloader_GraphicLogoLight", logoLight},
+            {"__ASSET__:bitmap_vudizi_system__VzPreloader_GraphicLogoCorners", logoCorners},
+            {"__ASSET__:bitmap_vudizi_input_mouse__VzMouse_GraphicCursor", cursor},
+            {"__ASSET__:bitmap_vudizi_system_GraphicVirtualInput", virtualInput},
+        };
+        for (const auto& icon : debug::DebugIconArt::all()) t.emplace(icon.resourceName, icon.draw);
+        return t;
+    }();
     return table;
 }
 

@@ -10,14 +10,14 @@ void VzSystemButton::construct(const Ref<platform::BitmapData>& icon, std::funct
     if (icon) changeIcon(icon);
     this->upHandler = std::move(upHandler);
     this->toggleMode = toggleMode;
-    addEventListener(platform::MouseEvent::MOUSE_UP,
-                     platform::EventListener(this, &VzSystemButton::onMouseUp));
-    addEventListener(platform::MouseEvent::MOUSE_DOWN,
-                     platform::EventListener(this, &VzSystemButton::onMouseDown));
-    addEventListener(platform::MouseEvent::MOUSE_OUT,
-                     platform::EventListener(this, &VzSystemButton::onMouseOut));
-    addEventListener(platform::MouseEvent::MOUSE_OVER,
-                     platform::EventListener(this, &VzSystemButton::onMouseOver));
+    _upListener = platform::EventListener::lambda([this](platform::Event& e) { onMouseUp(e); });
+    _downListener = platform::EventListener::lambda([this](platform::Event& e) { onMouseDown(e); });
+    _outListener = platform::EventListener::lambda([this](platform::Event& e) { onMouseOut(e); });
+    _overListener = platform::EventListener::lambda([this](platform::Event& e) { onMouseOver(e); });
+    addEventListener(platform::MouseEvent::MOUSE_UP, _upListener);
+    addEventListener(platform::MouseEvent::MOUSE_DOWN, _downListener);
+    addEventListener(platform::MouseEvent::MOUSE_OUT, _outListener);
+    addEventListener(platform::MouseEvent::MOUSE_OVER, _overListener);
 }
 
 void VzSystemButton::changeIcon(const Ref<platform::BitmapData>& icon) {
@@ -27,14 +27,10 @@ void VzSystemButton::changeIcon(const Ref<platform::BitmapData>& icon) {
 }
 
 void VzSystemButton::destroy() {
-    removeEventListener(platform::MouseEvent::MOUSE_UP,
-                        platform::EventListener(this, &VzSystemButton::onMouseUp));
-    removeEventListener(platform::MouseEvent::MOUSE_DOWN,
-                        platform::EventListener(this, &VzSystemButton::onMouseDown));
-    removeEventListener(platform::MouseEvent::MOUSE_OUT,
-                        platform::EventListener(this, &VzSystemButton::onMouseOut));
-    removeEventListener(platform::MouseEvent::MOUSE_OVER,
-                        platform::EventListener(this, &VzSystemButton::onMouseOver));
+    removeEventListener(platform::MouseEvent::MOUSE_UP, _upListener);
+    removeEventListener(platform::MouseEvent::MOUSE_DOWN, _downListener);
+    removeEventListener(platform::MouseEvent::MOUSE_OUT, _outListener);
+    removeEventListener(platform::MouseEvent::MOUSE_OVER, _overListener);
     _icon = nullptr;
     upHandler = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "kit/Ref.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/EventDispatcher.h"
 #include "platform/display/Sprite.h"
 
 #include <functional>
@@ -40,6 +41,13 @@ public:
 protected:
     Ref<platform::Bitmap> _icon;
     bool _mouseDown = false;
+
+private:
+    // Listeners on the button itself must not hold it: they live and die with it.
+    platform::EventListener _upListener;
+    platform::EventListener _downListener;
+    platform::EventListener _outListener;
+    platform::EventListener _overListener;
 };
 
 } // namespace vudizi::system::debug

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/graphics/VzBitmapClass.h"
+#include "engine/system/EmbeddedBitmap.h"
+
+#include <cstdint>
+
+namespace vudizi::system::debug {
+
+// 11 by 11: a slanted wand.
+class GraphicInteractive : public system::EmbeddedBitmap {
+public:
+    static constexpr const char* resourceName = "__ASSET__:bitmap_vudizi_system_debug_GraphicInteractive";
+
+    void construct(int32_t = 0, int32_t = 0, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF) {
+        load(resourceName, transparent, fillColor);
+    }
+
+    [[nodiscard]] static const graphics::VzBitmapClass& bitmapClass() {
+        static const graphics::VzBitmapClass info{
+            "vudizi.system.debug.GraphicInteractive",
+            [](int32_t width, int32_t height) -> Ref<platform::BitmapData> {
+                return make<GraphicInteractive>(width, height);
+            }};
+        return info;
+    }
+};
+
+} // namespace vudizi::system::debug
