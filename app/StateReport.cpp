@@ -29,7 +29,9 @@
 
 namespace {
 
-constexpr uint64_t HEARTBEAT_FRAMES = 60;
+// Often enough that a driver waiting for the game to draw a few frames waits a tenth of a
+// second at most beyond them.
+constexpr uint64_t HEARTBEAT_FRAMES = 12;
 
 // The C++ class name without its namespaces: not every screen has a class record of its own,
 // and a substate's record may be its base's. Worked out once per class.

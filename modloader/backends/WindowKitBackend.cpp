@@ -10,6 +10,7 @@ vudizi::Ref<platform::AssetLibrary> WindowKitBackend::getDefaultAssetLibrary() {
     // Captured once; but a "default" registered since by someone else (a new asset root) is the
     // base from then on, or the wrapper would serve files of a root that is gone.
     const vudizi::Ref<platform::AssetLibrary> current = platform::Assets::getLibrary("default");
+    if (!current) defaultAssetLibrary = nullptr; // dropped with every library since it was captured
     if (!defaultAssetLibrary ||
         (current && current != defaultAssetLibrary && !dynamic_cast<WindowKitModLibrary*>(current.get())))
         defaultAssetLibrary = current;
@@ -20,6 +21,12 @@ void WindowKitBackend::restoreDefaultAssetLibrary() {
     if (!defaultAssetLibrary) return;
     // Only the wrapper is replaced: a "default" somebody registered since stays, and is the base.
     const vudizi::Ref<platform::AssetLibrary> current = platform::Assets::getLibrary("default");
+    // None at all: the libraries were dropped since (a new asset root), the wrapper with them.
+    // The captured one serves the old root; bringing it back would let its files reach the new.
+    if (!current) {
+        defaultAssetLibrary = nullptr;
+        return;
+    }
     if (current && current != defaultAssetLibrary && !dynamic_cast<WindowKitModLibrary*>(current.get())) {
         defaultAssetLibrary = current;
         return;

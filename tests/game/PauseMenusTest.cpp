@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -200,9 +201,15 @@ TEST_F(PauseMenusTest, ExitRestoresThePlayersOwnSettingsAndClosesTheScript) {
 }
 
 TEST_F(PauseMenusTest, PauseMusicStartsInItsFirstHalfAndRisesSlowly) {
-    PauseSubState& menu = pause(enter());
+    PlayState& playing = enter();
+    // The music plays on in real time from where it started: a busy machine may hold the test up
+    // between the start and the reading.
+    const auto pausedAt = std::chrono::steady_clock::now();
+    PauseSubState& menu = pause(playing);
     ASSERT_TRUE(menu.pauseMusic);
-    EXPECT_LE(menu.pauseMusic->get_time(), menu.pauseMusic->get_length() / 2 + 100);
+    const double since =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pausedAt).count();
+    EXPECT_LE(menu.pauseMusic->get_time(), menu.pauseMusic->get_length() / 2 + 100 + since);
     EXPECT_NEAR(menu.pauseMusic->get_volume(), 0.01 * PlayStateHarness::STEP, 1e-9);
     harness.steps(128);
     EXPECT_NEAR(menu.pauseMusic->get_volume(), 0.01 * 129 * PlayStateHarness::STEP, 1e-6);

@@ -339,7 +339,9 @@ TEST_F(UpdateCheckTest, WrongNameOversizedAndSilentServersStillOpenTheMenu) {
          vztest::TlsTestServer::okReply("1.5.2\n"), 3000, "error: certificate rejected"},
         {"oversized", "localhost", vztest::TlsTestServer::Mode::REPLY, vztest::TlsTestServer::okReply(big),
          3000, "error: reply larger than 65536 bytes"},
-        {"silent", "localhost", vztest::TlsTestServer::Mode::SILENT, "", 300,
+        // Long enough that a busy machine has connected before the time runs out, so that it is
+        // the handshake that times out.
+        {"silent", "localhost", vztest::TlsTestServer::Mode::SILENT, "", 1000,
          "error: TLS handshake timed out"},
     };
     for (const auto& c : cases) {

@@ -172,6 +172,30 @@ public:
         fail("timed out waiting for " + what);
     }
 
+    // Waits until the game has drawn as many frames as it draws in `duration` at its 120 frames a
+    // second, counted from its last report: the game's own progress, so that a loaded machine
+    // waits for the same screen rather than for the same time. Outside a song a report comes at
+    // least every 12 frames, so the wait ends at the first one past the count.
+    StateLine letTheGameRun(const std::string& what, std::chrono::milliseconds duration) {
+        _report.poll();
+        const int64_t from = _report.latest() ? _report.latest()->frame : 0;
+        const int64_t frames = std::max<int64_t>(1, duration.count() * 120 / 1000);
+        return waitFor(what, [&](const StateLine& l) { return l.frame >= from + frames; });
+    }
+
+    // Waits until the screen shows what `test` looks for; the picture is returned.
+    Picture waitForPicture(const std::string& what, const std::function<bool(const Picture&)>& test) {
+        const auto end = std::chrono::steady_clock::now() + SCREEN_WAIT;
+        for (;;) {
+            Picture picture = _screen.capture();
+            if (test(picture)) return picture;
+            if (std::chrono::steady_clock::now() >= end)
+                fail("timed out waiting for the screen to show " + what);
+            if (!_game->running()) fail("the program ended while waiting for the screen to show " + what);
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
     StateLine waitForScreen(const std::string& state, std::chrono::milliseconds timeout = SCREEN_WAIT) {
         return waitFor(
             state + " without a substate over it",
@@ -220,8 +244,12 @@ public:
 
     Picture shot(const std::string& name) {
         // The frame on screen trails the report by a frame or two.
-        std::this_thread::sleep_for(150ms);
-        Picture picture = _screen.capture();
+        letTheGameRun("the reported frame to reach the screen", 20ms);
+        return keep(_screen.capture(), name);
+    }
+
+    // Keeps a picture among the session's screenshots.
+    Picture keep(Picture picture, const std::string& name) {
         char prefix[8];
         std::snprintf(prefix, sizeof prefix, "%02d-", ++_shotCount);
         XScreen::savePng(picture, _shots / (prefix + name + ".png"));
@@ -241,15 +269,28 @@ public:
         const std::string title = _screen.windowName(boxes.front());
         const auto size = _screen.windowSize(boxes.front());
         EXPECT_TRUE(size && size->first <= 1280) << "the box " << title << " is wider than the screen";
-        // Mapped is not yet drawn nor listening.
-        std::this_thread::sleep_for(700ms);
-        shot(shotName);
+        // Mapped is not yet drawn: the game waits on the box, so the screen is still once the
+        // box is drawn over it.
+        Picture last; // none yet: the first look compares with nothing
+        keep(waitForPicture("the message box " + title + " drawn",
+                            [&last](const Picture& now) {
+                                const bool still = now.differenceShare(last, 4) == 0;
+                                last = now;
+                                return still;
+                            }),
+             shotName);
         // Sent to the box itself: moving the keyboard focus by hand would leave the game's
-        // window deaf to the keys that follow.
-        XScreen::send({"key", "--window", std::to_string(boxes.front()), "Return"});
+        // window deaf to the keys that follow. Drawn is not yet listening either: a Return the
+        // box missed is sent again (one that closed it goes nowhere).
+        auto resend = std::chrono::steady_clock::now();
         for (auto until = std::chrono::steady_clock::now() + SCREEN_WAIT;
              !_screen.windows(titlePattern).empty();) {
-            if (std::chrono::steady_clock::now() >= until) fail("the message box " + title + " stayed open");
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until) fail("the message box " + title + " stayed open");
+            if (now >= resend) {
+                XScreen::send({"key", "--window", std::to_string(boxes.front()), "Return"});
+                resend = now + 2s;
+            }
             std::this_thread::sleep_for(100ms);
         }
         return title;
@@ -327,7 +368,7 @@ void readDialogue(Session& s, const std::string& song) {
         if (std::chrono::steady_clock::now() >= end) s.fail("the dialogue of " + song + " did not end");
         if (!s.game().running()) s.fail("the program ended during the dialogue");
         s.press("x");
-        std::this_thread::sleep_for(400ms);
+        s.letTheGameRun("the dialogue to take the key", 400ms);
     }
 }
 
@@ -376,6 +417,11 @@ void startUp(Session& s) {
     writeFile(s.replayFolder() / "replay-everfixed-time1.vornReplay", "not a replay");
 }
 
+// The title scene on screen: neither the black it waits in nor the white of its flash.
+bool showsTheTitleScene(const Picture& p) {
+    return p.blackShare(0, 0, 1280, 720) < 0.5 && p.colours(0, 0, 1280, 720) > 4;
+}
+
 void title(Session& s) {
     // The music runs under the intro: its position moves on.
     const StateLine a = s.waitFor("the title music", [](const StateLine& l) { return l.music > 0; });
@@ -385,7 +431,7 @@ void title(Session& s) {
     s.pressUntil("Return", "the intro to be skipped", [](const StateLine& l) { return l.flag("skipped"); });
     s.waitFor(
         "the white flash to fade", [](const StateLine&) { return true; }, 3s);
-    std::this_thread::sleep_for(1500ms);
+    s.waitForPicture("the title scene", showsTheTitleScene);
     const Picture scene = s.shot("title");
     EXPECT_LT(scene.blackShare(0, 0, 1280, 720), 0.5);
     EXPECT_GT(scene.colours(0, 0, 1280, 720), 4u);
@@ -488,7 +534,7 @@ void keyBinding(Session& s) {
     s.pressUntil("j", "LEFT bound to J", [](const StateLine& l) {
         return l.sub() == "KeyBindMenu" && l.get("bind") == "select" && l.get("key") == "J";
     });
-    std::this_thread::sleep_for(300ms);
+    s.letTheGameRun("the new key drawn", 300ms);
     s.shot("key-binding");
     s.pressUntil("Escape", "the key-binding menu to close",
                  [](const StateLine& l) { return inOptions(l, true); });
@@ -504,14 +550,14 @@ void hudLayout(Session& s) {
         return l.state() == "GameplayCustomizeState" && !l.get("hitx").empty();
     });
     const nlohmann::json before = s.savedSlot();
-    std::this_thread::sleep_for(500ms);
+    s.letTheGameRun("the layout screen drawn", 500ms);
     s.shot("hud-layout");
     // The game draws the window at its own size, so its points are the window's.
     const int x = static_cast<int>(at.number("hitx") + at.number("hitw") / 2);
     const int y = static_cast<int>(at.number("hity") + at.number("hith") / 2);
     const std::string window = std::to_string(s.window());
     XScreen::send({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(100ms);
+    s.letTheGameRun("the pointer over the pop-up", 100ms);
     XScreen::send({"mousedown", "1"});
     // The grab puts the pop-up's bottom edge under the pointer; the drag moves it from there.
     const StateLine grabbed =
@@ -519,7 +565,7 @@ void hudLayout(Session& s) {
     for (int step = 1; step <= 10; ++step) {
         XScreen::send(
             {"mousemove", "--window", window, std::to_string(x - 20 * step), std::to_string(y + 10 * step)});
-        std::this_thread::sleep_for(30ms);
+        s.letTheGameRun("the drag's step " + std::to_string(step), 30ms);
     }
     s.waitFor("the pop-up to follow the pointer", [&](const StateLine& l) {
         return l.number("hitx") < grabbed.number("hitx") - 150 &&
@@ -646,7 +692,7 @@ void replayBrowser(Session& s) {
     const StateLine list = s.waitForScreen("LoadReplayState");
     // The file that is not a replay is left out.
     EXPECT_EQ(list.integer("replays"), 1);
-    std::this_thread::sleep_for(500ms);
+    s.letTheGameRun("the replay list drawn", 500ms);
     s.shot("replay-browser");
     s.press("Return");
     s.waitFor("the replay",
@@ -682,14 +728,15 @@ void storyWeek(Session& s) {
     s.press("Return");
     // The week opens with its cut-scene, which plays to its end on its own.
     s.waitForScreen("VideoState");
-    std::this_thread::sleep_for(1500ms);
+    s.waitForPicture("the cut-scene's frames",
+                     [](const Picture& p) { return p.blackShare(0, 0, 1280, 720) < 0.9; });
     s.shot("story-cut-scene");
     s.waitFor("the opening song",
               [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.flag("story"); });
     EXPECT_EQ(s.game().log().find("Skipping the video"), std::string::npos);
     s.waitFor("the dialogue",
               [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.flag("cutscene"); });
-    std::this_thread::sleep_for(1500ms);
+    s.letTheGameRun("the dialogue box to open", 1500ms);
     s.shot("story-dialogue");
     readDialogue(s, "Opening Act");
 }
@@ -698,7 +745,7 @@ void pauseMenu(Session& s) {
     s.waitFor("the story song's music",
               [](const StateLine& l) { return isPlaying(l, "Opening Act") && l.music > 1000; });
     s.pressUntil("Return", "the pause menu", [](const StateLine& l) { return l.sub() == "PauseSubState"; });
-    std::this_thread::sleep_for(500ms);
+    s.letTheGameRun("the pause menu to fade in", 500ms);
     s.shot("pause");
     s.pressUntil("Return", "the song to resume", [](const StateLine& l) {
         return l.state() == "PlayState" && l.sub() == "-" && !l.flag("paused");
@@ -707,7 +754,7 @@ void pauseMenu(Session& s) {
     s.pressUntil("Return", "the pause menu again",
                  [](const StateLine& l) { return l.sub() == "PauseSubState"; });
     s.press("Down");
-    std::this_thread::sleep_for(300ms);
+    s.letTheGameRun("the pause menu to take the Down", 300ms);
     s.press("Return");
     // A restart begins the song again from its countdown.
     s.waitFor("the restarted song", [&](const StateLine& l) {
@@ -737,7 +784,7 @@ void gameOverAndRetry(Session& s) {
     // Notes that pass unplayed drain the health bar.
     s.waitFor(
         "the game-over screen", [](const StateLine& l) { return l.sub() == "GameOverSubstate"; }, SONG_WAIT);
-    std::this_thread::sleep_for(1000ms);
+    s.letTheGameRun("the game-over screen drawn", 1000ms);
     s.shot("game-over");
     const StateLine over = *s.report().latest();
     s.press("Return");
@@ -748,9 +795,9 @@ void gameOverAndRetry(Session& s) {
               [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 500; });
     s.pressUntil("Return", "the pause menu", [](const StateLine& l) { return l.sub() == "PauseSubState"; });
     s.press("Down");
-    std::this_thread::sleep_for(300ms);
+    s.letTheGameRun("the pause menu to take the Down", 300ms);
     s.press("Down");
-    std::this_thread::sleep_for(300ms);
+    s.letTheGameRun("the pause menu to take the second Down", 300ms);
     s.press("Return");
     s.waitForScreen("MainMenuState");
 }
@@ -759,7 +806,7 @@ void backToTitle(Session& s) {
     s.press("Escape");
     s.waitFor("the title screen",
               [](const StateLine& l) { return l.state() == "TitleState" && l.flag("scene"); });
-    std::this_thread::sleep_for(1500ms);
+    s.waitForPicture("the title scene", showsTheTitleScene);
     s.shot("title-again");
 }
 
@@ -846,11 +893,25 @@ TEST(FirstSessionTest, WithoutTheAssetPackOneMessageNamesTheFolder) {
         boxes = screen.windows("^Error$");
     }
     ASSERT_FALSE(boxes.empty()) << game.logTail();
-    std::this_thread::sleep_for(700ms);
+    // Mapped is not yet drawn: nothing else moves on the screen, so it is drawn once still.
+    Picture last = screen.capture();
+    for (auto end = std::chrono::steady_clock::now() + SCREEN_WAIT;;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the screen never came to rest";
+        std::this_thread::sleep_for(50ms);
+        Picture now = screen.capture();
+        const bool still = now.differenceShare(last, 4) == 0;
+        last = std::move(now);
+        if (still) break;
+    }
     EXPECT_TRUE(screen.windows(std::string("^") + WINDOW_TITLE + "$").empty()) << "no game window opens";
-    XScreen::savePng(screen.capture(), fs::path(VZ_SCREENSHOT_DIR) / "missing-pack.png");
-    XScreen::send({"key", "--window", std::to_string(boxes.front()), "Return"});
-    const std::optional<int> code = game.wait(SCREEN_WAIT);
+    XScreen::savePng(last, fs::path(VZ_SCREENSHOT_DIR) / "missing-pack.png");
+    // Drawn is not yet listening: a Return the box missed is sent again until the program ends.
+    std::optional<int> code;
+    for (auto end = std::chrono::steady_clock::now() + SCREEN_WAIT;
+         !code && std::chrono::steady_clock::now() < end;) {
+        XScreen::send({"key", "--window", std::to_string(boxes.front()), "Return"});
+        code = game.wait(2s);
+    }
     ASSERT_TRUE(code.has_value());
     EXPECT_NE(*code, 0);
     const std::string log = game.log();

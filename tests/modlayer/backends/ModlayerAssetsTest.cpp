@@ -6,6 +6,7 @@
 #include "modloader/backends/WindowKitModLibrary.h"
 #include "modloader/fs/SysFileSystem.h"
 #include "platform/display/Assets.h"
+#include "tests/common/TempDir.h"
 #include "tests/modlayer/ModFolders.h"
 #include "tests/modlayer/ReportRecorder.h"
 
@@ -101,6 +102,23 @@ TEST(ModlayerBackends, AFailedBackendLeavesThePreviousLibraryInstalled) {
     EXPECT_FALSE(ModlayerAssets::init(paramsFor(Framework::UNKNOWN)));
     EXPECT_EQ(ModlayerAssets::library.get(), first.get());
     EXPECT_EQ(Assets::getLibrary("default").get(), installed.get());
+}
+
+// Once every library is dropped (a new asset root), the window kit's backend must not bring back
+// the "default" it wrapped: that one serves the old root's files.
+TEST(ModlayerBackends, ANewAssetRootDoesNotGetTheOldRootsLibraryBack) {
+    ModFolders f;
+    f.png("assets/images/a.png", 0xFF000000u);
+    f.base();
+    ASSERT_TRUE(ModlayerAssets::init(paramsFor(Framework::WINDOW_KIT)));
+    ASSERT_TRUE(Assets::exists("assets/images/a.png"));
+    Assets::reset();
+    vztest::TempDir other;
+    Assets::setRoot(other.path());
+    ASSERT_TRUE(ModlayerAssets::init(paramsFor(Framework::WINDOW_KIT)));
+    EXPECT_FALSE(Assets::exists("assets/images/a.png")) << "the old root's file came back";
+    ModlayerAssets::reset();
+    EXPECT_FALSE(Assets::exists("assets/images/a.png")) << "nor when the mods are put away";
 }
 
 TEST(ModlayerBackends, ACustomBackendIsMadeByItsFactory) {

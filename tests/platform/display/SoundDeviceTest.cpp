@@ -163,17 +163,34 @@ TEST(SoundDeviceChild, RunsMutedWithoutADevice) {
     if (!inChild()) GTEST_SKIP() << "runs in the child of SoundDevice.NoDeviceRunsMuted";
     EXPECT_FALSE(SoundSystem::open());
     Ref<Sound> sound = Sound::fromBytes(vztest::OggTone{.seconds = 0.3}.encode());
+    // Every moment is read on both sides of what it dates: on a busy machine the test may be held
+    // up between two lines for longer than any tolerance.
     const double started = SoundSystem::nowMs();
     Ref<SoundChannel> channel = sound->play(100);
+    const double playing = SoundSystem::nowMs();
     ASSERT_TRUE(channel);
     int completed = 0;
     channel->addEventListener(Event::SOUND_COMPLETE, EventListener::lambda([&](Event&) { ++completed; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double before = SoundSystem::nowMs();
     const double position = channel->get_position();
-    EXPECT_NEAR(position, 100 + (SoundSystem::nowMs() - started), 5.0);
-    pumpUntilComplete(channel, 2000);
+    const double after = SoundSystem::nowMs();
+    EXPECT_GE(position, 100 + (before - playing) - 1);
+    EXPECT_LE(position, 100 + (after - started) + 1);
+    // The 300 ms sound started 100 ms in ends 200 ms after the start: the first update begun
+    // from then on completes it, and none before.
+    double lastUnfinished = 0;
+    for (const double until = started + 2000; completed == 0 && SoundSystem::nowMs() < until;) {
+        const double begun = SoundSystem::nowMs() - playing;
+        SoundSystem::update();
+        if (completed == 0) {
+            lastUnfinished = begun;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     EXPECT_EQ(completed, 1);
-    EXPECT_NEAR(SoundSystem::nowMs() - started, 200.0, 30.0);
+    EXPECT_GE(SoundSystem::nowMs() - started, 200.0 - 1) << "not before its end";
+    EXPECT_LE(lastUnfinished, 200.0 + 1) << "an update after its end completes it";
     std::ofstream(std::filesystem::path(waveDir()) / "done") << "ok";
 }
 

@@ -136,7 +136,9 @@ TEST_F(SoundTest, PositionAdvancesEveryStepAndNeverBack) {
     int longestStillRun = 0;
     bool moving = false;
     for (int i = 0; i < 120; ++i) {
-        next += step;
+        // A test held up past a step takes the next one at once but does not catch up: steps
+        // that followed each other at once would see no time pass.
+        next = std::max(next + step, std::chrono::steady_clock::now());
         while (std::chrono::steady_clock::now() < next) reference.observe();
         SoundSystem::update();
         const double p = channel->get_position();
