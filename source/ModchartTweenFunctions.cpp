@@ -14,8 +14,10 @@
 #include "source/PlayState.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,17 +37,33 @@ using Ease = double (*)(double);
 
 namespace {
 
-// The script tweens that may still run; finished and cancelled ones leave their manager.
-std::vector<Ref<VzTween>>& scriptTweens() {
-    static std::vector<Ref<VzTween>> tweens;
-    return tweens;
+// The script tweens still alive: each holds a token in its completion callback, and the tween
+// lets go of the callback when it ends or is cancelled. No tween is held here, so nothing of a
+// finished play screen is kept alive.
+struct ScriptTweenLedger {
+    std::size_t live = 0;
+};
+
+std::shared_ptr<ScriptTweenLedger>& scriptTweenLedger() {
+    static std::shared_ptr<ScriptTweenLedger> ledger = std::make_shared<ScriptTweenLedger>();
+    return ledger;
 }
 
+class ScriptTweenToken {
+public:
+    explicit ScriptTweenToken(std::shared_ptr<ScriptTweenLedger> ledger) : _ledger(std::move(ledger)) {
+        ++_ledger->live;
+    }
+    ~ScriptTweenToken() { --_ledger->live; }
+    ScriptTweenToken(const ScriptTweenToken&) = delete;
+    ScriptTweenToken& operator=(const ScriptTweenToken&) = delete;
+
+private:
+    std::shared_ptr<ScriptTweenLedger> _ledger;
+};
+
 void reserveScriptTween(std::string_view function) {
-    std::vector<Ref<VzTween>>& tweens = scriptTweens();
-    if (tweens.size() < ModchartTweenFunctions::MAX_SCRIPT_TWEENS) return;
-    std::erase_if(tweens, [](const Ref<VzTween>& tween) { return !tween->manager; });
-    if (tweens.size() >= ModchartTweenFunctions::MAX_SCRIPT_TWEENS)
+    if (scriptTweenLedger()->live >= ModchartTweenFunctions::MAX_SCRIPT_TWEENS)
         ModchartBridge::fail(function, "a script may run at most " +
                                            std::to_string(ModchartTweenFunctions::MAX_SCRIPT_TWEENS) +
                                            " tweens at once");
@@ -81,13 +99,14 @@ void start(std::string_view function, const Ref<RefCounted>& target, std::string
     reserveScriptTween(function);
     vudizi::tweens::TweenOptions options;
     options.ease = vudizi::tweens::EaseFunction(ease);
-    options.onComplete =
-        vudizi::tweens::TweenCallback::lambda([onComplete, argument = std::move(argument)](VzTween&) {
+    options.onComplete = vudizi::tweens::TweenCallback::lambda(
+        [onComplete, argument = std::move(argument),
+         token = std::make_shared<ScriptTweenToken>(scriptTweenLedger())](VzTween&) {
             if (!onComplete || onComplete->empty()) return;
             const Dynamic args[] = {Dynamic(argument)};
             ModchartState::callLua(*onComplete, args);
         });
-    scriptTweens().push_back(VzTween::tween(Dynamic(target), values, time, std::move(options)));
+    VzTween::tween(Dynamic(target), values, time, std::move(options));
 }
 
 void addCameraTweens(ModchartTweenFunctions::Table& functions, const std::string& suffix, Ease ease) {
@@ -155,7 +174,7 @@ void addFade(ModchartTweenFunctions::Table& functions, const std::string& name, 
 
 } // namespace
 
-void ModchartTweenFunctions::staticInit() { scriptTweens().clear(); }
+void ModchartTweenFunctions::staticInit() { scriptTweenLedger() = std::make_shared<ScriptTweenLedger>(); }
 
 void ModchartTweenFunctions::add(Table& functions) {
     const std::pair<const char*, Ease> easings[] = {

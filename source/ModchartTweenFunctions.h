@@ -21,7 +21,7 @@ public:
 
     // Adds every function of this family to the table under its Lua name.
     static void add(Table& functions);
-    // Forgets the tweens scripts started (the engine's manager still runs them).
+    // Starts the count of script tweens afresh (those still running count no more).
     static void staticInit();
 };
 
