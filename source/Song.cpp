@@ -164,15 +164,15 @@ Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourc
     if (chartText.size() > MAX_CHART_BYTES)
         throw ChartError(
             chartSentence(song, "is too large to read.",
-                          id + " holds more than " + vudizi::num::toText(MAX_CHART_BYTES >> 20) + " MB."));
+                          id + " holds more than " + std::to_string(MAX_CHART_BYTES >> 20) + " MB."));
     Json doc;
     try {
         doc = Json::parse(chartText.begin(), chartText.end());
     } catch (const Json::parse_error& e) {
         const auto [line, column] = lineAndColumn(chartText, e.byte);
         throw ChartError(chartSentence(song,
-                                       "could not be read (line " + vudizi::num::toText(line) + ", column " +
-                                           vudizi::num::toText(column) + "): the text is not valid JSON.",
+                                       "could not be read (line " + std::to_string(line) + ", column " +
+                                           std::to_string(column) + "): the text is not valid JSON.",
                                        id + ": " + parserReason(e.what())));
     } catch (const Json::exception& e) {
         throw ChartError(
