@@ -152,8 +152,8 @@ public:
                                {"XDG_DATA_HOME", _data.string()},
                                {"HOME", _data.string()},
                                {"THRUMMET_STATE_REPORT", _report.file().string()},
-                               // Now and then a frame of a song takes half a second, as on a
-                               // loaded machine: play and play-back must not depend on it.
+                               // Now and then a frame of a watched replay takes half a second,
+                               // as on a loaded machine: play-back must not depend on it.
                                {"THRUMMET_SLOW_FRAME_MS", "500"}};
         _game = std::make_unique<GameProcess>(options);
     }
