@@ -46,7 +46,7 @@ void SlowFrameHook::destroy() {
 void SlowFrameHook::onEnterFrame(platform::Event&) {
     using vudizi::VzG;
     const vudizi::VzState* state = VzG::game ? VzG::game->_state.get() : nullptr;
-    const auto* play = dynamic_cast<const game::PlayState*>(state);
+    const auto* play = game::PlayState::loadRep ? dynamic_cast<const game::PlayState*>(state) : nullptr;
     if (!play) {
         _song = nullptr;
         return;

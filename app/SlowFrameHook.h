@@ -15,8 +15,10 @@ class VzState;
 }
 
 // A hook for the end-to-end test that drives the program from outside: with THRUMMET_SLOW_FRAME_MS
-// naming a number of milliseconds, one frame in every EVERY_MS of a song's play takes that long,
-// as the frames of a loaded machine sometimes do. Unset, nothing is made and no frame waits.
+// naming a number of milliseconds, one frame in every EVERY_MS of a watched replay takes that
+// long, as the frames of a loaded machine sometimes do, so the test can show that a replay gives
+// back its run whatever the frames. (The player's own songs keep their frames: a freeze there
+// would only judge the robot player's keys late.) Unset, nothing is made and no frame waits.
 class SlowFrameHook : public vudizi::RefCounted {
 public:
     static constexpr const char* VARIABLE = "THRUMMET_SLOW_FRAME_MS";

@@ -110,10 +110,11 @@ int StateReport::describe(char* out, std::size_t size) const {
         const std::string& song = game::PlayState::SONG ? game::PlayState::SONG->song.value_or("") : "";
         n += std::snprintf(out + n, rest(),
                            " story=%d replay=%d starting=%d ending=%d paused=%d cutscene=%d "
-                           "score=%d misses=%d acc=%.2f hp=%.3f song=\"%s\"",
+                           "score=%d misses=%d shits=%d acc=%.2f hp=%.3f song=\"%s\"",
                            game::PlayState::isStoryMode ? 1 : 0, game::PlayState::loadRep ? 1 : 0,
                            play->startingSong ? 1 : 0, play->endingSong ? 1 : 0, play->paused ? 1 : 0,
-                           play->inCutscene ? 1 : 0, play->songScore, game::PlayState::misses, play->accuracy,
+                           play->inCutscene ? 1 : 0, play->songScore, game::PlayState::misses, game::PlayState::shits,
+                           play->accuracy,
                            play->health, song.c_str());
     } else if (const auto* options = dynamic_cast<const game::OptionsMenu*>(state)) {
         // Inside a category the selected option's row text, which a toggle changes.

@@ -111,8 +111,9 @@ void VzGamepad::update() {
         const double peak = control->takePeak();
         const double zone = get_deadZone();
         if (magnitude < zone) {
-            // Pressed and let go since the last step: the tap still counts, a step later.
-            if (peak > zone && !button->get_pressed()) button->pressEvent();
+            // Pressed and let go since the last step: the tap still counts, after the edges the
+            // button still has to show. (For a button that was down, the press is no edge.)
+            if (peak > zone) button->pressEvent();
             button->releaseEvent();
         } else if (magnitude > zone) {
             button->pressEvent();

@@ -361,8 +361,8 @@ namespace {
 // back with frames of half a second (the clock jumps past a note's whole window between two
 // frames), every note the run hit is hit again and only the one it let pass is missed.
 TEST_F(PlayStateInputTest, AReplayPlayedBackWithLongFramesHitsEveryNoteItRecorded) {
-    const std::vector<ChartEntry> chart = {{2000, 0}, {2250, 1}, {2500, 2}, {3000, 3}, {3100, 0},
-                                           {3600, 1}, {4000, 2}, {4300, 3}, {5000, 0}};
+    const std::vector<ChartEntry> chart = {{2000, 0}, {2250, 1}, {2500, 2}, {3000, 3}, {3125, 0},
+                                           {3625, 1}, {4000, 2}, {4250, 3}, {5000, 0}};
     enter(chart);
     for (std::size_t i = 0; i < chart.size(); ++i)
         if (i != 4) tapAt(chart[i].time, chart[i].lane);

@@ -73,10 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                            {"d", "1", "1", "u", "1", "1"},
                            {S::JUST_PRESSED, S::PRESSED, S::JUST_RELEASED, S::RELEASED},
                            {true, false, false, false}},
+                      // A tap inside one frame is still a press, then a release.
                       Case{"press_and_release_inside_one_frame",
-                           {"d", "u", "1", "1"},
-                           {S::JUST_RELEASED, S::RELEASED},
-                           {false, false}},
+                           {"d", "u", "1", "1", "1"},
+                           {S::JUST_PRESSED, S::JUST_RELEASED, S::RELEASED},
+                           {true, false, false}},
                       // The second step of a frame sees the keyboard move on but reads the actions' cache.
                       Case{"two_steps_in_one_frame",
                            {"d", "2", "1"},

@@ -110,16 +110,21 @@ TEST_F(VzMouseTest, LeavingTheWindowReleasesRightAndMiddleOnly) {
     EXPECT_TRUE(mouse().get_justReleasedMiddle());
 }
 
-TEST_F(VzMouseTest, AClickBetweenStepsMakesASwipeFromTheEarlierPress) {
+TEST_F(VzMouseTest, AClickBetweenStepsIsAPressThenASwipeFromIt) {
     std::vector<Ref<VzSwipe>> swipes;
     onStep = [&] { swipes.insert(swipes.end(), VzG::swipes.begin(), VzG::swipes.end()); };
     moveTo(40, 30);
     mouseEvent(platform::MouseEvent::MOUSE_DOWN);
     mouseEvent(platform::MouseEvent::MOUSE_UP);
     frame(10);
+    EXPECT_TRUE(mouse().get_justPressed()) << "the click is seen pressed first";
+    EXPECT_TRUE(swipes.empty());
+    const int32_t pressedAt = game->ticks;
+    frame(10);
+    EXPECT_TRUE(mouse().get_justReleased());
     ASSERT_EQ(swipes.size(), 1u);
     EXPECT_EQ(swipes[0]->ID, VzMouseButtonID::LEFT);
-    EXPECT_EQ(swipes[0]->_startTimeInTicks, -1);
+    EXPECT_EQ(swipes[0]->_startTimeInTicks, pressedAt);
     EXPECT_EQ(swipes[0]->startPosition, mouse()._leftButton->justPressedPosition);
     EXPECT_DOUBLE_EQ(swipes[0]->endPosition->x, 40);
     EXPECT_TRUE(VzG::swipes.empty());

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -52,7 +53,23 @@ double Picture::differenceShare(const Picture& other, int tolerance) const {
     return static_cast<double>(differ) / static_cast<double>(pixels.size());
 }
 
-XScreen::XScreen() { _display = XOpenDisplay(nullptr); }
+namespace {
+
+// Windows of the program come and go while the test looks at the screen: asking after one that
+// just went is a failed query, not the end of the test (Xlib's own handler ends the process).
+int ignoreVanishedWindows(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch)
+        return 0;
+    std::fprintf(stderr, "X error %d (request %d)\n", error->error_code, error->request_code);
+    return 0;
+}
+
+} // namespace
+
+XScreen::XScreen() {
+    _display = XOpenDisplay(nullptr);
+    XSetErrorHandler(ignoreVanishedWindows);
+}
 
 XScreen::~XScreen() {
     if (_display) XCloseDisplay(static_cast<Display*>(_display));
