@@ -2,6 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzMath.h"
+#include "engine/core/VzRenderMethod.h"
 #include "engine/core/VzState.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/input/VzMouse.h"
@@ -14,6 +15,7 @@
 #include "engine/system/debug/interaction/tools/Mover.h"
 #include "engine/system/debug/interaction/tools/Pointer.h"
 #include "engine/system/debug/interaction/tools/Transform.h"
+#include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "engine/system/frontEnds/DebuggerFrontEnd.h"
 #include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "tests/engine/system/debug/DebugOverlayFixture.h"
@@ -120,6 +122,14 @@ protected:
         return out;
     }
     void usePointer() { tools->setActiveTool(tools->getTool<Pointer>()); }
+    // The render mode follows the window's context, which depends on the video driver the
+    // process runs with: the drawing tests pick blit mode and a camera made in it.
+    static void useBlitCamera() {
+        VzG::renderMethod = VzRenderMethod::BLITTING;
+        VzG::renderBlit = true;
+        VzG::renderTile = false;
+        VzG::cameras->reset();
+    }
 
     Ref<VzDebugger> debugger;
     Ref<VzState> state;
@@ -418,7 +428,7 @@ int redPixels(const platform::BitmapData& buffer, uint32_t want) {
 }
 
 TEST_F(InteractionTest, OutlinesGoIntoTheCameraBufferInBlitModeOnly) {
-    ASSERT_TRUE(VzG::renderBlit);
+    useBlitCamera();
     ASSERT_TRUE(VzG::camera->buffer);
     usePointer();
     click(210, 100);
@@ -552,6 +562,7 @@ TEST_F(TransformToolTest, AStateSwitchRemovesTheTarget) {
 }
 
 TEST_F(TransformToolTest, OutlineAndMarkersInBlitModeOnly) {
+    useBlitCamera();
     ASSERT_TRUE(VzG::camera->buffer);
     tools->selectedItems->add(c);
     useTransform();
