@@ -1,4 +1,5 @@
 #include "engine/core/VzObject.h"
+#include "engine/core/VzCallbackPoint.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/core/VzVelocity.h"
@@ -6,6 +7,11 @@
 #include "engine/system/frontEnds/CameraFrontEnd.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 using namespace vudizi;
 using math::VzPoint;
@@ -64,6 +70,109 @@ TEST_F(VzObjectTest, MidpointIntegrationFromRest) {
     o->update(0.1);
     EXPECT_DOUBLE_EQ(o->x, 0.5);
     EXPECT_DOUBLE_EQ(o->last->x, 0.5);
+}
+
+namespace {
+// One axis of the midpoint integration on plain numbers: what every object must step to, at
+// rest or moving, to the bit.
+struct AxisStep {
+    double position, velocity;
+};
+AxisStep integrated(double position, double velocity, double acceleration, double drag, double max,
+                    double elapsed) {
+    const double delta =
+        0.5 * (VzVelocity::computeVelocity(velocity, acceleration, drag, max, elapsed) - velocity);
+    velocity += delta;
+    position += velocity * elapsed;
+    velocity += delta;
+    return {position, velocity};
+}
+bool sameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+} // namespace
+
+// Objects at rest take a shorter path; a signed zero or a NaN anywhere must come out as the
+// integration makes it.
+TEST_F(VzObjectTest, ObjectsAtRestStepToTheSameBitsAsTheIntegration) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double step = 1.0 / 120;
+    struct Case {
+        double position, velocity, acceleration, drag, elapsed;
+    };
+    const Case cases[] = {
+        {3, 0, 0, 0, step},     // at rest
+        {-0.0, 0, 0, 0, step},  // -0.0 plus +0.0 is +0.0
+        {-0.0, 0, 0, 0, -step}, // -0.0 plus -0.0 stays -0.0
+        {3, -0.0, 0, 0, step},  // a -0.0 velocity comes out +0.0
+        {3, 0, -0.0, 0, step},  // -0.0 acceleration
+        {3, 0, 0, -0.0, step},  // -0.0 drag
+        {3, 0, 0, 0, nan},      // the step is not a number
+        {nan, 0, 0, 0, step},   // neither is the position
+        {3, 0, 0, 40, step},    // drag alone: nothing to slow
+        {3, 0, 60, 0, step},    // accelerating from rest
+        {3, 5, 0, 0, step},     // moving
+        {3, 0, 0, 0, std::numeric_limits<double>::infinity()},
+    };
+    for (const Case& c : cases) {
+        const AxisStep expected =
+            integrated(c.position, c.velocity, c.acceleration, c.drag, 10000, c.elapsed);
+        for (int axis = 0; axis < 3; ++axis) {
+            auto o = make<VzObject>(0, 0, 10, 10);
+            if (axis == 0) {
+                o->set_x(c.position);
+                o->velocity->set_x(c.velocity);
+                o->acceleration->set_x(c.acceleration);
+                o->drag->set_x(c.drag);
+            } else if (axis == 1) {
+                o->set_y(c.position);
+                o->velocity->set_y(c.velocity);
+                o->acceleration->set_y(c.acceleration);
+                o->drag->set_y(c.drag);
+            } else {
+                o->set_angle(c.position);
+                o->angularVelocity = c.velocity;
+                o->angularAcceleration = c.acceleration;
+                o->angularDrag = c.drag;
+            }
+            o->update(c.elapsed);
+            const double position = axis == 0 ? o->x : axis == 1 ? o->y : o->angle;
+            const double velocity = axis == 0   ? o->velocity->x
+                                    : axis == 1 ? o->velocity->y
+                                                : o->angularVelocity;
+            EXPECT_TRUE(sameBits(position, expected.position))
+                << "axis " << axis << ": " << position << " for " << expected.position << " (case "
+                << c.position << ", " << c.velocity << ", " << c.acceleration << ", " << c.drag << ", "
+                << c.elapsed << ")";
+            EXPECT_TRUE(sameBits(velocity, expected.velocity))
+                << "axis " << axis << ": velocity " << velocity << " for " << expected.velocity;
+            // An axis left at rest moves as the integration moves it (by 0 times the step).
+            const double rested = integrated(0, 0, 0, 0, 10000, c.elapsed).position;
+            EXPECT_TRUE(sameBits(axis == 0 ? o->y : o->x, rested));
+        }
+    }
+}
+
+// A velocity point that sees its writes is written as often at rest as in motion, and a setter
+// that changes the velocity under the step gets the step's last half added as in motion.
+TEST_F(VzObjectTest, AtRestTheVelocityStillSeesItsWritesAndTheSettersChanges) {
+    int writes = 0;
+    auto o = make<VzObject>(0, 0, 10, 10);
+    o->velocity = make<math::VzCallbackPoint>(Delegate<void(VzPoint&)>::lambda([&](VzPoint&) { ++writes; }));
+    o->update(1.0 / 120);
+    EXPECT_EQ(writes, 4);
+    EXPECT_TRUE(sameBits(o->x, 0.0));
+
+    class Nudged : public VzObject {
+    public:
+        double set_x(double value) override {
+            if (velocity) velocity->set_x(-0.0);
+            return VzObject::set_x(value);
+        }
+    };
+    auto nudged = make<Nudged>();
+    nudged->construct(0, 0, 10, 10);
+    nudged->update(1.0 / 120);
+    // The integration's last half step, +0.0, turns the -0.0 the setter wrote into +0.0.
+    EXPECT_TRUE(sameBits(nudged->velocity->x, 0.0)) << nudged->velocity->x;
 }
 
 TEST_F(VzObjectTest, OverlapEdgesAreStrictAndPointsCountTheirLeftAndTopEdges) {

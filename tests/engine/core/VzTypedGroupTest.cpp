@@ -1,7 +1,7 @@
 #include "engine/core/VzTypedGroup.h"
-#include "kit/Delegate.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
+#include "kit/Delegate.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +241,52 @@ TEST_F(VzTypedGroupTest, UpdateReadsTheLengthAgainAtEveryStep) {
     g->add(hidden);
     g->update(0.1);
     EXPECT_EQ(log, (std::vector<std::string>{"update spawner", "update late"}));
+}
+
+// The loops look at the slots ahead of the member they run: a member that empties the group, or
+// splices out the ones after it, leaves nothing stale for them to read.
+TEST_F(VzTypedGroupTest, AMemberMayEmptyTheGroupOrSpliceOutTheNextOnesWhileItRuns) {
+    class Emptier : public Member {
+    public:
+        VzGroup* group = nullptr;
+        bool splice = false;
+        void run() {
+            if (log) log->push_back("run " + name);
+            if (!splice) {
+                group->clear();
+                return;
+            }
+            while (group->members.size() > 2) {
+                const Ref<VzBasic> last = group->members.back();
+                group->remove(last, true);
+            }
+        }
+        void update(double) override { run(); }
+        void draw() override { run(); }
+    };
+    for (const bool drawing : {false, true}) {
+        for (const bool splice : {false, true}) {
+            std::vector<std::string> log;
+            auto g = make<VzGroup>();
+            g->add(member("first", &log));
+            auto emptier = make<Emptier>();
+            emptier->name = "emptier";
+            emptier->log = &log;
+            emptier->group = g.get();
+            emptier->splice = splice;
+            g->add(emptier);
+            for (int i = 0; i < 5; ++i) g->add(member("after " + std::to_string(i), &log));
+            if (drawing)
+                g->draw();
+            else
+                g->update(0.1);
+            const std::vector<std::string> ran =
+                drawing ? std::vector<std::string>{"run emptier"}
+                        : std::vector<std::string>{"update first", "run emptier"};
+            EXPECT_EQ(log, ran) << "drawing " << drawing << ", splice " << splice;
+            EXPECT_EQ(g->members.size(), splice ? 2u : 0u);
+        }
+    }
 }
 
 TEST_F(VzTypedGroupTest, ForEachRecursesIntoSubgroupsBeforeTheSubgroup) {

@@ -1,12 +1,14 @@
-#include "kit/ClassInfo.h"
+#include "engine/core/VzTypedGroup.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/tile/VzDrawQuadsItem.h"
+#include "kit/ClassInfo.h"
 #include "tests/engine/sprites/SpriteFixture.h"
 
 #include <array>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vudizi::make;
@@ -223,6 +225,44 @@ TEST_F(VzSpriteTest, DrawMatrixComposition) {
         ASSERT_EQ(drawn.size(), 1u);
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(drawn[0][i], c.expected[i], 1e-9) << "component " << i;
     }
+}
+
+// A group reads ahead of the sprite it runs: destroyed sprites, whose frames, points and
+// animations are gone, sit among live ones, and the live ones still step and draw as alone.
+TEST_F(VzSpriteTest, AGroupStepsAndDrawsItsLiveSpritesAmongDestroyedOnes) {
+    auto cam = camera();
+    const auto running = [](double x) {
+        auto sprite = gridSprite(4);
+        sprite->animation->add("run", std::vector<int>{0, 1, 2, 3}, 30);
+        sprite->animation->play("run");
+        sprite->setPosition(x, 5);
+        sprite->velocity->set(12, 0);
+        sprite->angularVelocity = 90;
+        return sprite;
+    };
+    auto group = vudizi::make<vudizi::group::VzTypedGroup<VzSprite>>();
+    // Each live sprite of the group and its twin stepped on its own.
+    std::vector<std::pair<Ref<VzSprite>, Ref<VzSprite>>> live;
+    for (int i = 0; i < 9; ++i) {
+        auto sprite = running(10.0 * i);
+        group->add(sprite);
+        if (i % 3 == 1)
+            sprite->destroy();
+        else
+            live.emplace_back(sprite, running(10.0 * i));
+    }
+    for (int step = 0; step < 6; ++step) {
+        group->update(0.05);
+        for (const auto& [sprite, twin] : live) twin->update(0.05);
+    }
+    for (const auto& [sprite, twin] : live) {
+        EXPECT_EQ(sprite->x, twin->x);
+        EXPECT_EQ(sprite->angle, twin->angle);
+        EXPECT_EQ(sprite->animation->frameIndex, twin->animation->frameIndex);
+    }
+    EXPECT_NE(live.front().first->animation->frameIndex, 0);
+    group->draw();
+    EXPECT_EQ(quads(*cam).size(), live.size());
 }
 
 TEST_F(VzSpriteTest, PixelPerfectFlooring) {
