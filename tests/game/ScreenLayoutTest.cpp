@@ -243,6 +243,8 @@ TEST_F(ScreenLayoutTest, FreePlayIconsSitBesideTheSongNamesAndTheTextFits) {
 }
 
 TEST_F(ScreenLayoutTest, ThePlayScreensIconsLeaveTheScoreLineClear) {
+    // The bot plays, so no miss ends the song while the icons are looked at.
+    harness.setSave("botplay", Dynamic(true));
     game::PlayState& play = harness.enter(packChart("opening-act"));
     harness.steps(400);
     ASSERT_TRUE(play.scoreTxt && play.iconP1 && play.iconP2);
@@ -250,13 +252,17 @@ TEST_F(ScreenLayoutTest, ThePlayScreensIconsLeaveTheScoreLineClear) {
     play.scoreTxt->update(0);
     const Box score = textBox(*play.scoreTxt);
     expectOnScreen(score, "score line");
-    // The icons slide along the bar with the health: both ends and the middle.
+    // The icons slide along the bar with the health (both ends and the middle) and grow on
+    // every beat: each step of a whole beat at each.
+    const int beatSteps = static_cast<int>(game::Conductor::crochet / 1000 / gametest::PlayStateHarness::STEP) + 2;
     for (const double health : {0.1, 1.0, 1.9}) {
-        play.health = health;
-        harness.steps(4);
-        for (const auto& icon : {play.iconP1, play.iconP2}) {
-            const Box b = iconBox(*icon);
-            EXPECT_FALSE(b.overlaps(score)) << "health " << health << ": icon " << b << " over the score " << score;
+        for (int i = 0; i < beatSteps; ++i) {
+            play.health = health;
+            harness.step();
+            for (const auto& icon : {play.iconP1, play.iconP2}) {
+                const Box b = iconBox(*icon);
+                EXPECT_FALSE(b.overlaps(score)) << "health " << health << ": icon " << b << " over the score " << score;
+            }
         }
     }
 }

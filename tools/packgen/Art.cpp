@@ -474,7 +474,7 @@ Canvas Art::draw(const Picture& p, int width, int height) {
 int Art::glyphWidth(const std::string& text, double size, bool bold) {
     if (text.empty() || text == " ") return static_cast<int>(std::lround(size * 0.6));
     const Extent e = measure(text, bold ? size * 0.9 : size * 0.72, bold);
-    return static_cast<int>(std::ceil(e.width + size * (bold ? 0.16 : 0.08)));
+    return static_cast<int>(std::ceil(e.width + size * (bold ? 0.08 : 0.04)));
 }
 
 void Art::textPath(cairo_t* cr, const std::string& text, double size, bool bold) {
