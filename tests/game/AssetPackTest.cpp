@@ -210,7 +210,8 @@ InkBox inkOf(const platform::BitmapData& sheet, const vudizi::math::VzRect& r) {
     const auto stride = static_cast<std::size_t>(sheet.width());
     for (int y = 0; y < static_cast<int>(r.height); ++y)
         for (int x = 0; x < static_cast<int>(r.width); ++x)
-            if ((words[static_cast<std::size_t>(r.y + y) * stride + static_cast<std::size_t>(r.x + x)] >> 24) > 128) {
+            if ((words[static_cast<std::size_t>(r.y + y) * stride + static_cast<std::size_t>(r.x + x)] >>
+                 24) > 128) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
                 box.right = std::max(box.right, x + 1);
