@@ -24,9 +24,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // Walks the generated default pack through the game's own loaders: the asset registry, the
@@ -204,9 +206,12 @@ struct InkBox {
 
 InkBox inkOf(const platform::BitmapData& sheet, const vudizi::math::VzRect& r) {
     InkBox box{static_cast<int>(r.width), static_cast<int>(r.height), 0, 0};
+    const auto words = sheet.data();
+    const auto stride = static_cast<std::size_t>(sheet.width());
     for (int y = 0; y < static_cast<int>(r.height); ++y)
         for (int x = 0; x < static_cast<int>(r.width); ++x)
-            if ((sheet.getPixel32(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y) >> 24) > 128) {
+            if ((words[static_cast<std::size_t>(r.y + y) * stride + static_cast<std::size_t>(r.x + x)] >>
+                 24) > 128) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
                 box.right = std::max(box.right, x + 1);
@@ -251,6 +256,8 @@ TEST_F(AssetPackTest, EveryCharacterFrameIsAsLargeAsItsStagePositionExpects) {
             return rest(a) && !rest(b);
         });
         std::optional<double> restFeet, restCentre;
+        // Frames showing one drawing share its rectangle: each is read once.
+        std::map<std::tuple<double, double, double, double>, InkBox> inks;
         for (const Json& a : anims) {
             const std::string name = a.at(0).get<std::string>(), prefix = a.at(1).get<std::string>();
             bool inSong = false;
@@ -271,7 +278,10 @@ TEST_F(AssetPackTest, EveryCharacterFrameIsAsLargeAsItsStagePositionExpects) {
                 }
             for (const int32_t index : *anim->frames) {
                 const auto& rect = sprite->frames->frames.at(static_cast<std::size_t>(index))->get_frame();
-                const InkBox ink = inkOf(*sheet, *rect);
+                const auto key = std::make_tuple(rect->x, rect->y, rect->width, rect->height);
+                auto found = inks.find(key);
+                if (found == inks.end()) found = inks.emplace(key, inkOf(*sheet, *rect)).first;
+                const InkBox ink = found->second;
                 ASSERT_FALSE(ink.empty()) << name << " frame " << index;
                 const double feet = py - oy + ink.bottom * scale;
                 const double height = (ink.bottom - ink.top) * scale;

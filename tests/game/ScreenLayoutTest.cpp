@@ -100,7 +100,8 @@ Box iconBox(game::HealthIcon& icon) {
     int left = static_cast<int>(rect->width), top = static_cast<int>(rect->height), right = 0, bottom = 0;
     for (int y = 0; y < static_cast<int>(rect->height); ++y)
         for (int x = 0; x < static_cast<int>(rect->width); ++x)
-            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) > 64) {
+            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) >
+                64) {
                 left = std::min(left, x);
                 top = std::min(top, y);
                 right = std::max(right, x + 1);
@@ -155,7 +156,8 @@ void expectRowsFit(const Ref<vudizi::group::VzTypedGroup<game::Alphabet>>& rows,
 // The whole generated pack in the harness's asset folder, over its small fixtures.
 void copyWholePack(gametest::PlayStateHarness& h) {
     const fs::path from = fs::path(VZ_ASSET_PACK_DIR) / "assets";
-    fs::copy(from, h.assets.dir.path() / "assets", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(from, h.assets.dir.path() / "assets",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     for (const char* name : {"week2", "week3", "week5"}) h.assets.library(name);
 }
 
@@ -210,7 +212,8 @@ TEST_F(ScreenLayoutTest, TheMenusTextStaysOnTheScreen) {
     {
         auto& story = enter<game::StoryMenuState>(200);
         for (const auto& text : {story.scoreText, story.txtWeekTitle, story.txtTracklist})
-            if (text && text->visible && !text->text.empty()) expectOnScreen(textBox(*text), "story text " + text->text);
+            if (text && text->visible && !text->text.empty())
+                expectOnScreen(textBox(*text), "story text " + text->text);
     }
     {
         auto& options = enter<game::OptionsMenu>(200);
@@ -236,13 +239,15 @@ TEST_F(ScreenLayoutTest, FreePlayIconsSitBesideTheSongNamesAndTheTextFits) {
         for (const auto& row : menu.grpSongs->members) {
             if (!row) continue;
             for (const Box& letter : letters(*row))
-                EXPECT_FALSE(ib.overlaps(letter)) << "an icon " << ib << " covers a letter of " << row->text << " "
-                                                  << letter;
+                EXPECT_FALSE(ib.overlaps(letter))
+                    << "an icon " << ib << " covers a letter of " << row->text << " " << letter;
         }
     }
 }
 
 TEST_F(ScreenLayoutTest, ThePlayScreensIconsLeaveTheScoreLineClear) {
+    // The bot plays, so no miss ends the song while the icons are looked at.
+    harness.setSave("botplay", Dynamic(true));
     game::PlayState& play = harness.enter(packChart("opening-act"));
     harness.steps(400);
     ASSERT_TRUE(play.scoreTxt && play.iconP1 && play.iconP2);
@@ -250,13 +255,19 @@ TEST_F(ScreenLayoutTest, ThePlayScreensIconsLeaveTheScoreLineClear) {
     play.scoreTxt->update(0);
     const Box score = textBox(*play.scoreTxt);
     expectOnScreen(score, "score line");
-    // The icons slide along the bar with the health: both ends and the middle.
+    // The icons slide along the bar with the health (both ends and the middle) and grow on
+    // every beat: each step of a whole beat at each.
+    const int beatSteps =
+        static_cast<int>(game::Conductor::crochet / 1000 / gametest::PlayStateHarness::STEP) + 2;
     for (const double health : {0.1, 1.0, 1.9}) {
-        play.health = health;
-        harness.steps(4);
-        for (const auto& icon : {play.iconP1, play.iconP2}) {
-            const Box b = iconBox(*icon);
-            EXPECT_FALSE(b.overlaps(score)) << "health " << health << ": icon " << b << " over the score " << score;
+        for (int i = 0; i < beatSteps; ++i) {
+            play.health = health;
+            harness.step();
+            for (const auto& icon : {play.iconP1, play.iconP2}) {
+                const Box b = iconBox(*icon);
+                EXPECT_FALSE(b.overlaps(score))
+                    << "health " << health << ": icon " << b << " over the score " << score;
+            }
         }
     }
 }
@@ -311,15 +322,18 @@ TEST_F(ScreenLayoutTest, ThreeStagesMidSongReachTheScreen) {
             root->removeChild(cams[i]->flashSprite);
             if (homes[i]) homes[i]->addChildAt(cams[i]->flashSprite, static_cast<int>(i));
         }
-        const fs::path out = fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / (std::string("play-") + folder + ".png");
+        const fs::path out =
+            fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / (std::string("play-") + folder + ".png");
         fs::create_directories(out.parent_path());
         const std::vector<uint8_t> png = picture->encodePNG();
         std::ofstream(out, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 
         // Something of the stage shows across the whole screen, not a corner of it.
-        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{40, 40}, {1240, 40}, {40, 680}, {1240, 680}})
-            EXPECT_NE(picture->getPixel32(x, y), 0xFF000000u) << "the stage reaches (" << x << ", " << y << ")";
+        for (const auto& [x, y] :
+             std::vector<std::pair<int, int>>{{40, 40}, {1240, 40}, {40, 680}, {1240, 680}})
+            EXPECT_NE(picture->getPixel32(x, y), 0xFF000000u)
+                << "the stage reaches (" << x << ", " << y << ")";
     }
 }
 

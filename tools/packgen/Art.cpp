@@ -61,7 +61,7 @@ double laneAngle(const std::string& direction) {
 
 // An upward arrow of radius 1 around the origin: a broad head over a short thick stem.
 void arrowPath(cairo_t* cr) {
-    static const double pts[][2] = {{0, -0.92}, {0.9, 0.02}, {0.42, 0.02}, {0.42, 0.86},
+    static const double pts[][2] = {{0, -0.92},    {0.9, 0.02},   {0.42, 0.02}, {0.42, 0.86},
                                     {-0.42, 0.86}, {-0.42, 0.02}, {-0.9, 0.02}};
     cairo_new_path(cr);
     cairo_move_to(cr, pts[0][0], pts[0][1]);
@@ -70,7 +70,8 @@ void arrowPath(cairo_t* cr) {
 }
 
 // An arrow filling a box: dark rim, lane body with a lighter inner bevel; scale shrinks it.
-void arrowShape(cairo_t* cr, double w, double h, const std::string& dir, uint32_t body, double scale, bool pixel) {
+void arrowShape(cairo_t* cr, double w, double h, const std::string& dir, uint32_t body, double scale,
+                bool pixel) {
     const double r = std::min(w, h) / 2 * scale;
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);
@@ -129,7 +130,8 @@ void drawNote(cairo_t* cr, const Picture& p, double w, double h) {
         // A hit glows in the lane colour, the glow fading over the drawings.
         const double fade = 1.0 - 0.3 * p.step;
         if (!p.pixel) {
-            cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2);
+            cairo_pattern_t* g =
+                cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::min(w, h) / 2);
             stop(g, 0, 0xFFFFFFFF, 0.9 * fade);
             stop(g, 0.45, lane, 0.75 * fade);
             stop(g, 1, lane, 0);
@@ -247,8 +249,8 @@ void drawLogo(cairo_t* cr, const Picture& p, double w, double h) {
     }
     cairo_restore(cr);
     if (!p.subject.empty()) {
-        Art::lettering(cr, p.subject, w * 0.55, h * 0.87, w * 0.42, h * 0.11, 0xFFFFFFFF, 0xFFB0E8FF, 0xFF102030,
-                       0.14, false);
+        Art::lettering(cr, p.subject, w * 0.55, h * 0.87, w * 0.42, h * 0.11, 0xFFFFFFFF, 0xFFB0E8FF,
+                       0xFF102030, 0.14, false);
     }
 }
 
@@ -426,9 +428,9 @@ void Art::releaseFonts() {
 }
 
 bool Art::draws(const std::string& art) {
-    static const char* const kinds[] = {"glyph", "note",  "strum",  "press", "confirm", "hold",   "holdEnd",
-                                        "figure", "icon", "logo",   "enter", "button",  "word",   "digit",
-                                        "bar",   "scene", "bubble", "lock",  "arrow",   "trophy"};
+    static const char* const kinds[] = {"glyph",  "note",  "strum",  "press", "confirm", "hold",  "holdEnd",
+                                        "figure", "icon",  "logo",   "enter", "button",  "word",  "digit",
+                                        "bar",    "scene", "bubble", "lock",  "arrow",   "trophy"};
     return std::find(std::begin(kinds), std::end(kinds), art) != std::end(kinds);
 }
 
@@ -437,8 +439,8 @@ Canvas Art::draw(const Picture& p, int width, int height) {
         const double w = width, h = height;
         if (p.art == "glyph")
             drawGlyph(cr, p, w, h);
-        else if (p.art == "note" || p.art == "strum" || p.art == "press" || p.art == "confirm" || p.art == "hold" ||
-                 p.art == "holdEnd")
+        else if (p.art == "note" || p.art == "strum" || p.art == "press" || p.art == "confirm" ||
+                 p.art == "hold" || p.art == "holdEnd")
             drawNote(cr, p, w, h);
         else if (p.art == "figure")
             figure(cr, p, w, h);
@@ -474,7 +476,7 @@ Canvas Art::draw(const Picture& p, int width, int height) {
 int Art::glyphWidth(const std::string& text, double size, bool bold) {
     if (text.empty() || text == " ") return static_cast<int>(std::lround(size * 0.6));
     const Extent e = measure(text, bold ? size * 0.9 : size * 0.72, bold);
-    return static_cast<int>(std::ceil(e.width + size * (bold ? 0.16 : 0.08)));
+    return static_cast<int>(std::ceil(e.width + size * (bold ? 0.08 : 0.04)));
 }
 
 void Art::textPath(cairo_t* cr, const std::string& text, double size, bool bold) {
@@ -495,8 +497,8 @@ Art::Extent Art::measure(const std::string& text, double size, bool bold) {
     return {e.x_advance, fe.ascent, fe.descent, e.x_bearing, e.y_bearing, e.width, e.height};
 }
 
-void Art::lettering(cairo_t* cr, const std::string& text, double x, double y, double w, double h, uint32_t top,
-                    uint32_t bottom, uint32_t rim, double rimShare, bool bold) {
+void Art::lettering(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
+                    uint32_t top, uint32_t bottom, uint32_t rim, double rimShare, bool bold) {
     if (text.empty()) return;
     // Sized by the letters' ink so they fill the box, rim included.
     Extent e = measure(text, 100, bold);

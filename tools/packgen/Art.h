@@ -23,11 +23,11 @@ struct Picture {
     uint32_t color = 0xFF808080;
     int step = 0; // which drawing of an animation this is
     int steps = 1;
-    bool pixel = false;  // drawn without smoothing, for the six-times stages
-    bool bold = true;    // glyphs: the bold set or the plain one
-    bool lit = false;    // buttons and arrows: the highlighted state
-    int facing = 1;      // figures: +1 looks right, -1 left
-    double level = -1;   // scenes: the height share where a floor or ridge begins; -1 for its own
+    bool pixel = false; // drawn without smoothing, for the six-times stages
+    bool bold = true;   // glyphs: the bold set or the plain one
+    bool lit = false;   // buttons and arrows: the highlighted state
+    int facing = 1;     // figures: +1 looks right, -1 left
+    double level = -1;  // scenes: the height share where a floor or ridge begins; -1 for its own
 };
 
 // Draws the pack's art with cairo: anti-aliased paths, strokes, gradients and text in the two

@@ -14,8 +14,8 @@ namespace packgen::kit {
 
 // Colours are 0xAARRGGBB, as on the canvas.
 inline void paint(cairo_t* cr, uint32_t argb, double alpha = 1.0) {
-    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                          ((argb >> 24) & 0xFF) / 255.0 * alpha);
+    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                          (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0 * alpha);
 }
 
 inline void stop(cairo_pattern_t* p, double at, uint32_t argb, double alpha = 1.0) {

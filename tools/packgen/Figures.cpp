@@ -37,40 +37,65 @@ Look lookOf(const std::string& id) {
         {"bf-pixel", bf(0xFFF4F4F8, 0xFF2A4FC0)},
         {"bf-pixel-dead", bf(0xFFF4F4F8, 0xFF2A4FC0)},
         {"bf-old", bf(0xFFE9FF48, 0xFF2A4FC0)},
-        {"gf", {0xFFFFE0CC, 0xFFB8122E, 0xFFE8304E, 0xFF1A1A22, 0xFFB8122E, 0xFFFFFFFF, Hair::LONG, 0.95, 12, true}},
-        {"gf-qm", {0xFFFFE0CC, 0xFF8A1238, 0xFF9A5CF0, 0xFF1A1A22, 0xFF8A1238, 0xFFFFFFFF, Hair::LONG, 0.95, 12, true}},
+        {"gf",
+         {0xFFFFE0CC, 0xFFB8122E, 0xFFE8304E, 0xFF1A1A22, 0xFFB8122E, 0xFFFFFFFF, Hair::LONG, 0.95, 12,
+          true}},
+        {"gf-qm",
+         {0xFFFFE0CC, 0xFF8A1238, 0xFF9A5CF0, 0xFF1A1A22, 0xFF8A1238, 0xFFFFFFFF, Hair::LONG, 0.95, 12,
+          true}},
         {"gf-bonus",
-         {0xFFFFE0CC, 0xFFB8122E, 0xFF202024, 0xFF5A2A9A, 0xFFB8122E, 0xFFFFD040, Hair::LONG, 0.95, 12, true}},
-        {"gf-car", {0xFFFFE0CC, 0xFFB8122E, 0xFFE8304E, 0xFF1A1A22, 0xFFB8122E, 0xFFFFFFFF, Hair::LONG, 0.95, 12}},
+         {0xFFFFE0CC, 0xFFB8122E, 0xFF202024, 0xFF5A2A9A, 0xFFB8122E, 0xFFFFD040, Hair::LONG, 0.95, 12,
+          true}},
+        {"gf-car",
+         {0xFFFFE0CC, 0xFFB8122E, 0xFFE8304E, 0xFF1A1A22, 0xFFB8122E, 0xFFFFFFFF, Hair::LONG, 0.95, 12}},
         {"gf-christmas",
-         {0xFFFFE0CC, 0xFFB8122E, 0xFF2E8A3A, 0xFFD42A2A, 0xFFB8122E, 0xFFFFFFFF, Hair::LONG, 0.95, 12, true}},
-        {"gf-pixel", {0xFFFFE0CC, 0xFFB8122E, 0xFFE8304E, 0xFF1A1A22, 0xFFB8122E, 0xFFFFFFFF, Hair::LONG, 0.95, 12, true}},
-        {"dad", {0xFFE8D8F0, 0xFF141018, 0xFF5A2A8A, 0xFF2A1440, 0xFF101010, 0xFFD04040, Hair::SLICK, 1.2, 10.5}},
-        {"mom", {0xFFFFE8E0, 0xFF2A1A2A, 0xFF141418, 0xFF141418, 0xFFD0203A, 0xFFD0203A, Hair::LONG, 0.95, 10.5}},
-        {"mom-car", {0xFFFFE8E0, 0xFF2A1A2A, 0xFF141418, 0xFF141418, 0xFFD0203A, 0xFFD0203A, Hair::LONG, 0.95, 10.5}},
-        {"monster", {0xFFB8C83A, 0xFF5A6A10, 0xFF3A3A48, 0xFF2A2A30, 0xFF101010, 0xFFFFE040, Hair::BALD, 1.0, 13}},
+         {0xFFFFE0CC, 0xFFB8122E, 0xFF2E8A3A, 0xFFD42A2A, 0xFFB8122E, 0xFFFFFFFF, Hair::LONG, 0.95, 12,
+          true}},
+        {"gf-pixel",
+         {0xFFFFE0CC, 0xFFB8122E, 0xFFE8304E, 0xFF1A1A22, 0xFFB8122E, 0xFFFFFFFF, Hair::LONG, 0.95, 12,
+          true}},
+        {"dad",
+         {0xFFE8D8F0, 0xFF141018, 0xFF5A2A8A, 0xFF2A1440, 0xFF101010, 0xFFD04040, Hair::SLICK, 1.2, 10.5}},
+        {"mom",
+         {0xFFFFE8E0, 0xFF2A1A2A, 0xFF141418, 0xFF141418, 0xFFD0203A, 0xFFD0203A, Hair::LONG, 0.95, 10.5}},
+        {"mom-car",
+         {0xFFFFE8E0, 0xFF2A1A2A, 0xFF141418, 0xFF141418, 0xFFD0203A, 0xFFD0203A, Hair::LONG, 0.95, 10.5}},
+        {"monster",
+         {0xFFB8C83A, 0xFF5A6A10, 0xFF3A3A48, 0xFF2A2A30, 0xFF101010, 0xFFFFE040, Hair::BALD, 1.0, 13}},
         {"monster-christmas",
          {0xFFB8C83A, 0xFF5A6A10, 0xFFC02020, 0xFF2A2A30, 0xFF101010, 0xFFFFFFFF, Hair::BALD, 1.0, 13}},
         {"parents-christmas",
          {0xFFE8D8F0, 0xFF141018, 0xFFC02030, 0xFF2A1440, 0xFF101010, 0xFFFFFFFF, Hair::SLICK, 1.25, 10.5}},
-        {"zibo", {0xFFF0C8A0, 0xFFFF6A00, 0xFFFF8A20, 0xFF3A2A60, 0xFF202020, 0xFFFFE070, Hair::HOOD, 1.0, 12.5}},
-        {"sorvane", {0xFFFFE6CC, 0xFFFF9A50, 0xFF3A5AC8, 0xFF2A2A48, 0xFF202020, 0xFFFFFFFF, Hair::BUN, 0.95, 13}},
+        {"zibo",
+         {0xFFF0C8A0, 0xFFFF6A00, 0xFFFF8A20, 0xFF3A2A60, 0xFF202020, 0xFFFFE070, Hair::HOOD, 1.0, 12.5}},
+        {"sorvane",
+         {0xFFFFE6CC, 0xFFFF9A50, 0xFF3A5AC8, 0xFF2A2A48, 0xFF202020, 0xFFFFFFFF, Hair::BUN, 0.95, 13}},
         {"sorvane-angry",
          {0xFFFFC8B8, 0xFFE05A30, 0xFF2A3A90, 0xFF2A2A48, 0xFF202020, 0xFFFF3030, Hair::BUN, 0.95, 13}},
-        {"spirit", {0xFFFF3C6E, 0xFF8A0A2A, 0xFFFF3C6E, 0xFFFF3C6E, 0xFFFF3C6E, 0xFFFFFFFF, Hair::GHOST, 1.0, 16}},
-        {"spooky", {0xFFF0F0E8, 0xFFFF8A10, 0xFF3A2A1A, 0xFF2A2014, 0xFF101010, 0xFF40D060, Hair::PUMPKIN, 0.85, 14}},
-        {"Vexlin", {0xFFD8C8FA, 0xFF3A1A6A, 0xFF7A3FBF, 0xFF2A1450, 0xFF141018, 0xFFF9CF51, Hair::HORNS, 1.05, 11, false,
-                    true}},
-        {"Vexlin-qm", {0xFFD8C8FA, 0xFF3A1A6A, 0xFF4A2A9A, 0xFF1A0A30, 0xFF141018, 0xFF7BD6F6, Hair::HORNS, 1.05, 11,
-                       false, true}},
-        {"Vexlin-bonus", {0xFFD8C8FA, 0xFF3A1A6A, 0xFF202024, 0xFF5A2A9A, 0xFF141018, 0xFFFFD040, Hair::HORNS, 1.05,
-                          11, false, true}},
-        {"vexlin-fall", {0xFFD8C8FA, 0xFF3A1A6A, 0xFF7A3FBF, 0xFF2A1450, 0xFF141018, 0xFFF9CF51, Hair::HORNS, 1.05,
-                         11, false, true}},
-        {"gritholt", {0xFFE0B890, 0xFF3A5A10, 0xFF6B8E23, 0xFF3A3020, 0xFF202020, 0xFFFFFFFF, Hair::SPIKES, 1.1, 12}},
-        {"face", {0xFFD0D0D0, 0xFF707070, 0xFFA1A1A1, 0xFF606060, 0xFF303030, 0xFFFFFFFF, Hair::BALD, 1.0, 12}},
-        {"santa", {0xFFFFE0CC, 0xFFF4F4F4, 0xFFD42A2A, 0xFFD42A2A, 0xFF141414, 0xFFFFFFFF, Hair::BALD, 1.4, 11}},
-        {"dancer", {0xFFFFE0D0, 0xFFF06090, 0xFFF48FB1, 0xFF3A2A50, 0xFF202020, 0xFFFFFFFF, Hair::LONG, 0.9, 12}},
+        {"spirit",
+         {0xFFFF3C6E, 0xFF8A0A2A, 0xFFFF3C6E, 0xFFFF3C6E, 0xFFFF3C6E, 0xFFFFFFFF, Hair::GHOST, 1.0, 16}},
+        {"spooky",
+         {0xFFF0F0E8, 0xFFFF8A10, 0xFF3A2A1A, 0xFF2A2014, 0xFF101010, 0xFF40D060, Hair::PUMPKIN, 0.85, 14}},
+        {"Vexlin",
+         {0xFFD8C8FA, 0xFF3A1A6A, 0xFF7A3FBF, 0xFF2A1450, 0xFF141018, 0xFFF9CF51, Hair::HORNS, 1.05, 11,
+          false, true}},
+        {"Vexlin-qm",
+         {0xFFD8C8FA, 0xFF3A1A6A, 0xFF4A2A9A, 0xFF1A0A30, 0xFF141018, 0xFF7BD6F6, Hair::HORNS, 1.05, 11,
+          false, true}},
+        {"Vexlin-bonus",
+         {0xFFD8C8FA, 0xFF3A1A6A, 0xFF202024, 0xFF5A2A9A, 0xFF141018, 0xFFFFD040, Hair::HORNS, 1.05, 11,
+          false, true}},
+        {"vexlin-fall",
+         {0xFFD8C8FA, 0xFF3A1A6A, 0xFF7A3FBF, 0xFF2A1450, 0xFF141018, 0xFFF9CF51, Hair::HORNS, 1.05, 11,
+          false, true}},
+        {"gritholt",
+         {0xFFE0B890, 0xFF3A5A10, 0xFF6B8E23, 0xFF3A3020, 0xFF202020, 0xFFFFFFFF, Hair::SPIKES, 1.1, 12}},
+        {"face",
+         {0xFFD0D0D0, 0xFF707070, 0xFFA1A1A1, 0xFF606060, 0xFF303030, 0xFFFFFFFF, Hair::BALD, 1.0, 12}},
+        {"santa",
+         {0xFFFFE0CC, 0xFFF4F4F4, 0xFFD42A2A, 0xFFD42A2A, 0xFF141414, 0xFFFFFFFF, Hair::BALD, 1.4, 11}},
+        {"dancer",
+         {0xFFFFE0D0, 0xFFF06090, 0xFFF48FB1, 0xFF3A2A50, 0xFF202020, 0xFFFFFFFF, Hair::LONG, 0.9, 12}},
         {"fan", {0xFFFFE6CC, 0xFF5A3A20, 0xFFCE93D8, 0xFF3A2A50, 0xFF202020, 0xFFFFFFFF, Hair::BUN, 0.9, 14}},
     };
     const auto it = looks.find(id);
@@ -81,12 +106,12 @@ Look lookOf(const std::string& id) {
 // Joint angles in degrees from straight down, positive towards where the figure looks.
 struct Pose {
     double frontShoulder = 20, frontElbow = 70, backShoulder = -12, backElbow = -15;
-    double lean = 0;       // degrees, positive forward
-    double crouch = 0;     // hundredths of the height the hips sink
-    double sway = 0;       // sideways shift of the upper body
-    double headTilt = 0;   // degrees
+    double lean = 0;     // degrees, positive forward
+    double crouch = 0;   // hundredths of the height the hips sink
+    double sway = 0;     // sideways shift of the upper body
+    double headTilt = 0; // degrees
     double lookX = 1, lookY = 0;
-    int mouth = 0;         // 0 closed smile, 1 open singing, 2 frown, 3 wide open
+    int mouth = 0; // 0 closed smile, 1 open singing, 2 frown, 3 wide open
     bool miss = false;
     bool fallen = false;
     double glow = 0;
@@ -202,8 +227,8 @@ struct Ink {
     uint32_t edge;
 };
 
-void limb(cairo_t* cr, double x0, double y0, double a1, double l1, double a2, double l2, double width, uint32_t fill,
-          const Ink& ink, double* endX = nullptr, double* endY = nullptr) {
+void limb(cairo_t* cr, double x0, double y0, double a1, double l1, double a2, double l2, double width,
+          uint32_t fill, const Ink& ink, double* endX = nullptr, double* endY = nullptr) {
     const double r1 = a1 * M_PI / 180, r2 = (a1 + a2) * M_PI / 180;
     const double x1 = x0 + std::sin(r1) * l1, y1 = y0 + std::cos(r1) * l1;
     const double x2 = x1 + std::sin(r2) * l2, y2 = y1 + std::cos(r2) * l2;
@@ -255,11 +280,13 @@ void face(cairo_t* cr, const Look& look, const Pose& pose, double hx, double hy,
     case 3: ellipse(cr, mx, my, r * 0.22, r * 0.2); break;
     case 2:
         cairo_move_to(cr, mx - r * 0.2, my + r * 0.08);
-        cairo_curve_to(cr, mx - r * 0.1, my - r * 0.08, mx + r * 0.1, my - r * 0.08, mx + r * 0.2, my + r * 0.08);
+        cairo_curve_to(cr, mx - r * 0.1, my - r * 0.08, mx + r * 0.1, my - r * 0.08, mx + r * 0.2,
+                       my + r * 0.08);
         break;
     default:
         cairo_move_to(cr, mx - r * 0.2, my - r * 0.04);
-        cairo_curve_to(cr, mx - r * 0.1, my + r * 0.1, mx + r * 0.1, my + r * 0.1, mx + r * 0.2, my - r * 0.04);
+        cairo_curve_to(cr, mx - r * 0.1, my + r * 0.1, mx + r * 0.1, my + r * 0.1, mx + r * 0.2,
+                       my - r * 0.04);
     }
     if (pose.mouth == 1 || pose.mouth == 3) {
         paint(cr, 0xFF4A0A1A);
@@ -278,7 +305,8 @@ void hairBehind(cairo_t* cr, const Look& look, double hx, double hy, double r, d
         cairo_curve_to(cr, hx - r * 1.5 - sway, hy + r * 1.5, hx - r * 1.2 - sway, hy + r * 2.6,
                        hx - r * 0.2 - sway, hy + r * 2.8);
         cairo_line_to(cr, hx + r * 0.6 - sway, hy + r * 2.4);
-        cairo_curve_to(cr, hx + r * 0.9, hy + r * 1.2, hx + r * 1.2, hy + r * 0.5, hx + r * 1.05, hy - r * 0.1);
+        cairo_curve_to(cr, hx + r * 0.9, hy + r * 1.2, hx + r * 1.2, hy + r * 0.5, hx + r * 1.05,
+                       hy - r * 0.1);
         cairo_close_path(cr);
         fillAndOutline(cr, look.hair, ink.edge, ink.line);
     } else if (look.style == Hair::CAP || look.style == Hair::SPIKES) {
@@ -309,7 +337,8 @@ void hairFront(cairo_t* cr, const Look& look, double hx, double hy, double r, co
         fillAndOutline(cr, look.accent, ink.edge, ink.line);
         cairo_new_path(cr);
         cairo_move_to(cr, hx + r * 0.2, hy - r * 0.22);
-        cairo_curve_to(cr, hx + r * 1.2, hy - r * 0.35, hx + r * 1.7, hy - r * 0.2, hx + r * 1.65, hy - r * 0.05);
+        cairo_curve_to(cr, hx + r * 1.2, hy - r * 0.35, hx + r * 1.7, hy - r * 0.2, hx + r * 1.65,
+                       hy - r * 0.05);
         cairo_line_to(cr, hx + r * 0.2, hy - r * 0.02);
         cairo_close_path(cr);
         fillAndOutline(cr, shade(look.accent, -0.25), ink.edge, ink.line);
@@ -333,7 +362,8 @@ void hairFront(cairo_t* cr, const Look& look, double hx, double hy, double r, co
         } else if (look.style == Hair::SLICK) {
             cairo_new_path(cr);
             cairo_move_to(cr, hx - r * 0.9, hy - r * 0.5);
-            cairo_curve_to(cr, hx - r * 1.6, hy - r * 1.1, hx - r * 0.5, hy - r * 1.5, hx + r * 0.6, hy - r * 0.95);
+            cairo_curve_to(cr, hx - r * 1.6, hy - r * 1.1, hx - r * 0.5, hy - r * 1.5, hx + r * 0.6,
+                           hy - r * 0.95);
             cairo_close_path(cr);
             fillAndOutline(cr, look.hair, ink.edge, ink.line);
         } else if (look.style == Hair::SPIKES) {
@@ -341,7 +371,8 @@ void hairFront(cairo_t* cr, const Look& look, double hx, double hy, double r, co
             for (int i = 0; i < 5; ++i) {
                 const double a = M_PI * (1.1 + 0.2 * i);
                 cairo_line_to(cr, hx + std::cos(a) * r * 0.85, hy + std::sin(a) * r * 0.85);
-                cairo_line_to(cr, hx + std::cos(a + 0.1 * M_PI) * r * 1.6, hy + std::sin(a + 0.1 * M_PI) * r * 1.6);
+                cairo_line_to(cr, hx + std::cos(a + 0.1 * M_PI) * r * 1.6,
+                              hy + std::sin(a + 0.1 * M_PI) * r * 1.6);
             }
             cairo_close_path(cr);
             fillAndOutline(cr, look.hair, ink.edge, ink.line);
@@ -351,7 +382,8 @@ void hairFront(cairo_t* cr, const Look& look, double hx, double hy, double r, co
     case Hair::HORNS: {
         cairo_new_path(cr);
         cairo_arc(cr, hx, hy, r * 1.05, M_PI * 0.9, M_PI * 2.0);
-        cairo_curve_to(cr, hx + r * 0.5, hy - r * 0.4, hx - r * 0.2, hy - r * 0.7, hx - r * 0.9, hy + r * 0.6);
+        cairo_curve_to(cr, hx + r * 0.5, hy - r * 0.4, hx - r * 0.2, hy - r * 0.7, hx - r * 0.9,
+                       hy + r * 0.6);
         cairo_close_path(cr);
         fillAndOutline(cr, look.hair, ink.edge, ink.line);
         for (const double side : {-1.0, 1.0}) {
@@ -411,8 +443,8 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
         const double knee = std::min(80.0, pose.crouch * 5);
         for (const double side : {-1.0, 1.0}) {
             double fx = 0, fy = 0;
-            limb(cr, side * 5 * build, hipY, side * 6 + knee * 0.6, 20, -knee * 1.2, 20, 12.5 * build, look.bottom, ink,
-                 &fx, &fy);
+            limb(cr, side * 5 * build, hipY, side * 6 + knee * 0.6, 20, -knee * 1.2, 20, 12.5 * build,
+                 look.bottom, ink, &fx, &fy);
             // Shoes.
             ellipse(cr, fx + 3, fy + 1, 8, 4.2);
             fillAndOutline(cr, look.shoes, ink.edge, ink.line);
@@ -431,8 +463,8 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
 
     // Back arm, torso, head, front arm with the microphone.
     const double shoulderW = 14 * build;
-    limb(cr, sx - shoulderW * 0.7, sy + 3, pose.backShoulder, 15, pose.backElbow, 14, 9.5 * build, shade(top, -0.2),
-         ink);
+    limb(cr, sx - shoulderW * 0.7, sy + 3, pose.backShoulder, 15, pose.backElbow, 14, 9.5 * build,
+         shade(top, -0.2), ink);
     cairo_new_path(cr);
     if (look.style == Hair::GHOST) {
         // A wisp instead of legs.
@@ -483,8 +515,8 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
     hairFront(cr, look, hx, hy, r, ink);
 
     double mx = 0, my = 0;
-    limb(cr, sx + shoulderW * 0.6, sy + 3, pose.frontShoulder, 15, pose.frontElbow, 14, 9.5 * build, top, ink, &mx,
-         &my);
+    limb(cr, sx + shoulderW * 0.6, sy + 3, pose.frontShoulder, 15, pose.frontElbow, 14, 9.5 * build, top, ink,
+         &mx, &my);
     // The hand and its microphone.
     ellipse(cr, mx, my, 4.6, 4.6);
     fillAndOutline(cr, look.skin, ink.edge, ink.line * 0.8);
@@ -569,11 +601,14 @@ void Art::icon(cairo_t* cr, const Picture& p, double w, double h) {
     const bool losing = p.pose == "losing", winning = p.pose == "winning";
     pose.mouth = losing ? 2 : winning ? 3 : 0;
     pose.miss = false;
-    const double r = std::min(w, h) * 0.3;
-    const double hx = w / 2, hy = h * 0.44;
+    const double r = std::min(w, h) * 0.25;
+    const double hx = w / 2, hy = h * 0.32;
     const Ink ink{p.pixel ? 1.0 : std::max(1.5, r * 0.07), 0xFF18121E};
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, w, h * 0.8);
+    // The bar's beat bump grows an icon by more than a quarter from its top, and the score line
+    // runs 121 pixels below an icon's top: the face keeps to the upper 58 %, so even bumped it
+    // ends above the score.
+    cairo_rectangle(cr, 0, 0, w, h * 0.58);
     cairo_clip(cr);
     if (losing) {
         // Losing: the head droops sideways.

@@ -126,7 +126,8 @@ Json GameTables::characters() {
         Json anims = Json::array();
         // The ids starting "bf" play the player's side, the others the opponent's: a side's own
         // entries name the same frames, so the other side's add nothing to draw.
-        const t::Side away = std::string_view(entry.id).starts_with("bf") ? t::Side::OPPONENT : t::Side::PLAYER;
+        const t::Side away =
+            std::string_view(entry.id).starts_with("bf") ? t::Side::OPPONENT : t::Side::PLAYER;
         for (const t::AnimationEntry& a : entry.animations) {
             if (a.side == away) continue;
             Json anim = Json::array({std::string(a.name), std::string(a.prefix)});

@@ -14,9 +14,9 @@
 #include <future>
 #include <iterator>
 #include <map>
-#include <tuple>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 namespace packgen {
 
@@ -406,7 +406,8 @@ void PackGenerator::makeCharacters(const Json& table) {
             const std::string name = a.at(0).get<std::string>(), prefix = a.at(1).get<std::string>();
             const bool byIndices = a.size() > 2;
             const std::string base = byIndices ? prefix : baseOfPrefix(prefix);
-            auto b = std::find_if(it->bases.begin(), it->bases.end(), [&](const Base& x) { return x.name == base; });
+            auto b = std::find_if(it->bases.begin(), it->bases.end(),
+                                  [&](const Base& x) { return x.name == base; });
             if (b == it->bases.end()) {
                 it->bases.push_back({base, 0, byIndices, {}});
                 b = it->bases.end() - 1;
@@ -444,8 +445,9 @@ void PackGenerator::makeCharacters(const Json& table) {
             std::map<std::pair<std::string, int>, int> cellOf;
             for (int k = 0; k < b.count; ++k) {
                 Shot shot = b.shots[static_cast<std::size_t>(k)];
-                if (shot.subject.empty()) shot = b.shots.front().subject.empty() ? Shot{s.figures.front().id, "idle", 0, 1}
-                                                                                 : b.shots.front();
+                if (shot.subject.empty())
+                    shot = b.shots.front().subject.empty() ? Shot{s.figures.front().id, "idle", 0, 1}
+                                                           : b.shots.front();
                 const int moments = b.byIndices ? 4 : 3;
                 const int moment = std::min(moments - 1, shot.position * moments / std::max(1, shot.length));
                 const auto keyOf = std::make_pair(shot.pose, moment);
@@ -467,7 +469,8 @@ void PackGenerator::makeCharacters(const Json& table) {
                     // figure moves by the offset inside its frame to stay put.
                     // An animation without an offset keeps the one before it, the resting pose's.
                     double ox = 0, oy = 0;
-                    for (const std::string& name : {std::string("danceRight"), std::string("idle"), shot.pose})
+                    for (const std::string& name :
+                         {std::string("danceRight"), std::string("idle"), shot.pose})
                         if (f.offsets.contains(name)) {
                             ox = f.offsets[name].at(0).get<double>();
                             oy = f.offsets[name].at(1).get<double>();
@@ -475,15 +478,19 @@ void PackGenerator::makeCharacters(const Json& table) {
                     ox = std::clamp(ox, f.minX, f.maxX);
                     oy = std::clamp(oy, f.minY, f.maxY);
                     const int spareX = frameW - f.boxW;
-                    const int shiftX = static_cast<int>(std::lround((f.mirrored ? f.maxX - ox : ox - f.minX) / f.scale));
-                    cell.boxX = std::clamp(shiftX + (spareX - static_cast<int>(std::lround((f.maxX - f.minX) / f.scale))) / 2,
-                                           0, spareX);
-                    cell.boxY = std::clamp(static_cast<int>(std::lround((oy - f.minY) / f.scale)) +
-                                               (frameH - f.boxH - static_cast<int>(std::lround((f.maxY - f.minY) / f.scale))),
-                                           0, frameH - f.boxH);
+                    const int shiftX =
+                        static_cast<int>(std::lround((f.mirrored ? f.maxX - ox : ox - f.minX) / f.scale));
+                    cell.boxX = std::clamp(
+                        shiftX + (spareX - static_cast<int>(std::lround((f.maxX - f.minX) / f.scale))) / 2, 0,
+                        spareX);
+                    cell.boxY = std::clamp(
+                        static_cast<int>(std::lround((oy - f.minY) / f.scale)) +
+                            (frameH - f.boxH - static_cast<int>(std::lround((f.maxY - f.minY) / f.scale))),
+                        0, frameH - f.boxH);
                     cell.boxW = f.boxW;
                     cell.boxH = f.boxH;
-                    cell.lines = {f.id, shot.pose + ": " + b.name, std::to_string(moment + 1) + "/" + std::to_string(moments)};
+                    cell.lines = {f.id, shot.pose + ": " + b.name,
+                                  std::to_string(moment + 1) + "/" + std::to_string(moments)};
                     found = cellOf.emplace(keyOf, static_cast<int>(sheet.cells.size())).first;
                     sheet.cells.push_back(cell);
                 }

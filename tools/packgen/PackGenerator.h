@@ -20,10 +20,10 @@ class TextPainter;
 class PackGenerator {
 public:
     struct Options {
-        std::filesystem::path sources;                      // the repository's assets/ folder
-        std::filesystem::path output;                       // the folder that receives assets/ and manifest/
-        std::filesystem::path labelFont;                    // the font labels and plain letters are drawn with
-        std::filesystem::path boldFont;                     // the font of bold lettering (the label font if empty)
+        std::filesystem::path sources;   // the repository's assets/ folder
+        std::filesystem::path output;    // the folder that receives assets/ and manifest/
+        std::filesystem::path labelFont; // the font labels and plain letters are drawn with
+        std::filesystem::path boldFont;  // the font of bold lettering (the label font if empty)
         std::map<std::string, std::filesystem::path> fonts; // file name under assets/fonts -> font file
         unsigned threads = 2;
         // Frame names and numbers over the pictures, for developers.

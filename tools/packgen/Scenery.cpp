@@ -43,8 +43,8 @@ void sceneStars(cairo_t* cr, double w, double h, uint32_t seed) {
 }
 
 // A ridge of hills or mountains across the picture, filled down to its bottom.
-void sceneRidge(cairo_t* cr, uint32_t c, double w, double h, double from, double height, int bumps, bool sharp,
-                uint32_t seed) {
+void sceneRidge(cairo_t* cr, uint32_t c, double w, double h, double from, double height, int bumps,
+                bool sharp, uint32_t seed) {
     Dice dice(seed);
     cairo_new_path(cr);
     cairo_move_to(cr, 0, h);
@@ -61,7 +61,8 @@ void sceneRidge(cairo_t* cr, uint32_t c, double w, double h, double from, double
     }
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
-    vertical(cr, h * (from - height), h, shade(opaque(c), 0.15), shade(opaque(c), -0.4), ((c >> 24) & 0xFF) / 255.0);
+    vertical(cr, h * (from - height), h, shade(opaque(c), 0.15), shade(opaque(c), -0.4),
+             ((c >> 24) & 0xFF) / 255.0);
     cairo_fill(cr);
 }
 
@@ -69,7 +70,8 @@ void sceneClouds(cairo_t* cr, uint32_t c, double w, double h, uint32_t seed, dou
     Dice dice(seed);
     const int count = std::max(3, static_cast<int>(w / 260 * density));
     for (int i = 0; i < count; ++i) {
-        const double cx = dice.next() * w, cy = dice.between(0.1, 0.8) * h, s = dice.between(0.6, 1.4) * h * 0.12;
+        const double cx = dice.next() * w, cy = dice.between(0.1, 0.8) * h,
+                     s = dice.between(0.6, 1.4) * h * 0.12;
         for (int k = 0; k < 5; ++k) {
             ellipse(cr, cx + (k - 2) * s * 0.9, cy - (k % 2) * s * 0.5, s * 1.1, s * 0.8);
             paint(cr, opaque(c), ((c >> 24) & 0xFF) / 255.0);
@@ -80,7 +82,8 @@ void sceneClouds(cairo_t* cr, uint32_t c, double w, double h, uint32_t seed, dou
 
 // A floor from a horizon line at `top` down to the bottom, with boards or tiles running into
 // the distance.
-void sceneFloor(cairo_t* cr, uint32_t c, double w, double h, double top, bool boards, bool grass, uint32_t seed) {
+void sceneFloor(cairo_t* cr, uint32_t c, double w, double h, double top, bool boards, bool grass,
+                uint32_t seed) {
     const double y0 = h * top;
     cairo_rectangle(cr, 0, y0, w, h - y0);
     vertical(cr, y0, h, shade(opaque(c), 0.2), shade(opaque(c), -0.45));
@@ -115,7 +118,8 @@ void sceneFloor(cairo_t* cr, uint32_t c, double w, double h, double top, bool bo
         Dice dice(seed);
         const int tufts = static_cast<int>(w / 14);
         for (int i = 0; i < tufts; ++i) {
-            const double x = dice.next() * w, y = y0 + dice.next() * (h - y0), s = 4 + 10 * (y - y0) / (h - y0 + 1);
+            const double x = dice.next() * w, y = y0 + dice.next() * (h - y0),
+                         s = 4 + 10 * (y - y0) / (h - y0 + 1);
             cairo_new_path(cr);
             cairo_move_to(cr, x - s * 0.6, y);
             cairo_line_to(cr, x - s * 0.3, y - s * 1.4);
@@ -135,7 +139,8 @@ void sceneCity(cairo_t* cr, uint32_t c, double w, double h, uint32_t seed, bool 
         const double bw = dice.between(60, 180) * h / 900, bh = dice.between(0.25, 0.7) * h;
         const double bx = x, by = h - bh;
         cairo_rectangle(cr, bx, by, bw, bh);
-        vertical(cr, by, h, shade(opaque(c), 0.1), shade(opaque(c), -0.4), lit ? 0 : ((c >> 24) & 0xFF) / 255.0);
+        vertical(cr, by, h, shade(opaque(c), 0.1), shade(opaque(c), -0.4),
+                 lit ? 0 : ((c >> 24) & 0xFF) / 255.0);
         if (!lit) cairo_fill(cr);
         cairo_new_path(cr);
         // Window rows; a lit layer draws only its windows.
@@ -267,7 +272,8 @@ void sceneGear(cairo_t* cr, uint32_t c, double w, double h, int step, int steps)
     cairo_restore(cr);
 }
 
-void sceneBlobs(cairo_t* cr, uint32_t c, double w, double h, int step, uint32_t seed, int count, double size) {
+void sceneBlobs(cairo_t* cr, uint32_t c, double w, double h, int step, uint32_t seed, int count,
+                double size) {
     Dice dice(seed);
     for (int i = 0; i < count; ++i) {
         const double x = dice.next() * w, y = std::fmod(dice.next() * h + step * h * 0.05, h);
@@ -373,7 +379,8 @@ void sceneHalloween(cairo_t* cr, double w, double h, bool lightning) {
 
 void sceneBackdrop(cairo_t* cr, uint32_t c, double w, double h, int step, bool stripes) {
     // Menu and title backdrops: a radial glow over the colour with diagonal bands.
-    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h * 0.45, 0, w / 2, h * 0.45, std::max(w, h) * 0.7);
+    cairo_pattern_t* g =
+        cairo_pattern_create_radial(w / 2, h * 0.45, 0, w / 2, h * 0.45, std::max(w, h) * 0.7);
     stop(g, 0, shade(opaque(c), 0.35));
     stop(g, 1, shade(opaque(c), -0.35));
     cairo_set_source(cr, g);
