@@ -261,6 +261,7 @@ TEST_F(VzSpriteTest, AGroupStepsAndDrawsItsLiveSpritesAmongDestroyedOnes) {
         EXPECT_EQ(sprite->animation->frameIndex, twin->animation->frameIndex);
     }
     EXPECT_NE(live.front().first->animation->frameIndex, 0);
+    group->set_cameras(std::make_shared<VzCameraList>(VzCameraList{cam}));
     group->draw();
     EXPECT_EQ(quads(*cam).size(), live.size());
 }
