@@ -24,20 +24,20 @@ using Json = nlohmann::json;
 
 namespace {
 
-uint32_t colorOf(const Json& spec, uint32_t fallback = 0xFF808080) {
-    if (!spec.contains("color")) return fallback;
-    const std::string hex = spec["color"].get<std::string>();
+uint32_t colorOf(const Json& entry, uint32_t fallback = 0xFF808080) {
+    if (!entry.contains("color")) return fallback;
+    const std::string hex = entry["color"].get<std::string>();
     const uint32_t v = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
     return hex.size() > 6 ? v : (0xFF000000u | v);
 }
 
-std::string libraryFolder(const Json& spec) {
-    const std::string lib = spec.value("lib", "");
+std::string libraryFolder(const Json& entry) {
+    const std::string lib = entry.value("lib", "");
     return lib.empty() ? "assets/" : "assets/" + lib + "/";
 }
 
-std::string imagePath(const Json& spec) {
-    return libraryFolder(spec) + "images/" + spec.at("id").get<std::string>();
+std::string imagePath(const Json& entry) {
+    return libraryFolder(entry) + "images/" + entry.at("id").get<std::string>();
 }
 
 std::string lastPart(const std::string& key) {
@@ -65,18 +65,18 @@ struct Run {
 };
 
 // The drawn art a description asks for, over what it inherits.
-Picture pictureOf(const Json& spec, Picture p = {}) {
-    p.art = spec.value("art", p.art);
-    p.text = spec.value("text", p.text);
-    p.subject = spec.value("subject", p.subject);
-    p.pose = spec.value("pose", p.pose);
-    if (spec.contains("dir") && spec["dir"].is_string()) p.direction = spec["dir"].get<std::string>();
-    if (spec.contains("color")) p.color = colorOf(spec);
-    p.pixel = spec.value("pixel", p.pixel);
-    p.bold = spec.value("bold", p.bold);
-    p.lit = spec.value("lit", p.lit);
-    p.facing = spec.value("facing", p.facing);
-    p.level = spec.value("level", p.level);
+Picture pictureOf(const Json& entry, Picture p = {}) {
+    p.art = entry.value("art", p.art);
+    p.text = entry.value("text", p.text);
+    p.subject = entry.value("subject", p.subject);
+    p.pose = entry.value("pose", p.pose);
+    if (entry.contains("dir") && entry["dir"].is_string()) p.direction = entry["dir"].get<std::string>();
+    if (entry.contains("color")) p.color = colorOf(entry);
+    p.pixel = entry.value("pixel", p.pixel);
+    p.bold = entry.value("bold", p.bold);
+    p.lit = entry.value("lit", p.lit);
+    p.facing = entry.value("facing", p.facing);
+    p.level = entry.value("level", p.level);
     return p;
 }
 
@@ -156,13 +156,13 @@ void writeSheet(PackWriter& writer, const TextPainter* painter, const std::strin
 }
 
 // The samples of a sound description: its recipe with its settings; noise takes the next seed.
-Synth::Samples synthesize(const Json& spec, double seconds, uint32_t& seed) {
-    const double freq = spec.value("freq", 440.0);
-    const std::string recipe = spec.value("recipe", "tone");
-    if (recipe == "tone") return Synth::tone(seconds, freq, spec.value("decay", seconds / 3));
-    if (recipe == "sweep") return Synth::sweep(seconds, freq, spec.value("to", freq / 2));
-    if (recipe == "noise") return Synth::noise(seconds, spec.value("smoothing", 0.9), seed++);
-    if (recipe == "loop") return Synth::loop(seconds, spec.value("bpm", 100.0), freq);
+Synth::Samples synthesize(const Json& sound, double seconds, uint32_t& seed) {
+    const double freq = sound.value("freq", 440.0);
+    const std::string recipe = sound.value("recipe", "tone");
+    if (recipe == "tone") return Synth::tone(seconds, freq, sound.value("decay", seconds / 3));
+    if (recipe == "sweep") return Synth::sweep(seconds, freq, sound.value("to", freq / 2));
+    if (recipe == "noise") return Synth::noise(seconds, sound.value("smoothing", 0.9), seed++);
+    if (recipe == "loop") return Synth::loop(seconds, sound.value("bpm", 100.0), freq);
     throw std::runtime_error("Unknown sound recipe " + recipe);
 }
 
@@ -216,39 +216,39 @@ void PackGenerator::run() {
 }
 
 void PackGenerator::makeImages(const Json& list) {
-    for (const Json& spec : list.at("images")) {
-        const std::string type = spec.value("type", "image");
+    for (const Json& image : list.at("images")) {
+        const std::string type = image.value("type", "image");
         if (type == "image")
-            makeImage(spec);
+            makeImage(image);
         else if (type == "sparrow" || type == "packer")
-            makeAtlas(spec);
+            makeAtlas(image);
         else if (type == "grid")
-            makeGrid(spec);
+            makeGrid(image);
         else
             throw std::runtime_error("Unknown image type " + type + " for " +
-                                     spec.at("id").get<std::string>());
+                                     image.at("id").get<std::string>());
     }
 }
 
-void PackGenerator::makeImage(const Json& spec) {
-    const int w = spec.at("size").at(0).get<int>(), h = spec.at("size").at(1).get<int>();
+void PackGenerator::makeImage(const Json& image) {
+    const int w = image.at("size").at(0).get<int>(), h = image.at("size").at(1).get<int>();
     SheetMaker sheet;
     SheetMaker::Cell cell;
     cell.width = w;
     cell.height = h;
-    cell.shape = spec.value("shape", "fill");
-    cell.direction = spec.value("dir", "up");
-    cell.color = colorOf(spec);
-    cell.picture = pictureOf(spec);
-    cell.lines.push_back(spec.value("label", lastPart(spec.at("id").get<std::string>())));
+    cell.shape = image.value("shape", "fill");
+    cell.direction = image.value("dir", "up");
+    cell.color = colorOf(image);
+    cell.picture = pictureOf(image);
+    cell.lines.push_back(image.value("label", lastPart(image.at("id").get<std::string>())));
     sheet.cells.push_back(cell);
-    _writer->write(imagePath(spec) + ".png", sheet.draw(_painter.get()).encodePng());
+    _writer->write(imagePath(image) + ".png", sheet.draw(_painter.get()).encodePng());
 }
 
-void PackGenerator::makeAtlas(const Json& spec) {
+void PackGenerator::makeAtlas(const Json& atlas) {
     std::vector<Run> runs;
-    const Picture shared = pictureOf(spec);
-    for (const Json& a : spec.at("anims")) {
+    const Picture shared = pictureOf(atlas);
+    for (const Json& a : atlas.at("anims")) {
         Run run;
         run.base = baseOfPrefix(a.at("prefix").get<std::string>());
         run.count = a.value("count", 3);
@@ -261,29 +261,30 @@ void PackGenerator::makeAtlas(const Json& spec) {
         run.direction = a.value("dir", "");
         run.label = a.value("label", "");
         // Art the game writes its own text over (a speech bubble) goes without labels.
-        run.labelled = a.value("labels", spec.value("labels", true));
+        run.labelled = a.value("labels", atlas.value("labels", true));
         run.hasColor = a.contains("color");
         run.color = colorOf(a);
         run.picture = pictureOf(a, shared);
         if (a.contains("box"))
             run.box = a["box"].get<std::vector<int>>();
-        else if (spec.contains("box"))
-            run.box = spec["box"].get<std::vector<int>>();
+        else if (atlas.contains("box"))
+            run.box = atlas["box"].get<std::vector<int>>();
         if (run.picture.art == "glyph" && run.width == 0)
             run.width = Art::glyphWidth(run.picture.text, run.height, run.picture.bold);
         addRun(runs, run);
     }
-    const std::string id = spec.at("id").get<std::string>();
-    writeSheet(*_writer, _painter.get(), imagePath(spec), lastPart(id), runs,
-               spec.at("size").at(0).get<int>(), spec.at("size").at(1).get<int>(), spec.value("shape", "box"),
-               colorOf(spec), spec.value("type", "sparrow") == "packer", spec.value("title", ""));
+    const std::string id = atlas.at("id").get<std::string>();
+    writeSheet(*_writer, _painter.get(), imagePath(atlas), lastPart(id), runs,
+               atlas.at("size").at(0).get<int>(), atlas.at("size").at(1).get<int>(),
+               atlas.value("shape", "box"), colorOf(atlas), atlas.value("type", "sparrow") == "packer",
+               atlas.value("title", ""));
 }
 
-void PackGenerator::makeGrid(const Json& spec) {
+void PackGenerator::makeGrid(const Json& grid) {
     SheetMaker sheet;
-    const int w = spec.at("cell").at(0).get<int>(), h = spec.at("cell").at(1).get<int>();
+    const int w = grid.at("cell").at(0).get<int>(), h = grid.at("cell").at(1).get<int>();
     int columns = 0;
-    for (const Json& row : spec.at("rows")) {
+    for (const Json& row : grid.at("rows")) {
         const auto& colors = row.at("colors");
         columns = std::max(columns, static_cast<int>(colors.size()));
         for (std::size_t i = 0; i < colors.size(); ++i) {
@@ -304,7 +305,7 @@ void PackGenerator::makeGrid(const Json& spec) {
             sheet.cells.push_back(cell);
         }
     }
-    _writer->write(imagePath(spec) + ".png", sheet.draw(_painter.get(), columns).encodePng());
+    _writer->write(imagePath(grid) + ".png", sheet.draw(_painter.get(), columns).encodePng());
 }
 
 namespace {
@@ -509,32 +510,32 @@ void PackGenerator::makeCharacters(const Json& table) {
 
 void PackGenerator::makeSounds(const Json& list) {
     uint32_t seed = 1;
-    for (const Json& spec : list.at("sounds")) {
-        const std::string kind = spec.value("kind", "sound");
-        const std::string path = libraryFolder(spec) + (kind == "music" ? "music/" : "sounds/") +
-                                 spec.at("name").get<std::string>() + ".ogg";
-        _writer->write(path, OggWriter::encode(synthesize(spec, spec.at("seconds").get<double>(), seed)));
+    for (const Json& sound : list.at("sounds")) {
+        const std::string kind = sound.value("kind", "sound");
+        const std::string path = libraryFolder(sound) + (kind == "music" ? "music/" : "sounds/") +
+                                 sound.at("name").get<std::string>() + ".ogg";
+        _writer->write(path, OggWriter::encode(synthesize(sound, sound.at("seconds").get<double>(), seed)));
     }
 }
 
 void PackGenerator::makeVideos(const Json& list) {
     uint32_t seed = 1;
-    for (const Json& spec : list.at("videos")) {
-        const std::string path = "assets/" + spec.at("path").get<std::string>();
+    for (const Json& videoEntry : list.at("videos")) {
+        const std::string path = "assets/" + videoEntry.at("path").get<std::string>();
         VideoMaker::Spec video;
-        video.title = spec.value("title", lastPart(path));
-        if (spec.contains("size")) {
-            video.width = spec["size"].at(0).get<int>();
-            video.height = spec["size"].at(1).get<int>();
+        video.title = videoEntry.value("title", lastPart(path));
+        if (videoEntry.contains("size")) {
+            video.width = videoEntry["size"].at(0).get<int>();
+            video.height = videoEntry["size"].at(1).get<int>();
         }
-        video.framesPerSecond = spec.value("fps", video.framesPerSecond);
-        video.seconds = spec.at("seconds").get<double>();
-        video.color = colorOf(spec, video.color);
+        video.framesPerSecond = videoEntry.value("fps", video.framesPerSecond);
+        video.seconds = videoEntry.at("seconds").get<double>();
+        video.color = colorOf(videoEntry, video.color);
         const VideoMaker::Made made = VideoMaker::make(video, _painter.get());
         _writer->write(path + ".webm", made.webm);
         // The cut-scene screen keeps the sound in step by the frame count beside the video.
         _writer->write(path + ".txt", std::to_string(made.frames));
-        const Json sound = spec.value("sound", Json::object());
+        const Json sound = videoEntry.value("sound", Json::object());
         _writer->write(path + ".ogg", OggWriter::encode(synthesize(sound, video.seconds, seed)));
     }
 }
