@@ -307,7 +307,8 @@ TEST_F(SongTest, NestingBeyondAnyChartIsRefused) {
 }
 
 // Every note and sustain piece becomes a sprite when the song starts: a chart that would make
-// more than the cap is refused with a message before anything is built.
+// more than the cap is refused with a message before anything is built. The record itself keeps
+// what the file says; the check is play's.
 TEST_F(SongTest, ChartsThatWouldMakeTooManyNotesAreRefused) {
     const auto chart = [](int32_t notes, double sustain) {
         std::string text = R"({"song": {"bpm": 120, "notes": [{"sectionNotes": [)";
@@ -331,17 +332,20 @@ TEST_F(SongTest, ChartsThatWouldMakeTooManyNotesAreRefused) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
         try {
-            (void)Song::parseJSONshit(chart(c.notes, c.sustain), "big");
+            const Ref<Song> read = Song::parseJSONshit(chart(c.notes, c.sustain), "big");
+            Song::requirePlayable(*read, "big");
             ADD_FAILURE() << "the chart was accepted";
         } catch (const ChartError& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "The chart big has too many notes: " + std::to_string(c.objects) +
-                          " notes and sustain pieces, at most 65536");
+                      "The chart of big cannot be played: it has too many notes.\n\nbig makes " +
+                          std::to_string(c.objects) + " notes and sustain pieces, at most 65536.");
         }
     }
-    EXPECT_EQ(Song::parseJSONshit(chart(int32_t(Song::MAX_CHART_OBJECTS), 0))->notes[0]->sectionNotes.size(),
-              std::size_t(Song::MAX_CHART_OBJECTS));
-    EXPECT_EQ(Song::parseJSONshit(chart(63, 125.0 * 1024))->notes[0]->sectionNotes.size(), 63u);
+    for (const auto& [notes, sustain] : {std::pair{int32_t(Song::MAX_CHART_OBJECTS), 0.0}, {63, 125.0 * 1024}}) {
+        const Ref<Song> read = Song::parseJSONshit(chart(notes, sustain));
+        EXPECT_NO_THROW(Song::requirePlayable(*read, "big"));
+        EXPECT_EQ(read->notes[0]->sectionNotes.size(), std::size_t(notes));
+    }
 }
 
 } // namespace
