@@ -202,7 +202,23 @@ public:
             [&](const StateLine& l) { return l.state() == state && l.sub() == "-"; }, timeout);
     }
 
-    void press(const std::string& key) { XScreen::tap(key); }
+    // Holds the key until the game has reported a frame since it went down (80 ms at least, 300
+    // at most, well short of the X server's key repeat): a game held up for longer than a
+    // fixed hold found the press and the release in one frame and missed the key.
+    void press(const std::string& key) {
+        _report.poll();
+        const int64_t before = _report.latest() ? _report.latest()->frame : 0;
+        XScreen::send({"keydown", key});
+        const auto start = std::chrono::steady_clock::now();
+        bool seen = false;
+        while (std::chrono::steady_clock::now() < start + 300ms) {
+            for (const StateLine& line : _report.poll())
+                if (line.frame > before) seen = true;
+            if (seen && std::chrono::steady_clock::now() >= start + 80ms) break;
+            std::this_thread::sleep_for(5ms);
+        }
+        XScreen::send({"keyup", key});
+    }
 
     // Presses `key` and waits for the reported field to take the value.
     StateLine pressUntil(const std::string& key, const std::string& what,
