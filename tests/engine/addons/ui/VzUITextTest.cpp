@@ -84,7 +84,7 @@ TEST_F(UITextTest, TheMinimumHeightIsAtLeastOneAndBoundsTheBox) {
     reference->destroy();
 }
 
-TEST_F(UITextTest, AcloneKeepsTheLookButNotTheNameParamsOrMinimum) {
+TEST_F(UITextTest, ACloneKeepsTheLookButNotTheNameParamsOrMinimum) {
     auto label = make<VzUIText>(0, 0, 200, std::string("Speed"), 14);
     label->name = "speed_label";
     label->broadcastToVzUI = false;
