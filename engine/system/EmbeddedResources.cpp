@@ -1,5 +1,6 @@
 #include "engine/system/EmbeddedResources.h"
 
+#include "engine/system/DefaultUIImages.h"
 #include "engine/system/VzAssets.h"
 #include "engine/system/debug/DebugIconArt.h"
 #include "platform/display/BitmapData.h"
@@ -205,7 +206,7 @@ Ref<platform::BitmapData> EmbeddedResources::getBitmapData(std::string_view name
 Ref<platform::BitmapData> EmbeddedResources::engineBitmap(std::string_view id) {
     if (id == "vudizi/images/logo/default.png") return logo(16);
     if (id == "vudizi/images/ui/button.png") return buttonSheet();
-    return nullptr;
+    return DefaultUIImages::draw(id);
 }
 
 // Made afresh on each request: a decoded sound kept in a static would outlive the sound system.

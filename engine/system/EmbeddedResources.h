@@ -30,8 +30,8 @@ public:
     [[nodiscard]] static Ref<platform::BitmapData> getBitmapData(std::string_view name);
 
     // The engine library's assets under their ids ("vudizi/images/logo/default.png",
-    // "vudizi/images/ui/button.png", "vudizi/sounds/beep.ogg", "vudizi/sounds/vudizi.ogg"); null
-    // for any other id.
+    // "vudizi/images/ui/button.png", "vudizi/sounds/beep.ogg", "vudizi/sounds/vudizi.ogg") and the
+    // UI kit's default images (DefaultUIImages); null for any other id.
     [[nodiscard]] static Ref<platform::BitmapData> engineBitmap(std::string_view id);
     [[nodiscard]] static Ref<platform::Sound> engineSound(std::string_view id);
 

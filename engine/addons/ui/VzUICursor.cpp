@@ -13,7 +13,7 @@ void VzUICursor::construct(Callback newCallback, int32_t newInputMethod, int32_t
                            const graphics::VzGraphicAsset& asset) {
     wrap = true;
     _location = -1;
-    VzSprite::construct(0, 0, asset);
+    VzUISprite::construct(0, 0, asset);
     inputMethod = newInputMethod;
     _defaultCode = defaultKeys;
     callback = std::move(newCallback);
@@ -73,7 +73,7 @@ int32_t VzUICursor::set_location(int32_t value) {
 void VzUICursor::destroy() {
     _widgets.clear();
     callback = nullptr;
-    VzSprite::destroy();
+    VzUISprite::destroy();
 }
 
 } // namespace vudizi::addons::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/sprites/VzSprite.h"
+#include "engine/addons/ui/VzUISprite.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,7 @@ class VzUI;
 
 // A focus cursor over the widgets of a layout: it keeps the widgets it may land on, in reading
 // order, and reports what happens to the focused one through its callback.
-class VzUICursor : public VzSprite {
+class VzUICursor : public VzUISprite {
 public:
     using Callback = std::function<void(const std::string& code, const Ref<VzSprite>& widget)>;
 
