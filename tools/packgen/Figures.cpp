@@ -601,14 +601,14 @@ void Art::icon(cairo_t* cr, const Picture& p, double w, double h) {
     const bool losing = p.pose == "losing", winning = p.pose == "winning";
     pose.mouth = losing ? 2 : winning ? 3 : 0;
     pose.miss = false;
-    const double r = std::min(w, h) * 0.25;
-    const double hx = w / 2, hy = h * 0.32;
+    const double r = std::min(w, h) * 0.235;
+    const double hx = w / 2, hy = h * 0.30;
     const Ink ink{p.pixel ? 1.0 : std::max(1.5, r * 0.07), 0xFF18121E};
     cairo_save(cr);
     // The bar's beat bump grows an icon by more than a quarter from its top, and the score line
-    // runs 121 pixels below an icon's top: the face keeps to the upper 58 %, so even bumped it
-    // ends above the score.
-    cairo_rectangle(cr, 0, 0, w, h * 0.58);
+    // runs 121 pixels below an icon's top: the face keeps to the upper 55 %, so even bumped at
+    // the peak of a beat it ends some pixels above the score.
+    cairo_rectangle(cr, 0, 0, w, h * 0.55);
     cairo_clip(cr);
     if (losing) {
         // Losing: the head droops sideways.

@@ -15,7 +15,7 @@ namespace packgen {
 
 namespace {
 
-uint32_t shade(uint32_t argb, double f) {
+uint32_t scaleChannels(uint32_t argb, double f) {
     auto c = [&](int s) {
         const double v = std::clamp(((argb >> s) & 0xFF) * f, 0.0, 255.0);
         return static_cast<uint32_t>(v) << s;
@@ -102,10 +102,10 @@ VideoMaker::Made VideoMaker::make(const Spec& video, const TextPainter* painter)
     // The still parts are drawn once; each frame adds its counter and the bar.
     Canvas still(w, h);
     still.fillRect(0, 0, w, h, video.color);
-    still.strokeRect(0, 0, w, h, 3, shade(video.color, 0.5));
+    still.strokeRect(0, 0, w, h, 3, scaleChannels(video.color, 0.5));
     still.drawLabel(painter, video.title, 8, h / 10, w - 16, h / 4, 0xFFFFFFFF);
     const int barY = h - h / 4, barH = std::max(6, h / 12), barX = w / 10, barW = w - 2 * barX;
-    still.fillRect(barX, barY, barW, barH, shade(video.color, 0.4));
+    still.fillRect(barX, barY, barW, barH, scaleChannels(video.color, 0.4));
 
     std::vector<uint8_t> planes;
     vpx_image_t image;
@@ -114,7 +114,7 @@ VideoMaker::Made VideoMaker::make(const Spec& video, const TextPainter* painter)
         frame.drawLabel(painter, "frame " + std::to_string(k + 1) + " / " + std::to_string(frames), 8,
                         h / 2 - h / 10, w - 16, h / 5, 0xFFFFFFFF);
         const int filled = frames > 1 ? barW * k / (frames - 1) : barW;
-        frame.fillRect(barX, barY, filled, barH, shade(video.color, 1.8));
+        frame.fillRect(barX, barY, filled, barH, scaleChannels(video.color, 1.8));
         const int block = std::max(4, barW / 12);
         frame.fillRect(barX + (barW - block) * k / std::max(1, frames - 1), barY - barH, block, barH * 3,
                        0xFFFFFFFF);
