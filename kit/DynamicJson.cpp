@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -17,7 +19,8 @@ Dynamic numberOf(const ojson& j) {
     if (j.is_number_integer()) {
         if (j.is_number_unsigned()) {
             const auto u = j.get<uint64_t>();
-            if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int32_t>(u);
+            if (u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+                return static_cast<int32_t>(u);
             return static_cast<double>(u);
         }
         const auto i = j.get<int64_t>();
@@ -81,6 +84,27 @@ Dynamic fromJson(const ojson& j) {
     case ojson::value_t::binary: return {};
     }
     return {};
+}
+
+int nesting(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 ojson toJson(const Dynamic& value, int maxDepth) { return toJsonAt(value, maxDepth); }

@@ -24,6 +24,11 @@ struct Limits {
 // indent < 0 writes one line. Throws Error on values nested deeper than maxDepth (a cycle).
 [[nodiscard]] std::string stringify(const Dynamic& value, int indent = -1, int maxDepth = 256);
 
+// How deeply arrays and objects nest in JSON text, strings skipped, without parsing it: a reader
+// refuses text nested past its limit before any parser recurses through it.
+//   nesting("[1, {\"a\": [2]}]") == 3, nesting("\"[[[\"") == 0, nesting("7") == 0
+[[nodiscard]] int nesting(std::string_view text);
+
 [[nodiscard]] Dynamic fromJson(const nlohmann::ordered_json& j);
 [[nodiscard]] nlohmann::ordered_json toJson(const Dynamic& value, int maxDepth = 256);
 

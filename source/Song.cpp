@@ -30,30 +30,6 @@ using OJson = nlohmann::ordered_json;
 constexpr std::size_t MAX_CHART_BYTES = 64u << 20;
 constexpr int MAX_CHART_DEPTH = 256;
 
-// Whether arrays and objects nest deeper than the limit anywhere in the text, strings skipped: a
-// value nested that deep is no chart, and would recurse through every walk of it.
-bool nestsTooDeeply(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > MAX_CHART_DEPTH) return true;
-        } else if (c == ']' || c == '}')
-            --depth;
-    }
-    return false;
-}
-
 // The typed readings of a file's values. A missing value or one of another kind reads as the
 // fallback: false, 0, no string; non-finite numbers count as missing.
 double readNumber(const OJson* value, double fallback) {
@@ -433,7 +409,7 @@ Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourc
         throw ChartError(
             chartSentence(song, "is too large to read.",
                           id + " holds more than " + std::to_string(MAX_CHART_BYTES >> 20) + " MB."));
-    if (nestsTooDeeply(chartText))
+    if (vudizi::json::nesting(chartText) > MAX_CHART_DEPTH)
         throw ChartError(chartSentence(song, "could not be read: its values nest too deeply.",
                                        id + " nests arrays or objects more than " +
                                            vudizi::num::toText(MAX_CHART_DEPTH) + " deep."));

@@ -1,5 +1,6 @@
 #include "platform/display/AssetLibrary.h"
 
+#include "kit/DynamicJson.h"
 #include "kit/Error.h"
 #include "kit/Trace.h"
 #include "platform/display/FileReader.h"
@@ -12,28 +13,6 @@ namespace platform {
 
 namespace {
 constexpr std::size_t kMaxManifestBytes = FileReader::TEXT_LIMIT;
-
-// The deepest nesting of arrays and objects, strings skipped.
-int nesting(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 // Whether `path`, its links followed, lies under `root` (already followed).
 bool isUnder(const std::filesystem::path& path, const std::filesystem::path& root) {
@@ -109,7 +88,8 @@ vudizi::Ref<AssetLibrary> AssetLibrary::fromManifestText(std::string_view text, 
     const std::string where = "the asset manifest \"" + std::string(manifestName) + "\"";
     if (text.size() > kMaxManifestBytes)
         throw vudizi::Error("Cannot read " + where + ": the file is too large");
-    if (nesting(text) > 32) throw vudizi::Error("Cannot read " + where + ": it is nested too deeply");
+    if (vudizi::json::nesting(text) > 32)
+        throw vudizi::Error("Cannot read " + where + ": it is nested too deeply");
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object())
         throw vudizi::Error("Cannot read " + where + ": not a JSON object");

@@ -98,23 +98,10 @@ protected:
     }
 
     void pointer(int32_t x, int32_t y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = app->get_window()->id();
-        e.motion.x = x;
-        e.motion.y = y;
-        app->handleEvent(e);
+        app->handleEvent(vztest::sdlMouseMotion(app->get_window()->id(), x, y));
     }
     void button(bool down, int32_t x, int32_t y) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = app->get_window()->id();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        app->handleEvent(e);
+        app->handleEvent(vztest::sdlLeftButton(app->get_window()->id(), down, x, y));
     }
 
     static vudizi::DynamicRecord& data() { return *vudizi::VzG::save->data.getRecord(); }

@@ -134,3 +134,18 @@ TEST(DynamicJson, BadTextIsAnErrorNamingTheSource) {
     EXPECT_THROW((void)json::parse("[1]", "big", {.maxBytes = 2}), Error);
     EXPECT_NO_THROW((void)json::parse(std::string(200, '[') + std::string(200, ']'), "ok"));
 }
+
+TEST(DynamicJsonTest, NestingIsCountedWithoutParsingAndSkipsStrings) {
+    namespace json = vudizi::json;
+    const std::pair<std::string, int> cases[] = {
+        {"7", 0},
+        {"[]", 1},
+        {R"([1, {"a": [2]}])", 3},
+        {R"("[[[")", 0},
+        {R"(["\"[[", [1]])", 2},
+        {"[[]][[[]]]", 3},
+        {"[[[", 3},
+        {"]]][", 0},
+    };
+    for (const auto& [text, depth] : cases) EXPECT_EQ(json::nesting(text), depth) << text;
+}

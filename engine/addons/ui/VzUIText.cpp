@@ -13,7 +13,7 @@ void VzUIText::construct(double newX, double newY, double fieldWidth, std::optio
                          int32_t size, bool embeddedFont) {
     _minimumHeight = 1;
     broadcastToVzUI = true;
-    text::VzText::construct(newX, newY, fieldWidth, std::move(newText), size, embeddedFont);
+    vudizi::text::VzText::construct(newX, newY, fieldWidth, std::move(newText), size, embeddedFont);
 }
 
 double VzUIText::set_minimumHeight(double value) { return _minimumHeight = std::max(1.0, value); }

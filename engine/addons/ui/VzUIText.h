@@ -14,7 +14,7 @@ namespace vudizi::addons::ui {
 
 // The kit's text widget. Resizing fits the font size to the box: up one point at a time until
 // the text fills the height or would wrap onto one more line, down until it fits.
-class VzUIText : public text::VzText,
+class VzUIText : public vudizi::text::VzText,
                  public interfaces::IVzUIWidget,
                  public interfaces::IHasParams,
                  public interfaces::IResizable {
@@ -42,10 +42,10 @@ public:
     const std::shared_ptr<DynamicArray>& set_params(const std::shared_ptr<DynamicArray>& value) override {
         return _params = value;
     }
-    [[nodiscard]] double get_width() const override { return text::VzText::get_width(); }
-    double set_width(double value) override { return text::VzText::set_width(value); }
-    [[nodiscard]] double get_height() const override { return text::VzText::get_height(); }
-    double set_height(double value) override { return text::VzText::set_height(value); }
+    [[nodiscard]] double get_width() const override { return vudizi::text::VzText::get_width(); }
+    double set_width(double value) override { return vudizi::text::VzText::set_width(value); }
+    [[nodiscard]] double get_height() const override { return vudizi::text::VzText::get_height(); }
+    double set_height(double value) override { return vudizi::text::VzText::set_height(value); }
     [[nodiscard]] const std::optional<std::string>& get_name() const override { return name; }
     const std::optional<std::string>& set_name(const std::optional<std::string>& value) override {
         return name = value;
