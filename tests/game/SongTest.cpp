@@ -245,7 +245,9 @@ TEST_F(SongTest, TheRecordKeepsTheFileAndPlayChecksWhatItReads) {
     const std::vector<game::ChartNote> laidOut = game::PlayState::chartNotes(*s, 0, 125, 1280);
     ASSERT_FALSE(laidOut.empty());
     for (const game::ChartNote& n : laidOut)
-        if (!n.isSustainNote) EXPECT_LE(n.sustainLength, s->sustainCap());
+        if (!n.isSustainNote) {
+            EXPECT_LE(n.sustainLength, s->sustainCap());
+        }
     game::Conductor::mapBPMChanges(*s);
     ASSERT_EQ(game::Conductor::bpmChangeMap.size(), 1u);
     EXPECT_EQ(game::Conductor::bpmChangeMap[0].bpm, 120);
