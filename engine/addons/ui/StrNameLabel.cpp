@@ -21,7 +21,9 @@ std::string StrNameLabel::toString() const {
         {LabelValuePair::weak("name", Dynamic(name)), LabelValuePair::weak("label", Dynamic(label))});
 }
 
-int32_t StrNameLabel::sortByName(const StrNameLabel& a, const StrNameLabel& b) { return ordinal(a.name, b.name); }
+int32_t StrNameLabel::sortByName(const StrNameLabel& a, const StrNameLabel& b) {
+    return ordinal(a.name, b.name);
+}
 
 int32_t StrNameLabel::sortByLabel(const StrNameLabel& a, const StrNameLabel& b) {
     return ordinal(a.label, b.label);
