@@ -116,7 +116,8 @@ TEST_F(WidgetClicksTest, ARadioClickSelectsItAlone) {
     click(58, 233);
     EXPECT_EQ(chosen, (Names{"r1"}));
     ASSERT_FALSE(screen->heard.empty());
-    EXPECT_EQ(std::count(screen->names().begin(), screen->names().end(), "click_radio_group"), 1);
+    const Names heard = screen->names();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "click_radio_group"), 1);
     EXPECT_EQ(screen->heard[0].name, "click_radio_group");
     EXPECT_EQ(screen->heard[0].data, "r1");
     EXPECT_EQ(radios->get_selectedIndex(), 1);
