@@ -6,7 +6,7 @@
 namespace vudizi::addons::ui {
 
 namespace {
-int32_t ordinal(const std::string& a, const std::string& b) {
+int32_t ordinalOrder(const std::string& a, const std::string& b) {
     const int c = a.compare(b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -22,11 +22,11 @@ std::string StrNameLabel::toString() const {
 }
 
 int32_t StrNameLabel::sortByName(const StrNameLabel& a, const StrNameLabel& b) {
-    return ordinal(a.name, b.name);
+    return ordinalOrder(a.name, b.name);
 }
 
 int32_t StrNameLabel::sortByLabel(const StrNameLabel& a, const StrNameLabel& b) {
-    return ordinal(a.label, b.label);
+    return ordinalOrder(a.label, b.label);
 }
 
 } // namespace vudizi::addons::ui

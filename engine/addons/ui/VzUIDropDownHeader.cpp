@@ -10,10 +10,14 @@
 namespace vudizi::addons::ui {
 
 namespace {
-constexpr const char* BOX_GRAPHIC = "vudizi/vudizi-ui/img/box.png";
-constexpr const char* MARK_GRAPHIC = "vudizi/vudizi-ui/img/dropdown_mark.png";
-constexpr const char* BUTTON_GRAPHIC = "vudizi/vudizi-ui/img/button_thin.png";
+constexpr const char* HEADER_BOX_GRAPHIC = "vudizi/vudizi-ui/img/box.png";
+constexpr const char* DROP_MARK_GRAPHIC = "vudizi/vudizi-ui/img/dropdown_mark.png";
+constexpr const char* DROP_BUTTON_GRAPHIC = "vudizi/vudizi-ui/img/button_thin.png";
 } // namespace
+
+// Out of line: the members' classes are complete only here.
+VzUIDropDownHeader::VzUIDropDownHeader() = default;
+VzUIDropDownHeader::~VzUIDropDownHeader() = default;
 
 void VzUIDropDownHeader::construct(int32_t width_, const Ref<VzSprite>& background_,
                                    const Ref<VzUIText>& text_, const Ref<VzUISpriteButton>& button_) {
@@ -23,12 +27,12 @@ void VzUIDropDownHeader::construct(int32_t width_, const Ref<VzSprite>& backgrou
     button = button_;
     if (!background)
         background =
-            make<VzUI9SliceSprite>(0, 0, graphics::VzGraphicAsset(std::string(BOX_GRAPHIC)),
+            make<VzUI9SliceSprite>(0, 0, graphics::VzGraphicAsset(std::string(HEADER_BOX_GRAPHIC)),
                                    platform::Rectangle(0, 0, width_, 20), std::vector<int32_t>{1, 1, 14, 14});
     if (!button) {
         button = make<VzUISpriteButton>(
-            0, 0, make<VzSprite>(0, 0, graphics::VzGraphicAsset(std::string(MARK_GRAPHIC))));
-        button->loadGraphicSlice9(std::vector<std::string>{BUTTON_GRAPHIC}, 80, 20,
+            0, 0, make<VzSprite>(0, 0, graphics::VzGraphicAsset(std::string(DROP_MARK_GRAPHIC))));
+        button->loadGraphicSlice9(std::vector<std::string>{DROP_BUTTON_GRAPHIC}, 80, 20,
                                   std::vector<std::vector<int32_t>>{{6, 6, 11, 11}}, 0, -1, false, 18, 18);
     }
     // A square button at the right end whose hit box spans the whole header; the drawing offsets

@@ -19,8 +19,8 @@ public:
     Ref<VzUIText> text;
     Ref<VzUISpriteButton> button;
 
-    VzUIDropDownHeader() = default;
-    ~VzUIDropDownHeader() override = default;
+    VzUIDropDownHeader();
+    ~VzUIDropDownHeader() override;
     void construct(int32_t width = DEFAULT_WIDTH, const Ref<VzSprite>& background = nullptr,
                    const Ref<VzUIText>& text = nullptr, const Ref<VzUISpriteButton>& button = nullptr);
     void destroy() override;

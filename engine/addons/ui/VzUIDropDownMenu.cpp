@@ -17,10 +17,14 @@
 namespace vudizi::addons::ui {
 
 namespace {
-constexpr const char* BOX_GRAPHIC = "vudizi/vudizi-ui/img/box.png";
+constexpr const char* PANEL_GRAPHIC = "vudizi/vudizi-ui/img/box.png";
 constexpr const char* INVIS_GRAPHIC = "vudizi/vudizi-ui/img/invis.png";
 constexpr const char* HILIGHT_GRAPHIC = "vudizi/vudizi-ui/img/hilight.png";
 } // namespace
+
+// Out of line: the members' classes are complete only here.
+VzUIDropDownMenu::VzUIDropDownMenu() = default;
+VzUIDropDownMenu::~VzUIDropDownMenu() = default;
 
 void VzUIDropDownMenu::construct(double newX, double newY,
                                  const std::optional<std::vector<StrNameLabel>>& dataList, Callback callback_,
@@ -35,7 +39,7 @@ void VzUIDropDownMenu::construct(double newX, double newY,
     dropPanel = dropPanel_;
     if (!header) header = make<VzUIDropDownHeader>();
     if (!dropPanel)
-        dropPanel = make<VzUI9SliceSprite>(0, 0, graphics::VzGraphicAsset(std::string(BOX_GRAPHIC)),
+        dropPanel = make<VzUI9SliceSprite>(0, 0, graphics::VzGraphicAsset(std::string(PANEL_GRAPHIC)),
                                            platform::Rectangle(0, 0, headerWidth(), headerHeight()),
                                            std::vector<int32_t>{1, 1, 14, 14});
     if (dataList) {

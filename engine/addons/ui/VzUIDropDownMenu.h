@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/addons/ui/StrNameLabel.h"
+#include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUIDropDownMenuDropDirection.h"
 #include "engine/addons/ui/VzUIGroup.h"
 #include "engine/addons/ui/interfaces/IHasParams.h"
@@ -15,7 +16,6 @@
 
 namespace vudizi::addons::ui {
 
-class VzUIButton;
 class VzUIDropDownHeader;
 class VzUI9SliceSprite;
 
@@ -34,8 +34,8 @@ public:
     Ref<VzUI9SliceSprite> dropPanel;
     Callback callback;
 
-    VzUIDropDownMenu() = default;
-    ~VzUIDropDownMenu() override = default;
+    VzUIDropDownMenu();
+    ~VzUIDropDownMenu() override;
     void construct(double x = 0, double y = 0,
                    const std::optional<std::vector<StrNameLabel>>& dataList = std::nullopt,
                    Callback callback = nullptr, const Ref<VzUIDropDownHeader>& header = nullptr,

@@ -17,6 +17,10 @@
 
 namespace vudizi::addons::ui {
 
+// Out of line: the styles' font and border records are complete only here.
+VzUIRadioGroup::VzUIRadioGroup() = default;
+VzUIRadioGroup::~VzUIRadioGroup() = default;
+
 void VzUIRadioGroup::construct(double newX, double newY, const std::optional<std::vector<std::string>>& ids,
                                const std::optional<std::vector<std::string>>& labels, Callback callback_,
                                double ySpace, int32_t width_, int32_t height_, int32_t labelWidth,

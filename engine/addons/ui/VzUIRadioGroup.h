@@ -37,8 +37,8 @@ public:
     // True: the list keeps its size and scrolls; false: it grows to hold every radio.
     bool fixedSize = false;
 
-    VzUIRadioGroup() = default;
-    ~VzUIRadioGroup() override = default;
+    VzUIRadioGroup();
+    ~VzUIRadioGroup() override;
     void construct(double x, double y, const std::optional<std::vector<std::string>>& ids = std::nullopt,
                    const std::optional<std::vector<std::string>>& labels = std::nullopt,
                    Callback callback = nullptr, double ySpace = 25, int32_t width = 100, int32_t height = 20,

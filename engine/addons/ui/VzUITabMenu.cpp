@@ -18,22 +18,22 @@ namespace vudizi::addons::ui {
 
 namespace {
 
-constexpr const char* BACK_GRAPHIC = "vudizi/vudizi-ui/img/chrome_flat.png";
+constexpr const char* TAB_PANEL_GRAPHIC = "vudizi/vudizi-ui/img/chrome_flat.png";
 constexpr const char* TAB_GRAPHIC = "vudizi/vudizi-ui/img/tab.png";
 constexpr const char* TAB_BACK_GRAPHIC = "vudizi/vudizi-ui/img/tab_back.png";
 
-std::string nameOf(const Ref<VzSprite>& sprite) {
+std::string tabName(const Ref<VzSprite>& sprite) {
     if (const auto* widget = dynamic_cast<const interfaces::IVzUIWidget*>(sprite.get()))
         return widget->get_name().value_or("");
     return "";
 }
 
-bool named(const Ref<VzSprite>& sprite, const std::string& name) {
+bool tabNamed(const Ref<VzSprite>& sprite, const std::string& name) {
     const auto* widget = dynamic_cast<const interfaces::IVzUIWidget*>(sprite.get());
     return widget && widget->get_name() == name;
 }
 
-Ref<VzSprite> defaultTab(const StrNameLabel& record) {
+Ref<VzSprite> makeDefaultTab(const StrNameLabel& record) {
     Ref<VzUIButton> tab = make<VzUIButton>(0, 0, record.label);
     constexpr int32_t WHITE = 0xFFFFFF;
     tab->up_color = tab->over_color = tab->down_color = WHITE;
@@ -62,14 +62,14 @@ void VzUITabMenu::construct(const Ref<VzSprite>& backSprite,
     VzUIGroup::construct(0, 0);
     _back = backSprite;
     if (!_back)
-        _back = make<VzUI9SliceSprite>(0, 0, graphics::VzGraphicAsset(std::string(BACK_GRAPHIC)),
+        _back = make<VzUI9SliceSprite>(0, 0, graphics::VzGraphicAsset(std::string(TAB_PANEL_GRAPHIC)),
                                        platform::Rectangle(0, 0, 200, 200));
     add(_back);
     std::vector<Ref<VzSprite>> list;
     if (tabs)
         list = *tabs;
     else if (tabNames)
-        for (const StrNameLabel& record : *tabNames) list.push_back(defaultTab(record));
+        for (const StrNameLabel& record : *tabNames) list.push_back(makeDefaultTab(record));
     _tabs = std::move(list);
     _stretch_tabs = stretchTabs;
     _tab_spacing = tabSpacing;
@@ -80,7 +80,7 @@ void VzUITabMenu::construct(const Ref<VzSprite>& backSprite,
         add(tab);
         // The name as it is now: renaming a tab later does not change what its click reports.
         // The menu owns its tabs, so the callback holds no reference to it.
-        auto click = Delegate<void()>::lambda([this, name = nameOf(tab)] { _onTabEvent(name); });
+        auto click = Delegate<void()>::lambda([this, name = tabName(tab)] { _onTabEvent(name); });
         if (auto* text = dynamic_cast<VzUIButton*>(tab.get()))
             text->onUp->callback = click;
         else if (auto* sprite = dynamic_cast<VzUISpriteButton*>(tab.get()))
@@ -106,7 +106,7 @@ Ref<VzSprite> VzUITabMenu::getTab(const std::optional<std::string>& name,
                                   std::optional<int32_t> index) const {
     if (name)
         for (const Ref<VzSprite>& tab : _tabs)
-            if (named(tab, *name)) return tab;
+            if (tabNamed(tab, *name)) return tab;
     if (index && *index >= 0 && *index < get_numTabs()) return _tabs[static_cast<std::size_t>(*index)];
     return nullptr;
 }
@@ -146,7 +146,7 @@ void VzUITabMenu::addGroup(const Ref<VzUIGroup>& tabGroup) {
     _showOnlyGroup("");
     if (_tab_groups.size() == 1) {
         const Ref<VzSprite> first = getFirstTab();
-        showTabId(first ? nameOf(first) : "");
+        showTabId(first ? tabName(first) : "");
     }
     if (_selected_tab != -1) showTabInt(_selected_tab);
 }
@@ -159,7 +159,7 @@ void VzUITabMenu::showTabId(const std::string& name) {
         if (!button) continue;
         button->set_toggled(false);
         button->forceStateHandler(std::string("out_button"));
-        if (named(_tabs[i], name)) {
+        if (tabNamed(_tabs[i], name)) {
             button->set_toggled(true);
             _selected_tab_id = name;
             _selected_tab = static_cast<int32_t>(i);
@@ -171,7 +171,7 @@ void VzUITabMenu::showTabId(const std::string& name) {
 
 void VzUITabMenu::showTabInt(int32_t index) {
     if (index >= 0 && index < get_numTabs())
-        showTabId(nameOf(_tabs[static_cast<std::size_t>(index)]));
+        showTabId(tabName(_tabs[static_cast<std::size_t>(index)]));
     else
         showTabId("");
 }
@@ -215,7 +215,7 @@ void VzUITabMenu::stackTabs() {
 }
 
 int32_t VzUITabMenu::sortTabs(const Ref<VzSprite>& a, const Ref<VzSprite>& b) {
-    const int c = nameOf(a).compare(nameOf(b));
+    const int c = tabName(a).compare(tabName(b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -94,7 +94,7 @@ TEST_F(UIDropDownTest, ANewMenuShowsItsFirstItem) {
     EXPECT_EQ(m->getBtnById("id2"), m->list[2]);
 }
 
-struct Drop {
+struct DropCase {
     double y;
     Direction direction;
     double panelY;
@@ -102,13 +102,13 @@ struct Drop {
 
 TEST_F(UIDropDownTest, TheListOpensUpwardsOnlyWhenItWouldRunPastTheGame) {
     // 5 items of the 20-high default header in a 720-high game: 600 + 20 * 6 = 720 still fits.
-    const Drop cases[] = {
+    const DropCase cases[] = {
         {600, Direction::Automatic, 620},
         {601, Direction::Automatic, 501},
         {601, Direction::Down, 621},
         {0, Direction::Up, -100},
     };
-    for (const Drop& c : cases) {
+    for (const DropCase& c : cases) {
         SCOPED_TRACE(c.y);
         const Ref<VzUIDropDownMenu> m = menu(0, c.y, 5);
         m->set_dropDirection(c.direction);

@@ -49,7 +49,7 @@ protected:
     }
 };
 
-struct Window {
+struct ListWindow {
     const char* what;
     int32_t stacking;
     std::vector<int32_t> sizes;
@@ -65,7 +65,7 @@ struct Window {
 TEST_F(UIListTest, ShowsTheEntriesThatFitFromTheScrollIndexOn) {
     const int32_t V = VzUIList::STACK_VERTICAL;
     const int32_t H = VzUIList::STACK_HORIZONTAL;
-    const Window cases[] = {
+    const ListWindow cases[] = {
         {"the third entry ends exactly at the limit",
          V,
          {20, 20, 20, 20, 20},
@@ -86,7 +86,7 @@ TEST_F(UIListTest, ShowsTheEntriesThatFitFromTheScrollIndexOn) {
         {"past the end", V, {20, 20, 20}, 60, 0, 7, {}, {}, 7, 0},
         {"horizontal", H, {20, 20, 20, 20, 20}, 50, 5, 0, {0, 1}, {0, 25}, 0, 3},
     };
-    for (const Window& c : cases) {
+    for (const ListWindow& c : cases) {
         SCOPED_TRACE(c.what);
         const Ref<VzUIList> l = list(c.sizes, c.stacking, c.limit, c.spacing);
         const std::vector<Ref<VzSprite>> entries(
@@ -103,8 +103,11 @@ TEST_F(UIListTest, ShowsTheEntriesThatFitFromTheScrollIndexOn) {
                 EXPECT_EQ(entry->y, LY);
             }
         }
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (!entries[i]->visible) EXPECT_EQ(entries[i]->x + entries[i]->y, 0) << "hidden at the origin";
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i]->visible) {
+                EXPECT_EQ(entries[i]->x + entries[i]->y, 0) << "hidden at the origin";
+            }
+        }
         EXPECT_EQ(l->amountPrevious, c.amountPrevious);
         EXPECT_EQ(l->amountNext, c.amountNext);
         EXPECT_EQ(l->hasThis(l->prevButton), c.amountPrevious > 0);

@@ -103,7 +103,7 @@ TEST_F(UITabMenuTest, TabsStandInNameOrderAndTheFirstGroupSelectsTheFirst) {
     EXPECT_EQ(menu->get_selected_tab(), 1);
 }
 
-struct Stretch {
+struct StretchCase {
     double width;
     int32_t tabs;
     std::vector<double> widths;
@@ -111,13 +111,13 @@ struct Stretch {
 };
 
 TEST_F(UITabMenuTest, StretchedTabsStepByWholePixelsAndShareTheRest) {
-    const Stretch cases[] = {
+    const StretchCase cases[] = {
         {301, 3, {101 + 1.0 / 3, 100 + 1.0 / 3, 100 + 1.0 / 3}, {0, 101, 201}},
         {302, 3, {101 + 2.0 / 3, 101 + 2.0 / 3, 100 + 2.0 / 3}, {0, 101, 202}},
         {300, 3, {100, 100, 100}, {0, 100, 200}},
         {200, 1, {200}, {0}},
     };
-    for (const Stretch& c : cases) {
+    for (const StretchCase& c : cases) {
         SCOPED_TRACE(c.width);
         std::vector<Ref<VzSprite>> tabs;
         // Given out of order, and the later ones of other heights: they all take the first's.

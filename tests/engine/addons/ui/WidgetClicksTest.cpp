@@ -33,7 +33,7 @@ using vudizi::addons::ui::VzUIRadioGroup;
 using vudizi::addons::ui::VzUITabMenu;
 using Names = std::vector<std::string>;
 
-std::vector<StrNameLabel> itemList(int32_t count) {
+std::vector<StrNameLabel> clickItems(int32_t count) {
     std::vector<StrNameLabel> list;
     for (int32_t i = 0; i < count; ++i)
         list.emplace_back("id" + std::to_string(i), "Item " + std::to_string(i));
@@ -45,10 +45,10 @@ using WidgetClicksTest = WidgetScreenTest;
 TEST_F(WidgetClicksTest, ADropDownOpensByItsHeaderAndClosesByAChoiceOrAPressOutside) {
     Names chosen;
     Ref<VzUIDropDownMenu> menu;
-    menu = make<VzUIDropDownMenu>(50, 50, itemList(5), [&](const std::string& id) {
+    menu = make<VzUIDropDownMenu>(50, 50, clickItems(5), [&](const std::string& id) {
         chosen.push_back(id);
         // Replacing the items from the callback destroys the very button that was clicked.
-        menu->setData(itemList(2));
+        menu->setData(clickItems(2));
     });
     screen->add(menu);
     step();
