@@ -6,7 +6,6 @@
 #include "engine/addons/ui/VzUIDropDownHeader.h"
 #include "engine/addons/ui/VzUISpriteButton.h"
 #include "engine/addons/ui/VzUIText.h"
-#include "engine/addons/ui/interfaces/IVzUIState.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzPoint.h"
 #include "engine/input/VzMouse.h"
@@ -242,7 +241,7 @@ void VzUIDropDownMenu::showList(bool open) {
     }
     if (dropPanel) dropPanel->set_visible(open);
     // The screen routes focus to the open menu, which silences the other clickable widgets.
-    if (interfaces::IVzUIState* leaf = VzUI::getLeafUIState()) leaf->forceFocus(open, Ref<VzSprite>(this));
+    VzUI::forceFocus(open, Ref<VzSprite>(this));
 }
 
 void VzUIDropDownMenu::onDropdown() { showList(!(dropPanel && dropPanel->visible)); }
