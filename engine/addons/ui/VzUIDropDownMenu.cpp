@@ -107,7 +107,7 @@ Ref<VzUIButton> VzUIDropDownMenu::makeListButton(int32_t index, const std::strin
     button->over_color = static_cast<int32_t>(0xFFFFFFFFu);
     button->down_color = static_cast<int32_t>(0xFFFFFFFFu);
     button->resize(headerWidth() - 2, headerHeight() - 1);
-    if (button->label) button->label->set_alignment(text::VzTextAlign::LEFT);
+    if (button->label) button->label->set_alignment(vudizi::text::VzTextAlign::LEFT);
     button->autoCenterLabel();
     button->set_x(1);
     for (const Ref<math::VzPoint>& labelOffset : button->labelOffsets)

@@ -74,12 +74,12 @@ Ref<VzSprite> VzUIList::makeScrollButton(int32_t step) {
             button->setAllLabelOffsets(button->get_width() - labelWidth, button->get_height() + 2);
         else
             button->setAllLabelOffsets(0, button->get_height() + 2);
-        if (label) label->set_alignment(previous ? text::VzTextAlign::RIGHT : text::VzTextAlign::LEFT);
+        if (label) label->set_alignment(previous ? vudizi::text::VzTextAlign::RIGHT : vudizi::text::VzTextAlign::LEFT);
     } else {
         button->setAllLabelOffsets(0, 0);
         button->setCenterLabelOffset(button->get_width() + 2,
                                      previous ? button->get_height() - labelHeight : 0);
-        if (label) label->set_alignment(text::VzTextAlign::LEFT);
+        if (label) label->set_alignment(vudizi::text::VzTextAlign::LEFT);
     }
     return button;
 }

@@ -40,7 +40,7 @@ Ref<VzSprite> makeDefaultTab(const StrNameLabel& record) {
     tab->up_toggle_color = tab->over_toggle_color = tab->down_toggle_color = WHITE;
     if (tab->label) {
         tab->label->set_color(WHITE);
-        tab->label->setBorderStyle(text::VzTextBorderStyle::OUTLINE, 0, 1, 1);
+        tab->label->setBorderStyle(vudizi::text::VzTextBorderStyle::OUTLINE, 0, 1, 1);
     }
     tab->name = record.name;
     // Untoggled tabs show the tab-back image, the selected (toggled) one the tab image.
