@@ -71,6 +71,7 @@ public:
     }
     [[nodiscard]] bool get_skipButtonUpdate() const override { return _skipButtonUpdate; }
     bool set_skipButtonUpdate(bool value) override;
+    [[nodiscard]] bool get_isDropDownMenu() const override { return true; }
 
     void showList(bool open);
     void onDropdown();

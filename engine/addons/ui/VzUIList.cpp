@@ -74,7 +74,9 @@ Ref<VzSprite> VzUIList::makeScrollButton(int32_t step) {
             button->setAllLabelOffsets(button->get_width() - labelWidth, button->get_height() + 2);
         else
             button->setAllLabelOffsets(0, button->get_height() + 2);
-        if (label) label->set_alignment(previous ? vudizi::text::VzTextAlign::RIGHT : vudizi::text::VzTextAlign::LEFT);
+        if (label)
+            label->set_alignment(previous ? vudizi::text::VzTextAlign::RIGHT
+                                          : vudizi::text::VzTextAlign::LEFT);
     } else {
         button->setAllLabelOffsets(0, 0);
         button->setCenterLabelOffset(button->get_width() + 2,

@@ -152,5 +152,25 @@ TEST_F(WidgetClicksTest, AListsNextButtonScrollsIt) {
     EXPECT_EQ(screen->names(), (Names{"click_button"})) << "scroll buttons report their clicks";
 }
 
+TEST_F(WidgetClicksTest, AnOpenDropDownSilencesTheOtherClickablesOfTheScreensLayout) {
+    const Ref<VzUIDropDownMenu> menu = make<VzUIDropDownMenu>(50, 50, clickItems(3));
+    const Ref<VzUIButton> other = make<VzUIButton>(300, 300, std::string("other"));
+    screen->ui()->add(menu);
+    screen->ui()->add(other);
+    step();
+    click(110, 60);
+    ASSERT_TRUE(menu->dropPanel->visible);
+    EXPECT_EQ(screen->ui()->get_focus(), menu);
+    EXPECT_TRUE(other->skipButtonUpdate) << "the open menu has the focus";
+    EXPECT_FALSE(menu->get_skipButtonUpdate());
+    click(310, 310);
+    EXPECT_FALSE(menu->dropPanel->visible) << "the press outside still closes the list";
+    EXPECT_FALSE(other->skipButtonUpdate) << "released with the focus";
+    const std::size_t before = screen->heard.size();
+    click(310, 310);
+    ASSERT_EQ(screen->heard.size(), before + 1);
+    EXPECT_EQ(screen->heard.back().name, "click_button");
+}
+
 } // namespace
 } // namespace vztest
