@@ -4,6 +4,7 @@
 #include "engine/addons/ui/VzUI.h"
 #include "engine/addons/ui/VzUI9SliceSprite.h"
 #include "engine/addons/ui/VzUIButton.h"
+#include "engine/addons/ui/VzUIDropDownMenu.h"
 #include "engine/addons/ui/VzUISpriteButton.h"
 #include "engine/addons/ui/VzUIText.h"
 #include "engine/addons/ui/interfaces/IHasParams.h"
@@ -302,9 +303,16 @@ bool VzUITabMenu::set_skipButtonUpdate(bool value) {
             clickable->set_skipButtonUpdate(value);
     for (const Ref<VzUIGroup>& tabGroup : _tab_groups) {
         if (!tabGroup || !tabGroup->group) continue;
-        for (const Ref<VzSprite>& member : tabGroup->get_members())
-            if (auto* clickable = dynamic_cast<interfaces::IVzUIClickable*>(member.get()))
-                clickable->set_skipButtonUpdate(value);
+        for (const Ref<VzSprite>& member : tabGroup->get_members()) {
+            auto* clickable = dynamic_cast<interfaces::IVzUIClickable*>(member.get());
+            if (!clickable) continue;
+            // The layout silences everything but the drop-down whose list is open (it holds the
+            // focus); one standing in a tab group must stay clickable too, or its header could
+            // no longer close it.
+            const auto* dropDown = dynamic_cast<const VzUIDropDownMenu*>(member.get());
+            if (value && dropDown && dropDown->dropPanel && dropDown->dropPanel->visible) continue;
+            clickable->set_skipButtonUpdate(value);
+        }
     }
     return value;
 }

@@ -172,5 +172,30 @@ TEST_F(WidgetClicksTest, AnOpenDropDownSilencesTheOtherClickablesOfTheScreensLay
     EXPECT_EQ(screen->heard.back().name, "click_button");
 }
 
+TEST_F(WidgetClicksTest, ADropDownOpenInATabGroupStaysClickableWhileTheRestIsSilenced) {
+    const Ref<VzUITabMenu> menu =
+        make<VzUITabMenu>(nullptr, std::nullopt, std::vector<StrNameLabel>{StrNameLabel("a", "Ay")});
+    menu->setPosition(20, 20);
+    const Ref<VzUIGroup> page = make<VzUIGroup>();
+    page->name = std::string("a");
+    const Ref<VzUIDropDownMenu> dropDown = make<VzUIDropDownMenu>(10, 10, clickItems(3));
+    const Ref<VzUIButton> other = make<VzUIButton>(10, 150, std::string("other"));
+    page->add(dropDown);
+    page->add(other);
+    menu->addGroup(page);
+    screen->ui()->add(menu);
+    step();
+    const double headerX = dropDown->x + 60;
+    const double headerY = dropDown->y + 10;
+    click(headerX, headerY);
+    ASSERT_TRUE(dropDown->dropPanel->visible);
+    EXPECT_TRUE(other->skipButtonUpdate);
+    EXPECT_TRUE(dynamic_cast<VzUIButton&>(*menu->getFirstTab()).skipButtonUpdate);
+    EXPECT_FALSE(dropDown->get_skipButtonUpdate()) << "the open menu is spared inside the tab menu too";
+    click(headerX, headerY);
+    EXPECT_FALSE(dropDown->dropPanel->visible) << "closed again by its header";
+    EXPECT_FALSE(other->skipButtonUpdate);
+}
+
 } // namespace
 } // namespace vztest
