@@ -418,6 +418,27 @@ TEST_F(UIButtonSkinTest, AnIconFollowsTheLabelOffsetsAndAChangedIconReplacesTheO
     blue->destroy();
 }
 
+TEST_F(UIButtonSkinTest, TheHoverRecordEndsWhenTheButtonHidesOrFallsBackToNormal) {
+    auto b = button("go");
+    b->skipButtonUpdate = true;
+    b->forceStateHandler("over_button");
+    EXPECT_TRUE(b->get_justMousedOver());
+    b->set_visible(false);
+    EXPECT_TRUE(b->get_justMousedOut());
+    b->update(0.01);
+    b->update(0.01);
+    EXPECT_TRUE(b->get_mouseIsOut());
+    EXPECT_FALSE(b->get_justMousedOut()) << "settled on a later update";
+
+    b->set_visible(true);
+    b->forceStateHandler("over_button");
+    b->update(0.01);
+    EXPECT_TRUE(b->get_mouseIsOver());
+    b->set_status(VzUIButton::NORMAL);
+    b->update(0.01);
+    EXPECT_TRUE(b->get_mouseIsOut()) << "a status back at normal by another road ends the hover";
+}
+
 TEST_F(UIButtonSkinTest, LabelsArePlacedOnWholePixelsRoundingHalvesUp) {
     struct Case {
         double x;
