@@ -5,6 +5,7 @@
 #include "engine/addons/ui/VzMultiGamepadAnalogStick.h"
 #include "engine/addons/ui/VzMultiKey.h"
 #include "engine/addons/ui/VzUI.h"
+#include "engine/addons/ui/VzUICheckBox.h"
 #include "engine/addons/ui/VzUIGroup.h"
 #include "engine/addons/ui/VzUIMouse.h"
 #include "engine/addons/ui/interfaces/ICursorPointable.h"
@@ -391,7 +392,11 @@ void VzUICursor::_doInput(int32_t xStep, int32_t yStep, int32_t recursion) {
     if (callback) callback(JUMP_EVENT, target);
 }
 
-VzObject& VzUICursor::cursorTarget(VzSprite& widget) const { return widget; }
+// A check box is pointed at by its box, not by the whole of it with its label.
+VzObject& VzUICursor::cursorTarget(VzSprite& widget) const {
+    if (auto* checkBox = dynamic_cast<VzUICheckBox*>(&widget); checkBox && checkBox->box) return *checkBox->box;
+    return widget;
+}
 
 void VzUICursor::_updateCursor() {
     _current = _listIndex >= 0 && _listIndex < static_cast<int32_t>(_lists.size())
