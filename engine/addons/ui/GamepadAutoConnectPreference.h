@@ -19,7 +19,8 @@ struct GamepadAutoConnectPreference {
     static constexpr GamepadAutoConnectPreference LastActive() { return {Kind::LastActive, 0}; }
     static constexpr GamepadAutoConnectPreference GamepadID(int32_t id) { return {Kind::GamepadID, id}; }
 
-    friend bool operator==(const GamepadAutoConnectPreference&, const GamepadAutoConnectPreference&) = default;
+    friend bool operator==(const GamepadAutoConnectPreference&,
+                           const GamepadAutoConnectPreference&) = default;
 };
 
 } // namespace vudizi::addons::ui

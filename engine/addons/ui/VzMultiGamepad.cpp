@@ -35,7 +35,9 @@ void VzMultiGamepad::destroy() {
     gamepad = nullptr;
 }
 
-bool VzMultiGamepad::checkJustPressed() const { return padInputIs(gamepad.get(), input, VzInputState::JUST_PRESSED); }
+bool VzMultiGamepad::checkJustPressed() const {
+    return padInputIs(gamepad.get(), input, VzInputState::JUST_PRESSED);
+}
 bool VzMultiGamepad::checkJustReleased() const {
     return padInputIs(gamepad.get(), input, VzInputState::JUST_RELEASED);
 }
@@ -43,14 +45,15 @@ bool VzMultiGamepad::checkPressed() const { return padInputIs(gamepad.get(), inp
 
 bool VzMultiGamepad::checkCombos(bool value) const {
     if (!gamepad) return false;
-    const bool held = combos && gamepad->checkButtonArrayState(std::span<const int32_t>(*combos), VzInputState::PRESSED);
+    const bool held =
+        combos && gamepad->checkButtonArrayState(std::span<const int32_t>(*combos), VzInputState::PRESSED);
     return held == value;
 }
 
 bool VzMultiGamepad::checkForbiddens(bool value) const {
     if (!gamepad) return false;
-    const bool held =
-        forbiddens && gamepad->checkButtonArrayState(std::span<const int32_t>(*forbiddens), VzInputState::PRESSED);
+    const bool held = forbiddens && gamepad->checkButtonArrayState(std::span<const int32_t>(*forbiddens),
+                                                                   VzInputState::PRESSED);
     return held == value;
 }
 

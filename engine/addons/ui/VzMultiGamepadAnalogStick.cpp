@@ -20,8 +20,9 @@ bool knownStick(int32_t id) {
 
 } // namespace
 
-void VzMultiGamepadAnalogStick::construct(const Ref<input::VzGamepad>& pad, const std::optional<StickInput>& stick,
-                                          Codes newCombos, Codes newForbiddens) {
+void VzMultiGamepadAnalogStick::construct(const Ref<input::VzGamepad>& pad,
+                                          const std::optional<StickInput>& stick, Codes newCombos,
+                                          Codes newForbiddens) {
     sInput = stick;
     VzMultiGamepad::construct(pad, stick ? stick->id : 0, std::move(newCombos), std::move(newForbiddens));
 }
@@ -40,7 +41,8 @@ std::optional<int32_t> VzMultiGamepadAnalogStick::rawAxis() const {
 
 bool VzMultiGamepadAnalogStick::pastDeadZone() const {
     const input::VzGamepadAnalogStick* stick = gamepad->mapping->getAnalogStick(sInput->id);
-    const double value = sInput->axis == XY::X ? gamepad->getAnalogXAxisValue(stick) : gamepad->getAnalogYAxisValue(stick);
+    const double value =
+        sInput->axis == XY::X ? gamepad->getAnalogXAxisValue(stick) : gamepad->getAnalogYAxisValue(stick);
     const double zone = gamepad->get_deadZone();
     return sInput->positive ? value > zone : value < -zone;
 }

@@ -166,7 +166,9 @@ void VzUICursor::construct(Callback newCallback, int32_t newInputMethod, int32_t
     }
 }
 
-std::vector<Ref<VzSprite>>* VzUICursor::currentWidgets() const { return _current ? &_current->widgets : nullptr; }
+std::vector<Ref<VzSprite>>* VzUICursor::currentWidgets() const {
+    return _current ? &_current->widgets : nullptr;
+}
 
 const std::vector<Ref<VzSprite>>& VzUICursor::widgets() const {
     static const Widgets none;
@@ -217,7 +219,8 @@ void VzUICursor::addWidgetList(const std::vector<Ref<VzSprite>>& given) {
     for (const Ref<VzSprite>& w : given) addWidget(w);
     _current = before;
     std::stable_sort(_lists.begin(), _lists.end(), sortXYWidgetList);
-    for (const Ref<CursorList>& l : _lists) std::stable_sort(l->widgets.begin(), l->widgets.end(), sortXYVisible);
+    for (const Ref<CursorList>& l : _lists)
+        std::stable_sort(l->widgets.begin(), l->widgets.end(), sortXYVisible);
 }
 
 void VzUICursor::addWidgetsFromUI(const Ref<VzUI>& ui) {
@@ -394,7 +397,8 @@ void VzUICursor::_doInput(int32_t xStep, int32_t yStep, int32_t recursion) {
 
 // A check box is pointed at by its box, not by the whole of it with its label.
 VzObject& VzUICursor::cursorTarget(VzSprite& widget) const {
-    if (auto* checkBox = dynamic_cast<VzUICheckBox*>(&widget); checkBox && checkBox->box) return *checkBox->box;
+    if (auto* checkBox = dynamic_cast<VzUICheckBox*>(&widget); checkBox && checkBox->box)
+        return *checkBox->box;
     return widget;
 }
 
@@ -474,7 +478,8 @@ void VzUICursor::setDefaultKeys(int32_t flags) {
     };
     if (flags & KEYS_ARROWS) keySet(VzKey::RIGHT, VzKey::LEFT, VzKey::DOWN, VzKey::UP);
     if (flags & KEYS_WASD) keySet(VzKey::D, VzKey::A, VzKey::S, VzKey::W);
-    if (flags & KEYS_NUMPAD) keySet(VzKey::NUMPADSIX, VzKey::NUMPADFOUR, VzKey::NUMPADTWO, VzKey::NUMPADEIGHT);
+    if (flags & KEYS_NUMPAD)
+        keySet(VzKey::NUMPADSIX, VzKey::NUMPADFOUR, VzKey::NUMPADTWO, VzKey::NUMPADEIGHT);
 
     if (!_gamepad) _gamepad = getGamepad(true);
     const auto button = [this](int32_t id) { return make<VzMultiGamepad>(_gamepad, id); };
@@ -524,7 +529,8 @@ void VzUICursor::_clearKeys() {
 }
 
 void VzUICursor::_newKeys() {
-    for (std::optional<Bindings>* list : {&keysUp, &keysDown, &keysLeft, &keysRight, &keysClick}) list->emplace();
+    for (std::optional<Bindings>* list : {&keysUp, &keysDown, &keysLeft, &keysRight, &keysClick})
+        list->emplace();
 }
 
 Ref<input::VzGamepad> VzUICursor::getGamepad(bool exhaustive) const {
@@ -533,14 +539,9 @@ Ref<input::VzGamepad> VzUICursor::getGamepad(bool exhaustive) const {
     Ref<input::VzGamepad> pad;
     using Kind = GamepadAutoConnectPreference::Kind;
     switch (gamepadAutoConnect.kind) {
-    case Kind::Never:
-        break;
-    case Kind::FirstActive:
-        pad = manager->getFirstActiveGamepad();
-        break;
-    case Kind::LastActive:
-        pad = manager->lastActive;
-        break;
+    case Kind::Never: break;
+    case Kind::FirstActive: pad = manager->getFirstActiveGamepad(); break;
+    case Kind::LastActive: pad = manager->lastActive; break;
     case Kind::GamepadID: {
         const int32_t id = gamepadAutoConnect.id;
         if (id >= 0 && id < static_cast<int32_t>(manager->_activeGamepads.size()))
@@ -569,7 +570,8 @@ const Ref<input::VzGamepad>& VzUICursor::set_gamepad(const Ref<input::VzGamepad>
 void VzUICursor::update(double elapsed) {
     if (!_gamepad)
         if (const Ref<input::VzGamepad> pad = getGamepad(false)) set_gamepad(pad);
-    if (const Ref<input::VzMouse> mouse = VzG::mouse; mouse && (mouse->x != lastMouseX || mouse->y != lastMouseY)) {
+    if (const Ref<input::VzMouse> mouse = VzG::mouse;
+        mouse && (mouse->x != lastMouseX || mouse->y != lastMouseY)) {
         // The pointer takes the focus along without showing or hiding the cursor.
         const bool wasVisible = visible;
         jumpToXY(mouse->x, mouse->y);
@@ -616,14 +618,15 @@ void VzUICursor::_checkKeys() {
 }
 
 bool VzUICursor::_clickKeysPressed() const {
-    return keysClick && std::any_of(keysClick->begin(), keysClick->end(),
-                                    [](const Ref<VzBaseMultiInput>& input) { return input && input->pressed(); });
+    return keysClick &&
+           std::any_of(keysClick->begin(), keysClick->end(),
+                       [](const Ref<VzBaseMultiInput>& input) { return input && input->pressed(); });
 }
 
 bool VzUICursor::_clickKeysJustPressed() const {
-    return keysClick && std::any_of(keysClick->begin(), keysClick->end(), [](const Ref<VzBaseMultiInput>& input) {
-               return input && input->justPressed();
-           });
+    return keysClick &&
+           std::any_of(keysClick->begin(), keysClick->end(),
+                       [](const Ref<VzBaseMultiInput>& input) { return input && input->justPressed(); });
 }
 
 Ref<math::VzPoint> VzUICursor::_getWidgetPoint(VzCamera* camera) const {
@@ -640,7 +643,9 @@ void VzUICursor::_dispatch(std::string_view type, double px, double py) const {
     platform::Stage* stage = VzG::get_stage();
     if (!stage) return;
     const auto& keys = VzG::keys;
-    const auto held = [&](int32_t code) { return keys && keys->checkStatus(code, input::VzInputState::PRESSED); };
+    const auto held = [&](int32_t code) {
+        return keys && keys->checkStatus(code, input::VzInputState::PRESSED);
+    };
     platform::MouseEvent event(type, true, false, px, py, stage, held(VzKey::CONTROL), held(VzKey::ALT),
                                held(VzKey::SHIFT));
     event.stageX = px;
@@ -657,7 +662,8 @@ void VzUICursor::_doPress(const Ref<math::VzPoint>& given) {
     if (!widget) return;
     const Ref<math::VzPoint> point = given ? given : _getWidgetPoint();
     if (!point) return;
-    if (dispatchEvents) _dispatch(platform::MouseEvent::MOUSE_DOWN, point->x * cameraZoom(), point->y * cameraZoom());
+    if (dispatchEvents)
+        _dispatch(platform::MouseEvent::MOUSE_DOWN, point->x * cameraZoom(), point->y * cameraZoom());
     if (callback) callback(DOWN_EVENT, widget);
     if (!given) point->put();
 }
@@ -666,7 +672,8 @@ void VzUICursor::_doMouseMove(const Ref<math::VzPoint>& given) {
     const Ref<math::VzPoint> point = given ? given : _getWidgetPoint();
     if (!point) return;
     if (dispatchEvents) {
-        if (const Ref<input::VzMouse> mouse = VzG::mouse) mouse->setGlobalScreenPositionUnsafe(point->x, point->y);
+        if (const Ref<input::VzMouse> mouse = VzG::mouse)
+            mouse->setGlobalScreenPositionUnsafe(point->x, point->y);
         if (_newMouse) _newMouse->updateGlobalScreenPosition = false;
         _dispatch(platform::MouseEvent::MOUSE_MOVE, point->x, point->y);
     }

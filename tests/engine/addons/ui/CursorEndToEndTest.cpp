@@ -65,13 +65,15 @@ public:
             [this](const std::string& code, const Ref<VzSprite>& target) { onCursorEvent(code, target); },
             VzUICursor::INPUT_KEYS, _flags);
     }
-    Ref<VzUI> createUI(const vudizi::addons::ui::XmlAccess& data, vudizi::addons::ui::interfaces::IEventGetter* sandbox,
-                       VzUI* superIndex, const Ref<vudizi::addons::ui::interfaces::IFireTongue>& tongue,
+    Ref<VzUI> createUI(const vudizi::addons::ui::XmlAccess& data,
+                       vudizi::addons::ui::interfaces::IEventGetter* sandbox, VzUI* superIndex,
+                       const Ref<vudizi::addons::ui::interfaces::IFireTongue>& tongue,
                        const std::string& liveFilePath) override {
         Ref<VzUI> made = VzUIState::createUI(data, sandbox, superIndex, tongue, liveFilePath);
         one = make<VzUIButton>(40, 40, std::string("One"));
         two = make<VzUIButton>(160, 40, std::string("Two"));
-        box = make<VzUICheckBox>(40, 100, VzUICheckBox::Graphic{}, VzUICheckBox::Graphic{}, std::string("Sound"));
+        box = make<VzUICheckBox>(40, 100, VzUICheckBox::Graphic{}, VzUICheckBox::Graphic{},
+                                 std::string("Sound"));
         made->add(two);
         made->add(box);
         made->add(one);
@@ -191,10 +193,11 @@ protected:
 // on the widget's centre for each held step, a release and a click, the widget's own event on the
 // release, and the mouse back under the pointer afterwards. A plain button also reports the press
 // that the parked mouse gives it; a check box keeps its inner button quiet.
-void expectSimulatedClick(const std::vector<Entry>& log, std::size_t mark, const std::vector<std::string>& names,
-                          const VzSprite& widget, bool button) {
+void expectSimulatedClick(const std::vector<Entry>& log, std::size_t mark,
+                          const std::vector<std::string>& names, const VzSprite& widget, bool button) {
     const double cx = widget.x + widget.get_width() * 0.5, cy = widget.y + widget.get_height() * 0.5;
-    std::vector<std::string> expected{"mouseDown", "cursor_down", "mouseMove", "mouseMove", "mouseMove", "mouseUp"};
+    std::vector<std::string> expected{"mouseDown", "cursor_down", "mouseMove",
+                                      "mouseMove", "mouseMove",   "mouseUp"};
     if (button) expected.insert(expected.begin() + 3, "down_button");
     expected.push_back(button ? "click_button" : "click_check_box");
     expected.push_back("click");
@@ -248,7 +251,8 @@ TEST_F(CursorEndToEndTest, TabShiftTabAndEnterWorkButtonsAndACheckBox) {
         if (log[i].what == "click_button") {
             EXPECT_EQ(log[i].sender, screen->one.get());
         }
-    EXPECT_TRUE(VzG::mouse->_globalScreenX != static_cast<int32_t>(screen->one->x + screen->one->get_width() * 0.5))
+    EXPECT_TRUE(VzG::mouse->_globalScreenX !=
+                static_cast<int32_t>(screen->one->x + screen->one->get_width() * 0.5))
         << "the mouse is back under the pointer";
     EXPECT_TRUE(dynamic_cast<vudizi::addons::ui::VzUIMouse*>(VzG::mouse.get())->updateGlobalScreenPosition);
 
@@ -257,7 +261,8 @@ TEST_F(CursorEndToEndTest, TabShiftTabAndEnterWorkButtonsAndACheckBox) {
     tap(SDL_SCANCODE_TAB);
     ASSERT_EQ(focused(), screen->box);
     EXPECT_DOUBLE_EQ(cursor->x + cursor->get_width() + 2, screen->box->box->x);
-    EXPECT_DOUBLE_EQ(cursor->y + cursor->get_height() * 0.5, screen->box->box->y + screen->box->box->get_height() * 0.5);
+    EXPECT_DOUBLE_EQ(cursor->y + cursor->get_height() * 0.5,
+                     screen->box->box->y + screen->box->box->get_height() * 0.5);
     EXPECT_FALSE(screen->box->checked);
     mark = log.size();
     key(SDL_SCANCODE_RETURN, true);

@@ -48,7 +48,8 @@ protected:
     // A pad of the game's pad manager over a device made here; "Xbox 360 Controller" gives the
     // mapping whose raw ids the checks below name.
     Ref<input::VzGamepad> plug() {
-        auto device = make<platform::GameInputDevice>("pad" + std::to_string(devices.size()), "Xbox 360 Controller");
+        auto device =
+            make<platform::GameInputDevice>("pad" + std::to_string(devices.size()), "Xbox 360 Controller");
         devices.push_back(device);
         platform::GameInput::addDevice(device);
         return VzG::gamepads->getByID(static_cast<int32_t>(devices.size()) - 1);
@@ -74,12 +75,21 @@ TEST_F(VzMultiInputTest, CombosNeedOneCompanionForbiddensNone) {
         {"Tab, Shift forbidden, with Shift", std::nullopt, shift, {SHIFT, TAB}, false},
         {"Tab, Shift combo, alone", shift, std::nullopt, {TAB}, false},
         {"Tab, Shift combo, with Shift", shift, std::nullopt, {SHIFT, TAB}, true},
-        {"Tab, Shift or Control combo, with Control", std::vector<int32_t>{VzKey::SHIFT, VzKey::CONTROL},
-         std::nullopt, {CONTROL, TAB}, true},
-        {"Tab, Shift or Control combo, with Shift", std::vector<int32_t>{VzKey::SHIFT, VzKey::CONTROL},
-         std::nullopt, {SHIFT, TAB}, true},
-        {"Tab, Control combo, Shift forbidden, with both", std::vector<int32_t>{VzKey::CONTROL}, shift,
-         {CONTROL, SHIFT, TAB}, false},
+        {"Tab, Shift or Control combo, with Control",
+         std::vector<int32_t>{VzKey::SHIFT, VzKey::CONTROL},
+         std::nullopt,
+         {CONTROL, TAB},
+         true},
+        {"Tab, Shift or Control combo, with Shift",
+         std::vector<int32_t>{VzKey::SHIFT, VzKey::CONTROL},
+         std::nullopt,
+         {SHIFT, TAB},
+         true},
+        {"Tab, Control combo, Shift forbidden, with both",
+         std::vector<int32_t>{VzKey::CONTROL},
+         shift,
+         {CONTROL, SHIFT, TAB},
+         false},
         {"Tab, bare, with Shift", std::nullopt, std::nullopt, {SHIFT, TAB}, true},
         {"Tab, bare, other keys only", std::nullopt, std::nullopt, {SHIFT}, false},
     };
@@ -117,9 +127,11 @@ TEST_F(VzMultiInputTest, ReleaseIgnoresCombosButNotForbiddens) {
 }
 
 TEST_F(VzMultiInputTest, APadBindingWithoutAPadAnswersFalseToEverything) {
-    const auto button = make<VzMultiGamepad>(nullptr, VzGamepadInputID::A, std::vector<int32_t>{VzGamepadInputID::B},
-                                             std::vector<int32_t>{VzGamepadInputID::X});
-    const auto stick = make<VzMultiGamepadAnalogStick>(nullptr, StickInput{VzGamepadInputID::LEFT_ANALOG_STICK, XY::X, true});
+    const auto button =
+        make<VzMultiGamepad>(nullptr, VzGamepadInputID::A, std::vector<int32_t>{VzGamepadInputID::B},
+                             std::vector<int32_t>{VzGamepadInputID::X});
+    const auto stick = make<VzMultiGamepadAnalogStick>(
+        nullptr, StickInput{VzGamepadInputID::LEFT_ANALOG_STICK, XY::X, true});
     plug();
     setControl(6, 1.0); // A on the pad that the bindings do not read
     for (const VzMultiGamepad* binding : {button.get(), static_cast<VzMultiGamepad*>(stick.get())}) {
@@ -140,8 +152,10 @@ TEST_F(VzMultiInputTest, PadButtonsThroughTheMappingWithCompanions) {
     const auto pad = plug();
     ASSERT_TRUE(pad);
     const auto a = make<VzMultiGamepad>(pad, VzGamepadInputID::A);
-    const auto aWithB = make<VzMultiGamepad>(pad, VzGamepadInputID::A, std::vector<int32_t>{VzGamepadInputID::B});
-    const auto aNotB = make<VzMultiGamepad>(pad, VzGamepadInputID::A, std::nullopt, std::vector<int32_t>{VzGamepadInputID::B});
+    const auto aWithB =
+        make<VzMultiGamepad>(pad, VzGamepadInputID::A, std::vector<int32_t>{VzGamepadInputID::B});
+    const auto aNotB = make<VzMultiGamepad>(pad, VzGamepadInputID::A, std::nullopt,
+                                            std::vector<int32_t>{VzGamepadInputID::B});
     const auto any = make<VzMultiGamepad>(pad, VzGamepadInputID::ANY);
     const auto none = make<VzMultiGamepad>(pad, VzGamepadInputID::NONE);
     EXPECT_TRUE(none->pressed()) << "nothing is held";
@@ -177,10 +191,14 @@ TEST_F(VzMultiInputTest, SticksPressStrictlyPastTheDeadZoneAndReleaseWithoutDire
     const auto pad = plug();
     ASSERT_TRUE(pad);
     const double zone = pad->get_deadZone();
-    const auto right = make<VzMultiGamepadAnalogStick>(pad, *VzMultiGamepadAnalogStick::getStickInput("left_analog_stick_x_plus"));
-    const auto left = make<VzMultiGamepadAnalogStick>(pad, *VzMultiGamepadAnalogStick::getStickInput("left_analog_stick_x_minus"));
-    const auto down = make<VzMultiGamepadAnalogStick>(pad, *VzMultiGamepadAnalogStick::getStickInput("left_analog_stick_y_plus"));
-    const auto otherStick = make<VzMultiGamepadAnalogStick>(pad, *VzMultiGamepadAnalogStick::getStickInput("right_analog_stick_x_plus"));
+    const auto right = make<VzMultiGamepadAnalogStick>(
+        pad, *VzMultiGamepadAnalogStick::getStickInput("left_analog_stick_x_plus"));
+    const auto left = make<VzMultiGamepadAnalogStick>(
+        pad, *VzMultiGamepadAnalogStick::getStickInput("left_analog_stick_x_minus"));
+    const auto down = make<VzMultiGamepadAnalogStick>(
+        pad, *VzMultiGamepadAnalogStick::getStickInput("left_analog_stick_y_plus"));
+    const auto otherStick = make<VzMultiGamepadAnalogStick>(
+        pad, *VzMultiGamepadAnalogStick::getStickInput("right_analog_stick_x_plus"));
     const auto unknown = make<VzMultiGamepadAnalogStick>(pad, StickInput{VzGamepadInputID::A, XY::X, true});
 
     setControl(0, zone);
@@ -217,9 +235,12 @@ TEST_F(VzMultiInputTest, EqualsIsOneWayAndNeedsTheSameClass) {
     const auto tabAgain = make<VzMultiKey>(VzKey::TAB);
     const auto enter = make<VzMultiKey>(VzKey::ENTER);
     const auto padNine = make<VzMultiGamepad>(nullptr, VzKey::TAB);
-    const auto stickLeft = make<VzMultiGamepadAnalogStick>(nullptr, StickInput{VzGamepadInputID::LEFT_ANALOG_STICK, XY::X, false});
-    const auto stickUp = make<VzMultiGamepadAnalogStick>(nullptr, StickInput{VzGamepadInputID::LEFT_ANALOG_STICK, XY::Y, false});
-    const auto stickRight = make<VzMultiGamepadAnalogStick>(nullptr, StickInput{VzGamepadInputID::RIGHT_ANALOG_STICK, XY::X, false});
+    const auto stickLeft = make<VzMultiGamepadAnalogStick>(
+        nullptr, StickInput{VzGamepadInputID::LEFT_ANALOG_STICK, XY::X, false});
+    const auto stickUp = make<VzMultiGamepadAnalogStick>(
+        nullptr, StickInput{VzGamepadInputID::LEFT_ANALOG_STICK, XY::Y, false});
+    const auto stickRight = make<VzMultiGamepadAnalogStick>(
+        nullptr, StickInput{VzGamepadInputID::RIGHT_ANALOG_STICK, XY::X, false});
     const auto padLeftStickId = make<VzMultiGamepad>(nullptr, VzGamepadInputID::LEFT_ANALOG_STICK);
     struct Case {
         const char* what;
@@ -273,8 +294,9 @@ TEST_F(VzMultiInputTest, StickInputsByName) {
 
 TEST_F(VzMultiInputTest, DestroyLetsGoOfCompanionsPadAndStick) {
     const auto pad = plug();
-    const auto stick = make<VzMultiGamepadAnalogStick>(pad, StickInput{VzGamepadInputID::LEFT_ANALOG_STICK, XY::X, true},
-                                                       std::vector<int32_t>{1}, std::vector<int32_t>{2});
+    const auto stick =
+        make<VzMultiGamepadAnalogStick>(pad, StickInput{VzGamepadInputID::LEFT_ANALOG_STICK, XY::X, true},
+                                        std::vector<int32_t>{1}, std::vector<int32_t>{2});
     stick->destroy();
     EXPECT_FALSE(stick->gamepad);
     EXPECT_FALSE(stick->sInput);

@@ -71,8 +71,11 @@ protected:
         InputHarness::TearDown();
     }
     Ref<VzUICursor> makeCursor(int32_t flags = VzUICursor::KEYS_TAB) {
-        cursor = make<VzUICursor>([this](const std::string& what, const Ref<VzSprite>& w) { seen.push_back({what, w}); },
-                                  VzUICursor::INPUT_KEYS, flags);
+        cursor = make<VzUICursor>(
+            [this](const std::string& what, const Ref<VzSprite>& w) {
+                seen.push_back({what, w});
+            },
+            VzUICursor::INPUT_KEYS, flags);
         return cursor;
     }
     // One engine step with the cursor's update after it, as a screen runs them.
@@ -361,13 +364,14 @@ TEST_F(VzUICursorTest, TheCursorFlipsAtTheScreenEdges) {
     const Case cases[] = {
         {"default, room on the left", dflt(), 100, 100, 100 - 2 - 32, 100 + 5 - 16, false, false},
         {"default, at x 0: on the right, mirrored", dflt(), 0, 100, 0 + 20 + 2, 100 + 5 - 16, true, false},
-        {"default, near the bottom: no bottom rule to flip", dflt(), 100, 710, 100 - 2 - 32, 710 + 5 - 16, false, true},
-        {"right of the widget, past the right edge",
-         make<Anchor>(2, 0, "right", "top", "left", "top"), 1250, 100, 1250 - 2 - 32, 100, true, false},
+        {"default, near the bottom: no bottom rule to flip", dflt(), 100, 710, 100 - 2 - 32, 710 + 5 - 16,
+         false, true},
+        {"right of the widget, past the right edge", make<Anchor>(2, 0, "right", "top", "left", "top"), 1250,
+         100, 1250 - 2 - 32, 100, true, false},
         {"right of the widget, just fitting", make<Anchor>(2, 0, "right", "top", "left", "top"), 1226, 100,
          1226 + 20 + 2, 100, false, false},
-        {"below the widget, past the bottom", make<Anchor>(0, 2, "left", "bottom", "left", "top"), 100, 700, 100,
-         700 - 2 - 32, false, true},
+        {"below the widget, past the bottom", make<Anchor>(0, 2, "left", "bottom", "left", "top"), 100, 700,
+         100, 700 - 2 - 32, false, true},
         {"above the widget, past the top", make<Anchor>(0, -2, "left", "top", "left", "bottom"), 100, 10, 100,
          10 + 10 + 2, false, true},
     };
@@ -417,7 +421,8 @@ TEST_F(VzUICursorTest, DefaultBindings) {
         {"Tab", VzUICursor::KEYS_TAB, 0, 0, 1, 1, 1},
         {"arrows and WASD: one Enter", VzUICursor::KEYS_ARROWS | VzUICursor::KEYS_WASD, 2, 2, 2, 2, 1},
         {"everything: one Enter, one pad A", 0x11111111, 6, 6, 8, 8, 2},
-        {"sticks: one per stick and list", VzUICursor::GAMEPAD_LEFT_STICK | VzUICursor::GAMEPAD_RIGHT_STICK, 2, 2, 2, 2, 1},
+        {"sticks: one per stick and list", VzUICursor::GAMEPAD_LEFT_STICK | VzUICursor::GAMEPAD_RIGHT_STICK,
+         2, 2, 2, 2, 1},
     };
     for (const Case& c : cases) {
         makeCursor(c.flags);
@@ -493,7 +498,8 @@ TEST_F(VzUICursorTest, HoldingEnterPressesParksAndClicks) {
     EXPECT_EQ(stageTypes(), (std::vector<std::string>{"mouseDown", "mouseMove", "mouseMove", "mouseMove"}));
     key(13, false);
     tick();
-    EXPECT_EQ(stageTypes(), (std::vector<std::string>{"mouseDown", "mouseMove", "mouseMove", "mouseMove", "mouseUp", "click"}));
+    EXPECT_EQ(stageTypes(), (std::vector<std::string>{"mouseDown", "mouseMove", "mouseMove", "mouseMove",
+                                                      "mouseUp", "click"}));
     EXPECT_EQ(seenNames(), (std::vector<std::string>{"cursor_down", "cursor_click"}));
     EXPECT_EQ(seen.back().widget, button);
     EXPECT_EQ(VzG::mouse->_globalScreenX, 500) << "back under the real pointer";
