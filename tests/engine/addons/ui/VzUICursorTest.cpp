@@ -508,6 +508,20 @@ TEST_F(VzUICursorTest, HoldingEnterPressesParksAndClicks) {
     EXPECT_EQ(stageEvents.size(), 6u);
 }
 
+TEST_F(VzUICursorTest, PressAndReleaseAreScaledByTheZoomMovesAreNot) {
+    makeCursor();
+    cursor->addWidget(spot(100, 200, 40, 20));
+    cursor->set_location(0);
+    VzG::camera->set_zoom(2);
+    tap(13);
+    ASSERT_EQ(stageTypes(), (std::vector<std::string>{"mouseDown", "mouseMove", "mouseUp", "click"}));
+    const auto& move = stageEvents[1];
+    for (const std::size_t i : {0u, 2u, 3u}) {
+        EXPECT_DOUBLE_EQ(stageEvents[i].x, move.x * 2) << stageEvents[i].type;
+        EXPECT_DOUBLE_EQ(stageEvents[i].y, move.y * 2) << stageEvents[i].type;
+    }
+}
+
 TEST_F(VzUICursorTest, IgnoreNextInputSwallowsOnlyThePress) {
     makeCursor();
     cursor->addWidget(spot(100, 200));
