@@ -225,6 +225,15 @@ void VzUICursor::addWidgetList(const std::vector<Ref<VzSprite>>& given) {
 
 void VzUICursor::addWidgetsFromUI(const Ref<VzUI>& ui) {
     if (!ui) return;
+    if (ui->cursorLists) {
+        // A copy: the layout may drop its lists while the cursor still walks them.
+        const std::vector<Widgets> lists = *ui->cursorLists;
+        for (const Widgets& list : lists) addWidgetList(list);
+        _current = _lists.empty() ? nullptr : _lists[0];
+        set_location(0);
+        set_listIndex(0);
+        return;
+    }
     // A copy: adding never changes the layout, but a widget's handling might.
     const Widgets members = ui->get_members();
     for (const Ref<VzSprite>& member : members)

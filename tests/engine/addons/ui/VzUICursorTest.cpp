@@ -4,11 +4,13 @@
 #include "engine/addons/ui/VzBaseMultiInput.h"
 #include "engine/addons/ui/VzMultiGamepad.h"
 #include "engine/addons/ui/VzMultiKey.h"
+#include "engine/addons/ui/VzUI.h"
 #include "engine/addons/ui/VzUICursor.h"
 #include "engine/addons/ui/VzUIGroup.h"
 #include "engine/addons/ui/VzUIMouse.h"
 #include "engine/addons/ui/VzUISprite.h"
 #include "engine/addons/ui/interfaces/ICursorPointable.h"
+#include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/input/VzGamepad.h"
 #include "engine/input/VzGamepadManager.h"
 #include "engine/input/VzKey.h"
@@ -274,6 +276,32 @@ TEST_F(VzUICursorTest, RemovingClearingAndSortingByID) {
     cursor->clearWidgets();
     EXPECT_TRUE(cursor->widgets().empty());
     EXPECT_EQ(cursor->lists().size(), 1u);
+}
+
+TEST_F(VzUICursorTest, ALayoutsCursorListsBeatItsMembers) {
+    makeCursor();
+    const auto ui = make<VzUI>();
+    const auto a = spot(10, 10), b = spot(40, 10), c = spot(10, 80), loose = spot(200, 200);
+    for (const auto& w : {a, b, c, loose}) ui->add(w);
+    ui->cursorLists = std::vector<std::vector<Ref<VzSprite>>>{{c}, {b, a}};
+    cursor->addWidgetsFromUI(ui);
+    ASSERT_EQ(cursor->lists().size(), 2u);
+    EXPECT_EQ(cursor->lists()[0]->widgets, (std::vector<Ref<VzSprite>>{a, b})) << "the upper list first";
+    EXPECT_EQ(cursor->lists()[1]->widgets, std::vector<Ref<VzSprite>>{c});
+    EXPECT_EQ(cursor->get_listIndex(), 0);
+    EXPECT_EQ(cursor->getCurrentWidget(), a);
+    ui->cursorLists.reset();
+    ui->destroy();
+
+    cursor->destroy();
+    makeCursor();
+    const auto plain = make<VzUI>();
+    const auto first = spot(10, 10), second = spot(200, 200);
+    for (const auto& w : {second, first}) plain->add(w);
+    plain->add(make<VzSprite>(0, 0));
+    cursor->addWidgetsFromUI(plain);
+    EXPECT_EQ(cursor->widgets(), (std::vector<Ref<VzSprite>>{first, second})) << "every pointable member";
+    plain->destroy();
 }
 
 TEST_F(VzUICursorTest, InvisibleWidgetsArePassedOver) {
