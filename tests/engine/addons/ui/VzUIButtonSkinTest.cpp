@@ -199,7 +199,9 @@ TEST_F(UIButtonSkinTest, ToggleSheetsShowTheirFramesOrWhiteWhereTheyHaveNone) {
         stacked->loadGraphicsUpOverDown(cache().get(id)->get_bitmap(), true);
         ASSERT_EQ(stacked->numFrames, 6) << c.frames;
         // The stacked loader reads a toggle sheet as six frames of a sixth of its height each.
-        if (c.frames == 6) EXPECT_EQ(looks(*stacked, 6), c.looks) << "stacked loader";
+        if (c.frames == 6) {
+            EXPECT_EQ(looks(*stacked, 6), c.looks) << "stacked loader";
+        }
     }
 }
 
