@@ -274,12 +274,22 @@ void ChartingState::updateGrid() {
     if (oldGrid) oldGrid->destroy();
     if (oldLine) oldLine->destroy();
 
-    for (const Ref<Note>& note : curRenderedNotes->members)
-        if (note) note->destroy();
+    // Out of the groups now, destroyed once the new ones are made: the last note to let go of
+    // the note sheet would drop it from the graphics cache, to be read from its file again.
+    const std::vector<Ref<Note>> oldNotes = curRenderedNotes->members;
+    const std::vector<Ref<VzSprite>> oldBars = curRenderedSustains->members;
     curRenderedNotes->clear();
-    for (const Ref<VzSprite>& bar : curRenderedSustains->members)
-        if (bar) bar->destroy();
     curRenderedSustains->clear();
+    struct DestroyAfter {
+        const std::vector<Ref<Note>>& notes;
+        const std::vector<Ref<VzSprite>>& bars;
+        ~DestroyAfter() {
+            for (const Ref<Note>& note : notes)
+                if (note) note->destroy();
+            for (const Ref<VzSprite>& bar : bars)
+                if (bar) bar->destroy();
+        }
+    } destroyAfter{oldNotes, oldBars};
 
     // The section's own tempo, else the one in force where it starts; a tempo no clock runs at
     // (a section tempo set to 0) never reaches the clock.
