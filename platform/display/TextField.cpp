@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -62,8 +63,61 @@ TextField::TextField() {
     _formats.push_back(_default->clone());
 }
 
+namespace {
+
+bool isAscii(std::string_view text) {
+    unsigned char any = 0;
+    for (const char c : text) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// The length of the common start of two texts, compared a block at a time.
+std::size_t commonPrefix(std::string_view a, std::string_view b) {
+    const std::size_t limit = std::min(a.size(), b.size());
+    constexpr std::size_t BLOCK = 64;
+    std::size_t i = 0;
+    while (i + BLOCK <= limit && std::memcmp(a.data() + i, b.data() + i, BLOCK) == 0) i += BLOCK;
+    while (i < limit && a[i] == b[i]) ++i;
+    return i;
+}
+
+std::size_t commonSuffix(std::string_view a, std::string_view b, std::size_t limit) {
+    constexpr std::size_t BLOCK = 64;
+    std::size_t i = 0;
+    while (i + BLOCK <= limit &&
+           std::memcmp(a.data() + a.size() - i - BLOCK, b.data() + b.size() - i - BLOCK, BLOCK) == 0)
+        i += BLOCK;
+    while (i < limit && a[a.size() - 1 - i] == b[b.size() - 1 - i]) ++i;
+    return i;
+}
+
+} // namespace
+
+bool TextField::editInPlace(std::string_view text) {
+    if (_password || _formats.size() != 1 || !_formats[0]->equals(*_default)) return false;
+    if (_chars.size() != _text.size() || !isAscii(text)) return false;
+    const std::size_t prefix = commonPrefix(_text, text);
+    const std::size_t suffix = commonSuffix(_text, text, std::min(_text.size(), text.size()) - prefix);
+    const std::size_t removed = _text.size() - prefix - suffix;
+    const std::size_t inserted = text.size() - prefix - suffix;
+    const auto at = static_cast<std::ptrdiff_t>(prefix);
+    _chars.erase(_chars.begin() + at, _chars.begin() + at + static_cast<std::ptrdiff_t>(removed));
+    _chars.insert(_chars.begin() + at, text.begin() + at,
+                  text.begin() + at + static_cast<std::ptrdiff_t>(inserted));
+    _formatOf.resize(_chars.size(), 0);
+    _text = text;
+    // Two edits before one layout are one edit no longer: the next layout starts over.
+    if (_layoutDirty) _fullLayout = true;
+    _editAt = prefix;
+    _editRemoved = removed;
+    _editInserted = inserted;
+    _layoutDirty = _pixelsDirty = true;
+    return true;
+}
+
 void TextField::set_text(std::string_view text) {
     if (text == _text) return;
+    if (editInPlace(text)) return;
     _text = text;
     _chars = TextLayout::decodeUtf8(text);
     _masked.clear();
@@ -126,6 +180,12 @@ void TextField::setTextFormat(const Ref<TextFormat>& format, int begin, int end)
     std::size_t from = 0;
     std::size_t to = 0;
     if (!format || !range(begin, end, from, to)) return;
+    if (_formats.size() == 1) {
+        // Every character has the one format: when the change leaves it as it is, so is the layout.
+        Ref<TextFormat> merged = _formats[0]->clone();
+        merged->merge(*format);
+        if (merged->equals(*_formats[0])) return;
+    }
     if (_formats.size() >= MAX_FORMATS) compactFormats();
     // Characters sharing a format share the merged one: one merge per distinct format.
     std::vector<std::pair<std::uint16_t, std::uint16_t>> done;
@@ -288,6 +348,12 @@ void TextField::ensureLayout() {
     for (const Ref<TextFormat>& f : _formats) _styles.push_back(resolve(*f));
     _styles.push_back(resolve(*_default));
     const auto emptyStyle = static_cast<std::uint16_t>(_styles.size() - 1);
+    const bool full = _fullLayout;
+    _fullLayout = false;
+    // One edit of a single unwrapped line only measures what the edit changed.
+    if (!full && !_wordWrap && _autoSize == TextFieldAutoSize::NONE &&
+        _layout.spliceLine(shownChars(), _formatOf, _editAt, _editRemoved, _editInserted))
+        return;
     _layout.layout(shownChars(), _formatOf, _styles, emptyStyle, _width, _wordWrap);
     if (_autoSize != TextFieldAutoSize::NONE) {
         if (!_wordWrap) {

@@ -92,13 +92,19 @@ public:
 private:
     void ensureLayout();
     void render();
-    void invalidate() { _layoutDirty = _pixelsDirty = true; }
+    void invalidate() {
+        _layoutDirty = _pixelsDirty = true;
+        _fullLayout = true;
+    }
     // The index of a format equal to `format`, added when missing.
     std::uint16_t internFormat(const TextFormat& format);
     void compactFormats();
     // Turns the field's index rules into a range; false when nothing is selected.
     [[nodiscard]] bool range(int begin, int end, std::size_t& from, std::size_t& to) const;
 
+    // Replaces the characters that differ between the old and the new text when both are ASCII
+    // and every character has the default format; false when it did not apply.
+    bool editInPlace(std::string_view text);
     // The characters laid out and drawn: the text's, or asterisks in password display.
     [[nodiscard]] const std::u32string& shownChars();
 
@@ -116,6 +122,11 @@ private:
     bool _wordWrap = false;
 
     bool _layoutDirty = true;
+    // Whether the next layout starts from nothing; otherwise it redoes only the one edit below.
+    bool _fullLayout = true;
+    std::size_t _editAt = 0;
+    std::size_t _editRemoved = 0;
+    std::size_t _editInserted = 0;
     bool _pixelsDirty = true;
     std::vector<TextLayout::Style> _styles;
     TextLayout _layout;

@@ -370,6 +370,12 @@ int32_t VzInputText::set_caretWidth(int32_t value) {
     return value;
 }
 
+std::size_t VzInputText::byteAt(int32_t index) const {
+    if (static_cast<int32_t>(text.size()) == textLength())
+        return std::min(text.size(), static_cast<std::size_t>(std::max(0, index)));
+    return VzUnicodeUtil::byteOffset(text, index);
+}
+
 int32_t VzInputText::textLength() const {
     return textField ? textField->get_length() : VzUnicodeUtil::uLength(text);
 }
@@ -407,18 +413,16 @@ void VzInputText::onKeyDown(platform::Event& event) {
     case KEY_BACKSPACE:
         if (caretIndex > 0) {
             set_caretIndex(caretIndex - 1);
-            const std::size_t at = VzUnicodeUtil::byteOffset(text, caretIndex);
-            const std::size_t end = VzUnicodeUtil::byteOffset(text, caretIndex + 1);
-            set_text(text.substr(0, at) + text.substr(end));
+            const std::size_t at = byteAt(caretIndex);
+            set_text(std::string(text).erase(at, byteAt(caretIndex + 1) - at));
             onChange(BACKSPACE_ACTION);
         }
         return;
     case KEY_DELETE:
         // Without a caret position there is no character to delete.
         if (length > 0 && caretIndex >= 0 && caretIndex < length) {
-            const std::size_t at = VzUnicodeUtil::byteOffset(text, caretIndex);
-            const std::size_t end = VzUnicodeUtil::byteOffset(text, caretIndex + 1);
-            set_text(text.substr(0, at) + text.substr(end));
+            const std::size_t at = byteAt(caretIndex);
+            set_text(std::string(text).erase(at, byteAt(caretIndex + 1) - at));
             onChange(DELETE_ACTION);
         }
         return;
@@ -434,7 +438,7 @@ void VzInputText::onKeyDown(platform::Event& event) {
     if (maxLength != 0 && length + added > maxLength) return;
     // Without a caret position the character goes at the end and the caret follows it.
     const int32_t at = caretIndex < 0 ? length : caretIndex;
-    set_text(insertSubstring(text, typed, at));
+    set_text(std::string(text).insert(byteAt(at), typed));
     set_caretIndex(at + 1);
     onChange(INPUT_ACTION);
 }

@@ -123,6 +123,8 @@ public:
 protected:
     void onKeyDown(platform::Event& event);
     void onSetTextCheck();
+    // The byte where the character at index starts (the text's end past it).
+    [[nodiscard]] std::size_t byteAt(int32_t index) const;
     // Boundaries from the first character that differs from the text measured last time.
     void measure();
 

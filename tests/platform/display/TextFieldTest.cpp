@@ -416,7 +416,7 @@ TEST_F(TextFieldTest, AHugeTextGetsABoundedBitmap) {
 
 namespace {
 
-// The ink's columns of a field's look, as one string of '#' and '.' per column that has any.
+// Which columns of a field's look hold any ink.
 std::vector<bool> inkColumns(BitmapData& b) {
     std::vector<bool> columns(static_cast<std::size_t>(b.width()), false);
     for (int y = 0; y < b.height(); ++y)
@@ -496,4 +496,58 @@ TEST_F(TextFieldTest, CharacterAdvancesAddUpToTheLineWidth) {
     EXPECT_NEAR(sum, advances(U"Type here", 20), 1e-9);
     EXPECT_EQ(f->getCharAdvance(-1), 0);
     EXPECT_EQ(f->getCharAdvance(f->get_length()), 0);
+}
+
+TEST_F(TextFieldTest, AnEditedTextLaysOutAsTheSameTextSetAfresh) {
+    struct Edit {
+        std::string before;
+        std::string after;
+    };
+    const Edit edits[] = {
+        {"Type", "Typed"},
+        {"Type", "Tpe"},
+        {"AVAV", "AVXAV"},
+        {"ab  ", "ab  c"},
+        {"ab c", "ab "},
+        {"x", ""},
+        {"", "x"},
+        {"one", "one\ntwo"},
+        {"abc", "a\xC3\xA9"
+                "c"},
+        {"a\xC3\xA9"
+         "c",
+         "abc"},
+        {"To To", "ToTo"},
+    };
+    for (const bool kerning : {false, true}) {
+        for (const Edit& e : edits) {
+            auto edited = field(e.before);
+            edited->set_width(300);
+            auto format = make<TextFormat>();
+            format->kerning = kerning;
+            edited->set_defaultTextFormat(format);
+            edited->set_text("");
+            edited->set_text(e.before);
+            (void)edited->get_textWidth();
+            edited->set_text(e.after);
+            auto fresh = field(e.after);
+            fresh->set_width(300);
+            fresh->set_defaultTextFormat(format);
+            fresh->set_text("");
+            fresh->set_text(e.after);
+            const std::string what = e.before + " -> " + e.after + (kerning ? " with kerning" : "");
+            EXPECT_DOUBLE_EQ(edited->get_textWidth(), fresh->get_textWidth()) << what;
+            EXPECT_DOUBLE_EQ(edited->get_textHeight(), fresh->get_textHeight()) << what;
+            ASSERT_EQ(edited->get_length(), fresh->get_length()) << what;
+            for (int i = 0; i < fresh->get_length(); ++i) {
+                const auto a = edited->getCharBoundaries(i);
+                const auto b = fresh->getCharBoundaries(i);
+                ASSERT_EQ(a.has_value(), b.has_value()) << what << " at " << i;
+                if (!a) continue;
+                EXPECT_DOUBLE_EQ(a->x, b->x) << what << " at " << i;
+                EXPECT_DOUBLE_EQ(a->width, b->width) << what << " at " << i;
+            }
+            EXPECT_EQ(inkColumns(*edited->bitmap()), inkColumns(*fresh->bitmap())) << what;
+        }
+    }
 }
