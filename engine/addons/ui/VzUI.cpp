@@ -1,11 +1,14 @@
 #include "engine/addons/ui/VzUI.h"
 
+#include "engine/addons/ui/U.h"
 #include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/addons/ui/interfaces/IVzUIState.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzState.h"
 #include "engine/core/VzSubState.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
+
+#include "kit/AsciiCase.h"
 
 #include <algorithm>
 
@@ -90,6 +93,46 @@ interfaces::IVzUIState* VzUI::getLeafUIState() {
 
 void VzUI::event(const std::string& name, const Dynamic& sender, const Dynamic& data, const Dynamic& params) {
     if (interfaces::IVzUIState* leaf = getLeafUIState()) leaf->getEvent(name, sender, data, params);
+}
+
+Dynamic VzUI::request(const std::string& name, const Dynamic& sender, const Dynamic& data, const Dynamic& params) {
+    if (interfaces::IVzUIState* leaf = getLeafUIState()) return leaf->getRequest(name, sender, data, params);
+    return {};
+}
+
+void VzUI::forceFocus(bool on, const Ref<VzSprite>& widget) {
+    if (interfaces::IVzUIState* leaf = getLeafUIState()) leaf->forceFocus(on, widget);
+}
+
+Ref<interfaces::IFireTongue> VzUI::__getTongue() {
+    interfaces::IVzUIState* leaf = getLeafUIState();
+    return leaf ? leaf->get_tongue() : nullptr;
+}
+
+std::string VzUI::font(const std::string& face, std::string_view style, std::string_view extension) {
+    const Ref<interfaces::IFireTongue> tongue = __getTongue();
+    return U::font(tongue ? tongue->getFont(face) : face, style, extension);
+}
+
+int32_t VzUI::fontSize(const std::string& font, int32_t size) {
+    const Ref<interfaces::IFireTongue> tongue = __getTongue();
+    return tongue ? tongue->getFontSize(font, size) : size;
+}
+
+std::string VzUI::fontStr(const std::string& face, std::string_view style) {
+    const Ref<interfaces::IFireTongue> tongue = __getTongue();
+    std::string path = tongue ? tongue->getFont(face) : face;
+    const std::string word = asciiLower(style);
+    const char* suffix = "";
+    if (word == "b" || word == "bold")
+        suffix = "b";
+    else if (word == "bi" || word == "bold-italic" || word == "boldi" || word == "bolditalic" || word == "ib" ||
+             word == "ibold" || word == "italic-bold" || word == "italicbold" || word == "z")
+        suffix = "z";
+    else if (word == "i" || word == "italic")
+        suffix = "i";
+    if (!path.starts_with("assets/fonts/")) path = "assets/fonts/" + path;
+    return path + suffix;
 }
 
 } // namespace vudizi::addons::ui

@@ -4,10 +4,12 @@
 #include "engine/addons/ui/interfaces/IEventGetter.h"
 #include "engine/core/VzSpriteGroup.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vudizi::addons::ui {
@@ -59,6 +61,22 @@ public:
     // Hands a widget's event to the leaf UI state; nothing happens without one.
     static void event(const std::string& name, const Dynamic& sender, const Dynamic& data,
                       const Dynamic& params = nullptr);
+    // The leaf UI state's answer; null without one.
+    [[nodiscard]] static Dynamic request(const std::string& name, const Dynamic& sender, const Dynamic& data,
+                                         const Dynamic& params = nullptr);
+    static void forceFocus(bool on, const Ref<VzSprite>& widget);
+    // The leaf UI state's localisation provider; null without one.
+    [[nodiscard]] static Ref<interfaces::IFireTongue> __getTongue();
+    // The font file of a face and style (U::font), the face first swapped by the leaf UI state's
+    // provider when there is one.
+    [[nodiscard]] static std::string font(const std::string& face, std::string_view style = "",
+                                          std::string_view extension = ".ttf");
+    // The provider's size for the font, else the size given.
+    [[nodiscard]] static int32_t fontSize(const std::string& font, int32_t size);
+    // "assets/fonts/" (unless there already) + the face the provider gives + the style letter:
+    // "b" for "b" or "bold"; "z" for "z", "bi", "ib", "boldi", "ibold", "bold-italic",
+    // "italic-bold", "bolditalic", "italicbold"; "i" for "i" or "italic"; none otherwise (any case).
+    [[nodiscard]] static std::string fontStr(const std::string& face, std::string_view style = "");
 
 private:
     Ref<VzSprite> _focus;

@@ -1,9 +1,12 @@
 #include "engine/addons/ui/VzUIGroup.h"
 #include "engine/addons/ui/VzUI9SliceSprite.h"
+#include "engine/addons/ui/VzUIButton.h"
+#include "engine/addons/ui/VzUICheckBox.h"
 #include "engine/addons/ui/VzUICursor.h"
 #include "engine/addons/ui/VzUILine.h"
 #include "engine/addons/ui/VzUIRegion.h"
 #include "engine/addons/ui/VzUISprite.h"
+#include "engine/addons/ui/VzUISpriteButton.h"
 #include "engine/addons/ui/VzUIText.h"
 #include "engine/addons/ui/VzUITileTest.h"
 #include "engine/addons/ui/interfaces/ICursorPointable.h"
@@ -80,6 +83,12 @@ TEST_F(UIGroupTest, EveryClassAnswersForExactlyItsInterfaces) {
         {"VzUI9SliceSprite",
          [] { return make<VzUI9SliceSprite>(0, 0, nullptr, platform::Rectangle(0, 0, 20, 20)); }, "WR-----"},
         {"VzUIText", [] { return make<VzUIText>(); }, "WRP----"},
+        {"VzUITypedButton", [] { return make<vudizi::addons::ui::VzUITypedButton<VzSprite>>(); }, "WRPC-BX"},
+        {"VzUISpriteButton", [] { return make<vudizi::addons::ui::VzUISpriteButton>(); }, "WRPC-BX"},
+        {"VzUIButton", [] { return make<vudizi::addons::ui::VzUIButton>(); }, "WRPCLBX"},
+        {"VzUICheckBox",
+         [] { return make<vudizi::addons::ui::VzUICheckBox>(0, 0, nullptr, nullptr, std::nullopt); },
+         "W-PCL-X"},
         {"VzSprite", [] { return make<VzSprite>(); }, "-------"},
     };
     for (const InterfaceRow& row : rows) {
