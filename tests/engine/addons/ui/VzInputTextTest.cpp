@@ -165,6 +165,15 @@ TEST_F(InputTextTest, ChangingTheFilterOrCaseFiltersTheText) {
     EXPECT_EQ(field->text, "ACE") << "b becomes B, which the pattern removes";
 }
 
+TEST_F(InputTextTest, TheCustomModeWithoutAPatternRemovesNothing) {
+    auto field = addField("a1-");
+    field->set_filterMode(VzInputText::CUSTOM_FILTER);
+    EXPECT_EQ(field->text, "a1-");
+    field->set_hasFocus(true);
+    typeChar('.');
+    EXPECT_EQ(field->text, "a1-.");
+}
+
 TEST_F(InputTextTest, AnUnknownFilterModeIsAnError) {
     auto field = addField();
     field->filterMode = 7;
