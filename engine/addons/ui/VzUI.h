@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/addons/ui/VzUIGroup.h"
 #include "engine/addons/ui/XmlAccess.h"
 #include "engine/addons/ui/interfaces/IEventGetter.h"
-#include "engine/core/VzSpriteGroup.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,49 +14,148 @@
 
 namespace vudizi::addons::ui {
 
+class VzUIText;
+
 namespace interfaces {
 class IFireTongue;
 class IVzUIState;
 } // namespace interfaces
 
-// A group of widgets built from an XML layout, which forwards its widgets' events to its owner.
-// This is the layout group as the screens use it; the widget loaders fill it from layout nodes.
-class VzUI : public group::VzSpriteGroup, public interfaces::IEventGetter {
+// A group of widgets built from an XML layout. It indexes what it built (widgets, groups, tags,
+// definitions and modes, by the lower-cased node id), forwards its own load events and requests
+// to its owner, and keeps keyboard focus and the localisation provider of its widgets. A nested
+// layout keeps indexes of its own and asks its parent for whatever it lacks.
+//
+// Widgets never report to their layout: they call the static event, which reaches whatever
+// screen is on top when it is called.
+class VzUI : public VzUIGroup, public interfaces::IEventGetter {
 public:
     using TextFallback =
         std::function<std::string(const std::string& flag, const std::string& context, bool safe)>;
     using Variables = std::map<std::string, std::string>;
 
+    // While set, update counts safe_input_delay_time out before it updates any member, so that
+    // the click that opened a screen cannot also press a widget of it.
+    bool do_safe_input_delay = true;
+    double safe_input_delay_time = 0.01;
+    bool failed = false;
+    double failed_by = 0;
     std::string liveFilePath;
     TextFallback getTextFallback;
+    // Widget lists offered to the focus cursor.
+    std::optional<std::vector<std::vector<Ref<VzSprite>>>> cursorLists;
 
     VzUI();
     ~VzUI() override;
-    // The owner and the parent layout are not owned: they outlive the layout.
+    // The owner and the parent layout are not owned: they outlive the layout. The variables are
+    // in before the layout loads, so its conditions see them.
     void construct(const XmlAccess& data = {}, interfaces::IEventGetter* ptr = nullptr,
                    VzUI* superIndex = nullptr, const Ref<interfaces::IFireTongue>& tongue = nullptr,
                    const std::string& liveFilePath = "", const Variables* uiVars = nullptr);
 
-    // Builds the widgets of a layout (none without data) and then tells the owner "finish_load".
+    // Builds the widgets of a layout (none without data) into fresh indexes, the variables kept,
+    // and then tells the owner "finish_load".
     void load(const XmlAccess& data);
-    // Drops from the bitmap cache every key registered for clean-up.
+    // Drops from the bitmap cache every key registered for clean-up; runs once.
     void cleanup();
     void addToCleanup(const std::string& key);
+    void addToScaledAssets(const std::string& key);
     void setVariable(const std::string& key, const std::string& value);
+    // Here, else up the parent chain.
     [[nodiscard]] std::optional<std::string> getVariable(const std::string& key) const;
-
-    [[nodiscard]] const Ref<VzSprite>& get_focus() const noexcept { return _focus; }
-    const Ref<VzSprite>& set_focus(const Ref<VzSprite>& widget);
-    [[nodiscard]] const Ref<interfaces::IFireTongue>& get_tongue() const noexcept { return _ptr_tongue; }
+    void setSuperIndex(VzUI* superIndex) noexcept { _superIndexUI = superIndex; }
+    [[nodiscard]] VzUI* get_superIndex() const noexcept { return _superIndexUI; }
+    [[nodiscard]] const std::string& get_currMode() const noexcept { return _curr_mode; }
     [[nodiscard]] const XmlAccess& data() const noexcept { return _data; }
 
+    // --- Registry and lookups. "recursive" asks the parent chain when this layout has no entry.
+
+    // Adds the widget to the group group_id (else to this layout) and registers it; false, and
+    // the widget left out of both, when the key is taken in this layout.
+    bool addAsset(const Ref<VzSprite>& asset, const std::string& key, const std::string& group_id = "",
+                  bool recursive = false);
+    [[nodiscard]] Ref<VzSprite> getAsset(const std::string& key, bool recursive = true) const;
+    [[nodiscard]] Ref<VzUIText> getVzText(const std::string& key, bool recursive = true) const;
+    [[nodiscard]] bool hasAsset(const std::string& key, bool recursive = true) const;
+    // This layout's own, in key order.
+    [[nodiscard]] std::vector<Ref<VzSprite>> getAllAssets() const;
+    [[nodiscard]] std::vector<std::string> getAssetKeys() const;
+    // The widgets of the ids tagged here (looked up recursively, missing ones skipped); none
+    // when this layout has no such tag.
+    [[nodiscard]] std::optional<std::vector<Ref<VzSprite>>> getAssetsWithTag(const std::string& tag) const;
+    [[nodiscard]] Ref<VzUIGroup> getGroup(const std::string& key, bool recursive = true) const;
+    // The group of this layout (not of a parent) that holds the widget, given or looked up by key.
+    [[nodiscard]] Ref<VzUIGroup> getAssetGroup(const std::optional<std::string>& key = std::nullopt,
+                                               Ref<VzSprite> thing = nullptr) const;
+    // A key missing from the whole chain is tried again as "include:" + key.
+    [[nodiscard]] XmlAccess getDefinition(const std::string& key, bool recursive = true) const;
+    // A widget node over a definition, in a document of its own: the node's attributes win, the
+    // node's name (a document's is "Document") and id (as "name", lower-cased; empty without
+    // one) are taken, and the node's children go in front of the definition's, so node children
+    // X, Y over definition children Z give Y, X, Z. With combineUniqueChildren a child name that
+    // is unique on both sides merges into the definition's child instead, the node's attributes
+    // winning. Either side missing gives the other as it is. Throws Error for a node that is
+    // neither element nor document.
+    [[nodiscard]] static XmlAccess consolidateData(const XmlAccess& data, const XmlAccess& definition,
+                                                   bool combineUniqueChildren = false);
+    // Puts replace where the widget registered here under key is (centred on it along the axes
+    // asked), in its slot and under its key; the old widget destroyed (null returned), else
+    // returned. Null when the key is not registered here.
+    Ref<VzSprite> replaceAsset(const std::string& key, const Ref<VzSprite>& replace, bool center_x = true,
+                               bool center_y = true, bool destroy_old = true);
+    // Writes replace into the member slot that holds old, in this layout's groups first, then
+    // in its own members; null with splice removes the slot. Parents are not searched.
+    void replaceInGroup(const Ref<VzSprite>& old, const Ref<VzSprite>& replace, bool splice = false);
+
+    // --- Showing and hiding. The activity follows the visibility unless given.
+    void showAsset(const std::string& id, bool visible = true, std::optional<bool> active = std::nullopt);
+    void showGroup(const std::string& id, bool visible = true, std::optional<bool> active = std::nullopt);
+    // A widget under the id first, else a group; the new visibility, false when neither exists.
+    bool toggleShow(const std::string& id);
+
+    // --- Owner, focus and localisation.
+
+    // Whether the owner is the screen on top.
+    [[nodiscard]] bool get_isRoot() const;
+    [[nodiscard]] const Ref<VzSprite>& get_focus() const noexcept { return _focus; }
+    // Focus on a drop-down menu makes every other clickable widget of the layout, however deeply
+    // grouped, skip its buttons until the focus moves on.
+    const Ref<VzSprite>& set_focus(const Ref<VzSprite>& widget);
+    void onFocus(const Ref<VzSprite>& widget);
+    void onFocusLost(const Ref<VzSprite>& widget);
+    // A clickable widget gets the flag (the exception left alone when it is a drop-down menu);
+    // a group passes it to each of its members; anything else is left alone.
+    static void setWidgetSuppression(const Ref<VzSprite>& widget, const Ref<VzSprite>& exception = nullptr,
+                                     bool suppressed = true);
+    [[nodiscard]] const Ref<interfaces::IFireTongue>& get_tongue() const noexcept { return _ptr_tongue; }
+    // Also gives the provider to the nested layouts among the members, however deeply grouped.
+    const Ref<interfaces::IFireTongue>& set_tongue(const Ref<interfaces::IFireTongue>& tongue);
+    static void _tongueSet(const std::vector<Ref<VzSprite>>& list, const Ref<interfaces::IFireTongue>& tongue);
+    // The provider's text, else the fallback's, through formatFromCode; without either the flag
+    // itself, the code not applied.
+    [[nodiscard]] std::string getText(const std::string& flag, const std::string& context = "data",
+                                      bool safe = true, const std::string& code = "") const;
+    // "u", "l", "fu" (first character), "fu_" (every word); any other code unchanged.
+    [[nodiscard]] static std::string formatFromCode(const std::string& text, const std::string& code);
+
+    // Everything goes to the owner; "post_load" also goes down to the nested layouts registered
+    // here. A nested layout's owner is its parent, so the event comes back up: a layout already
+    // forwarding "post_load" ignores it, and each layout and owner hears it once.
     void getEvent(const std::string& name, const Dynamic& sender, const Dynamic& data,
                   const Dynamic& params) override;
+    void callEvent(const std::string& name, const Dynamic& sender, const Dynamic& data, const Dynamic& params) {
+        getEvent(name, sender, data, params);
+    }
     [[nodiscard]] Dynamic getRequest(const std::string& name, const Dynamic& sender, const Dynamic& data,
-                                     const Dynamic& params) override;
+                                     const Dynamic& params = nullptr) override;
+    void update(double elapsed) override;
     void destroy() override;
+    [[nodiscard]] static XmlAccess unparentXML(const pugi::xml_node& node);
 
-    // The current state followed down its open sub-states, when that leaf is a UI state.
+    // --- Routing to the screen on top: the current state followed down its open sub-states,
+    // walked again at every call.
+
+    // That leaf when it is a UI state.
     [[nodiscard]] static interfaces::IVzUIState* getLeafUIState();
     // Hands a widget's event to the leaf UI state; nothing happens without one.
     static void event(const std::string& name, const Dynamic& sender, const Dynamic& data,
@@ -78,14 +177,38 @@ public:
     // "italic-bold", "bolditalic", "italicbold"; "i" for "i" or "italic"; none otherwise (any case).
     [[nodiscard]] static std::string fontStr(const std::string& face, std::string_view style = "");
 
+    // Centres the widget on the game area along the axes asked.
+    static const Ref<VzSprite>& _center(const Ref<VzSprite>& widget, bool X = true, bool Y = true);
+    static const Ref<VzSprite>& _delta(const Ref<VzSprite>& widget, double X = 0, double Y = 0);
+    [[nodiscard]] static double thisWidth();
+    [[nodiscard]] static double thisHeight();
+    // Ascending by the records' "sort" numbers.
+    [[nodiscard]] static int32_t sortParams(const Dynamic& a, const Dynamic& b);
+
+protected:
+    // Filled by the loaders and addAsset; replaced by fresh ones at every load.
+    std::map<std::string, Ref<VzSprite>> _asset_index;
+    std::map<std::string, Ref<VzUIGroup>> _group_index;
+    std::map<std::string, std::vector<std::string>> _tag_index;
+    std::map<std::string, XmlAccess> _definition_index;
+    std::map<std::string, XmlAccess> _mode_index;
+    std::optional<Variables> _variable_index;
+    std::string _curr_mode;
+    XmlAccess _data;
+    bool _postLoaded = false;
+    double _pointX = 1;
+    double _pointY = 1;
+    std::optional<std::vector<XmlAccess>> _failure_checks;
+
 private:
     Ref<VzSprite> _focus;
     Ref<interfaces::IFireTongue> _ptr_tongue;
-    XmlAccess _data;
-    std::optional<Variables> _variable_index;
     interfaces::IEventGetter* _ptr = nullptr;
     VzUI* _superIndexUI = nullptr;
+    double _safe_input_delay_elapsed = 0;
     std::optional<std::vector<std::string>> _assetsToCleanUp;
+    std::optional<std::vector<std::string>> _scaledAssets;
+    bool _forwardingPostLoad = false;
 };
 
 } // namespace vudizi::addons::ui

@@ -10,6 +10,9 @@ public:
 
     [[nodiscard]] virtual bool get_skipButtonUpdate() const = 0;
     virtual bool set_skipButtonUpdate(bool value) = 0;
+    // True for the drop-down menu alone: focus on one switches off every other clickable widget
+    // of its layout while its list is open (VzUI::set_focus).
+    [[nodiscard]] virtual bool get_isDropDownMenu() const { return false; }
 };
 
 } // namespace vudizi::addons::ui::interfaces
