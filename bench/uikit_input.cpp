@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -84,6 +85,8 @@ void BM_KeyPressLongAgainstShortField(benchmark::State& state) {
     state.counters["extra_us"] = longUs - shortUs;
     state.counters["short_allocs"] = static_cast<double>(shortAllocations) / presses;
     state.counters["long_allocs"] = static_cast<double>(longAllocations) / presses;
+    std::fprintf(stderr, "short %.3f us, long %.3f us, allocs %.1f / %.1f\n", shortUs, longUs,
+                 shortAllocations / presses, longAllocations / presses);
     if (!same) state.SkipWithError("typing and taking back did not give the text back");
     if (longUs - shortUs > ALLOWED_EXTRA_US)
         state.SkipWithError(
