@@ -91,23 +91,22 @@ void BM_KeyPressLongAgainstShortField(benchmark::State& state) {
                  "key press: %.2f us on 10 characters, %.2f us on 10,000; allocations %.1f and %.1f\n",
                  shortUs, longUs, static_cast<double>(shortAllocations) / presses,
                  static_cast<double>(longAllocations) / presses);
-                 shortAllocations / presses, longAllocations / presses);
-                 if (!same) state.SkipWithError("typing and taking back did not give the text back");
-                 if (longUs - shortUs > ALLOWED_EXTRA_US)
-                     state.SkipWithError(
-                         "a press on the long field costs more than a few microseconds over the short one");
-                 // Copies of a long text take the heap where a short one fits in the string itself: a few a
-                 // press, never a number that grows with the text.
-                 if (longAllocations > shortAllocations + static_cast<long long>(MAX_EXTRA_ALLOCS * presses))
-                     state.SkipWithError("a press on the long field allocates more than a few more times "
-                                         "than on the short one");
+    if (!same) state.SkipWithError("typing and taking back did not give the text back");
+    if (longUs - shortUs > ALLOWED_EXTRA_US)
+        state.SkipWithError(
+            "a press on the long field costs more than a few microseconds over the short one");
+    // Copies of a long text take the heap where a short one fits in the string itself: a few a
+    // press, never a number that grows with the text.
+    if (longAllocations > shortAllocations + static_cast<long long>(MAX_EXTRA_ALLOCS * presses))
+        state.SkipWithError("a press on the long field allocates more than a few more times "
+                            "than on the short one");
 
-                 shortField->destroy();
-                 longField->destroy();
-                 if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
-                 stage->removeChild(game);
-                 VzG::staticInit();
-                 platform::Font::clearRegistry();
+    shortField->destroy();
+    longField->destroy();
+    if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
+    stage->removeChild(game);
+    VzG::staticInit();
+    platform::Font::clearRegistry();
 }
 BENCHMARK(BM_KeyPressLongAgainstShortField)->Unit(benchmark::kMillisecond);
 
