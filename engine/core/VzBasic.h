@@ -72,12 +72,15 @@ public:
     static constexpr std::uintptr_t CACHE_LINE = 64;
     // The helpers of the coming update (forDraw false) or draw; objects without any do nothing.
     virtual void prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept;
-    // Every line of the bytes from at on; nothing for a null address.
+    // Every line of the bytes from at on; nothing for a null address. One hint a line's length
+    // from the first byte and one at the last reach every line the bytes touch, however they
+    // are aligned, and with a size known where this is inlined the loop unrolls into bare hints:
+    // these run a few times for every member of every group each frame.
     static void prefetchBytes(const void* at, std::uintptr_t bytes) noexcept {
-        const auto first = reinterpret_cast<std::uintptr_t>(at);
-        if (first == 0) return;
-        for (std::uintptr_t line = first & ~(CACHE_LINE - 1); line < first + bytes; line += CACHE_LINE)
-            __builtin_prefetch(reinterpret_cast<const void*>(line));
+        if (!at || bytes == 0) return;
+        const char* first = static_cast<const char*>(at);
+        for (std::uintptr_t k = 0; k < bytes; k += CACHE_LINE) __builtin_prefetch(first + k);
+        __builtin_prefetch(first + (bytes - 1));
     }
     // A helper object of a complete type, up to its first three lines.
     template <class O> static void prefetchHelper(const Ref<O>& helper) noexcept {

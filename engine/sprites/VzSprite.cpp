@@ -475,11 +475,11 @@ void VzSprite::prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept 
     if (depth == 1) {
         prefetchHelper(animation);
         if (!forDraw) return;
-        // A frame is large and only its drawing fields are read.
+        // A frame is large and only its drawing fields, kept at its front, are read.
         if (const VzFrame* drawn = _frame.get()) {
-            prefetchBytes(&drawn->parent, sizeof(drawn->parent));
-            prefetchBytes(&drawn->tileMatrix, sizeof(drawn->tileMatrix));
-            prefetchBytes(&drawn->get_frame(), sizeof(drawn->get_frame()));
+            const auto* first = reinterpret_cast<const char*>(&drawn->parent);
+            const auto* end = reinterpret_cast<const char*>(&drawn->get_frame() + 1);
+            prefetchBytes(first, static_cast<std::uintptr_t>(end - first));
         }
         prefetchHelper(origin);
         prefetchHelper(offset);

@@ -32,20 +32,27 @@ class VzFrame : public RefCounted, public util::IVzDestroyable {
 public:
     using Matrix6 = std::array<double, 6>;
 
+    // What drawing a frame reads comes first, the rectangle it draws among it, so that a sprite's
+    // frame costs it two lines of memory a draw rather than four spread over the object.
+    // The graphic owns its collections and they own their frames, so this is no owning reference.
+    VzGraphic* parent = nullptr;
+    VzFrameType type = VzFrameType::REGULAR;
+    VzFrameAngle angle = VzFrameAngle::ANGLE_0;
+    bool flipX = false;
+    bool flipY = false;
+    std::optional<Matrix6> tileMatrix;
+
+private:
+    Ref<math::VzRect> _frame;
+
+public:
     platform::Point point1;
     platform::Point point2;
     platform::Rectangle rect;
     math::VzMatrix matrix;
     std::optional<std::string> name;
-    // The graphic owns its collections and they own their frames, so this is no owning reference.
-    VzGraphic* parent = nullptr;
-    VzFrameAngle angle = VzFrameAngle::ANGLE_0;
-    bool flipX = false;
-    bool flipY = false;
     Ref<math::VzPoint> sourceSize;
     Ref<math::VzPoint> offset;
-    VzFrameType type = VzFrameType::REGULAR;
-    std::optional<Matrix6> tileMatrix;
     std::optional<Matrix6> blitMatrix;
 
     void construct(VzGraphic* parent, VzFrameAngle angle = VzFrameAngle::ANGLE_0, bool flipX = false,
@@ -105,7 +112,6 @@ private:
     // has no area.
     void placePart(VzFrame& target, const Ref<math::VzRect>& part, double offsetX, double offsetY);
 
-    Ref<math::VzRect> _frame;
     Ref<math::VzRect> _uv;
 };
 
