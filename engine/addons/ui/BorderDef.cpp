@@ -6,12 +6,12 @@
 
 namespace vudizi::addons::ui {
 
-using text::VzTextBorderStyle;
+using vudizi::text::VzTextBorderStyle;
 
 BorderDef::BorderDef(VzTextBorderStyle style_, util::VzColor color_, double size_, double quality_)
     : style(style_), color(color_), size(size_), quality(quality_) {}
 
-text::VzText* BorderDef::apply(text::VzText* text) const {
+vudizi::text::VzText* BorderDef::apply(vudizi::text::VzText* text) const {
     if (!text) return text;
     text->set_borderStyle(style);
     text->set_borderColor(color);
@@ -23,7 +23,7 @@ text::VzText* BorderDef::apply(text::VzText* text) const {
 Ref<BorderDef> BorderDef::clone() const { return make<BorderDef>(style, color, size, quality); }
 
 std::string BorderDef::toString() const {
-    return "{style:" + text::toString(style) + ",color:" + num::toText(static_cast<int32_t>(color)) +
+    return "{style:" + vudizi::text::toString(style) + ",color:" + num::toText(static_cast<int32_t>(color)) +
            ",size:" + num::toText(size) + ",quality:" + num::toText(quality) + "}";
 }
 

@@ -17,16 +17,16 @@ namespace vudizi::addons::ui {
 // The outline or shadow drawn around a text's glyphs, as a layout describes it.
 class BorderDef : public RefCounted {
 public:
-    text::VzTextBorderStyle style = text::VzTextBorderStyle::NONE;
+    vudizi::text::VzTextBorderStyle style = vudizi::text::VzTextBorderStyle::NONE;
     util::VzColor color = 0;
     double size = 1;
     double quality = 1;
 
-    explicit BorderDef(text::VzTextBorderStyle style = text::VzTextBorderStyle::NONE, util::VzColor color = 0,
+    explicit BorderDef(vudizi::text::VzTextBorderStyle style = vudizi::text::VzTextBorderStyle::NONE, util::VzColor color = 0,
                        double size = 1, double quality = 1);
 
     // Style, colour, size and quality, in that order; the text itself.
-    text::VzText* apply(text::VzText* text) const;
+    vudizi::text::VzText* apply(vudizi::text::VzText* text) const;
     [[nodiscard]] Ref<BorderDef> clone() const;
     [[nodiscard]] std::string toString() const;
 

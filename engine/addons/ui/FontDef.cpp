@@ -39,7 +39,7 @@ int32_t FontDef::set_size(int32_t value) {
     return value;
 }
 
-void FontDef::apply(platform::TextField* field, text::VzText* target) const {
+void FontDef::apply(platform::TextField* field, vudizi::text::VzText* target) const {
     if (field) applyTxt(field);
     if (target) applyVz(target);
 }
@@ -49,15 +49,15 @@ platform::TextField* FontDef::applyTxt(platform::TextField* field) const {
     return field;
 }
 
-text::VzText* FontDef::applyVz(text::VzText* target) const {
+vudizi::text::VzText* FontDef::applyVz(vudizi::text::VzText* target) const {
     if (!target) return target;
-    std::optional<text::VzTextAlign> align;
+    std::optional<vudizi::text::VzTextAlign> align;
     if (format && format->align) {
         switch (*format->align) {
-        case platform::TextFormatAlign::CENTER: align = text::VzTextAlign::CENTER; break;
-        case platform::TextFormatAlign::JUSTIFY: align = text::VzTextAlign::JUSTIFY; break;
-        case platform::TextFormatAlign::RIGHT: align = text::VzTextAlign::RIGHT; break;
-        default: align = text::VzTextAlign::LEFT; break;
+        case platform::TextFormatAlign::CENTER: align = vudizi::text::VzTextAlign::CENTER; break;
+        case platform::TextFormatAlign::JUSTIFY: align = vudizi::text::VzTextAlign::JUSTIFY; break;
+        case platform::TextFormatAlign::RIGHT: align = vudizi::text::VzTextAlign::RIGHT; break;
+        default: align = vudizi::text::VzTextAlign::LEFT; break;
         }
     }
     const std::optional<std::string> font = file.empty() ? std::nullopt : std::optional<std::string>(file);
@@ -222,7 +222,7 @@ Ref<FontDef> FontDef::copyFromTextField(const platform::TextField& field) {
     return result;
 }
 
-Ref<FontDef> FontDef::copyFromVzText(const text::VzText& source) {
+Ref<FontDef> FontDef::copyFromVzText(const vudizi::text::VzText& source) {
     const Ref<FontDef> result = source.textField ? copyFromTextField(*source.textField) : make<FontDef>("");
     result->fromStr(source.get_font());
     result->border->style = source.borderStyle;

@@ -53,12 +53,12 @@ public:
     [[nodiscard]] int32_t get_size() const;
     int32_t set_size(int32_t value);
 
-    void apply(platform::TextField* field = nullptr, text::VzText* text = nullptr) const;
+    void apply(platform::TextField* field = nullptr, vudizi::text::VzText* text = nullptr) const;
     platform::TextField* applyTxt(platform::TextField* field) const;
     // Font, size, colour, alignment and the border's style and colour through VzText::setFormat,
     // which puts the border's size and quality back to 1: apply the border afterwards when they
     // matter.
-    text::VzText* applyVz(text::VzText* text) const;
+    vudizi::text::VzText* applyVz(vudizi::text::VzText* text) const;
     [[nodiscard]] Ref<FontDef> clone() const;
     // Name, file and style from a font id or a family name (FontFixer), looked up among the font
     // assets; gives up beyond three levels of its own recursion.
@@ -83,7 +83,7 @@ public:
     // that is no colour.
     [[nodiscard]] static Ref<FontDef> fromXML(const pugi::xml_node& node);
     [[nodiscard]] static Ref<FontDef> copyFromTextField(const platform::TextField& field);
-    [[nodiscard]] static Ref<FontDef> copyFromVzText(const text::VzText& text);
+    [[nodiscard]] static Ref<FontDef> copyFromVzText(const vudizi::text::VzText& text);
 
 private:
     mutable int32_t _size = 0;

@@ -241,6 +241,11 @@ TEST_F(VzUITest, ReplaceAssetCentresTheNewWidgetInTheOldOnesPlace) {
     ASSERT_TRUE(root->addAsset(old, "pic"));
     EXPECT_FALSE(root->replaceAsset("pic", sprite()));
     EXPECT_FALSE(old->exists) << "the old widget is destroyed by default";
+    const auto kept = sprite(0, 0, 10, 10);
+    ASSERT_TRUE(root->addAsset(kept, "kept"));
+    EXPECT_EQ(root->replaceAsset("kept", nullptr, true, true, false), kept) << "nothing to place: the slot empties";
+    EXPECT_FALSE(root->hasThis(kept));
+    EXPECT_FALSE(root->getAsset("kept"));
     root->destroy();
     parent->destroy();
 }
@@ -345,6 +350,11 @@ TEST_F(VzUITest, VariablesAreInBeforeTheLayoutLoads) {
     const auto made = make<VzUI>(parse("<data/>"), &reader, nullptr, nullptr, "", &variables);
     EXPECT_EQ(reader.events, std::vector<std::string>{"finish_load"});
     EXPECT_EQ(reader.seen, "hard");
+    ASSERT_TRUE(made->addAsset(sprite(), "w"));
+    made->setVariable("level", "3");
+    made->load(parse("<data/>"));
+    EXPECT_FALSE(made->getAsset("w")) << "a load starts from fresh indexes";
+    EXPECT_EQ(made->getVariable("level"), "3") << "but keeps the variables";
     made->destroy();
 }
 
