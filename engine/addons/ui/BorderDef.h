@@ -22,8 +22,8 @@ public:
     double size = 1;
     double quality = 1;
 
-    explicit BorderDef(vudizi::text::VzTextBorderStyle style = vudizi::text::VzTextBorderStyle::NONE, util::VzColor color = 0,
-                       double size = 1, double quality = 1);
+    explicit BorderDef(vudizi::text::VzTextBorderStyle style = vudizi::text::VzTextBorderStyle::NONE,
+                       util::VzColor color = 0, double size = 1, double quality = 1);
 
     // Style, colour, size and quality, in that order; the text itself.
     vudizi::text::VzText* apply(vudizi::text::VzText* text) const;

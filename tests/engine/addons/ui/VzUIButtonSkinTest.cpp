@@ -199,7 +199,9 @@ TEST_F(UIButtonSkinTest, ToggleSheetsShowTheirFramesOrWhiteWhereTheyHaveNone) {
         stacked->loadGraphicsUpOverDown(cache().get(id)->get_bitmap(), true);
         ASSERT_EQ(stacked->numFrames, 6) << c.frames;
         // The stacked loader reads a toggle sheet as six frames of a sixth of its height each.
-        if (c.frames == 6) EXPECT_EQ(looks(*stacked, 6), c.looks) << "stacked loader";
+        if (c.frames == 6) {
+            EXPECT_EQ(looks(*stacked, 6), c.looks) << "stacked loader";
+        }
     }
 }
 
@@ -386,6 +388,55 @@ TEST_F(UIButtonSkinTest, ACloneHasTheSkinTextAndStyleButNotThePositionOrToggle) 
     EXPECT_FALSE(copy->toggled);
     EXPECT_EQ(copy->over_color, b->over_color);
     EXPECT_EQ(copy->up_style, b->up_style);
+}
+
+TEST_F(UIButtonSkinTest, AnIconFollowsTheLabelOffsetsAndAChangedIconReplacesTheOldOne) {
+    auto b = button("go");
+    auto red = make<VzSprite>();
+    red->makeGraphic(4, 4, vudizi::util::argb(0xFFFF0000u));
+    auto blue = make<VzSprite>();
+    blue->makeGraphic(4, 4, vudizi::util::argb(0xFF0000FFu));
+    auto count = [&](uint32_t argb) {
+        const BitmapData& skin = *b->graphic->get_bitmap();
+        int n = 0;
+        for (int y = 0; y < skin.height(); ++y)
+            for (int x = 0; x < skin.width(); ++x) n += skin.getPixel32(x, y) == argb;
+        return n;
+    };
+    b->addIcon(red);
+    EXPECT_EQ(b->graphic->get_bitmap()->getPixel32(38, 8), 0xFFFF0000u) << "centred in the up frame";
+    EXPECT_EQ(b->graphic->get_bitmap()->getPixel32(38, 2 * 20 + 8 + 1), 0xFFFF0000u)
+        << "one lower in the down frame, as the label";
+    EXPECT_EQ(count(0xFFFF0000u), 3 * 16);
+    b->changeIcon(blue);
+    b->changeIcon(blue);
+    EXPECT_EQ(count(0xFFFF0000u), 0);
+    EXPECT_EQ(count(0xFF0000FFu), 3 * 16);
+    b->removeIcon();
+    EXPECT_EQ(count(0xFF0000FFu), 0);
+    red->destroy();
+    blue->destroy();
+}
+
+TEST_F(UIButtonSkinTest, TheHoverRecordEndsWhenTheButtonHidesOrFallsBackToNormal) {
+    auto b = button("go");
+    b->skipButtonUpdate = true;
+    b->forceStateHandler("over_button");
+    EXPECT_TRUE(b->get_justMousedOver());
+    b->set_visible(false);
+    EXPECT_TRUE(b->get_justMousedOut());
+    b->update(0.01);
+    b->update(0.01);
+    EXPECT_TRUE(b->get_mouseIsOut());
+    EXPECT_FALSE(b->get_justMousedOut()) << "settled on a later update";
+
+    b->set_visible(true);
+    b->forceStateHandler("over_button");
+    b->update(0.01);
+    EXPECT_TRUE(b->get_mouseIsOver());
+    b->set_status(VzUIButton::NORMAL);
+    b->update(0.01);
+    EXPECT_TRUE(b->get_mouseIsOut()) << "a status back at normal by another road ends the hover";
 }
 
 TEST_F(UIButtonSkinTest, LabelsArePlacedOnWholePixelsRoundingHalvesUp) {

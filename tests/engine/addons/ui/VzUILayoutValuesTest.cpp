@@ -151,6 +151,19 @@ TEST_F(LayoutValuesTest, ScreenWidgetSetsTheScreenSize) {
     EXPECT_DOUBLE_EQ(ui->getAssetProperty(1, "h", "bottom"), 600);
 }
 
+TEST_F(LayoutValuesTest, NestedLayoutReadsItsParentsWidgets) {
+    const Ref<VzUI> nested = make<VzUI>(vudizi::addons::ui::XmlAccess{}, nullptr, ui.get());
+    EXPECT_DOUBLE_EQ(nested->_getDataSize("w", "back.width*0.5"), 50);
+    EXPECT_DOUBLE_EQ(nested->_getDataSize("w", "stretch:back,front"), 90);
+    (void)region("screen", 0, 0, 640, 480);
+    EXPECT_DOUBLE_EQ(nested->_getDataSize("h", "50%"), 240) << "the parent's screen";
+    const Ref<VzUIRegion> widget = make<VzUIRegion>(0, 0, 20, 10);
+    nested->_loadPosition(node(R"(<n center_on="front"/>)"), widget);
+    EXPECT_DOUBLE_EQ(widget->x, 210);
+    EXPECT_DOUBLE_EQ(widget->y, 55);
+    nested->destroy();
+}
+
 TEST_F(LayoutValuesTest, AssetPropertiesAndEdges) {
     struct Case {
         int32_t index;

@@ -3,7 +3,9 @@
 #include "engine/addons/ui/U.h"
 #include "engine/addons/ui/VzUI.h"
 #include "engine/addons/ui/VzUICursor.h"
+#include "engine/addons/ui/VzUISprite.h"
 #include "engine/addons/ui/VzUITooltipManager.h"
+#include "engine/addons/ui/interfaces/ICursorPointable.h"
 #include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/core/VzSubState.h"
 #include "engine/graphics/VzGraphic.h"
@@ -36,6 +38,10 @@ using vudizi::addons::ui::XmlAccess;
 
 constexpr const char* CACHED_KEY = "ui-state-test-scaled";
 
+// A plain widget the focus cursor may land on.
+class PointableSprite : public vudizi::addons::ui::VzUISprite,
+                        public vudizi::addons::ui::interfaces::ICursorPointable {};
+
 // Records what create does, in order, through the state's overridable steps and the layout's
 // announcement; the layout it makes holds three widgets, the first of them hidden.
 class RecordingState : public VzUIState {
@@ -59,7 +65,7 @@ public:
         log.push_back(std::string("ui, tooltips ") + (tooltips ? "made" : "missing"));
         Ref<VzUI> made = VzUIState::createUI(data, sandbox, superIndex, tongue, liveFilePath);
         const double spots[][2] = {{0, 0}, {50, 40}, {10, 40}};
-        for (const auto& spot : spots) made->add(make<VzSprite>(spot[0], spot[1]));
+        for (const auto& spot : spots) made->add(make<PointableSprite>(spot[0], spot[1]));
         made->get_members()[0]->set_visible(false);
         if (VzG::bitmap) {
             (void)VzG::bitmap->create(2, 2, vudizi::util::VzColor::WHITE, false, std::string(CACHED_KEY));
