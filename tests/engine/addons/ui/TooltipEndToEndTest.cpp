@@ -59,7 +59,9 @@ protected:
             app->get_stage()->broadcastEvent(e);
         }
     }
-    void moveTo(int32_t x, int32_t y) { app->handleEvent(vztest::sdlMouseMotion(app->get_window()->id(), x, y)); }
+    void moveTo(int32_t x, int32_t y) {
+        app->handleEvent(vztest::sdlMouseMotion(app->get_window()->id(), x, y));
+    }
     void leave() { moveTo(WIDTH - 1, HEIGHT - 1); }
     Ref<VzUIButton> button(double x, double y) {
         auto b = make<VzUIButton>(x, y, std::string("Go"));
