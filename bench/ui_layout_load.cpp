@@ -27,10 +27,12 @@ using vudizi::addons::ui::XmlNode;
 class Owner : public vudizi::addons::ui::interfaces::IEventGetter {
 public:
     void getEvent(const std::string&, const Dynamic&, const Dynamic&, const Dynamic&) override {}
-    Dynamic getRequest(const std::string& name, const Dynamic&, const Dynamic& data, const Dynamic&) override {
+    Dynamic getRequest(const std::string& name, const Dynamic&, const Dynamic& data,
+                       const Dynamic&) override {
         if (name != "ui_get:w") return {};
         const pugi::xml_node node = data.getObjectAs<XmlNode>()->node();
-        return Dynamic(make<VzUIRegion>(0, 0, node.attribute("w").as_double(10), node.attribute("h").as_double(10)));
+        return Dynamic(
+            make<VzUIRegion>(0, 0, node.attribute("w").as_double(10), node.attribute("h").as_double(10)));
     }
 };
 
@@ -98,8 +100,8 @@ void BM_UILayoutLoad(benchmark::State& state) {
     const double iterations = static_cast<double>(state.iterations());
     state.counters["widgets"] = n;
     state.counters["allocs_per_widget"] = static_cast<double>(allocations) / iterations / n;
-    state.counters["us_per_widget"] = benchmark::Counter(static_cast<double>(n) * iterations,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_widget"] = benchmark::Counter(
+        static_cast<double>(n) * iterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UILayoutLoad)->RangeMultiplier(2)->Range(50, 800)->Unit(benchmark::kMicrosecond);
 
@@ -114,14 +116,16 @@ void BM_UILayoutLoadGrowsLinearly(benchmark::State& state) {
     const std::string large = layoutText(800);
     Load sums[3];
     for (auto _ : state) {
-        const Load loads[3] = {loadOnce(owner, small, 50), loadOnce(owner, medium, 100), loadOnce(owner, large, 800)};
+        const Load loads[3] = {loadOnce(owner, small, 50), loadOnce(owner, medium, 100),
+                               loadOnce(owner, large, 800)};
         for (int i = 0; i < 3; ++i) {
             sums[i].seconds += loads[i].seconds;
             sums[i].allocations += loads[i].allocations;
         }
     }
     const auto predicted = [&](double a50, double a100) { return a100 + (a100 - a50) * 14; };
-    const double allocations800 = predicted(static_cast<double>(sums[0].allocations), static_cast<double>(sums[1].allocations));
+    const double allocations800 =
+        predicted(static_cast<double>(sums[0].allocations), static_cast<double>(sums[1].allocations));
     const double seconds800 = predicted(sums[0].seconds, sums[1].seconds);
     state.counters["allocs_800_vs_line"] = static_cast<double>(sums[2].allocations) / allocations800;
     state.counters["time_800_vs_line"] = sums[2].seconds / seconds800;

@@ -33,7 +33,8 @@ using vudizi::addons::ui::XmlNode;
 class Owner : public vudizi::addons::ui::interfaces::IEventGetter {
 public:
     void getEvent(const std::string&, const Dynamic&, const Dynamic&, const Dynamic&) override {}
-    Dynamic getRequest(const std::string& name, const Dynamic&, const Dynamic& data, const Dynamic&) override {
+    Dynamic getRequest(const std::string& name, const Dynamic&, const Dynamic& data,
+                       const Dynamic&) override {
         if (!name.starts_with("ui_get:")) return {};
         const XmlNode* node = data.getObjectAs<XmlNode>();
         if (!node) return {};
@@ -61,8 +62,10 @@ void setUp() {
     std::filesystem::create_directories(assetRoot / "manifest");
     std::atexit(removeAssets);
     std::ofstream(assetRoot / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
-    std::ofstream(assetRoot / "assets/xml/self.xml") << R"(<data><w id="s" w="5"/><inject id="self"/></data>)";
-    std::ofstream(assetRoot / "assets/xml/a.xml") << R"(<data><w id="a"/><inject id="b"/><include id="b"/></data>)";
+    std::ofstream(assetRoot / "assets/xml/self.xml")
+        << R"(<data><w id="s" w="5"/><inject id="self"/></data>)";
+    std::ofstream(assetRoot / "assets/xml/a.xml")
+        << R"(<data><w id="a"/><inject id="b"/><include id="b"/></data>)";
     std::ofstream(assetRoot / "assets/xml/b.xml")
         << R"(<data><definition id="d" w="7"/><default id="w" h="3"/><w id="b"/><inject id="a"/></data>)";
     platform::Assets::reset();

@@ -42,7 +42,8 @@ struct VzUIAssets {
     static constexpr const char* SLICE9_TAB = "6,6,11,11";
     static constexpr const char* XML_DEFAULTS_ID = "vudizi/vudizi-ui/xml/defaults";
     static constexpr const char* XML_DEFAULT_POPUP_ID = "vudizi/vudizi-ui/xml/default_popup";
-    static constexpr const char* XML_DEFAULT_LOADING_SCREEN_ID = "vudizi/vudizi-ui/xml/default_loading_screen";
+    static constexpr const char* XML_DEFAULT_LOADING_SCREEN_ID =
+        "vudizi/vudizi-ui/xml/default_loading_screen";
     // The default button image's side; the widgets carry their own sizes.
     static constexpr int32_t IMG_BUTTON_SIZE = 20;
     static inline std::optional<int32_t> index_size;

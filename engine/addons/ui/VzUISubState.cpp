@@ -85,7 +85,8 @@ void VzUISubState::create() {
     tooltips->init();
     VzSubState::create();
     if (_ui) _ui->cleanup();
-    if (auto* parent = dynamic_cast<VzUIState*>(parentOf(this))) reload_ui_on_resize = parent->reload_ui_on_resize;
+    if (auto* parent = dynamic_cast<VzUIState*>(parentOf(this)))
+        reload_ui_on_resize = parent->reload_ui_on_resize;
 }
 
 void VzUISubState::update(double elapsed) {
@@ -143,7 +144,8 @@ void VzUISubState::destroy() {
 }
 
 Ref<VzUI> VzUISubState::createUI(const XmlAccess& data, interfaces::IEventGetter* owner, VzUI* superIndex,
-                                 const Ref<interfaces::IFireTongue>& tongue, const std::string& liveFilePath) {
+                                 const Ref<interfaces::IFireTongue>& tongue,
+                                 const std::string& liveFilePath) {
     return make<VzUI>(data, owner, superIndex, tongue, liveFilePath);
 }
 
@@ -174,7 +176,9 @@ void VzUISubState::cleanup() {
 
 void VzUISubState::getEvent(const std::string&, const Dynamic&, const Dynamic&, const Dynamic&) {}
 
-Dynamic VzUISubState::getRequest(const std::string&, const Dynamic&, const Dynamic&, const Dynamic&) { return {}; }
+Dynamic VzUISubState::getRequest(const std::string&, const Dynamic&, const Dynamic&, const Dynamic&) {
+    return {};
+}
 
 void VzUISubState::onCursorEvent(const std::string&, const Ref<VzSprite>&) {}
 

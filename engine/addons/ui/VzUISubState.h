@@ -37,7 +37,8 @@ public:
     void destroy() override;
     void onResize(int32_t width, int32_t height) override;
 
-    [[nodiscard]] virtual Ref<VzUI> createUI(const XmlAccess& data = {}, interfaces::IEventGetter* owner = nullptr,
+    [[nodiscard]] virtual Ref<VzUI> createUI(const XmlAccess& data = {},
+                                             interfaces::IEventGetter* owner = nullptr,
                                              VzUI* superIndex = nullptr,
                                              const Ref<interfaces::IFireTongue>& tongue = nullptr,
                                              const std::string& liveFilePath = "");

@@ -66,7 +66,8 @@ public:
         VzUIRegion::resize(width, height);
     }
     const std::shared_ptr<vudizi::DynamicArray>& get_params() const override { return params; }
-    const std::shared_ptr<vudizi::DynamicArray>& set_params(const std::shared_ptr<vudizi::DynamicArray>& value) override {
+    const std::shared_ptr<vudizi::DynamicArray>&
+    set_params(const std::shared_ptr<vudizi::DynamicArray>& value) override {
         return params = value;
     }
 };
@@ -86,7 +87,8 @@ public:
         const auto* layout = sender.getObjectAs<VzUI>();
         events.push_back(name + (layout && layout->name ? ":" + *layout->name : ""));
     }
-    Dynamic getRequest(const std::string& name, const Dynamic&, const Dynamic& data, const Dynamic& params) override {
+    Dynamic getRequest(const std::string& name, const Dynamic&, const Dynamic& data,
+                       const Dynamic& params) override {
         requests.push_back(name);
         if (name == "ui_get_group:") {
             const auto found = customGroups.find(data.asString());
@@ -126,7 +128,8 @@ protected:
         platform::Assets::setRoot(_dir.path());
         std::filesystem::create_directories(_dir.path() / "assets/xml");
         std::filesystem::create_directories(_dir.path() / "manifest");
-        std::ofstream(_dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
+        std::ofstream(_dir.path() / "manifest/default.json")
+            << R"({"name": "default", "rootPath": "assets"})";
     }
     void TearDown() override {
         for (const Ref<Layout>& made : _made) made->destroy();
@@ -213,8 +216,10 @@ TEST_F(VzUILoadTest, TheScreenOverrideResizesTheRegionOfARootLayoutOnly) {
     EXPECT_EQ(screen->get_height(), 360);
     EXPECT_EQ(root->screenWidth(), 640);
 
-    const auto failing = load("<data><screen_override width='640'><load_if resolution='1,1'/></screen_override></data>");
-    EXPECT_EQ(failing->getAsset("screen")->get_width(), 1280) << "an override whose tests fail is not applied";
+    const auto failing =
+        load("<data><screen_override width='640'><load_if resolution='1,1'/></screen_override></data>");
+    EXPECT_EQ(failing->getAsset("screen")->get_width(), 1280)
+        << "an override whose tests fail is not applied";
 
     const Ref<VzUI> nested = root->createUI(parse("<layout><w id='b'/></layout>"));
     EXPECT_FALSE(nested->getAsset("screen", false)) << "a nested layout has no region of its own";
@@ -230,7 +235,8 @@ TEST_F(VzUILoadTest, InjectionsExpandInPlaceInDocumentOrder) {
     const auto layout = load("<data><w id='a'/><inject id='Two'/><w id='d'/><inject id='missing'/>"
                              "<inject id='broken'/><inject id='one'/></data>");
     EXPECT_EQ(memberIds(*layout), (std::vector<std::string>{"screen", "a", "b", "c", "d", "e"}));
-    EXPECT_EQ(print(layout->data().node), "<data><w id=\"a\"/><w id=\"b\"/><w id=\"c\"/><w id=\"d\"/><w id=\"e\"/></data>")
+    EXPECT_EQ(print(layout->data().node),
+              "<data><w id=\"a\"/><w id=\"b\"/><w id=\"c\"/><w id=\"d\"/><w id=\"e\"/></data>")
         << "missing and broken injections are dropped";
     ASSERT_EQ(traces().size(), 1u) << "the broken file is named";
     EXPECT_NE(traces()[0].find("broken"), std::string::npos) << traces()[0];
@@ -286,7 +292,8 @@ TEST_F(VzUILoadTest, ANestedLayoutInjectingTheFileItCameFromIsCut) {
 }
 
 TEST_F(VzUILoadTest, IncludesBringDefinitionsDefaultsAndPointSizes) {
-    file("common", "<data><definition id='Panel' w='40'/><default id='w' h='7'/><point_size x='2' y='3'/></data>");
+    file("common",
+         "<data><definition id='Panel' w='40'/><default id='w' h='7'/><point_size x='2' y='3'/></data>");
     files();
     const auto layout = load("<data><include id='common'/><definition id='include:panel' w='1'/>"
                              "<w id='a' use_def='panel'/></data>");
@@ -315,7 +322,9 @@ TEST_F(VzUILoadTest, TheOwnerGetsThePreparedElementAndTheOneWritten) {
     EXPECT_EQ(U::xml_str(prepared.node, "name"), "a");
     EXPECT_EQ(U::xml_str(prepared.node, "tag"), "wide");
     ASSERT_EQ(owner.written.size(), 1u);
-    EXPECT_EQ(owner.written[0], "<w id=\"A\" use_def=\"Tall\" x=\"9\"><window id=\"1280,720\"><change tag=\"wide\"/></window></w>");
+    EXPECT_EQ(
+        owner.written[0],
+        "<w id=\"A\" use_def=\"Tall\" x=\"9\"><window id=\"1280,720\"><change tag=\"wide\"/></window></w>");
 }
 
 TEST_F(VzUILoadTest, WidgetsAreRegisteredTaggedGroupedAndPlaced) {
@@ -350,16 +359,17 @@ TEST_F(VzUILoadTest, WidgetsAreRegisteredTaggedGroupedAndPlaced) {
 
 TEST_F(VzUILoadTest, LoadIfContainersAndTests) {
     const VzUI::Variables variables{{"level", "3"}};
-    const auto layout = load("<data><variable id='mode' value='Edit'/>"
-                             "<load_if variable='level&gt;=3' type='int'><w id='in'/><w id='in2'/></load_if>"
-                             "<load_if variable='level&lt;3' type='int'><w id='out'/></load_if>"
-                             "<load_if variable='level&lt;3' type='int' is='false'><w id='inverted'/></load_if>"
-                             "<w id='kept'><load_if variable='mode==Edit'/></w>"
-                             "<w id='dropped'><load_if variable='mode==edit'/></w>"
-                             "<w id='dropped2'><load_if variable='mode==Edit'/><load_if resolution='640,480'/></w>"
-                             "<w id='kept2'><load_if><w/></load_if></w>"
-                             "</data>",
-                             &variables);
+    const auto layout =
+        load("<data><variable id='mode' value='Edit'/>"
+             "<load_if variable='level&gt;=3' type='int'><w id='in'/><w id='in2'/></load_if>"
+             "<load_if variable='level&lt;3' type='int'><w id='out'/></load_if>"
+             "<load_if variable='level&lt;3' type='int' is='false'><w id='inverted'/></load_if>"
+             "<w id='kept'><load_if variable='mode==Edit'/></w>"
+             "<w id='dropped'><load_if variable='mode==edit'/></w>"
+             "<w id='dropped2'><load_if variable='mode==Edit'/><load_if resolution='640,480'/></w>"
+             "<w id='kept2'><load_if><w/></load_if></w>"
+             "</data>",
+             &variables);
     for (const char* id : {"in", "in2", "inverted", "kept", "kept2"}) EXPECT_TRUE(layout->getAsset(id)) << id;
     for (const char* id : {"out", "dropped", "dropped2"}) EXPECT_FALSE(layout->getAsset(id)) << id;
     EXPECT_EQ(layout->getVariable("level"), "3") << "a preset variable survives the load";
@@ -417,7 +427,8 @@ TEST_F(VzUILoadTest, PostLoadSizing) {
         {"<w id='t' w='30' h='20' width='50'/>", 30, 20, 0},
         {"<w id='t' w='30' h='20' width='0'><min_size width='10'/></w>", 30, 20, 0},
         {"<w id='t' w='30' h='20' width='50'><min_size width='10'/></w>", 50, 20, 1},
-        {"<w id='t' w='30' h='20' width='5'><min_size width='10'/><min_size width='12' height='25'/></w>", 12, 25, 1},
+        {"<w id='t' w='30' h='20' width='5'><min_size width='10'/><min_size width='12' height='25'/></w>", 12,
+         25, 1},
         {"<w id='t' w='30' h='20' width='30'><min_size width='10'/></w>", 30, 20, 0},
         {"<w id='t' w='30' h='20'><min_size width='40'/><max_size width='35'/></w>", 40, 20, 1},
         {"<w id='t' w='30' h='20' width='90'><max_size width='60'/><max_size width='70'/></w>", 60, 20, 1},
@@ -442,7 +453,8 @@ TEST_F(VzUILoadTest, CalcMaxMinSizeBounds) {
     const auto layout = load("<data/>");
     constexpr double inf = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(layout->calcMaxMinSize(parse("<w width='3'/>").node));
-    const auto exact = layout->calcMaxMinSize(parse("<w><exact_size width='4.6' height='2' round='round'/></w>").node);
+    const auto exact =
+        layout->calcMaxMinSize(parse("<w><exact_size width='4.6' height='2' round='round'/></w>").node);
     ASSERT_TRUE(exact);
     EXPECT_EQ(exact->min_width, 5);
     EXPECT_EQ(exact->max_width, 5);
@@ -460,33 +472,37 @@ TEST_F(VzUILoadTest, CalcMaxMinSizeBounds) {
 }
 
 TEST_F(VzUILoadTest, ThePostLoadPassPlacesAgainstFinalSizesAndOrders) {
-    const auto layout = load("<data><w id='b' x='100' w='20' width='50'><min_size/></w><w id='a' x='b.right' w='10'/>"
-                             "<w id='c' send_to='back'/><w id='d' send_to='sideways'/><w id='e' send_to='Top'/>"
-                             "<w id='f'/></data>");
+    const auto layout =
+        load("<data><w id='b' x='100' w='20' width='50'><min_size/></w><w id='a' x='b.right' w='10'/>"
+             "<w id='c' send_to='back'/><w id='d' send_to='sideways'/><w id='e' send_to='Top'/>"
+             "<w id='f'/></data>");
     EXPECT_EQ(box(layout, "a")->x, 150) << "a reads b's edge again once b has its final width";
     EXPECT_EQ(memberIds(*layout), (std::vector<std::string>{"c", "screen", "b", "a", "d", "f", "e"}));
 }
 
 TEST_F(VzUILoadTest, TheFirstDefaultModeOfAllModesWrittenIsApplied) {
-    const auto layout = load("<data><w id='a'/><w id='b'/>"
-                             "<mode id='never' is_default='1'><load_if resolution='1,1'/><hide id='a'/></mode>"
-                             "<mode id='first' is_default='true'><hide id='a'/></mode>"
-                             "<mode id='second' is_default='true'><hide id='b'/></mode></data>");
+    const auto layout =
+        load("<data><w id='a'/><w id='b'/>"
+             "<mode id='never' is_default='1'><load_if resolution='1,1'/><hide id='a'/></mode>"
+             "<mode id='first' is_default='true'><hide id='a'/></mode>"
+             "<mode id='second' is_default='true'><hide id='b'/></mode></data>");
     EXPECT_EQ(layout->get_currMode(), "never") << "marked first, even though its tests fail";
     EXPECT_TRUE(layout->getAsset("a")->visible);
     EXPECT_TRUE(layout->getAsset("b")->visible);
 
-    const auto second = load("<data><w id='a'/><w id='b'/><mode id='first' is_default='true'><hide id='a'/></mode>"
-                             "<mode id='second' is_default='true'><hide id='b'/></mode></data>");
+    const auto second =
+        load("<data><w id='a'/><w id='b'/><mode id='first' is_default='true'><hide id='a'/></mode>"
+             "<mode id='second' is_default='true'><hide id='b'/></mode></data>");
     EXPECT_EQ(second->get_currMode(), "first");
     EXPECT_FALSE(second->getAsset("a")->visible);
     EXPECT_TRUE(second->getAsset("b")->visible);
 }
 
 TEST_F(VzUILoadTest, FailureChecksRunAfterLoading) {
-    const auto layout = load("<data><failure target='a' property='w' compare='&gt;' value='50%'/>"
-                             "<w id='a' w='600'/><failure target='a' property='w' compare='&gt;' value='500'/>"
-                             "<failure target='a' property='w' compare='&gt;' value='100'/></data>");
+    const auto layout =
+        load("<data><failure target='a' property='w' compare='&gt;' value='50%'/>"
+             "<w id='a' w='600'/><failure target='a' property='w' compare='&gt;' value='500'/>"
+             "<failure target='a' property='w' compare='&gt;' value='100'/></data>");
     EXPECT_TRUE(layout->failed);
     EXPECT_EQ(layout->failed_by, 100) << "the first check that holds";
     EXPECT_FALSE(layout->_failure_checks);
@@ -514,10 +530,11 @@ TEST_F(VzUILoadTest, FailureChecksRunAfterLoading) {
 }
 
 TEST_F(VzUILoadTest, ChangeAndPositionElementsActOnEarlierWidgets) {
-    const auto layout = load("<data><w id='a' w='30' h='20'/><change id='a' height='45'/>"
-                             "<position id='a' x='7'/><w id='b'/>"
-                             "<change id='b'><param type='int' value='2' sort='2'/><param type='string' value='x'/>"
-                             "<param type='bool' value='1' sort='1'/></change></data>");
+    const auto layout =
+        load("<data><w id='a' w='30' h='20'/><change id='a' height='45'/>"
+             "<position id='a' x='7'/><w id='b'/>"
+             "<change id='b'><param type='int' value='2' sort='2'/><param type='string' value='x'/>"
+             "<param type='bool' value='1' sort='1'/></change></data>");
     const Ref<Box> a = box(layout, "a");
     EXPECT_EQ(a->get_width(), 30);
     EXPECT_EQ(a->get_height(), 45);
@@ -533,10 +550,12 @@ TEST_F(VzUILoadTest, ChangeAndPositionElementsActOnEarlierWidgets) {
 }
 
 TEST_F(VzUILoadTest, CursorListsFollowTheIdsGiven) {
-    const auto layout = load("<data><w id='a'/><w id='b'/><cursor><list ids='b,missing,a'/><list ids=''/></cursor></data>");
+    const auto layout =
+        load("<data><w id='a'/><w id='b'/><cursor><list ids='b,missing,a'/><list ids=''/></cursor></data>");
     ASSERT_TRUE(layout->cursorLists);
     ASSERT_EQ(layout->cursorLists->size(), 2u);
-    EXPECT_EQ((*layout->cursorLists)[0], (std::vector<Ref<VzSprite>>{layout->getAsset("b"), layout->getAsset("a")}));
+    EXPECT_EQ((*layout->cursorLists)[0],
+              (std::vector<Ref<VzSprite>>{layout->getAsset("b"), layout->getAsset("a")}));
     EXPECT_TRUE((*layout->cursorLists)[1].empty());
 }
 
@@ -563,12 +582,13 @@ public:
 };
 
 TEST_F(VzUILoadTest, ModesShowHideChangeAndPlace) {
-    const auto layout = load("<data><w id='a' w='30' h='20'/><w id='b'/><w id='c'/><group id='g'/>"
-                             "<mode id='two'><hide id='a,b'/><change id='c' width='70'/><position id='c' x='12'/>"
-                             "<show id='missing'/><Hide id='c'/></mode>"
-                             "<mode id='blank'><show id='a, b'/></mode>"
-                             "<mode id='none'><hide id='*'/></mode>"
-                             "<mode id='quiet'><show id='*' active='false'/><hide id='g' active=''/></mode></data>");
+    const auto layout =
+        load("<data><w id='a' w='30' h='20'/><w id='b'/><w id='c'/><group id='g'/>"
+             "<mode id='two'><hide id='a,b'/><change id='c' width='70'/><position id='c' x='12'/>"
+             "<show id='missing'/><Hide id='c'/></mode>"
+             "<mode id='blank'><show id='a, b'/></mode>"
+             "<mode id='none'><hide id='*'/></mode>"
+             "<mode id='quiet'><show id='*' active='false'/><hide id='g' active=''/></mode></data>");
     const Ref<VzSprite> a = layout->getAsset("a");
     const Ref<VzSprite> b = layout->getAsset("b");
     const Ref<Box> c = box(layout, "c");
@@ -608,8 +628,9 @@ TEST_F(VzUILoadTest, ModesShowHideChangeAndPlace) {
 }
 
 TEST_F(VzUILoadTest, AModeWithATargetGoesToTheNestedLayout) {
-    const auto layout = load("<data><layout name='inner'><w id='x'/><mode id='m'><hide id='x'/></mode></layout>"
-                             "<mode id='m'><hide id='inner'/></mode></data>");
+    const auto layout =
+        load("<data><layout name='inner'><w id='x'/><mode id='m'><hide id='x'/></mode></layout>"
+             "<mode id='m'><hide id='inner'/></mode></data>");
     const Ref<VzUI> inner = vudizi::refCast<VzUI>(layout->getAsset("inner"));
     ASSERT_TRUE(inner);
     layout->setMode("m", "inner");
@@ -635,10 +656,16 @@ TEST_F(VzUILoadTest, NodeConditionalsCopyOnlyWhenThereIsSomethingToApply) {
     } cases[] = {
         {"<w x='1'><window id='1280,720'><change x='2'/><change y='3' x='4'/></window></w>", "4"},
         {"<w x='1'><window id='1280,721'><change x='2'/></window></w>", "1"},
-        {"<w x='1'><locale id='FR-fr'><change x='5'/></locale><locale id='en-us'><change x='6'/></locale></w>", "5"},
-        {"<w x='1'><define id='desktop'><change x='7'/></define><define id='mobile'><change x='8'/></define></w>", "7"},
+        {"<w x='1'><locale id='FR-fr'><change x='5'/></locale><locale id='en-us'><change "
+         "x='6'/></locale></w>",
+         "5"},
+        {"<w x='1'><define id='desktop'><change x='7'/></define><define id='mobile'><change "
+         "x='8'/></define></w>",
+         "7"},
         {"<w x='1'><define><change x='9'/></define></w>", "9"},
-        {"<w x='1'><locale id='fr-fr'><change x='5'/></locale><window id='1280,720'><change x='6'/></window></w>", "6"},
+        {"<w x='1'><locale id='fr-fr'><change x='5'/></locale><window id='1280,720'><change "
+         "x='6'/></window></w>",
+         "6"},
     };
     for (const Case& c : cases) {
         const XmlAccess written = parse(c.node);
@@ -649,7 +676,8 @@ TEST_F(VzUILoadTest, NodeConditionalsCopyOnlyWhenThereIsSomethingToApply) {
     }
     layout->set_tongue(nullptr);
     const XmlAccess locale = parse("<w x='1'><locale id='fr-fr'><change x='5'/></locale></w>");
-    EXPECT_EQ(U::xml_str(layout->applyNodeConditionals(locale.node).node, "x"), "1") << "no provider, no locale";
+    EXPECT_EQ(U::xml_str(layout->applyNodeConditionals(locale.node).node, "x"), "1")
+        << "no provider, no locale";
 }
 
 TEST_F(VzUILoadTest, ParseVarValue) {
@@ -659,16 +687,11 @@ TEST_F(VzUILoadTest, ParseVarValue) {
         const char* op;
         const char* value;
     } cases[] = {
-        {"level<3", "level", "<", "3"},
-        {"level<=3", "level", "<=", "3"},
-        {"level>=3", "level", ">=", "3"},
-        {"level!==3", "level", "!==", "3"},
-        {"level!=3", "level", "!=", "3"},
-        {"level==3", "level", "==", "3"},
-        {"level=3", "level", "=", "3"},
-        {"level>3", "level", ">", "3"},
-        {"a = b", "a ", "=", " b"},
-        {"a===b", "a", "==", "=b"},
+        {"level<3", "level", "<", "3"},   {"level<=3", "level", "<=", "3"},
+        {"level>=3", "level", ">=", "3"}, {"level!==3", "level", "!==", "3"},
+        {"level!=3", "level", "!=", "3"}, {"level==3", "level", "==", "3"},
+        {"level=3", "level", "=", "3"},   {"level>3", "level", ">", "3"},
+        {"a = b", "a ", "=", " b"},       {"a===b", "a", "==", "=b"},
     };
     for (const Case& c : cases) {
         const auto parsed = VzUI::parseVarValue(c.text);
@@ -677,11 +700,13 @@ TEST_F(VzUILoadTest, ParseVarValue) {
         EXPECT_EQ(parsed->op, c.op) << c.text;
         EXPECT_EQ(parsed->value, c.value) << c.text;
     }
-    for (const char* text : {"a==b==c", "level", "", "a<b<c"}) EXPECT_FALSE(VzUI::parseVarValue(text)) << text;
+    for (const char* text : {"a==b==c", "level", "", "a<b<c"})
+        EXPECT_FALSE(VzUI::parseVarValue(text)) << text;
 }
 
 TEST_F(VzUILoadTest, CheckVariableReadsUnsetAsEmptyAndClimbsToTheParent) {
-    const auto layout = load("<data><variable id='n' value='4'/><layout name='inner'><variable id='own' value='x'/></layout></data>");
+    const auto layout = load("<data><variable id='n' value='4'/><layout name='inner'><variable id='own' "
+                             "value='x'/></layout></data>");
     const Ref<VzUI> inner = vudizi::refCast<VzUI>(layout->getAsset("inner"));
     ASSERT_TRUE(inner);
     EXPECT_TRUE(layout->checkVariable("never", "", "string", "=="));

@@ -53,7 +53,8 @@ public:
         ++layoutsMade;
         return Base::createUI(data, owner, superIndex, tongue, liveFilePath);
     }
-    Dynamic getRequest(const std::string& name, const Dynamic&, const Dynamic& data, const Dynamic&) override {
+    Dynamic getRequest(const std::string& name, const Dynamic&, const Dynamic& data,
+                       const Dynamic&) override {
         if (name != "ui_get:w") return {};
         const pugi::xml_node node = data.getObjectAs<XmlNode>()->node();
         const auto spot = make<Spot>(U::xml_f(node, "x"), 0.0);
@@ -76,7 +77,8 @@ protected:
         std::filesystem::create_directories(_dir.path() / "assets/xml");
         std::filesystem::create_directories(_dir.path() / "assets/screens");
         std::filesystem::create_directories(_dir.path() / "manifest");
-        std::ofstream(_dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
+        std::ofstream(_dir.path() / "manifest/default.json")
+            << R"({"name": "default", "rootPath": "assets"})";
         write("assets/xml/popup.xml", "<data><w id='a' x='10'><tooltip title='A'/></w><w id='b' x='30'>"
                                       "<tooltip title='B'/></w></data>");
         write("assets/screens/menu.xml", "<data><w id='m'/></data>");
@@ -90,7 +92,9 @@ protected:
         harness.reset();
         platform::Assets::reset();
     }
-    void write(const std::string& path, const std::string& text) { std::ofstream(_dir.path() / path) << text; }
+    void write(const std::string& path, const std::string& text) {
+        std::ofstream(_dir.path() / path) << text;
+    }
 
     Ref<Popup> open(const std::string& id, bool cursor = false) {
         const auto popup = make<Popup>();
@@ -112,11 +116,7 @@ TEST_F(VzUISubStateTest, LayoutsAreReadFromTheLayoutFolderThenByTheirWholeId) {
         const char* id;
         std::vector<const char*> widgets;
     } cases[] = {
-        {"", {}},
-        {"popup", {"a", "b"}},
-        {"assets/screens/menu", {"m"}},
-        {"missing", {}},
-        {"broken", {}},
+        {"", {}}, {"popup", {"a", "b"}}, {"assets/screens/menu", {"m"}}, {"missing", {}}, {"broken", {}},
     };
     for (const Case& c : cases) {
         const Ref<Popup> popup = open(c.id);
@@ -179,7 +179,8 @@ TEST_F(VzUISubStateTest, ReloadLeavesNoDestroyedWidgetBehind) {
     ASSERT_EQ(popup->tooltips->list.size(), 2u);
     for (const auto& entry : popup->tooltips->list) {
         ASSERT_TRUE(entry->obj) << "every entry points at a live widget";
-        EXPECT_TRUE(entry->obj.get() == ui->getAsset("a").get() || entry->obj.get() == ui->getAsset("b").get());
+        EXPECT_TRUE(entry->obj.get() == ui->getAsset("a").get() ||
+                    entry->obj.get() == ui->getAsset("b").get());
     }
     ASSERT_EQ(popup->cursor->widgets().size(), 2u);
     EXPECT_EQ(popup->cursor->lists().size(), 1u);
@@ -199,7 +200,8 @@ TEST_F(VzUISubStateTest, TheScreensReloadLetsGoOfItsOldWidgetsToo) {
     own->reloadUI();
     ASSERT_EQ(own->tooltips->list.size(), 2u);
     for (const auto& entry : own->tooltips->list)
-        EXPECT_TRUE(entry->obj.get() == own->ui()->getAsset("a").get() || entry->obj.get() == own->ui()->getAsset("b").get());
+        EXPECT_TRUE(entry->obj.get() == own->ui()->getAsset("a").get() ||
+                    entry->obj.get() == own->ui()->getAsset("b").get());
     ASSERT_EQ(own->cursor->widgets().size(), 2u);
     EXPECT_EQ(own->cursor->getCurrentWidget(), own->ui()->getAsset("a"));
     EXPECT_EQ(own->ui()->getText("$X", "ui"), "$X!");
