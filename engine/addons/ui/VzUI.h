@@ -1,19 +1,32 @@
 #pragma once
 
+#include "engine/addons/ui/Rounding.h"
 #include "engine/addons/ui/VzUIGroup.h"
 #include "engine/addons/ui/XmlAccess.h"
 #include "engine/addons/ui/interfaces/IEventGetter.h"
+#include "engine/sprites/VzColor.h"
+#include "kit/Dynamic.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace vudizi::math {
+class VzPoint;
+}
+
 namespace vudizi::addons::ui {
 
+class Anchor;
+class BorderDef;
+class ButtonLabelStyle;
+class FontDef;
+class TooltipData;
 class VzUIText;
 
 namespace interfaces {
@@ -184,6 +197,117 @@ public:
     [[nodiscard]] static double thisHeight();
     // Ascending by the records' "sort" numbers.
     [[nodiscard]] static int32_t sortParams(const Dynamic& a, const Dynamic& b);
+
+    // Layout values: sizes, positions, formulas, alignment, scaled sources and tooltips read
+    // from layout nodes. Size texts come from modders: any text gives a number (perhaps NaN) or
+    // the default, never a crash, and every double becomes an integer through num.
+    //
+    // A size text is, tried in this order: a number ("12.5"); a percentage of the screen's
+    // height for "h"/"height", its width for "w"/"width", the bare fraction for "scale",
+    // "scale_x", "scale_y" ("50%"); points, a number times the point factor of the axis ("12pt");
+    // "stretch:" + two references ("stretch:a,b" is b's start minus a's end); "asset:" + a
+    // reference; a reference, text holding word.word ("back.width*0.5", "back.right+4pt");
+    // anything else the default. A reference that names nothing known gives the default.
+    struct Operation {
+        std::string left;
+        std::string op;
+        double number = 0;
+        bool points = false;
+    };
+    [[nodiscard]] double _getDataSize(std::string_view target, const std::string& text,
+                                      double defaultValue = 0);
+    // -1 for a reference that names nothing known.
+    [[nodiscard]] double _getStretch(int32_t index, std::string_view target, const std::string& reference);
+    // The earliest operator splits ("+" "-" "*" "/" "^" on a tie); none for no operator, one at
+    // the end, or a right side reading 0 that is not written "0".
+    [[nodiscard]] std::optional<Operation> _getOperation(const std::string& text);
+    [[nodiscard]] static double _doOperation(double a, std::string_view op, double b);
+    // An id, or id.property split at the first "."; with no property index 0 gives the far edge
+    // along the target's axis, 1 the near one. Without a widget: "left", "top", "up" 0, "right"
+    // the screen width, "bottom", "down" the screen height, a number itself, anything else -1.
+    [[nodiscard]] double getAssetProperty(int32_t index, std::string_view target, const std::string& text);
+    // The "screen" widget's size truncated when there is one, else the game's.
+    [[nodiscard]] double screenWidth();
+    [[nodiscard]] double screenHeight();
+
+    // "-1" "down" "floor", "1" "ceil" "ceiling" "up", "0" "round" "true"; anything else None.
+    [[nodiscard]] static Rounding getRound(const pugi::xml_node& node, const std::string& defaultValue = "");
+    // Round is floor(value + 0.5): 33.5 gives 34, -0.5 gives 0.
+    [[nodiscard]] static double doRound(double value, Rounding rounding);
+    [[nodiscard]] double _loadWidth(const pugi::xml_node& node, double defaultValue = 10,
+                                    const std::string& attribute = "width", const std::string& rounding = "");
+    [[nodiscard]] double _loadHeight(const pugi::xml_node& node, double defaultValue = 10,
+                                     const std::string& attribute = "height",
+                                     const std::string& rounding = "");
+    [[nodiscard]] double _loadX(const pugi::xml_node& node, double defaultValue = 0);
+    [[nodiscard]] double _loadY(const pugi::xml_node& node, double defaultValue = 0);
+    // Scales measure percentages against the screen height.
+    [[nodiscard]] double _loadScale(const pugi::xml_node& node, double defaultValue = 1,
+                                    const std::string& attribute = "scale");
+    [[nodiscard]] double _loadScaleX(const pugi::xml_node& node, double defaultValue = 1);
+    [[nodiscard]] double _loadScaleY(const pugi::xml_node& node, double defaultValue = 1);
+    // A new point: x the ratio (-1 for none), y the axis it keeps.
+    [[nodiscard]] static Ref<math::VzPoint> getResizeRatio(const pugi::xml_node& node,
+                                                           int32_t defaultAxis = 1);
+    // The typed values of the "param" children ordered by their "sort" (-1 when absent), equal
+    // sorts in document order; null without "param" children. Widgets append to the array they
+    // are given, so it is shared. Throws Error for a "color" or "hex" value that is no colour.
+    [[nodiscard]] static std::shared_ptr<DynamicArray> getParams(const pugi::xml_node& node);
+    [[nodiscard]] static bool loadSmooth(const pugi::xml_node& node, bool defaultValue);
+
+    // The coordinate an anchor side names on the axis "x" or "y"; the widget is not used.
+    [[nodiscard]] double _getAnchorPos(const Ref<VzSprite>& widget, std::string_view axis,
+                                       const std::string& text);
+    // Anchor, screen centring, centring on another widget, then the "x" and "y" offsets. Throws
+    // Error when a widget to centre on is no engine object with a position and size.
+    void _loadPosition(const pugi::xml_node& node, const Ref<VzSprite>& widget);
+    // Null without an "anchor" child.
+    [[nodiscard]] Ref<Anchor> _loadAnchor(const pugi::xml_node& node);
+    // A pooled point: the compass name's place in a unit box, (0, 0) for an unknown name.
+    [[nodiscard]] static Ref<math::VzPoint> _loadCompass(const pugi::xml_node& node,
+                                                         const std::string& attribute = "resize_point");
+    // The point factors from the layout's "point_size" child; a factor not given keeps its value.
+    void _loadPointSize(const pugi::xml_node& node);
+    // Throws Error for a missing "objects" child or an axis other than "horizontal" or
+    // "vertical"; bad bounds align nothing and are traced unless errors are suppressed.
+    void _alignThing(const pugi::xml_node& node, bool suppressErrors = false);
+    // bounds: x the lower, y the upper bound.
+    void _doAlign(const std::vector<std::string>& ids, const std::string& axis, double spacing, bool resize,
+                  const math::VzPoint& bounds, bool allowGrow = true, bool allowShrink = true);
+
+    // The image to draw for a node: a copy scaled by the first "scale" child that fits the game's
+    // ratio (registered as a scaled asset), else the attribute's image path; empty for an empty
+    // attribute. A missing image is traced ("couldn't load bmp" and the attribute's name).
+    [[nodiscard]] std::string loadScaledSrc(const pugi::xml_node& node, const std::string& attribute = "src",
+                                            const std::string& scaleNode = "scale", int32_t tilesWide = 1,
+                                            int32_t tilesTall = 1);
+    // The slices (x1, y1, x2, y2 in the named image) moved onto the image actually used, in place.
+    std::optional<std::vector<int32_t>>&
+    load9SliceSprite_scaleSub(std::optional<std::vector<int32_t>>& slice9, const pugi::xml_node& node,
+                              const std::string& src, const std::string& attribute = "src");
+    // The keys of the scaled copies this layout made, until cleanup drops them.
+    [[nodiscard]] const std::optional<std::vector<std::string>>& scaledAssets() const noexcept {
+        return _scaledAssets;
+    }
+
+    [[nodiscard]] std::string _loadString(const pugi::xml_node& node, const std::string& attribute);
+    // Throws Error "U.parseHex() unable to parse hex String " + the text for one that is no colour.
+    [[nodiscard]] static util::VzColor
+    _loadColor(const pugi::xml_node& node, const std::string& attribute = "color",
+               util::VzColor defaultValue = util::VzColor(static_cast<int32_t>(0xFFFFFFFF)));
+    [[nodiscard]] Ref<BorderDef> _loadBorder(const pugi::xml_node& node);
+    [[nodiscard]] Ref<FontDef> _loadFontDef(const pugi::xml_node& node);
+    [[nodiscard]] static std::optional<std::string> _loadFontFace(const pugi::xml_node& node);
+    // VzUI9SliceSprite's TILE_ constants.
+    [[nodiscard]] static int32_t _loadTileRule(const pugi::xml_node& node);
+    [[nodiscard]] Ref<ButtonLabelStyle> getLabelStyleFromData(const pugi::xml_node& node);
+    [[nodiscard]] Ref<ButtonLabelStyle> getLabelStyleFromDefinition(const std::string& id,
+                                                                    bool recursive = true);
+
+    // A tooltip node after the "default:tooltip" definition and its "use_def" are merged in.
+    [[nodiscard]] Ref<TooltipData> _loadTooltipData(const pugi::xml_node& node);
+    void _loadTooltipText(const pugi::xml_node& node, const std::string& attribute, TooltipData& data);
+    void _loadTooltipStyle(const pugi::xml_node& node, TooltipData& data);
 
 protected:
     // Filled by the loaders and addAsset; replaced by fresh ones at every load.
