@@ -303,11 +303,31 @@ public:
     [[nodiscard]] Ref<ButtonLabelStyle> getLabelStyleFromData(const pugi::xml_node& node);
     [[nodiscard]] Ref<ButtonLabelStyle> getLabelStyleFromDefinition(const std::string& id,
                                                                     bool recursive = true);
+    // Styles the label of a button, a sprite button (its text label, or the first text of a
+    // group label) or a check box (its button, always left-aligned) from the node's "text"
+    // child: face, size, colour, border, width, alignment, and the per-look label colours and
+    // visibility of its "color" children. A look's colour left at 0 takes the one before it
+    // (over from up, down from over, each toggled look from its plain one); a colour never set
+    // stays unset. Null when the node has no "text" child or the button no text label; the
+    // colours are written either way.
+    Ref<VzUIText> formatButtonText(const pugi::xml_node& node, const Ref<VzSprite>& button);
 
     // A tooltip node after the "default:tooltip" definition and its "use_def" are merged in.
     [[nodiscard]] Ref<TooltipData> _loadTooltipData(const pugi::xml_node& node);
     void _loadTooltipText(const pugi::xml_node& node, const std::string& attribute, TooltipData& data);
     void _loadTooltipStyle(const pugi::xml_node& node, TooltipData& data);
+
+    // --- Widget loaders, reached from _loadThing; each builds one widget from a prepared element.
+    [[nodiscard]] Ref<VzSprite> _loadButton(const pugi::xml_node& node, bool setCallback = true,
+                                            bool isToggle = false, const std::string& eventName = "");
+    [[nodiscard]] Ref<VzSprite> _loadCheckBox(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadRadioGroup(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadInputText(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadText(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadSprite(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _load9SliceSprite(const pugi::xml_node& node, const std::string& loadCode = "");
+    Ref<VzSprite> _loadThing(const std::string& type, const pugi::xml_node& data);
+    void _loadTooltip(const Ref<VzSprite>& widget, const pugi::xml_node& node);
 
 protected:
     // Filled by the loaders and addAsset; replaced by fresh ones at every load.
