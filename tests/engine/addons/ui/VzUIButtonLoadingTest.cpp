@@ -99,7 +99,7 @@ TEST_F(ButtonLoadingTest, AStackedImageIsCutIntoAsManyLooksAsItsFrameHeightAllow
     };
     const Case cases[] = {
         {R"(<button><graphic name="all" image="strip" src_h="20"/></button>)", 20},
-        {R"(<button><graphic name="all" image="strip" src_h="30"/></button>)", 20},
+        {R"(<button><graphic name="all" image="strip" src_h="30"/></button>)", 30},
         // A frame taller than the image leaves the image as the one look, not no looks at all.
         {R"(<button><graphic name="all" image="strip" src_h="100"/></button>)", 60},
         {R"(<button><graphic name="all" image="strip" src_h="-20"/></button>)", 60},
@@ -166,9 +166,9 @@ TEST_F(ButtonLoadingTest, ParamsColourAndResizeSettings) {
               "U.parseHex() unable to parse hex String purple-ish");
 }
 
-TEST_F(ButtonLoadingTest, TheLayoutDropsTheGeneratedSkinsAtCleanup) {
-    const Ref<VzUIButton> button = as<VzUIButton>(
-        ui->_loadButton(node(R"(<button width="33" height="17"><graphic image="skin" slice9="4,4,16,16"/></button>)")));
+TEST_F(ButtonLoadingTest, TheLayoutDropsTheFramesCutFromAStackedSkinAtCleanup) {
+    const Ref<VzUIButton> button = as<VzUIButton>(ui->_loadButton(
+        node(R"(<button width="33" height="17"><graphic name="all" image="strip" src_h="20" slice9="4,4,36,16"/></button>)")));
     ASSERT_TRUE(button->_assetsToCleanup);
     ASSERT_FALSE(button->_assetsToCleanup->empty());
     const std::vector<std::string> keys = *button->_assetsToCleanup;

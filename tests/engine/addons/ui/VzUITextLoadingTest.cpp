@@ -33,7 +33,15 @@ TEST_F(TextLoadingTest, ABareTextIsAnEmptyWhiteLabelHundredWideInSizeEight) {
     EXPECT_EQ(text->get_size(), 8);
     EXPECT_EQ(rgb(text->textField->get_defaultTextFormat()->color.value_or(0)) & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_FALSE(text->get_params());
-    EXPECT_FALSE(text->textField->get_defaultTextFormat()->align) << "no alignment is none";
+}
+
+TEST_F(TextLoadingTest, AnEmptyAlignmentIsNoneLikeAMissingOne) {
+    const Ref<VzUIText> absent = as<VzUIText>(ui->_loadText(node(R"(<text text="a"/>)")));
+    const Ref<VzUIText> empty = as<VzUIText>(ui->_loadText(node(R"(<text text="a" align=""/>)")));
+    const Ref<VzUIText> right = as<VzUIText>(ui->_loadText(node(R"(<text text="a" align="right"/>)")));
+    EXPECT_EQ(empty->textField->get_defaultTextFormat()->align, absent->textField->get_defaultTextFormat()->align);
+    EXPECT_EQ(empty->get_alignment(), absent->get_alignment());
+    EXPECT_EQ(right->get_alignment().value, "right");
 }
 
 TEST_F(TextLoadingTest, SizeIsRoundedDownUnlessTheElementSaysOtherwise) {
