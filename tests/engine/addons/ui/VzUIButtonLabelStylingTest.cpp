@@ -12,7 +12,7 @@
 #include <string>
 
 namespace vztest {
-namespace {
+namespace label_styling {
 
 using vudizi::make;
 using vudizi::Ref;
@@ -116,5 +116,5 @@ TEST_F(LabelStylingTest, ATextOfAGroupLabelIsStyled) {
     EXPECT_EQ(text->get_size(), 14);
 }
 
-} // namespace
+} // namespace label_styling
 } // namespace vztest

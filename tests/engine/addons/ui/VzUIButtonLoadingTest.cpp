@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace vztest {
-namespace {
+namespace button_loading {
 
 using vudizi::Ref;
 using vudizi::addons::ui::VzUIButton;
@@ -177,5 +177,5 @@ TEST_F(ButtonLoadingTest, TheLayoutDropsTheFramesCutFromAStackedSkinAtCleanup) {
     for (const std::string& key : keys) EXPECT_FALSE(cache().checkCache(key)) << key;
 }
 
-} // namespace
+} // namespace button_loading
 } // namespace vztest

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace vztest {
-namespace {
+namespace choice_loading {
 
 using vudizi::Ref;
 using vudizi::addons::ui::VzUICheckBox;
@@ -88,8 +88,12 @@ TEST_F(ChoiceLoadingTest, AGivenWidthOrHeightFixesTheGroupsSize) {
         const Ref<VzUIRadioGroup> group = as<VzUIRadioGroup>(ui->_loadRadioGroup(node(c.element)));
         ASSERT_TRUE(group);
         EXPECT_EQ(group->fixedSize, c.fixed);
-        if (c.width >= 0) EXPECT_EQ(group->get_width(), c.width);
-        if (c.height >= 0) EXPECT_EQ(group->get_height(), c.height);
+        if (c.width >= 0) {
+            EXPECT_EQ(group->get_width(), c.width);
+        }
+        if (c.height >= 0) {
+            EXPECT_EQ(group->get_height(), c.height);
+        }
     }
 }
 
@@ -116,5 +120,5 @@ TEST_F(ChoiceLoadingTest, ATextChildStylesEveryRadioAndTheActiveStyle) {
     EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(*group->get_activeStyle()->checkColor)), 0xFFFFFFu);
 }
 
-} // namespace
+} // namespace choice_loading
 } // namespace vztest

@@ -13,7 +13,7 @@
 #include <string>
 
 namespace vztest {
-namespace {
+namespace text_loading {
 
 using vudizi::Ref;
 using vudizi::addons::ui::VzInputText;
@@ -211,5 +211,5 @@ TEST_F(RefusedFieldTest, ARefusedFieldIsReleasedSoNoKeyReachesItAfterTheFailedLo
     SUCCEED();
 }
 
-} // namespace
+} // namespace text_loading
 } // namespace vztest

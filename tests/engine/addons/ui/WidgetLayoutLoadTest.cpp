@@ -14,7 +14,7 @@
 #include <typeinfo>
 
 namespace vztest {
-namespace {
+namespace widget_layout_load {
 
 using vudizi::Ref;
 using vudizi::VzSprite;
@@ -69,8 +69,12 @@ TEST_F(WidgetLayoutLoadTest, EveryElementBuildsItsWidgetUnderItsId) {
         ASSERT_TRUE(widget);
         const VzSprite& built = *widget;
         EXPECT_EQ(typeid(built), c.type);
-        if (c.width >= 0) EXPECT_EQ(widget->get_width(), c.width);
-        if (c.height >= 0) EXPECT_EQ(widget->get_height(), c.height);
+        if (c.width >= 0) {
+            EXPECT_EQ(widget->get_width(), c.width);
+        }
+        if (c.height >= 0) {
+            EXPECT_EQ(widget->get_height(), c.height);
+        }
     }
 
     const Ref<VzSprite> ok = ui->getAsset("ok");
@@ -103,5 +107,5 @@ TEST_F(WidgetLayoutLoadTest, ARefusedElementEndsTheLoadWithItsMessage) {
               "VzUI._loadText(): <text> with input has been deprecated. Use <input_text> instead.");
 }
 
-} // namespace
+} // namespace widget_layout_load
 } // namespace vztest
