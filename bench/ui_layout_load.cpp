@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -62,6 +62,13 @@ XmlAccess parse(const std::string& text) {
     return {document, document->document_element()};
 }
 
+// The time this thread ran, which other programs sharing the machine do not stretch.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct Load {
     double seconds = 0;
     long long allocations = 0;
@@ -73,9 +80,9 @@ Load loadOnce(Owner& owner, const std::string& text, int n) {
     const XmlAccess data = parse(text);
     Load result;
     Ref<VzUI> ui;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     result.allocations = vzbench::measureAllocations([&] { ui = make<VzUI>(data, &owner); });
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds = threadSeconds() - start;
     const Ref<vudizi::VzSprite> last = ui->getAsset("w" + std::to_string(n - 1));
     result.placed = last && last->x > 0 && ui->get_currMode() == "compact" && !ui->getAsset("w1")->visible;
     ui->destroy();
