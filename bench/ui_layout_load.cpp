@@ -170,9 +170,9 @@ Load loadWidgetsOnce(Owner& owner, const std::string& text, int n) {
     const XmlAccess data = parse(text);
     Load result;
     Ref<VzUI> ui;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     result.allocations = vzbench::measureAllocations([&] { ui = make<VzUI>(data, &owner); });
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds = threadSeconds() - start;
     result.placed = static_cast<int>(ui->getAssetKeys().size()) == n &&
                     ui->getAsset("k" + std::to_string(n - 1))->x > 0;
     ui->destroy();
