@@ -38,16 +38,17 @@ TEST_F(LabelStylingTest, LookColoursFillFromTheLookBeforeOnlyWhileTheyHoldZero) 
         const char *up, *over, *down, *upToggle, *overToggle, *downToggle;
     };
     const Case cases[] = {
-        {R"(<b><text size="12" color="0xFF112233"/></b>)", "112233", "112233", "112233", "none", "none", "none"},
-        {R"(<b><text color="0xFF112233"><color name="hover" value="0xFF445566"/></text></b>)", "112233", "445566",
-         "445566", "none", "none", "none"},
-        {R"(<b><text color="0xFF112233"><color name="pushed" value="0xFF000001"/></text></b>)", "112233", "112233",
-         "000001", "none", "none", "none"},
+        {R"(<b><text size="12" color="0xFF112233"/></b>)", "112233", "112233", "112233", "none", "none",
+         "none"},
+        {R"(<b><text color="0xFF112233"><color name="hover" value="0xFF445566"/></text></b>)", "112233",
+         "445566", "445566", "none", "none", "none"},
+        {R"(<b><text color="0xFF112233"><color name="pushed" value="0xFF000001"/></text></b>)", "112233",
+         "112233", "000001", "none", "none", "none"},
         {R"(<b><text color="0xFF112233"><color name="up" toggle="1" value="0x00000000"/>
               <color name="over" toggle="true" value="0xFF0000AA"/></text></b>)",
          "112233", "112233", "112233", "112233", "0000AA", "none"},
-        {R"(<b><text color="0xFF112233"><color name="glow" value="0xFF445566"/></text></b>)", "112233", "112233",
-         "112233", "none", "none", "none"},
+        {R"(<b><text color="0xFF112233"><color name="glow" value="0xFF445566"/></text></b>)", "112233",
+         "112233", "112233", "none", "none", "none"},
         {R"(<b><text color="0xFF112233"><color name="down" value="0xFF0000AA"/><color name="pressed" value="0xFF0000BB"/></text></b>)",
          "112233", "112233", "0000BB", "none", "none", "none"},
     };
@@ -68,7 +69,8 @@ TEST_F(LabelStylingTest, LookColoursFillFromTheLookBeforeOnlyWhileTheyHoldZero) 
 TEST_F(LabelStylingTest, TheLabelTakesSizeAlignmentWidthAndTheUpLook) {
     const Ref<VzUIButton> button = keep(make<VzUIButton>(0, 0, std::string("Go"), nullptr, true, false));
     const Ref<VzUIText> label = ui->formatButtonText(
-        node(R"(<b><text size="12.9" color="0xFF112233"><color name="up" visible="false" value="0xFF00FF00"/></text></b>)"),
+        node(
+            R"(<b><text size="12.9" color="0xFF112233"><color name="up" visible="false" value="0xFF00FF00"/></text></b>)"),
         button);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->get_size(), 12);
@@ -82,8 +84,8 @@ TEST_F(LabelStylingTest, TheLabelTakesSizeAlignmentWidthAndTheUpLook) {
 }
 
 TEST_F(LabelStylingTest, ACheckBoxStylesItsButtonAlwaysLeftAligned) {
-    const Ref<VzUICheckBox> box = keep(make<VzUICheckBox>(0, 0, VzUICheckBox::Graphic{}, VzUICheckBox::Graphic{},
-                                                          std::string("Mute")));
+    const Ref<VzUICheckBox> box =
+        keep(make<VzUICheckBox>(0, 0, VzUICheckBox::Graphic{}, VzUICheckBox::Graphic{}, std::string("Mute")));
     const Ref<VzUIText> label =
         ui->formatButtonText(node(R"(<b><text align="right" size="10" color="0xFF0000FF"/></b>)"), box);
     ASSERT_TRUE(label);

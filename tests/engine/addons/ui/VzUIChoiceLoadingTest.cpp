@@ -98,8 +98,8 @@ TEST_F(ChoiceLoadingTest, AGivenWidthOrHeightFixesTheGroupsSize) {
 }
 
 TEST_F(ChoiceLoadingTest, ATextChildStylesEveryRadioAndTheActiveStyle) {
-    const Ref<VzUIRadioGroup> plain =
-        as<VzUIRadioGroup>(ui->_loadRadioGroup(node(R"(<radio_group><radio name="a" label="A"/></radio_group>)")));
+    const Ref<VzUIRadioGroup> plain = as<VzUIRadioGroup>(
+        ui->_loadRadioGroup(node(R"(<radio_group><radio name="a" label="A"/></radio_group>)")));
     const Ref<vudizi::addons::ui::CheckStyle> defaultStyle = plain->get_activeStyle();
 
     const Ref<VzUIRadioGroup> group = as<VzUIRadioGroup>(ui->_loadRadioGroup(node(
@@ -115,7 +115,8 @@ TEST_F(ChoiceLoadingTest, ATextChildStylesEveryRadioAndTheActiveStyle) {
     ASSERT_TRUE(group->get_activeStyle());
     EXPECT_NE(group->get_activeStyle(), defaultStyle);
     ASSERT_TRUE(group->get_activeStyle()->color);
-    EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(*group->get_activeStyle()->color)) & 0xFFFFFFu, 0x102030u);
+    EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(*group->get_activeStyle()->color)) & 0xFFFFFFu,
+              0x102030u);
     ASSERT_TRUE(group->get_activeStyle()->checkColor);
     EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(*group->get_activeStyle()->checkColor)), 0xFFFFFFu);
 }

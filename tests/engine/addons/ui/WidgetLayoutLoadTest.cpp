@@ -57,11 +57,11 @@ TEST_F(WidgetLayoutLoadTest, EveryElementBuildsItsWidgetUnderItsId) {
         double width, height;
     };
     const Case cases[] = {
-        {"ok", typeid(VzUIButton), 80, 20},       {"wide", typeid(VzUIButton), 120, 32},
-        {"strip", typeid(VzUIButton), 80, 20},    {"toggle", typeid(VzUIButton), 20, 20},
-        {"name", typeid(VzUIInputText), -1, -1},  {"caps", typeid(VzUIInputText), -1, -1},
-        {"title", typeid(VzUIText), -1, -1},      {"ceil", typeid(VzUIText), -1, -1},
-        {"mute", typeid(VzUICheckBox), -1, -1},   {"level", typeid(VzUIRadioGroup), -1, -1},
+        {"ok", typeid(VzUIButton), 80, 20},      {"wide", typeid(VzUIButton), 120, 32},
+        {"strip", typeid(VzUIButton), 80, 20},   {"toggle", typeid(VzUIButton), 20, 20},
+        {"name", typeid(VzUIInputText), -1, -1}, {"caps", typeid(VzUIInputText), -1, -1},
+        {"title", typeid(VzUIText), -1, -1},     {"ceil", typeid(VzUIText), -1, -1},
+        {"mute", typeid(VzUICheckBox), -1, -1},  {"level", typeid(VzUIRadioGroup), -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
