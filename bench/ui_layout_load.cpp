@@ -153,13 +153,18 @@ std::string widgetLayoutText(int n) {
         const std::string id = "id='k" + std::to_string(i) + "' x='" + std::to_string(i % 10 * 90) + "' y='" +
                                std::to_string(i / 10 * 24) + "'";
         switch (i % 6) {
-        case 0: text += "<button " + id + " label='Play " + std::to_string(i) + "' width='84' text_x='2'/>"; break;
+        case 0:
+            text += "<button " + id + " label='Play " + std::to_string(i) + "' width='84' text_x='2'/>";
+            break;
         case 1: text += "<button_toggle " + id + " label='Mute'/>"; break;
         case 2: text += "<text " + id + " text='Volume' size='12.7' width='80'/>"; break;
         case 3: text += "<input_text " + id + " text='42' filter='only_numeric' width='60'/>"; break;
-        case 4: text += "<checkbox " + id + " label='Subtitles' checked='true'><text size='10'/></checkbox>"; break;
+        case 4:
+            text += "<checkbox " + id + " label='Subtitles' checked='true'><text size='10'/></checkbox>";
+            break;
         default:
-            text += "<radio_group " + id + "><text size='10'/><radio name='easy' label='Easy'/>"
+            text += "<radio_group " + id +
+                    "><text size='10'/><radio name='easy' label='Easy'/>"
                     "<radio name='hard' label='Hard'/></radio_group>";
         }
     }
@@ -173,8 +178,8 @@ Load loadWidgetsOnce(Owner& owner, const std::string& text, int n) {
     const double start = threadSeconds();
     result.allocations = vzbench::measureAllocations([&] { ui = make<VzUI>(data, &owner); });
     result.seconds = threadSeconds() - start;
-    result.placed = static_cast<int>(ui->getAssetKeys().size()) == n &&
-                    ui->getAsset("k" + std::to_string(n - 1))->x > 0;
+    result.placed = ui->getAsset("k" + std::to_string(n - 1))->x > 0;
+    for (int i = 0; i < n && result.placed; ++i) result.placed = ui->hasAsset("k" + std::to_string(i), false);
     ui->destroy();
     ui->cleanup();
     return result;
@@ -184,7 +189,8 @@ Load loadWidgetsOnce(Owner& owner, const std::string& text, int n) {
 struct WidgetFont {
     WidgetFont() {
         platform::Font::clearRegistry();
-        platform::Font::registerFont(platform::Font::fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        platform::Font::registerFont(
+            platform::Font::fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     }
     ~WidgetFont() { platform::Font::clearRegistry(); }
 };
@@ -219,6 +225,8 @@ void BM_UIWidgetLayoutLoadGrowsLinearly(benchmark::State& state) {
     const int counts[3] = {48, 96, 192};
     const std::string texts[3] = {widgetLayoutText(counts[0]), widgetLayoutText(counts[1]),
                                   widgetLayoutText(counts[2])};
+    // A first load of the largest layout fills the glyph and skin caches that every later one reads.
+    (void)loadWidgetsOnce(owner, texts[2], counts[2]);
     Load sums[3];
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
