@@ -216,8 +216,10 @@ void BM_UIWidgetLayoutLoad(benchmark::State& state) {
 BENCHMARK(BM_UIWidgetLayoutLoad)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // Loads of 48, 96 and 192 widgets (whole rounds of the six kinds): the line through the first
-// two must predict the third, the allocations within 2 % and the time within a noisy machine's
-// margin, which a cost growing with n² would break.
+// two must predict the third, the time within a noisy machine's margin and the allocations within
+// 5 %. The allocations of one load depend by up to 4 % on the loads before it (the skin, glyph and
+// point caches they leave behind; the same part at 12, 24, 48 and 96 widgets a step), which a
+// cost growing with n² would exceed.
 void BM_UIWidgetLayoutLoadGrowsLinearly(benchmark::State& state) {
     setUpGame();
     const WidgetFont font;
@@ -242,7 +244,7 @@ void BM_UIWidgetLayoutLoadGrowsLinearly(benchmark::State& state) {
     const double seconds192 = predicted(sums[0].seconds, sums[1].seconds);
     state.counters["allocs_192_vs_line"] = static_cast<double>(sums[2].allocations) / allocations192;
     state.counters["time_192_vs_line"] = sums[2].seconds / seconds192;
-    if (std::abs(static_cast<double>(sums[2].allocations) / allocations192 - 1) > 0.02)
+    if (std::abs(static_cast<double>(sums[2].allocations) / allocations192 - 1) > 0.05)
         state.SkipWithError("the allocations of a widget load do not grow linearly with its widgets");
     if (sums[2].seconds > seconds192 * 2)
         state.SkipWithError("the time of a widget load grows faster than its widgets");
