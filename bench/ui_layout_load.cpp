@@ -5,6 +5,7 @@
 #include "engine/addons/ui/interfaces/IEventGetter.h"
 #include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/core/VzG.h"
+#include "platform/display/Font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,6 +143,113 @@ void BM_UILayoutLoadGrowsLinearly(benchmark::State& state) {
         state.SkipWithError("the time of a load grows faster than its widgets");
 }
 BENCHMARK(BM_UILayoutLoadGrowsLinearly)->Unit(benchmark::kMillisecond);
+
+// A settings screen of n widgets of the kinds players click and type into, in turn: buttons,
+// toggle buttons, texts, input texts, check boxes and two-choice radio groups, each with a label,
+// the check boxes and radio groups with a styled one.
+std::string widgetLayoutText(int n) {
+    std::string text = "<data>";
+    for (int i = 0; i < n; ++i) {
+        const std::string id = "id='k" + std::to_string(i) + "' x='" + std::to_string(i % 10 * 90) + "' y='" +
+                               std::to_string(i / 10 * 24) + "'";
+        switch (i % 6) {
+        case 0:
+            text += "<button " + id + " label='Play " + std::to_string(i) + "' width='84' text_x='2'/>";
+            break;
+        case 1: text += "<button_toggle " + id + " label='Mute'/>"; break;
+        case 2: text += "<text " + id + " text='Volume' size='12.7' width='80'/>"; break;
+        case 3: text += "<input_text " + id + " text='42' filter='only_numeric' width='60'/>"; break;
+        case 4:
+            text += "<checkbox " + id + " label='Subtitles' checked='true'><text size='10'/></checkbox>";
+            break;
+        default:
+            text += "<radio_group " + id +
+                    "><text size='10'/><radio name='easy' label='Easy'/>"
+                    "<radio name='hard' label='Hard'/></radio_group>";
+        }
+    }
+    return text + "</data>";
+}
+
+Load loadWidgetsOnce(Owner& owner, const std::string& text, int n) {
+    const XmlAccess data = parse(text);
+    Load result;
+    Ref<VzUI> ui;
+    const double start = threadSeconds();
+    result.allocations = vzbench::measureAllocations([&] { ui = make<VzUI>(data, &owner); });
+    result.seconds = threadSeconds() - start;
+    result.placed = ui->getAsset("k" + std::to_string(n - 1))->x > 0;
+    for (int i = 0; i < n && result.placed; ++i) result.placed = ui->hasAsset("k" + std::to_string(i), false);
+    ui->destroy();
+    ui->cleanup();
+    return result;
+}
+
+// The widgets measure and draw their labels: the fixed font every machine has.
+struct WidgetFont {
+    WidgetFont() {
+        platform::Font::clearRegistry();
+        platform::Font::registerFont(
+            platform::Font::fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    }
+    ~WidgetFont() { platform::Font::clearRegistry(); }
+};
+
+void BM_UIWidgetLayoutLoad(benchmark::State& state) {
+    setUpGame();
+    const WidgetFont font;
+    Owner owner;
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = widgetLayoutText(n);
+    long long allocations = 0;
+    for (auto _ : state) {
+        const Load load = loadWidgetsOnce(owner, text, n);
+        allocations += load.allocations;
+        if (!load.placed) state.SkipWithError("the widgets were not all built and placed");
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["widgets"] = n;
+    state.counters["allocs_per_widget"] = static_cast<double>(allocations) / iterations / n;
+    state.counters["us_per_widget"] = benchmark::Counter(
+        static_cast<double>(n) * iterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UIWidgetLayoutLoad)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Loads of 48, 96 and 192 widgets (whole rounds of the six kinds): the line through the first
+// two must predict the third, the time within a noisy machine's margin and the allocations within
+// 5 %. The allocations of one load depend by up to 4 % on the loads before it (the skin, glyph and
+// point caches they leave behind; the same part at 12, 24, 48 and 96 widgets a step), which a
+// cost growing with n² would exceed.
+void BM_UIWidgetLayoutLoadGrowsLinearly(benchmark::State& state) {
+    setUpGame();
+    const WidgetFont font;
+    Owner owner;
+    const int counts[3] = {48, 96, 192};
+    const std::string texts[3] = {widgetLayoutText(counts[0]), widgetLayoutText(counts[1]),
+                                  widgetLayoutText(counts[2])};
+    // A first load of the largest layout fills the glyph and skin caches that every later one reads.
+    (void)loadWidgetsOnce(owner, texts[2], counts[2]);
+    Load sums[3];
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            const Load load = loadWidgetsOnce(owner, texts[i], counts[i]);
+            if (!load.placed) state.SkipWithError("the widgets were not all built and placed");
+            sums[i].seconds += load.seconds;
+            sums[i].allocations += load.allocations;
+        }
+    }
+    const auto predicted = [](double a48, double a96) { return a96 + (a96 - a48) * 2; };
+    const double allocations192 =
+        predicted(static_cast<double>(sums[0].allocations), static_cast<double>(sums[1].allocations));
+    const double seconds192 = predicted(sums[0].seconds, sums[1].seconds);
+    state.counters["allocs_192_vs_line"] = static_cast<double>(sums[2].allocations) / allocations192;
+    state.counters["time_192_vs_line"] = sums[2].seconds / seconds192;
+    if (std::abs(static_cast<double>(sums[2].allocations) / allocations192 - 1) > 0.05)
+        state.SkipWithError("the allocations of a widget load do not grow linearly with its widgets");
+    if (sums[2].seconds > seconds192 * 2)
+        state.SkipWithError("the time of a widget load grows faster than its widgets");
+}
+BENCHMARK(BM_UIWidgetLayoutLoadGrowsLinearly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
