@@ -13,8 +13,10 @@
 #include "source/Note.h"
 #include "source/Song.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,20 @@ public:
     static int32_t lastSection;
     static void staticInit();
 
+    // A shift of the chart's notes never makes the chart longer than this many sections (nor
+    // than it already is): a note of a stranger's chart far out in time would otherwise ask for
+    // one section per four beats up to it.
+    static constexpr std::size_t MAX_SHIFTED_SECTIONS = 65536;
+
+    // Where the selected note entry stands: its section and its place in the section's list.
+    // Held by place, since an entry list moves its entries when it grows; the operations that
+    // remove or move entries move the place along.
+    struct NoteSelection {
+        std::size_t section = 0;
+        std::size_t entry = 0;
+        bool operator==(const NoteSelection&) const = default;
+    };
+
     // The save dialog under way, or null.
     vudizi::Ref<platform::FileReference> _file;
     bool playClaps = false;
@@ -47,6 +63,8 @@ public:
     vudizi::Ref<vudizi::group::VzTypedGroup<vudizi::VzSprite>> curRenderedSustains;
     vudizi::Ref<vudizi::VzSprite> gridBG;
     vudizi::Ref<Song> _song;
+    // None, or the selected entry (see selectedEntry).
+    std::optional<NoteSelection> curSelectedNote;
     double tempBpm = 0;
     vudizi::Ref<vudizi::VzSprite> gridBlackLine;
     vudizi::Ref<vudizi::system::VzSound> vocals;
@@ -79,12 +97,69 @@ public:
     void loadAutosave();
     void loadJson(std::string_view song);
 
+    // Stops the music and loads the song's instrumental (volume 0.6, looping) and voice track
+    // (silent when the song has none), both paused at their start; at the instrumental's end
+    // both go back to 0 on section 0. The voice track loaded before is stopped and let go.
+    void loadSong(std::string_view song);
+
+    // The grid: eight lanes of GRID_SIZE pixels by one row per step of the shown section, whose
+    // height always stands for 16 steps of time, whatever the section's length.
+    // A time from the shown section's start to a height on the grid, and back; not clamped.
+    [[nodiscard]] double getYfromStrum(double strumTime) const;
+    [[nodiscard]] double getStrumTime(double y) const;
+    // When the shown section starts, in ms: four beats a section, each at the tempo in force.
+    [[nodiscard]] double sectionStartTime() const;
+    // curStep (and curBeat) from the instrumental's time and the tempo map; returns curStep.
+    int32_t recalculateSteps();
+    // Builds the grid, its divider, note sprites and sustain bars of the shown section anew,
+    // and sets the song clock to the section's tempo.
+    void updateGrid();
+
+    // Section and note operations on the chart, in place.
+    // A note at the cursor cell, or the given note's time, lane and sustain again; selected,
+    // and the chart autosaved.
+    void addNote(const vudizi::Ref<Note>& note = nullptr);
+    // Removes (selects the last of) the shown section's entries at the note's time and lane.
+    void deleteNote(const vudizi::Ref<Note>& note);
+    void selectNote(const vudizi::Ref<Note>& note);
+    // Lengthens (shortens, not below 0) the selected entry's sustain, when it has one.
+    void changeNoteSustain(double value);
+    void clearSection();
+    // The notes of the section count sections back, moved count sections on, added to the
+    // shown section (to section count when the shown one lies nearer the start).
+    void copySection(int32_t count = 1);
+    void addSection(int32_t lengthInSteps = 16);
+    [[nodiscard]] vudizi::Ref<Section> newSection(int32_t lengthInSteps = 16, bool mustHitSection = false,
+                                                  bool altAnim = true) const;
+    // Shows the section at index when there is one; with moveMusic, both tracks pause at its start.
+    void changeSection(int32_t index = 0, bool moveMusic = true);
+    // Both tracks paused at the shown section's start, or at the song's start on section 0.
+    void resetSection(bool toSongStart = false);
+    // Moves every note of the chart by that much, into fresh 16-step sections at the chart's
+    // tempo; the section flags move along by whole sections.
+    void shiftNotes(int32_t sections = 0, int32_t steps = 0, int32_t ms = 0);
+
+    // The Section and Note tabs shown from the chart: the tabs' own Part fills these in.
+    void updateSectionUI();
+    void updateNoteUI();
+
+    // The shown section, or null when the chart has none at curSection.
+    [[nodiscard]] Section* currentSection() const;
+    // The selected entry, or null when nothing is selected or its place holds no entry.
+    [[nodiscard]] NoteEntry* selectedEntry() const;
+
     // Where charts go when the desktop has no save dialog: "charts" beside the save slot.
     [[nodiscard]] static std::filesystem::path fallbackChartFolder();
 
 private:
     void endSave();
     void reenter();
+    // The shown section's rows: its length, at least one.
+    [[nodiscard]] int32_t gridRows() const;
+    // The cursor cell's entry: its time in the song and its lane.
+    [[nodiscard]] NoteEntry cursorEntry() const;
+    // Removes the shown section's entries that match, keeping the selection on its entry.
+    void removeMatching(const Note& note);
 };
 
 } // namespace game

@@ -32,6 +32,9 @@ public:
     bool isSustainNote = false;
     double noteScore = 1;
     std::string rating = "shit";
+    // The chart lane (0 to 7) of the entry the chart editor drew this note from; -1 for notes
+    // not drawn from an entry. The direction alone cannot tell the two halves of the grid apart.
+    int32_t chartLane = -1;
 
     Note();
     ~Note() override;

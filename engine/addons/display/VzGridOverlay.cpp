@@ -1,8 +1,15 @@
 #include "engine/addons/display/VzGridOverlay.h"
 
+#include "engine/addons/display/VzTiledSprite.h"
 #include "engine/core/VzG.h"
+#include "engine/graphics/VzGraphic.h"
 #include "engine/sprites/VzSprite.h"
+#include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "platform/display/BitmapData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace vudizi::addons::display {
 
@@ -31,6 +38,28 @@ Ref<VzSprite> VzGridOverlay::create(int32_t cellWidth, int32_t cellHeight, int32
     sprite->set_pixels(grid);
     sprite->dirty = true;
     return sprite;
+}
+
+Ref<VzTiledSprite> VzGridOverlay::createTiled(int32_t cellWidth, int32_t cellHeight, int32_t width,
+                                              int64_t height, bool alternate, util::VzColor color1,
+                                              util::VzColor color2) {
+    if (width == -1) width = VzG::width;
+    if (height == -1) height = VzG::height;
+    if (cellWidth <= 0 || cellHeight <= 0 || width < cellWidth || height < cellHeight) return nullptr;
+    // Rows repeat every second one, also when a row holds an odd count of cells.
+    const int64_t rows = alternate ? 2 : 1;
+    const auto tileHeight = static_cast<int32_t>(std::min<int64_t>(height, rows * cellHeight));
+    char key[96];
+    std::snprintf(key, sizeof key, "VzGridOverlay:%dx%d:%dx%d:%d:%08x:%08x", cellWidth, cellHeight, width,
+                  tileHeight, alternate ? 1 : 0, static_cast<uint32_t>(static_cast<int32_t>(color1)),
+                  static_cast<uint32_t>(static_cast<int32_t>(color2)));
+    Ref<graphics::VzGraphic> tile = VzG::bitmap ? VzG::bitmap->get(std::string(key)) : nullptr;
+    if (!tile)
+        tile = graphics::VzGraphic::fromBitmapData(
+            createGrid(cellWidth, cellHeight, width, tileHeight, alternate, color1, color2), false,
+            std::string(key));
+    if (!tile) return nullptr;
+    return make<VzTiledSprite>(0, 0, tile, height);
 }
 
 Ref<VzSprite> VzGridOverlay::overlay(const Ref<VzSprite>& sprite, int32_t cellWidth, int32_t cellHeight,
