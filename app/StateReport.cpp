@@ -7,6 +7,7 @@
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "platform/display/Stage.h"
 #include "source/Conductor.h"
+#include "source/ChartingState.h"
 #include "source/FreeplayState.h"
 #include "source/GameplayCustomizeState.h"
 #include "source/KeyBindMenu.h"
@@ -116,6 +117,16 @@ int StateReport::describe(char* out, std::size_t size) const {
                            play->inCutscene ? 1 : 0, play->songScore, game::PlayState::misses, game::PlayState::shits,
                            play->accuracy,
                            play->health, song.c_str());
+    } else if (const auto* editor = dynamic_cast<const game::ChartingState*>(state)) {
+        // The shown section's note count, and the chart's in all, tell an added note apart.
+        std::size_t shown = 0, all = 0;
+        const std::size_t sections = editor->_song ? editor->_song->notes.size() : 0;
+        if (const game::Section* section = editor->currentSection()) shown = section->sectionNotes.size();
+        for (std::size_t i = 0; i < sections; ++i)
+            if (const auto& section = editor->_song->notes[i]) all += section->sectionNotes.size();
+        n += std::snprintf(out + n, rest(), " section=%d sections=%zu shown=%zu notes=%zu song=\"%s\"",
+                           editor->curSection, sections, shown, all,
+                           editor->_song ? editor->_song->song.value_or("").c_str() : "");
     } else if (const auto* options = dynamic_cast<const game::OptionsMenu*>(state)) {
         // Inside a category the selected option's row text, which a toggle changes.
         const std::string* row = nullptr;

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -194,6 +195,8 @@ private:
     [[nodiscard]] int32_t gridRows() const;
     // The cursor cell's entry: its time in the song and its lane.
     [[nodiscard]] NoteEntry cursorEntry() const;
+    // The shown note sprites that pass the test, taken before any of them is acted on.
+    [[nodiscard]] std::vector<vudizi::Ref<Note>> overlapping(const std::function<bool(Note&)>& test) const;
     // Removes the shown section's entries that match, keeping the selection on its entry.
     void removeMatching(const Note& note);
 };

@@ -482,6 +482,13 @@ void ChartingState::updateNoteUI() {
 
 // The frame loop
 
+std::vector<Ref<Note>> ChartingState::overlapping(const std::function<bool(Note&)>& test) const {
+    std::vector<Ref<Note>> found;
+    for (const Ref<Note>& note : curRenderedNotes->members)
+        if (note && note->exists && test(*note)) found.push_back(note);
+    return found;
+}
+
 void ChartingState::update(double elapsed) {
     updateHeads();
 
@@ -502,9 +509,9 @@ void ChartingState::update(double elapsed) {
     bool pressed[8];
     for (int i = 0; i < 8; ++i) pressed[i] = justPressed(numberKeys[i]);
     bool deleted = false;
-    // A deletion rebuilds the group: walk the notes as they were.
-    for (const Ref<Note>& note : std::vector<Ref<Note>>(curRenderedNotes->members)) {
-        if (!note || !strumLine->overlaps(note.get())) continue;
+    // A deletion rebuilds the group and destroys its sprites: the notes under the line are
+    // found first, then deleted.
+    for (const Ref<Note>& note : overlapping([this](Note& note) { return strumLine->overlaps(&note); })) {
         const double lane = std::floor(std::abs(static_cast<double>(note->noteData)));
         if (lane < 8 && pressed[static_cast<int>(lane)]) {
             deleteNote(note);
@@ -512,9 +519,15 @@ void ChartingState::update(double elapsed) {
             vudizi::trace("deelte note");
         }
     }
-    if (!deleted)
+    if (!deleted) {
         for (int32_t p = 0; p < 8; ++p)
-            if (pressed[p]) addNote(make<Note>(Conductor::songPosition, p));
+            if (pressed[p]) {
+                // A note sprite only carries the entry; it would hold itself as its previous note.
+                const Ref<Note> note = make<Note>(Conductor::songPosition, p);
+                addNote(note);
+                note->destroy();
+            }
+    }
 
     if (const Section* section = currentSection()) {
         const double span = Conductor::stepCrochet * section->lengthInSteps;
@@ -554,8 +567,7 @@ void ChartingState::update(double elapsed) {
         };
         if (mouse.get_justPressed()) {
             if (mouse.overlaps(curRenderedNotes.get())) {
-                for (const Ref<Note>& note : std::vector<Ref<Note>>(curRenderedNotes->members)) {
-                    if (!note || !mouse.overlaps(note.get())) continue;
+                for (const Ref<Note>& note : overlapping([&mouse](Note& note) { return mouse.overlaps(&note); })) {
                     if (control)
                         selectNote(note);
                     else
