@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, not anonymous: a unity batch puts this file beside other tests' chart helpers.
+namespace charting_grid_test {
 
 using game::ChartingState;
 using game::Conductor;
@@ -620,4 +621,4 @@ TEST_F(ChartingStateGridTest, ReloadingTheAudioLeavesOneVoiceTrack) {
     EXPECT_EQ(voices(), before + 1);
 }
 
-} // namespace
+} // namespace charting_grid_test

@@ -17,7 +17,8 @@ using namespace vudizi;
 using vudizi::addons::display::VzGridOverlay;
 using vudizi::addons::display::VzTiledSprite;
 
-namespace {
+// Named, not anonymous: a unity batch puts this file beside the grid overlay's own tests.
+namespace tiled_sprite_test {
 
 constexpr uint32_t kLight = 0xffe7e6e6u, kGrey = 0xffd9d5d5u;
 
@@ -37,8 +38,6 @@ int quadsDrawn(const VzCamera& cam) {
             quads += static_cast<int>(tiles->rects.size() / 4);
     return quads;
 }
-
-} // namespace
 
 TEST_F(TiledGridTest, ReportsTheFullSizeFromOneCachedTile) {
     const std::size_t cached = VzG::bitmap->_cache.size();
@@ -135,3 +134,5 @@ TEST_F(TiledGridTest, TurnedAndScaledItStaysOneArea) {
     EXPECT_LE(quadsDrawn(*cam), 6) << "only the copies in view, turned too";
     grid->destroy();
 }
+
+} // namespace tiled_sprite_test
