@@ -55,11 +55,11 @@ using vudizi::text::VzText;
 
 namespace {
 
-VzSound* music() { return VzG::sound ? VzG::sound->music.get() : nullptr; }
+VzSound* editorMusic() { return VzG::sound ? VzG::sound->music.get() : nullptr; }
 
-bool keyIs(int32_t code, VzInputState state) { return VzG::keys && VzG::keys->checkStatus(code, state); }
-bool justPressed(int32_t code) { return keyIs(code, VzInputState::JUST_PRESSED); }
-bool held(int32_t code) { return keyIs(code, VzInputState::PRESSED); }
+bool editorKey(int32_t code, VzInputState state) { return VzG::keys && VzG::keys->checkStatus(code, state); }
+bool editorKeyJust(int32_t code) { return editorKey(code, VzInputState::JUST_PRESSED); }
+bool editorKeyHeld(int32_t code) { return editorKey(code, VzInputState::PRESSED); }
 
 // An item id is the item's index in decimal; anything else stands for the first item.
 std::size_t indexOfId(const std::string& id) {
@@ -79,7 +79,7 @@ template <class T> Ref<T> senderAs(const Dynamic& sender) {
     return Ref<T>(sender.getObjectAs<T>());
 }
 
-Ref<VzText> label(double x, double y, const std::string& text, double width = 0) {
+Ref<VzText> tabLabel(double x, double y, const std::string& text, double width = 0) {
     return make<VzText>(x, y, width, text);
 }
 
@@ -218,7 +218,7 @@ void ChartingState::addSongUI() {
     const auto mute = make<VzUICheckBox>(10, 200, nullptr, nullptr, "Mute Instrumental (in editor)", 100);
     mute->set_checked(false);
     mute->callback = VzUICheckBox::Callback::lambda([box = mute.get()] {
-        if (VzSound* instrumental = music()) instrumental->set_volume(box->checked ? 0 : 1);
+        if (VzSound* instrumental = editorMusic()) instrumental->set_volume(box->checked ? 0 : 1);
     });
 
     const auto save = make<VzUIButton>(110, 8, "Save", VzUIButton::Callback(this, &ChartingState::saveLevel));
@@ -246,7 +246,7 @@ void ChartingState::addSongUI() {
     stepperVocalVol->name = "song_vocalvol";
 
     const auto stepperSongVol = make<VzUINumericStepper>(10, 110, 0.1, 1, 0.1, 10, 1);
-    stepperSongVol->set_value(music() ? music()->get_volume() : 1);
+    stepperSongVol->set_value(editorMusic() ? editorMusic()->get_volume() : 1);
     stepperSongVol->name = "song_instvol";
 
     const auto shiftSections = make<VzUINumericStepper>(10, 260, 1, 0, -1000, 1000, 0);
@@ -277,18 +277,18 @@ void ChartingState::addSongUI() {
     songTab->add(reloadSongJson);
     songTab->add(loadAutosaveBtn);
     songTab->add(stepperBPM);
-    songTab->add(label(74, 65, "BPM"));
+    songTab->add(tabLabel(74, 65, "BPM"));
     songTab->add(stepperSpeed);
-    songTab->add(label(74, 80, "Scroll Speed"));
+    songTab->add(tabLabel(74, 80, "Scroll Speed"));
     songTab->add(stepperVocalVol);
-    songTab->add(label(74, 95, "Vocal Volume"));
+    songTab->add(tabLabel(74, 95, "Vocal Volume"));
     songTab->add(stepperSongVol);
-    songTab->add(label(74, 110, "Instrumental Volume"));
-    songTab->add(label(10, 245, "Shift Note FWD by (Section)"));
+    songTab->add(tabLabel(74, 110, "Instrumental Volume"));
+    songTab->add(tabLabel(10, 245, "Shift Note FWD by (Section)"));
     songTab->add(shiftSections);
-    songTab->add(label(10, 275, "Shift Note FWD by (Step)"));
+    songTab->add(tabLabel(10, 275, "Shift Note FWD by (Step)"));
     songTab->add(shiftSteps);
-    songTab->add(label(10, 305, "Shift Note FWD by (ms)"));
+    songTab->add(tabLabel(10, 305, "Shift Note FWD by (ms)"));
     songTab->add(shiftMs);
     songTab->add(shift);
     songTab->add(hitsounds);
@@ -311,15 +311,15 @@ void ChartingState::addSongUI() {
     const auto assetsTab = make<VzUI>(vudizi::addons::ui::XmlAccess{}, UI_box.get());
     assetsTab->name = "Assets";
     assetsTab->add(choice("noteStyleList", &Song::noteStyle, 10, 300));
-    assetsTab->add(label(10, 280, "Note Skin", 64));
+    assetsTab->add(tabLabel(10, 280, "Note Skin", 64));
     assetsTab->add(choice("gfVersionList", &Song::gfVersion, 10, 200));
-    assetsTab->add(label(10, 180, "Girlfriend", 64));
+    assetsTab->add(tabLabel(10, 180, "Girlfriend", 64));
     assetsTab->add(choice("stageList", &Song::stage, 140, 200));
-    assetsTab->add(label(140, 180, "Stage", 64));
+    assetsTab->add(tabLabel(140, 180, "Stage", 64));
     assetsTab->add(choice("characterList", &Song::player1, 10, 100));
     assetsTab->add(choice("characterList", &Song::player2, 140, 100));
-    assetsTab->add(label(10, 80, "Player 1", 64));
-    assetsTab->add(label(140, 80, "Player 2", 64));
+    assetsTab->add(tabLabel(10, 80, "Player 1", 64));
+    assetsTab->add(tabLabel(140, 80, "Player 2", 64));
 
     UI_box->scrollFactor->set(0, 0);
     UI_box->addGroup(songTab);
@@ -360,10 +360,10 @@ void ChartingState::addSectionUI() {
                                        VzUIButton::Callback(this, &ChartingState::swapSection));
 
     tab->add(stepperLength);
-    tab->add(label(74, 10, "Section Length (in steps)"));
+    tab->add(tabLabel(74, 10, "Section Length (in steps)"));
     tab->add(stepperSectionBPM);
     tab->add(stepperCopy);
-    tab->add(label(174, 132, "sections back"));
+    tab->add(tabLabel(174, 132, "sections back"));
     tab->add(check_mustHitSection);
     tab->add(check_altAnim);
     tab->add(check_changeBPM);
@@ -385,7 +385,7 @@ void ChartingState::addNoteUI() {
     const auto apply = make<VzUIButton>(10, 100, "Apply Data");
 
     tab_group_note->add(stepperSusLength);
-    tab_group_note->add(label(74, 10, "Note Sustain Length"));
+    tab_group_note->add(tabLabel(74, 10, "Note Sustain Length"));
     tab_group_note->add(apply);
     UI_box->addGroup(tab_group_note);
 }
@@ -460,7 +460,7 @@ void ChartingState::getEvent(const std::string& id, const Dynamic& sender, const
         if (vocals) vocals->set_volume(stepper->value);
     } else if (name == "song_instvol") {
         if (stepper->value <= 0.1) stepper->set_value(0.1);
-        if (VzSound* instrumental = music()) instrumental->set_volume(stepper->value);
+        if (VzSound* instrumental = editorMusic()) instrumental->set_volume(stepper->value);
     }
 }
 
@@ -498,16 +498,16 @@ void ChartingState::update(double elapsed) {
 
     curStep = recalculateSteps();
 
-    if (justPressed(VzKey::CONTROL)) doSnapShit = !doSnapShit;
+    if (editorKeyJust(VzKey::CONTROL)) doSnapShit = !doSnapShit;
 
-    VzSound* instrumental = music();
+    VzSound* instrumental = editorMusic();
     Conductor::songPosition = instrumental ? instrumental->get_time() : 0;
     if (typingShit) _song->song = typingShit->text;
 
     const int32_t numberKeys[8] = {VzKey::ONE,  VzKey::TWO, VzKey::THREE, VzKey::FOUR,
                                    VzKey::FIVE, VzKey::SIX, VzKey::SEVEN, VzKey::EIGHT};
     bool pressed[8];
-    for (int i = 0; i < 8; ++i) pressed[i] = justPressed(numberKeys[i]);
+    for (int i = 0; i < 8; ++i) pressed[i] = editorKeyJust(numberKeys[i]);
     bool deleted = false;
     // A deletion rebuilds the group and destroys its sprites: the notes under the line are
     // found first, then deleted.
@@ -555,8 +555,8 @@ void ChartingState::update(double elapsed) {
         changeSection(curSection + 1, false);
     }
 
-    const bool shift = held(VzKey::SHIFT);
-    const bool control = held(VzKey::CONTROL);
+    const bool shift = editorKeyHeld(VzKey::SHIFT);
+    const bool control = editorKeyHeld(VzKey::CONTROL);
     if (VzG::mouse) {
         auto& mouse = *VzG::mouse;
         const Section* section = currentSection();
@@ -584,7 +584,7 @@ void ChartingState::update(double elapsed) {
         }
     }
 
-    if (justPressed(VzKey::ENTER)) {
+    if (editorKeyJust(VzKey::ENTER)) {
         lastSection = curSection;
         PlayState::SONG = _song;
         if (instrumental) instrumental->stop();
@@ -592,10 +592,10 @@ void ChartingState::update(double elapsed) {
         VzG::switchState(LoadingState::getNextState(make<PlayState>(), false));
     }
 
-    if (justPressed(VzKey::E)) changeNoteSustain(Conductor::stepCrochet);
-    if (justPressed(VzKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
+    if (editorKeyJust(VzKey::E)) changeNoteSustain(Conductor::stepCrochet);
+    if (editorKeyJust(VzKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
 
-    if (justPressed(VzKey::TAB) && UI_box) {
+    if (editorKeyJust(VzKey::TAB) && UI_box) {
         if (shift) {
             const int32_t tab = UI_box->get_selected_tab() - 1;
             UI_box->set_selected_tab(tab < 0 ? 2 : tab);
@@ -606,7 +606,7 @@ void ChartingState::update(double elapsed) {
     }
 
     if (!typingShit || !typingShit->hasFocus) {
-        if (control && justPressed(VzKey::Z) && lastNote) {
+        if (control && editorKeyJust(VzKey::Z) && lastNote) {
             const auto& shown = curRenderedNotes->members;
             const bool member = std::find(shown.begin(), shown.end(), lastNote) != shown.end();
             vudizi::trace(member ? "delete note" : "add note");
@@ -619,12 +619,12 @@ void ChartingState::update(double elapsed) {
 
         if (!control) {
             const int32_t step = shift ? 4 : 1;
-            if (justPressed(VzKey::RIGHT) || justPressed(VzKey::D)) changeSection(curSection + step);
-            if (justPressed(VzKey::LEFT) || justPressed(VzKey::A)) changeSection(curSection - step);
+            if (editorKeyJust(VzKey::RIGHT) || editorKeyJust(VzKey::D)) changeSection(curSection + step);
+            if (editorKeyJust(VzKey::LEFT) || editorKeyJust(VzKey::A)) changeSection(curSection - step);
         }
 
-        instrumental = music();
-        if (justPressed(VzKey::SPACE) && instrumental) {
+        instrumental = editorMusic();
+        if (editorKeyJust(VzKey::SPACE) && instrumental) {
             if (instrumental->get_playing()) {
                 instrumental->pause();
                 if (vocals) vocals->pause();
@@ -635,7 +635,7 @@ void ChartingState::update(double elapsed) {
             }
         }
 
-        if (justPressed(VzKey::R)) resetSection(shift);
+        if (editorKeyJust(VzKey::R)) resetSection(shift);
 
         if (instrumental && (instrumental->get_time() < 0 || curStep < 0)) instrumental->set_time(0);
 
@@ -656,7 +656,7 @@ void ChartingState::update(double elapsed) {
             if (vocals) vocals->set_time(instrumental->get_time());
         }
 
-        const bool w = held(VzKey::W), s = held(VzKey::S);
+        const bool w = editorKeyHeld(VzKey::W), s = editorKeyHeld(VzKey::S);
         if (!shift) {
             if ((w || s) && instrumental) {
                 instrumental->pause();
@@ -667,7 +667,7 @@ void ChartingState::update(double elapsed) {
                 if (vocals) vocals->set_time(instrumental->get_time());
             }
         } else {
-            const bool wJust = justPressed(VzKey::W), sJust = justPressed(VzKey::S);
+            const bool wJust = editorKeyJust(VzKey::W), sJust = editorKeyJust(VzKey::S);
             if ((wJust || sJust) && instrumental) {
                 instrumental->pause();
                 if (vocals) vocals->pause();
@@ -680,7 +680,7 @@ void ChartingState::update(double elapsed) {
 
     _song->bpm = tempBpm;
 
-    instrumental = music();
+    instrumental = editorMusic();
     bpmTxt->set_text(vudizi::num::toText(VzMath::roundDecimal(Conductor::songPosition / 1000, 2)) + " / " +
                      vudizi::num::toText(VzMath::roundDecimal((instrumental ? instrumental->get_length() : 0) / 1000, 2)) +
                      "\nSection: " + vudizi::num::toText(curSection) + "\nCurStep: " + vudizi::num::toText(curStep));

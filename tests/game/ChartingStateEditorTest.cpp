@@ -41,7 +41,7 @@ using vudizi::addons::ui::VzUIButton;
 using vudizi::addons::ui::VzUINumericStepper;
 
 // A chart "Lanes" of four 16-step sections (the first given its notes and length) at the tempo.
-std::string chartText(double bpm, const std::string& firstNotes = "", int32_t firstLength = 16) {
+std::string editorChart(double bpm, const std::string& firstNotes = "", int32_t firstLength = 16) {
     std::string sections = R"({"lengthInSteps": )" + std::to_string(firstLength) +
                            R"(, "mustHitSection": true, "sectionNotes": [)" + firstNotes + "]}";
     for (int i = 0; i < 3; ++i) sections += R"(, {"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": []})";
@@ -49,7 +49,7 @@ std::string chartText(double bpm, const std::string& firstNotes = "", int32_t fi
            R"(, "needsVoices": true, "speed": 1, "player1": "bf", "player2": "dad", "notes": [)" + sections + "]}}";
 }
 
-void editorFixtures(PlayStateHarness& h) {
+void writeEditorFixtures(PlayStateHarness& h) {
     h.writeSong("lanes", 20);
     h.writeOgg("assets/sounds/SNAP.ogg", 0.05);
     h.assets.write("assets/data/characterList.txt", "bf\ndad\ngf\n");
@@ -68,7 +68,7 @@ protected:
         config.window.width = 1280;
         config.window.height = 720;
         app = vudizi::make<platform::Application>(config);
-        harness.emplace(editorFixtures, app->get_root());
+        harness.emplace(writeEditorFixtures, app->get_root());
         VzG::sound->volumeUpKeys.clear();
         VzG::sound->volumeDownKeys.clear();
         VzG::sound->muteKeys.clear();
@@ -154,13 +154,13 @@ protected:
     std::optional<PlayStateHarness> harness;
 };
 
-bool has(const std::vector<NoteEntry>& list, double time, int32_t lane) {
+bool holdsNote(const std::vector<NoteEntry>& list, double time, int32_t lane) {
     return std::any_of(list.begin(), list.end(),
                        [&](const NoteEntry& n) { return n.strumTime == time && n.noteData == lane; });
 }
 
 TEST_F(ChartingStateEditorTest, SevenOpensTheEditorWhereClicksAddSelectAndDeleteAndEnterPlaysTheEdit) {
-    ChartingState& e = open(chartText(120));
+    ChartingState& e = open(editorChart(120));
     const Ref<game::Song> played = PlayState::SONG;
     EXPECT_EQ(e._song, played) << "the chart is edited in place";
     EXPECT_EQ(e._song->notes.size(), 5u) << "each entry appends a section";
@@ -171,7 +171,7 @@ TEST_F(ChartingStateEditorTest, SevenOpensTheEditorWhereClicksAddSelectAndDelete
     EXPECT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{375, 2, 0}}));
     clickCell(e, 6, 3);
     ASSERT_EQ(notesOf(e, 0).size(), 2u);
-    EXPECT_TRUE(has(notesOf(e, 0), 375, 6));
+    EXPECT_TRUE(holdsNote(notesOf(e, 0), 375, 6));
 
     // Control selects; a plain click deletes only the note of its own lane.
     clickCell(e, 2, 3, true);
@@ -204,7 +204,7 @@ TEST_F(ChartingStateEditorTest, SevenOpensTheEditorWhereClicksAddSelectAndDelete
 }
 
 TEST_F(ChartingStateEditorTest, NumberKeysAddAtTheSongPositionUnlessTheyDeleteFirst) {
-    ChartingState& e = open(chartText(120));
+    ChartingState& e = open(editorChart(120));
     key(SDL_SCANCODE_1, true);
     key(SDL_SCANCODE_5, true);
     harness->step();
@@ -223,7 +223,7 @@ TEST_F(ChartingStateEditorTest, NumberKeysAddAtTheSongPositionUnlessTheyDeleteFi
 }
 
 TEST_F(ChartingStateEditorTest, ADigitTypedIntoTheTitleAlsoAddsANote) {
-    ChartingState& e = open(chartText(120));
+    ChartingState& e = open(editorChart(120));
     showTab(e, "Song");
     clickWidget(*e.typingShit);
     ASSERT_TRUE(e.typingShit->hasFocus);
@@ -237,7 +237,7 @@ TEST_F(ChartingStateEditorTest, ADigitTypedIntoTheTitleAlsoAddsANote) {
 }
 
 TEST_F(ChartingStateEditorTest, TheWheelAndWAndSMoveTheSongByTheirFigures) {
-    ChartingState& e = open(chartText(150)); // 100 ms a step
+    ChartingState& e = open(editorChart(150)); // 100 ms a step
     ASSERT_DOUBLE_EQ(Conductor::stepCrochet, 100);
     const auto wheel = [&](int32_t amount) {
         app->handleEvent(vztest::sdlMouseWheel(window(), amount));
@@ -281,7 +281,7 @@ TEST_F(ChartingStateEditorTest, TheWheelAndWAndSMoveTheSongByTheirFigures) {
 }
 
 TEST_F(ChartingStateEditorTest, WidgetsWriteTheChartThroughTheirEvents) {
-    ChartingState& e = open(chartText(120, "[1234.75, 1, 99.5], [500, 6, 0]"));
+    ChartingState& e = open(editorChart(120, "[1234.75, 1, 99.5], [500, 6, 0]"));
     const std::string before = e._song->toChartText();
 
     // "Apply Data" does nothing.
@@ -315,7 +315,7 @@ TEST_F(ChartingStateEditorTest, WidgetsWriteTheChartThroughTheirEvents) {
 
 // The stepper values the handler takes in, and what they leave in the chart and the clock.
 TEST_F(ChartingStateEditorTest, SteppersClampAndStoreAsTheHandlerSays) {
-    ChartingState& e = open(chartText(120));
+    ChartingState& e = open(editorChart(120));
     const auto change = [&](const std::string& name, double value) {
         auto stepper = vudizi::make<VzUINumericStepper>(0, 0, 1, 0, -10000, 10000, 2);
         stepper->name = name;
@@ -347,7 +347,7 @@ TEST_F(ChartingStateEditorTest, SteppersClampAndStoreAsTheHandlerSays) {
 }
 
 TEST_F(ChartingStateEditorTest, PlaybackSoundsEachNoteOnceAndTurnsALongSectionAfterSixteenSteps) {
-    ChartingState& e = open(chartText(150, "[300, 1, 0], [800, 5, 0]", 32));
+    ChartingState& e = open(editorChart(150, "[300, 1, 0], [800, 5, 0]", 32));
     showTab(e, "Song");
     clickWidget(*widget<vudizi::addons::ui::VzUICheckBox>(e, "Song", "Play hitsounds"));
     ASSERT_TRUE(e.playClaps);
