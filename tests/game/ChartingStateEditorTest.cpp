@@ -50,7 +50,7 @@ std::string editorChart(double bpm, const std::string& firstNotes = "", int32_t 
 }
 
 void writeEditorFixtures(PlayStateHarness& h) {
-    h.writeSong("lanes", 20);
+    h.writeSong("lanes", 12);
     h.writeOgg("assets/sounds/SNAP.ogg", 0.05);
     h.assets.write("assets/data/characterList.txt", "bf\ndad\ngf\n");
     h.assets.write("assets/data/gfVersionList.txt", "gf\n");
@@ -165,6 +165,7 @@ TEST_F(ChartingStateEditorTest, SevenOpensTheEditorWhereClicksAddSelectAndDelete
     EXPECT_EQ(e._song, played) << "the chart is edited in place";
     EXPECT_EQ(e._song->notes.size(), 5u) << "each entry appends a section";
     EXPECT_EQ(e.curSection, 0);
+    EXPECT_EQ(e.bpmTxt->text, "0 / 12\nSection: 0\nCurStep: 0");
 
     // A click adds at the cell the cursor stood on: lane 2, row 3 is 3 steps of 125 ms in.
     clickCell(e, 2, 3);
@@ -362,6 +363,46 @@ TEST_F(ChartingStateEditorTest, PlaybackSoundsEachNoteOnceAndTurnsALongSectionAf
     ASSERT_TRUE(harness->stepUntil([&] { return e.curSection == 1; }));
     EXPECT_GE(Conductor::songPosition, 1600);
     EXPECT_LT(Conductor::songPosition, 1600 + 2 * 1000.0 / 128);
+}
+
+TEST_F(ChartingStateEditorTest, WithoutAChartTheTestChartIsEditedAndOnlyEnterStoresIt) {
+    PlayState::SONG = nullptr;
+    VzG::switchState(vudizi::make<ChartingState>());
+    harness->steps(2);
+    ASSERT_NE(editor(), nullptr);
+    ChartingState& e = *editor();
+    EXPECT_EQ(e.typingShit->text, "Test");
+    EXPECT_EQ(e._song->notes.size(), 1u);
+    EXPECT_EQ(Conductor::bpm, 150);
+    EXPECT_FALSE(PlayState::SONG) << "the default chart is stored only on leaving";
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(PlayState::SONG, e._song);
+}
+
+TEST_F(ChartingStateEditorTest, TabCyclesTheFirstThreeTabsAndControlZTakesBackAndRestores) {
+    ChartingState& e = open(editorChart(120));
+    e.UI_box->set_selected_tab(2);
+    press(SDL_SCANCODE_TAB);
+    EXPECT_EQ(e.UI_box->get_selected_tab(), 0);
+    key(SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
+    press(SDL_SCANCODE_TAB, KMOD_LSHIFT);
+    key(SDL_SCANCODE_LSHIFT, false);
+    harness->step();
+    EXPECT_EQ(e.UI_box->get_selected_tab(), 2);
+
+    // A note of the right half: Control+Z removes it, and again brings it back in its own lane.
+    clickCell(e, 5, 2);
+    ASSERT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{250, 5, 0}}));
+    const auto controlZ = [&] {
+        key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+        press(SDL_SCANCODE_Z, KMOD_LCTRL);
+        key(SDL_SCANCODE_LCTRL, false);
+        harness->step();
+    };
+    controlZ();
+    EXPECT_TRUE(notesOf(e, 0).empty());
+    controlZ();
+    EXPECT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{250, 5, 0}}));
 }
 
 } // namespace
