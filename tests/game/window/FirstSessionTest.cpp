@@ -815,11 +815,15 @@ void gameOverAndRetry(Session& s) {
               [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 500; });
 }
 
-// Clicks the left button at a point of the game's window (which stands at the screen's corner).
+// Clicks the left button at a point of the game's window, which draws at its own size.
 void clickAt(Session& s, int64_t x, int64_t y) {
-    XScreen::send({"mousemove", std::to_string(x), std::to_string(y)});
+    XScreen::send({"mousemove", "--window", std::to_string(s.window()), std::to_string(x), std::to_string(y)});
     s.letTheGameRun("the pointer to arrive", 100ms);
-    XScreen::send({"click", "1"});
+    // Held over a frame or more, as a key is: a press and a release inside one frame are no click.
+    XScreen::send({"mousedown", "1"});
+    s.letTheGameRun("the button to be seen down", 100ms);
+    XScreen::send({"mouseup", "1"});
+    s.letTheGameRun("the button to be seen up", 50ms);
 }
 
 void chartEditor(Session& s) {
