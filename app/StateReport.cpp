@@ -9,6 +9,7 @@
 #include "source/Conductor.h"
 #include "engine/addons/ui/VzUIButton.h"
 #include "engine/graphics/VzCamera.h"
+#include "engine/input/VzMouse.h"
 #include "source/ChartingState.h"
 #include "source/FreeplayState.h"
 #include "source/GameplayCustomizeState.h"
@@ -134,6 +135,8 @@ int StateReport::describe(char* out, std::size_t size) const {
         if (editor->gridBG && camera)
             n += std::snprintf(out + n, rest(), " gridx=%.0f gridy=%.0f", editor->gridBG->x - camera->scroll->x,
                                editor->gridBG->y - camera->scroll->y);
+        if (VzG::mouse)
+            n += std::snprintf(out + n, rest(), " mousex=%d mousey=%d", VzG::mouse->x, VzG::mouse->y);
         if (editor->UI_box) {
             const auto centre = [&](const char* name, const vudizi::VzSprite* sprite) {
                 if (sprite)

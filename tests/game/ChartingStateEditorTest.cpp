@@ -379,6 +379,14 @@ TEST_F(ChartingStateEditorTest, WithoutAChartTheTestChartIsEditedAndOnlyEnterSto
     EXPECT_EQ(PlayState::SONG, e._song);
 }
 
+TEST_F(ChartingStateEditorTest, ARememberedSectionPastTheChartsEndOpensItsLastSection) {
+    ChartingState::lastSection = 9;
+    ChartingState& e = open(editorChart(120));
+    ASSERT_EQ(e._song->notes.size(), 5u);
+    EXPECT_EQ(e.curSection, 4);
+    EXPECT_EQ(e.stepperLength->value, 16);
+}
+
 TEST_F(ChartingStateEditorTest, TabCyclesTheFirstThreeTabsAndControlZTakesBackAndRestores) {
     ChartingState& e = open(editorChart(120));
     e.UI_box->set_selected_tab(2);

@@ -835,7 +835,13 @@ void chartEditor(Session& s) {
     EXPECT_EQ(opened.integer("section"), 0);
     // A note in lane 2, row 3 of the grid.
     const int64_t notes = opened.integer("notes");
-    clickAt(s, opened.integer("gridx") + 2 * 40 + 20, opened.integer("gridy") + 3 * 40 + 20);
+    XScreen::send({"mousemove", "--window", std::to_string(s.window()),
+                   std::to_string(opened.integer("gridx") + 2 * 40 + 20),
+                   std::to_string(opened.integer("gridy") + 3 * 40 + 20)});
+    const StateLine over = s.waitFor("the pointer over lane 2, row 3", [](const StateLine& l) {
+        return l.state() == "ChartingState" && l.integer("mousex") / 40 == 2 && l.integer("mousey") / 40 == 3;
+    });
+    clickAt(s, over.integer("gridx") + 2 * 40 + 20, over.integer("gridy") + 3 * 40 + 20);
     s.waitFor("the clicked note in the chart",
               [&](const StateLine& l) { return l.state() == "ChartingState" && l.integer("notes") == notes + 1; });
     clickAt(s, opened.integer("songtabx"), opened.integer("songtaby"));
