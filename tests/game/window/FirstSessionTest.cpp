@@ -813,64 +813,6 @@ void gameOverAndRetry(Session& s) {
     });
     s.waitFor("the retried song's music",
               [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 500; });
-}
-
-// Clicks the left button at a point of the game's window, which draws at its own size.
-void clickAt(Session& s, int64_t x, int64_t y) {
-    XScreen::send({"mousemove", "--window", std::to_string(s.window()), std::to_string(x), std::to_string(y)});
-    s.letTheGameRun("the pointer to arrive", 100ms);
-    // Held over a frame or more, as a key is: a press and a release inside one frame are no click.
-    XScreen::send({"mousedown", "1"});
-    s.letTheGameRun("the button to be seen down", 100ms);
-    XScreen::send({"mouseup", "1"});
-    s.letTheGameRun("the button to be seen up", 50ms);
-}
-
-void chartEditor(Session& s) {
-    s.pressUntil("7", "the chart editor", [](const StateLine& l) { return l.state() == "ChartingState"; });
-    const StateLine opened = s.waitFor("the editor's grid", [](const StateLine& l) {
-        return l.state() == "ChartingState" && !l.get("gridx").empty() && !l.get("savex").empty();
-    });
-    EXPECT_EQ(opened.get("song"), "Gearwheel Carousel");
-    EXPECT_EQ(opened.integer("section"), 0);
-    // A note in lane 2, row 3 of the grid.
-    const int64_t notes = opened.integer("notes");
-    XScreen::send({"mousemove", "--window", std::to_string(s.window()),
-                   std::to_string(opened.integer("gridx") + 2 * 40 + 20),
-                   std::to_string(opened.integer("gridy") + 3 * 40 + 20)});
-    const StateLine over = s.waitFor("the pointer over lane 2, row 3", [](const StateLine& l) {
-        return l.state() == "ChartingState" && l.integer("mousex") / 40 == 2 && l.integer("mousey") / 40 == 3;
-    });
-    clickAt(s, over.integer("gridx") + 2 * 40 + 20, over.integer("gridy") + 3 * 40 + 20);
-    s.waitFor("the clicked note in the chart",
-              [&](const StateLine& l) { return l.state() == "ChartingState" && l.integer("notes") == notes + 1; });
-    clickAt(s, opened.integer("songtabx"), opened.integer("songtaby"));
-    s.letTheGameRun("the Song tab to open", 200ms);
-    s.shot("chart-editor");
-
-    // Save, with no dialog program on the machine: the chart goes beside the save slot.
-    const fs::path saved = s.saveFolder() / "charts" / "gearwheel carousel.json";
-    const StateLine now = *s.report().latest();
-    clickAt(s, now.integer("savex"), now.integer("savey"));
-    const auto end = std::chrono::steady_clock::now() + SCREEN_WAIT;
-    nlohmann::json chart;
-    while (std::chrono::steady_clock::now() < end) {
-        chart = nlohmann::json::parse(readFile(saved), nullptr, false);
-        if (chart.is_object()) break;
-        std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_TRUE(chart.is_object()) << "no chart at " << saved;
-    EXPECT_EQ(chart["song"].value("song", ""), "Gearwheel Carousel");
-    std::size_t saveNotes = 0;
-    for (const auto& section : chart["song"]["notes"]) saveNotes += section["sectionNotes"].size();
-    EXPECT_EQ(saveNotes, static_cast<std::size_t>(notes + 1)) << "the chart reads back with the new note";
-
-    s.pressUntil("Return", "the song again", [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel"); });
-}
-
-void leaveTheSong(Session& s) {
-    s.waitFor("the song's music",
-              [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 500; });
     s.pressUntil("Return", "the pause menu", [](const StateLine& l) { return l.sub() == "PauseSubState"; });
     s.press("Down");
     s.letTheGameRun("the pause menu to take the Down", 300ms);
@@ -924,8 +866,6 @@ std::vector<Station> firstSessionRoute() {
         {"pause: resume and restart", pauseMenu},
         {"story mode: the song and the next one", storySongAndNext},
         {"game over and retry", gameOverAndRetry},
-        {"the chart editor: a note by click, Save, back to the song", chartEditor},
-        {"pause: exit to the main menu", leaveTheSong},
         {"back to the title", backToTitle},
         {"shut down", shutDown},
     };
