@@ -7,6 +7,10 @@
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "platform/display/Stage.h"
 #include "source/Conductor.h"
+#include "engine/addons/ui/VzUIButton.h"
+#include "engine/graphics/VzCamera.h"
+#include "engine/input/VzMouse.h"
+#include "source/ChartingState.h"
 #include "source/FreeplayState.h"
 #include "source/GameplayCustomizeState.h"
 #include "source/KeyBindMenu.h"
@@ -116,6 +120,36 @@ int StateReport::describe(char* out, std::size_t size) const {
                            play->inCutscene ? 1 : 0, play->songScore, game::PlayState::misses, game::PlayState::shits,
                            play->accuracy,
                            play->health, song.c_str());
+    } else if (const auto* editor = dynamic_cast<const game::ChartingState*>(state)) {
+        // The shown section's note count, and the chart's in all, tell an added note apart.
+        std::size_t shown = 0, all = 0;
+        const std::size_t sections = editor->_song ? editor->_song->notes.size() : 0;
+        if (const game::Section* section = editor->currentSection()) shown = section->sectionNotes.size();
+        for (std::size_t i = 0; i < sections; ++i)
+            if (const auto& section = editor->_song->notes[i]) all += section->sectionNotes.size();
+        n += std::snprintf(out + n, rest(), " section=%d sections=%zu shown=%zu notes=%zu song=\"%s\"",
+                           editor->curSection, sections, shown, all,
+                           editor->_song ? editor->_song->song.value_or("").c_str() : "");
+        // Where a pointer finds the grid's corner and the Song tab's Save button on the screen.
+        const auto* camera = VzG::camera.get();
+        if (editor->gridBG && camera)
+            n += std::snprintf(out + n, rest(), " gridx=%.0f gridy=%.0f", editor->gridBG->x - camera->scroll->x,
+                               editor->gridBG->y - camera->scroll->y);
+        if (VzG::mouse)
+            n += std::snprintf(out + n, rest(), " mousex=%d mousey=%d", VzG::mouse->x, VzG::mouse->y);
+        if (editor->UI_box) {
+            const auto centre = [&](const char* name, const vudizi::VzSprite* sprite) {
+                if (sprite)
+                    n += std::snprintf(out + n, rest(), " %sx=%.0f %sy=%.0f", name, sprite->x + sprite->width / 2,
+                                       name, sprite->y + sprite->height / 2);
+            };
+            centre("songtab", editor->UI_box->getTab(std::string("Song")).get());
+            if (const auto songTab = editor->UI_box->getTabGroup(std::string("Song")))
+                for (const auto& member : songTab->get_members())
+                    if (const auto* button = dynamic_cast<const vudizi::addons::ui::VzUIButton*>(member.get());
+                        button && button->label && button->label->text == "Save")
+                        centre("save", button);
+        }
     } else if (const auto* options = dynamic_cast<const game::OptionsMenu*>(state)) {
         // Inside a category the selected option's row text, which a toggle changes.
         const std::string* row = nullptr;

@@ -552,8 +552,4 @@ void ChartingState::shiftNotes(int32_t sections, int32_t steps, int32_t ms) {
     updateNoteUI();
 }
 
-// The Section and Note tabs are built with the editor's screen; until then there is nothing to show.
-void ChartingState::updateSectionUI() {}
-void ChartingState::updateNoteUI() {}
-
 } // namespace game

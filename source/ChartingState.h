@@ -1,5 +1,10 @@
 #pragma once
 
+#include "engine/addons/ui/VzUI.h"
+#include "engine/addons/ui/VzUICheckBox.h"
+#include "engine/addons/ui/VzUIInputText.h"
+#include "engine/addons/ui/VzUINumericStepper.h"
+#include "engine/addons/ui/VzUITabMenu.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/sprites/VzSprite.h"
 #include "engine/sprites/text/VzText.h"
@@ -16,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +60,7 @@ public:
     vudizi::Ref<platform::FileReference> _file;
     bool playClaps = false;
     int32_t snap = 1;
+    vudizi::Ref<vudizi::addons::ui::VzUITabMenu> UI_box;
     int32_t curSection = 0;
     vudizi::Ref<vudizi::text::VzText> bpmTxt;
     vudizi::Ref<vudizi::VzSprite> strumLine;
@@ -63,6 +70,7 @@ public:
     vudizi::Ref<vudizi::group::VzTypedGroup<vudizi::VzSprite>> curRenderedSustains;
     vudizi::Ref<vudizi::VzSprite> gridBG;
     vudizi::Ref<Song> _song;
+    vudizi::Ref<vudizi::addons::ui::VzUIInputText> typingShit;
     // None, or the selected entry (see selectedEntry).
     std::optional<NoteSelection> curSelectedNote;
     double tempBpm = 0;
@@ -75,6 +83,13 @@ public:
     vudizi::Ref<Note> lastNote;
     std::vector<vudizi::Ref<Note>> claps;
     vudizi::Ref<vudizi::text::VzText> snapText;
+    vudizi::Ref<vudizi::addons::ui::VzUINumericStepper> stepperLength;
+    vudizi::Ref<vudizi::addons::ui::VzUICheckBox> check_mustHitSection;
+    vudizi::Ref<vudizi::addons::ui::VzUICheckBox> check_changeBPM;
+    vudizi::Ref<vudizi::addons::ui::VzUINumericStepper> stepperSectionBPM;
+    vudizi::Ref<vudizi::addons::ui::VzUICheckBox> check_altAnim;
+    vudizi::Ref<vudizi::addons::ui::VzUINumericStepper> stepperSusLength;
+    vudizi::Ref<vudizi::addons::ui::VzUI> tab_group_note;
     bool doSnapShit = true;
 
     ChartingState() = default;
@@ -82,6 +97,27 @@ public:
 
     void construct(const vudizi::Ref<vudizi::addons::transition::TransitionData>& transIn = nullptr,
                    const vudizi::Ref<vudizi::addons::transition::TransitionData>& transOut = nullptr);
+
+    // The screen, back to front: grid, divider, heads, information text, strum line, cursor
+    // cell, tab box, notes, sustain bars and the help text on its dark box.
+    void create() override;
+    // Keys, clicks, the wheel, playback against the grid and the turn to the next section.
+    void update(double elapsed) override;
+    // Every widget of the tabs reports here, by event id and then by label or name.
+    void getEvent(const std::string& name, const vudizi::Dynamic& sender, const vudizi::Dynamic& data,
+                  const vudizi::Dynamic& params) override;
+    void beatHit() override;
+
+    // The heads follow the camera flag: player 1 on the left while the camera points to it.
+    void updateHeads();
+    // The Song and Assets tabs; the Section tab; the Note tab.
+    void addSongUI();
+    void addSectionUI();
+    void addNoteUI();
+    // Every section's notes gone, back at the song's start.
+    void resetChart();
+    // The shown section's notes into the other half, each element truncated to a whole number.
+    void swapSection();
 
     // Offers the chart as a file named after its song, lower-cased, + ".json". One dialog at a
     // time: a save while one is open does nothing.
@@ -139,7 +175,8 @@ public:
     // tempo; the section flags move along by whole sections.
     void shiftNotes(int32_t sections = 0, int32_t steps = 0, int32_t ms = 0);
 
-    // The Section and Note tabs shown from the chart: the tabs' own Part fills these in.
+    // The Section tab's widgets from the shown section, silently; the sustain stepper from the
+    // selected note, when there is one.
     void updateSectionUI();
     void updateNoteUI();
 
@@ -158,6 +195,8 @@ private:
     [[nodiscard]] int32_t gridRows() const;
     // The cursor cell's entry: its time in the song and its lane.
     [[nodiscard]] NoteEntry cursorEntry() const;
+    // The shown note sprites that pass the test, taken before any of them is acted on.
+    [[nodiscard]] std::vector<vudizi::Ref<Note>> overlapping(const std::function<bool(Note&)>& test) const;
     // Removes the shown section's entries that match, keeping the selection on its entry.
     void removeMatching(const Note& note);
 };

@@ -4,6 +4,7 @@
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Numbers.h"
+#include "source/ChartingState.h"
 #include "source/DiscordClient.h"
 #include "source/FreeplayState.h"
 #include "source/GameOverSubstate.h"
@@ -72,7 +73,7 @@ void PlayStateLinks::staticInit() {
     pauseSubState = [](double x, double y) {
         return vudizi::Ref<vudizi::VzSubState>(vudizi::make<PauseSubState>(x, y));
     };
-    chartingState = nullptr;
+    chartingState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<ChartingState>()); };
 }
 
 } // namespace game

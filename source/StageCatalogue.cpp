@@ -1,4 +1,5 @@
 #include "source/StageCatalogue.h"
+#include "source/StageTable.h"
 
 #include "engine/addons/effects/VzTrail.h"
 #include "engine/core/VzG.h"
@@ -29,12 +30,7 @@ using vudizi::VzSprite;
 
 namespace {
 
-constexpr StageCatalogue::Entry STAGES[] = {
-    {"bonus", "bonus", 0.53},         {"field", "field", 0.5},      {"halloween", "spooky", {}},
-    {"gearwheel", "gearwheel", 0.52}, {"limo", "limo", 0.9},        {"mall", "mall", 0.8},
-    {"mallEvil", "mallEvil", {}},     {"wharfton", "wharfton", {}}, {"school", "school", {}},
-    {"schoolEvil", "schoolEvil", {}}, {"stage", "stage", 0.9},
-};
+constexpr const auto& STAGES = table::kStages;
 
 using Library = Paths::Library;
 

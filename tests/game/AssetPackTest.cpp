@@ -540,6 +540,28 @@ TEST_F(AssetPackTest, TheOptionsScreensFindWhatTheyLoad) {
         EXPECT_GT(soundLength(std::string("assets/sounds/") + name + ".ogg"), 0) << name;
 }
 
+// The chart editor's four choice lists and its hitsound, found as the editor looks them up;
+// the lists hold the ids the game itself knows.
+TEST_F(AssetPackTest, TheChartEditorFindsItsListsAndItsHitsound) {
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const auto& [path, text] : packgen::GameTables::editorLists())
+        expected[fs::path(path).stem().string()] = game::CoolUtil::coolStringFile(text);
+    ASSERT_EQ(expected.size(), 4u);
+    for (const char* name : {"characterList", "gfVersionList", "stageList", "noteStyleList"}) {
+        const std::vector<std::string> lines = game::CoolUtil::coolTextFile(game::Paths::txt(name));
+        EXPECT_FALSE(lines.empty()) << name;
+        EXPECT_EQ(lines, expected[name]) << name;
+    }
+    const auto has = [](const std::vector<std::string>& list, const char* id) {
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    EXPECT_TRUE(has(expected["characterList"], "bf") && has(expected["characterList"], "dad"));
+    EXPECT_TRUE(has(expected["gfVersionList"], "gf") && !has(expected["gfVersionList"], "bf"));
+    EXPECT_TRUE(has(expected["stageList"], "stage"));
+    EXPECT_EQ(expected["noteStyleList"], (std::vector<std::string>{"normal", "pixel"}));
+    EXPECT_GT(soundLength(game::Paths::sound("SNAP")), 50);
+}
+
 TEST_F(AssetPackTest, FontsLoadUnderTheirFileNames) { EXPECT_TRUE(Assets::getFont("assets/fonts/vcr.ttf")); }
 
 TEST_F(AssetPackTest, ManifestsNameOnlyFilesThatExistAndEveryFileIsListed) {

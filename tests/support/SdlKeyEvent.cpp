@@ -34,4 +34,13 @@ SDL_Event sdlLeftButton(uint32_t windowID, bool down, int32_t x, int32_t y) {
     return e;
 }
 
+SDL_Event sdlMouseWheel(uint32_t windowID, int32_t amount) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = windowID;
+    e.wheel.y = amount;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+
 } // namespace vztest

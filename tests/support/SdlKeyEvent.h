@@ -12,5 +12,7 @@ namespace vztest {
 // The pointer moving to (x, y) in the window, and the left button going down or up there.
 [[nodiscard]] SDL_Event sdlMouseMotion(uint32_t windowID, int32_t x, int32_t y);
 [[nodiscard]] SDL_Event sdlLeftButton(uint32_t windowID, bool down, int32_t x, int32_t y);
+// The wheel turned by `amount` notches (positive away from the user).
+[[nodiscard]] SDL_Event sdlMouseWheel(uint32_t windowID, int32_t amount);
 
 } // namespace vztest

@@ -1,6 +1,7 @@
 #include "tools/packgen/GameTables.h"
 
 #include "source/CharacterTable.h"
+#include "source/StageTable.h"
 
 #include <algorithm>
 #include <fstream>
@@ -117,6 +118,21 @@ Json GameTables::images(const std::filesystem::path& sources) {
         }
     }
     return list;
+}
+
+std::vector<std::pair<std::string, std::string>> GameTables::editorLists() {
+    std::string characters;
+    std::string girlfriends;
+    for (const game::table::CharacterEntry& entry : game::table::kCharacters) {
+        characters += std::string(entry.id) + "\n";
+        if (entry.id.starts_with("gf")) girlfriends += std::string(entry.id) + "\n";
+    }
+    std::string stages;
+    for (const game::StageCatalogue::Entry& stage : game::table::kStages) stages += std::string(stage.id) + "\n";
+    return {{"assets/data/characterList.txt", characters},
+            {"assets/data/gfVersionList.txt", girlfriends},
+            {"assets/data/stageList.txt", stages},
+            {"assets/data/noteStyleList.txt", "normal\npixel\n"}};
 }
 
 Json GameTables::characters() {

@@ -206,6 +206,7 @@ void PackGenerator::run() {
         makeSounds(readJson("sounds.json"));
         makeVideos(readJson("videos.json"));
         copyTexts();
+        for (const auto& [path, text] : GameTables::editorLists()) _writer->write(path, text);
         copyFonts();
     } catch (...) {
         audio.wait();
