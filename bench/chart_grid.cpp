@@ -111,7 +111,11 @@ void BM_UpdateGrid(benchmark::State& state) {
     state.counters["heap_growth_bytes_over_1000"] = heapGrowth;
     state.counters["members"] = double(editor.members.size());
     state.counters["graphics"] = double(VzG::bitmap->_cache.size());
-    if (meanMs > GOAL_MS) state.SkipWithError("a rebuild takes more than half a 60 Hz frame");
+    // The figure goes into the message: a failed run reports no counters.
+    if (meanMs > GOAL_MS)
+        state.SkipWithError(("a rebuild takes more than half a 60 Hz frame: " + std::to_string(meanMs) +
+                             " ms, " + std::to_string(allocations / state.iterations()) + " allocations")
+                                .c_str());
 }
 
 } // namespace

@@ -75,6 +75,81 @@ OJson numberJson(double v) {
 
 OJson textJson(const std::optional<std::string>& v) { return v ? OJson(*v) : OJson(nullptr); }
 
+// Builds the document as the library's own reader does, the same values and keys in the same
+// order (a repeated key keeps its first place and its last value), but each record is put
+// together once its keys are all read. The library's reader adds the keys one by one to an
+// ordered record, whose growth copies every value read so far, nested values and all, since its
+// entries cannot be moved; a chart writes a section's notes and a chart's sections first, so
+// that copied each chart several times over.
+class DocumentReader {
+public:
+    OJson document;
+
+    bool null() { return put(OJson(nullptr)); }
+    bool boolean(bool value) { return put(OJson(value)); }
+    bool number_integer(OJson::number_integer_t value) { return put(OJson(value)); }
+    bool number_unsigned(OJson::number_unsigned_t value) { return put(OJson(value)); }
+    bool number_float(OJson::number_float_t value, const std::string&) { return put(OJson(value)); }
+    bool string(std::string& value) { return put(OJson(std::move(value))); }
+    bool binary(OJson::binary_t& value) { return put(OJson(std::move(value))); }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool key(std::string& name) {
+        _open[_depth - 1].members.emplace_back(std::move(name), OJson());
+        return true;
+    }
+    bool end_object() {
+        Open& top = _open[--_depth];
+        OJson record(OJson::value_t::object);
+        auto& entries = record.get_ref<OJson::object_t&>();
+        entries.reserve(top.members.size());
+        for (auto& [name, value] : top.members) entries[name] = std::move(value);
+        top.members.clear();
+        return put(std::move(record));
+    }
+    bool end_array() {
+        Open& top = _open[--_depth];
+        OJson list = std::move(top.list);
+        top.list = OJson();
+        return put(std::move(list));
+    }
+    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& error) {
+        throw error;
+    }
+
+private:
+    // A record or list being read; kept when closed, so that the next one at its depth reuses
+    // its storage.
+    struct Open {
+        bool record = false;
+        std::vector<std::pair<std::string, OJson>> members;
+        OJson list;
+    };
+
+    bool open(bool record) {
+        if (_depth == _open.size()) _open.emplace_back();
+        Open& top = _open[_depth++];
+        top.record = record;
+        if (!record) top.list = OJson(OJson::value_t::array);
+        return true;
+    }
+    bool put(OJson value) {
+        if (_depth == 0) {
+            document = std::move(value);
+            return true;
+        }
+        Open& top = _open[_depth - 1];
+        if (top.record)
+            top.members.back().second = std::move(value);
+        else
+            top.list.get_ref<OJson::array_t&>().push_back(std::move(value));
+        return true;
+    }
+
+    std::vector<Open> _open;
+    std::size_t _depth = 0;
+};
+
 // Reading a note entry: the typed numbers and whether it is a note at all.
 struct EntryReading {
     NoteEntry entry;
@@ -183,6 +258,8 @@ template <std::size_t N, class Same, class Write>
 void writeRecord(OJson& out, const char* const (&keys)[N], const vudizi::Dynamic& extras, uint32_t absent,
                  Same sameAsFile, Write write) {
     const vudizi::DynamicRecord* kept = extras.getRecord();
+    // Room for every key first: an ordered record copies all it holds each time it grows.
+    out.get_ref<OJson::object_t&>().reserve(N + (kept ? kept->size() : 0));
     uint32_t typed = 0;
     for (std::size_t i = 0; i < N; ++i) {
         const int key = static_cast<int>(i);
@@ -260,6 +337,7 @@ OJson sectionJson(const Section& s) {
         switch (key) {
         case X_NOTES: {
             OJson notes = OJson::array();
+            notes.get_ref<OJson::array_t&>().reserve(s.sectionNotes.size());
             for (const NoteEntry& entry : s.sectionNotes) notes.push_back(entryJson(entry));
             return notes;
         }
@@ -415,7 +493,9 @@ Ref<Song> Song::parseJSONshit(std::string_view chartText, std::string_view sourc
                                            vudizi::num::toText(MAX_CHART_DEPTH) + " deep."));
     OJson doc;
     try {
-        doc = OJson::parse(chartText.begin(), chartText.end());
+        DocumentReader reader;
+        OJson::sax_parse(chartText.begin(), chartText.end(), &reader);
+        doc = std::move(reader.document);
     } catch (const OJson::parse_error& e) {
         const auto [line, column] = lineAndColumn(chartText, e.byte);
         throw ChartError(chartSentence(song,
@@ -472,6 +552,7 @@ std::string Song::toChartText() const {
         switch (key) {
         case S_NOTES: {
             OJson sections = OJson::array();
+            sections.get_ref<OJson::array_t&>().reserve(self.notes.size());
             for (const Ref<Section>& section : self.notes)
                 sections.push_back(section ? sectionJson(*section) : OJson(nullptr));
             return sections;

@@ -279,6 +279,17 @@ TEST_F(SongTest, LoadAndSaveKeepsEveryValue) {
     }
 }
 
+TEST_F(SongTest, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+    // As a JSON reader of ordered records reads them, at every level; unknown keys in file order.
+    const Ref<Song> read = Song::parseJSONshit(
+        R"({"song":{"zeta":1,"bpm":100,"alpha":{"b":1,"a":[1,{"c":2}],"b":[3]},"zeta":2,"bpm":120,)"
+        R"("notes":[{"sectionNotes":[[0,1,0]],"x":1,"sectionNotes":[[5,2,0],[6,3,0,"t"]]}]}})");
+    EXPECT_EQ(read->bpm, 120);
+    EXPECT_EQ(read->toChartText(),
+              R"({"song":{"notes":[{"sectionNotes":[[5,2,0],[6,3,0,"t"]],"x":1}],"bpm":120,"validScore":true,)"
+              R"("zeta":2,"alpha":{"b":[3],"a":[1,{"c":2}]}}})");
+}
+
 TEST_F(SongTest, WhatTheEditorChangesIsWrittenAndTheRestKept) {
     const Ref<Song> s = Song::parseJSONshit(
         R"({"song":{"bpm":100,"notes":[{"lengthInSteps":8.5,"sectionNotes":[[0,1,0,"tag"],[5,2]]}]}})");

@@ -58,6 +58,29 @@ int32_t VzFramesCollection::getFrameIndex(const VzFrame* frame) const {
     return -1;
 }
 
+const std::vector<int32_t>& VzFramesCollection::framesByPrefix(const std::string& prefix) const {
+    // Any frame added or the list replaced moves its end or its storage.
+    if (_byPrefixCount != frames.size() || _byPrefixData != frames.data() || _byPrefix.size() >= 256) {
+        _byPrefix.clear();
+        _byPrefixCount = frames.size();
+        _byPrefixData = frames.data();
+    }
+    if (const auto it = _byPrefix.find(prefix); it != _byPrefix.end()) return it->second;
+    std::vector<Ref<VzFrame>> found;
+    for (const auto& frame : frames)
+        if (frame && frame->name && frame->name->starts_with(prefix)) found.push_back(frame);
+    std::vector<int32_t> positions;
+    if (!found.empty()) {
+        const std::string& first = *found.front()->name;
+        const auto dot = first.find('.', prefix.size());
+        const auto postfixLength = dot == std::string::npos ? 0 : static_cast<int32_t>(first.size() - dot);
+        VzFrame::sort(found, static_cast<int32_t>(prefix.size()), postfixLength);
+        positions.reserve(found.size());
+        for (const auto& frame : found) positions.push_back(getFrameIndex(frame.get()));
+    }
+    return _byPrefix.emplace(prefix, std::move(positions)).first->second;
+}
+
 void VzFramesCollection::destroy() {
     for (const Ref<VzFrame>& frame : frames)
         if (frame) frame->destroy();
@@ -65,6 +88,7 @@ void VzFramesCollection::destroy() {
     if (border) border->put();
     border = nullptr;
     framesHash.clear();
+    _byPrefix.clear();
     parent = nullptr;
     type.reset();
 }

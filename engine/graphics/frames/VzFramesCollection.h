@@ -40,6 +40,12 @@ public:
     [[nodiscard]] Ref<VzFrame> getByIndex(int32_t index) const;
     [[nodiscard]] int32_t getIndexByName(const std::optional<std::string>& name) const;
     [[nodiscard]] int32_t getFrameIndex(const VzFrame* frame) const;
+    // The positions of the frames whose name starts with `prefix`, ordered by the number after
+    // it (stable for equal numbers; the postfix is what follows the first such frame's first '.'
+    // past the prefix). Kept per prefix until the frames change, so that every sprite cut from
+    // one sheet does not scan and sort all its frames again for each animation it adds. Frames
+    // join through pushFrame or `frames` (either is seen); a frame's name is fixed once it is in.
+    [[nodiscard]] const std::vector<int32_t>& framesByPrefix(const std::string& prefix) const;
     void destroy() override;
     Ref<VzFrame> addEmptyFrame(const Ref<math::VzRect>& size);
     Ref<VzFrame> addSpriteSheetFrame(const Ref<math::VzRect>& region);
@@ -54,6 +60,12 @@ public:
     Ref<VzFrame> pushFrame(const Ref<VzFrame>& frame);
     virtual Ref<VzFramesCollection> addBorder(const Ref<math::VzPoint>& border);
     [[nodiscard]] std::string toString() const override;
+
+private:
+    // framesByPrefix's answers, for the frames as they were when the first one was found.
+    mutable std::unordered_map<std::string, std::vector<int32_t>> _byPrefix;
+    mutable std::size_t _byPrefixCount = 0;
+    mutable const Ref<VzFrame>* _byPrefixData = nullptr;
 };
 
 } // namespace vudizi::graphics::frames

@@ -82,12 +82,9 @@ void VzAnimationController::addByIndices(const std::string& name, const std::str
 void VzAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
                                         bool looped, bool flipX, bool flipY) {
     if (!hasFrames()) return;
-    std::vector<Ref<VzFrame>> animFrames;
-    findByPrefix(animFrames, prefix);
-    if (animFrames.empty()) return;
-    auto list = std::make_shared<std::vector<int32_t>>();
-    byPrefixHelper(*list, animFrames, prefix);
-    if (!list->empty()) store(name, list, frameRate, looped, flipX, flipY);
+    const std::vector<int32_t>& found = _sprite->frames->framesByPrefix(prefix);
+    if (found.empty()) return;
+    store(name, std::make_shared<std::vector<int32_t>>(found), frameRate, looped, flipX, flipY);
 }
 
 void VzAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {
@@ -122,10 +119,8 @@ void VzAnimationController::appendByIndices(const std::string& name, const std::
 void VzAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
     auto anim = getByName(name);
     if (!anim || !anim->frames || !hasFrames()) return;
-    std::vector<Ref<VzFrame>> animFrames;
-    findByPrefix(animFrames, prefix);
-    if (animFrames.empty()) return;
-    byPrefixHelper(*anim->frames, animFrames, prefix);
+    const std::vector<int32_t>& found = _sprite->frames->framesByPrefix(prefix);
+    anim->frames->insert(anim->frames->end(), found.begin(), found.end());
 }
 
 void VzAnimationController::byNamesHelper(std::vector<int32_t>& addTo,
@@ -176,21 +171,6 @@ int32_t VzAnimationController::findSpriteFrame(const std::string& prefix, int32_
         if (number && *number == index) return static_cast<int32_t>(i);
     }
     return -1;
-}
-
-void VzAnimationController::findByPrefix(std::vector<Ref<VzFrame>>& animFrames,
-                                         const std::string& prefix) const {
-    for (const auto& frame : _sprite->frames->frames)
-        if (frame->name && frame->name->starts_with(prefix)) animFrames.push_back(frame);
-}
-
-void VzAnimationController::byPrefixHelper(std::vector<int32_t>& addTo, std::vector<Ref<VzFrame>>& animFrames,
-                                           const std::string& prefix) const {
-    const std::string& first = *animFrames.front()->name;
-    const auto dot = first.find('.', prefix.size());
-    const auto postfixLength = dot == std::string::npos ? 0 : static_cast<int32_t>(first.size() - dot);
-    VzFrame::sort(animFrames, static_cast<int32_t>(prefix.size()), postfixLength);
-    for (const auto& frame : animFrames) addTo.push_back(getFrameIndex(frame.get()));
 }
 
 int32_t VzAnimationController::getFrameIndex(const VzFrame* frame) const {

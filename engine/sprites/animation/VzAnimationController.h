@@ -109,10 +109,6 @@ public:
 private:
     void store(const std::string& name, VzFrameList frames, double frameRate, bool looped, bool flipX,
                bool flipY);
-    void findByPrefix(std::vector<Ref<graphics::frames::VzFrame>>& animFrames,
-                      const std::string& prefix) const;
-    void byPrefixHelper(std::vector<int32_t>& addTo, std::vector<Ref<graphics::frames::VzFrame>>& animFrames,
-                        const std::string& prefix) const;
     void byIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,
                          const std::vector<int32_t>& indices, const std::string& postfix) const;
     void byStringIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,

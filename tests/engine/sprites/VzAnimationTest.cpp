@@ -159,6 +159,24 @@ TEST_F(AnimationTest, AddByPrefixSortsByNumericSuffix) {
     EXPECT_FALSE(dotted->animation->getByName("b"));
 }
 
+TEST_F(AnimationTest, SpritesOfOneSheetFindTheFramesItHoldsAtEachLookup) {
+    auto first = namedSprite({"walk2", "walk1", "run1"});
+    const auto sheet = first->frames;
+    first->animation->addByPrefix("walk", "walk");
+    first->animation->appendByPrefix("walk", "run");
+    EXPECT_EQ(*first->animation->getByName("walk")->frames, (std::vector<int32_t>{1, 0, 2}));
+    // A frame added after a lookup is found by the next one; the first sprite's lists stay its own.
+    sheet->addAtlasFrame(vudizi::math::VzRect::get(0, 0, 8, 8), vudizi::math::VzPoint::get(8, 8),
+                         vudizi::math::VzPoint::get(0, 0), std::string("walk0"));
+    auto second = vudizi::make<VzSprite>();
+    second->set_frames(sheet);
+    second->animation->addByPrefix("walk", "walk");
+    EXPECT_EQ(*second->animation->getByName("walk")->frames, (std::vector<int32_t>{3, 1, 0}));
+    EXPECT_EQ(*first->animation->getByName("walk")->frames, (std::vector<int32_t>{1, 0, 2}));
+    second->animation->addByPrefix("walk again", "walk");
+    EXPECT_EQ(*second->animation->getByName("walk again")->frames, (std::vector<int32_t>{3, 1, 0}));
+}
+
 TEST_F(AnimationTest, AddByIndicesMatchesNumbersAfterThePrefixOnly) {
     auto sprite = namedSprite({"GF Dancing Beat0000", "GF Dancing Beat0001",
                                "GF Dancing Beat Hair blowing0003", "GF Dancing Beat002",
