@@ -71,20 +71,6 @@ void VzUI::construct(const XmlAccess& data, interfaces::IEventGetter* ptr, VzUI*
     if (data) load(data);
 }
 
-void VzUI::load(const XmlAccess& data) {
-    _asset_index.clear();
-    _group_index.clear();
-    _tag_index.clear();
-    _definition_index.clear();
-    _mode_index.clear();
-    if (!_variable_index) _variable_index.emplace();
-    _data = data;
-    if (_ptr) {
-        const Ref<VzUI> self(this);
-        _ptr->getEvent("finish_load", Dynamic(self), nullptr, nullptr);
-    }
-}
-
 void VzUI::cleanup() {
     if (_assetsToCleanUp && VzG::bitmap)
         for (const std::string& key : *_assetsToCleanUp) VzG::bitmap->removeByKey(key);
@@ -416,6 +402,8 @@ void VzUI::destroy() {
     _mode_index.clear();
     _variable_index.reset();
     _failure_checks.reset();
+    _assetsToCleanUp.reset();
+    _scaledAssets.reset();
     cursorLists.reset();
     _focus = nullptr;
     _ptr_tongue = nullptr;

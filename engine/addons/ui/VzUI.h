@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -309,7 +310,104 @@ public:
     void _loadTooltipText(const pugi::xml_node& node, const std::string& attribute, TooltipData& data);
     void _loadTooltipStyle(const pugi::xml_node& node, TooltipData& data);
 
+    // --- The loading pass: a layout document becomes widgets, then a second pass sizes, places
+    // and orders them once every widget exists.
+
+    // Size bounds read from a node's "exact_size", "min_size" or "max_size" children.
+    struct SizeBounds {
+        double min_width = 0;
+        double min_height = 0;
+        double max_width = std::numeric_limits<double>::infinity();
+        double max_height = std::numeric_limits<double>::infinity();
+    };
+    // Null when the node has none of the three kinds.
+    [[nodiscard]] std::optional<SizeBounds> calcMaxMinSize(const pugi::xml_node& node,
+                                                           std::optional<double> width = std::nullopt,
+                                                           std::optional<double> height = std::nullopt);
+    // One resize, and only when the bounds change the widget's size.
+    static void _resizeThing(const Ref<VzSprite>& fo_r, const SizeBounds& bounds);
+    // 1 to the end of its group's members (drawn in front), -1 to the start.
+    void _sendTo(const Ref<VzSprite>& thing, int32_t direction);
+    void sendToFront(const std::string& name, bool recursive = true);
+    void sendToBack(const std::string& name, bool recursive = true);
+    // A nested layout of this one: it reports to this layout, looks up what it lacks here and
+    // shares the localisation provider.
+    [[nodiscard]] Ref<VzUI> createUI(const XmlAccess& data);
+
+    // One layout element: a passing "load_if" container loads its children in its place; any
+    // other element is built, registered under its id and tags, given its tooltip, added to its
+    // group (else this layout) and placed.
+    void _loadSub(const pugi::xml_node& node, int32_t iteration = 0);
+    // The widget for the element's name, or null; operation elements ("align", "change",
+    // "position", "failure") act at once; unknown names go to the owner as "ui_get:" + name.
+    Ref<VzSprite> _loadThing(const std::string& type, const pugi::xml_node& data);
+    Ref<VzSprite> loadThing(const std::string& type, const pugi::xml_node& data) { return _loadThing(type, data); }
+    // The element after its default and "use_def" definitions and its conditionals; the node
+    // empty when its tests fail. The document is empty when nothing was merged or changed: the
+    // node is then the one given.
+    [[nodiscard]] XmlAccess _loadThingGetInfo(const pugi::xml_node& data);
+    [[nodiscard]] bool _loadTest(const pugi::xml_node& node);
+    [[nodiscard]] bool _loadTestSub(const pugi::xml_node& node);
+    // True when the failure's comparison holds, failed_by then set.
+    [[nodiscard]] bool _checkFailure(const pugi::xml_node& node);
+    void _changeThing(const pugi::xml_node& node);
+    void _changeParamsThing(const pugi::xml_node& node);
+    void _addTags(const std::vector<std::string>& tags, const std::string& id);
+    void _loadGlobals(const pugi::xml_node& node, const Ref<VzSprite>& widget);
+    // Registers with the tooltip manager of the screen on top; a check box's button stands for it.
+    void _loadTooltip(const Ref<VzSprite>& widget, const pugi::xml_node& node);
+    void _loadCursor(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzUI> _loadLayout(const pugi::xml_node& node);
+
+    // --- Widget loaders, reached from _loadThing; each builds one widget from a prepared element.
+    [[nodiscard]] Ref<VzSprite> _loadButton(const pugi::xml_node& node, bool setCallback = true,
+                                            bool isToggle = false, const std::string& eventName = "");
+    [[nodiscard]] Ref<VzSprite> _loadCheckBox(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadRadioGroup(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadNumericStepper(const pugi::xml_node& node, bool withParams = true);
+    [[nodiscard]] Ref<VzSprite> _loadBar(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadDropDownMenu(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadTabMenu(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadInputText(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadText(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadSprite(const pugi::xml_node& node);
+    // Null when a side of its rectangle is 0.
+    [[nodiscard]] Ref<VzSprite> _load9SliceSprite(const pugi::xml_node& node, const std::string& loadCode = "");
+    [[nodiscard]] Ref<VzSprite> _loadBox(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadRegion(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadLine(const pugi::xml_node& node);
+    [[nodiscard]] Ref<VzSprite> _loadTileTest(const pugi::xml_node& node);
+
+    // --- Modes, conditionals and variables.
+
+    const std::string& set_currMode(const std::string& value);
+    // Applying the current mode again does nothing; an unknown id still becomes current. With a
+    // target, the nested layout of that id takes the mode.
+    void setMode(const std::string& mode_id, const std::string& target_id = "");
+    [[nodiscard]] XmlAccess getMode(const std::string& key, bool recursive = true) const;
+    // Widgets (else groups) by id; "a,b" names two ("a, b" misses " b"), "*" every widget here.
+    void showThing(const std::string& key, bool visible = true, std::optional<bool> active = std::nullopt);
+    // The node with its "locale", "define" and "window" children's changes applied: a copy
+    // when it has any of them (an empty document otherwise, the node given being the result).
+    [[nodiscard]] XmlAccess applyNodeConditionals(const pugi::xml_node& info);
+    pugi::xml_node applyNodeChanges(pugi::xml_node data, const std::string& nodeName);
+    // An unset variable reads as the empty text.
+    [[nodiscard]] bool checkVariable(const std::string& key, const std::string& value, const std::string& type,
+                                     const std::string& op = "==", bool recursive = true) const;
+    struct VarValue {
+        std::string variable;
+        std::string value;
+        std::string op;
+    };
+    // "level<=3": the first operator (longest first) that splits the text in exactly two.
+    [[nodiscard]] static std::optional<VarValue> parseVarValue(const std::string& varString);
+    [[nodiscard]] bool postLoaded() const noexcept { return _postLoaded; }
+
 protected:
+    void _postLoad(const XmlAccess& data);
+    void _postLoadThing(const std::string& type, const pugi::xml_node& data);
+    void _onFinishLoad();
+
     // Filled by the loaders and addAsset; replaced by fresh ones at every load.
     std::map<std::string, Ref<VzSprite>> _asset_index;
     std::map<std::string, Ref<VzUIGroup>> _group_index;
@@ -333,6 +431,11 @@ private:
     std::optional<std::vector<std::string>> _assetsToCleanUp;
     std::optional<std::vector<std::string>> _scaledAssets;
     bool _forwardingPostLoad = false;
+    // The first "is_default" mode of the document being loaded, marked or not by its tests.
+    std::optional<std::string> _defaultModeId;
+    // The ids whose expansion holds the element being loaded, handed to nested layouts so that
+    // a layout injecting its own file inside a nested layout is cut like any other cycle.
+    const std::vector<std::string>* _injectChain = nullptr;
 };
 
 } // namespace vudizi::addons::ui
