@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -16,6 +17,9 @@ constexpr std::size_t MAX_FORMATS = 4096;
 // A field's look never takes more than this many pixels (64 MiB); a text read from a file that
 // would need more is cut at the bottom.
 constexpr long long MAX_PIXELS = 4096LL * 4096LL;
+// How far a glyph's ink may reach beyond its pen box (italic slant, wide glyphs): characters this
+// close to the field's visible part are still drawn.
+constexpr double MAX_OVERHANG = 256;
 
 TextLayout::Style resolve(const TextFormat& f) {
     TextLayout::Style s;
@@ -59,10 +63,64 @@ TextField::TextField() {
     _formats.push_back(_default->clone());
 }
 
+namespace {
+
+bool isAscii(std::string_view text) {
+    unsigned char any = 0;
+    for (const char c : text) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// The length of the common start of two texts, compared a block at a time.
+std::size_t commonPrefix(std::string_view a, std::string_view b) {
+    const std::size_t limit = std::min(a.size(), b.size());
+    constexpr std::size_t BLOCK = 64;
+    std::size_t i = 0;
+    while (i + BLOCK <= limit && std::memcmp(a.data() + i, b.data() + i, BLOCK) == 0) i += BLOCK;
+    while (i < limit && a[i] == b[i]) ++i;
+    return i;
+}
+
+std::size_t commonSuffix(std::string_view a, std::string_view b, std::size_t limit) {
+    constexpr std::size_t BLOCK = 64;
+    std::size_t i = 0;
+    while (i + BLOCK <= limit &&
+           std::memcmp(a.data() + a.size() - i - BLOCK, b.data() + b.size() - i - BLOCK, BLOCK) == 0)
+        i += BLOCK;
+    while (i < limit && a[a.size() - 1 - i] == b[b.size() - 1 - i]) ++i;
+    return i;
+}
+
+} // namespace
+
+bool TextField::editInPlace(std::string_view text) {
+    if (_password || _formats.size() != 1 || !_formats[0]->equals(*_default)) return false;
+    if (_chars.size() != _text.size() || !isAscii(text)) return false;
+    const std::size_t prefix = commonPrefix(_text, text);
+    const std::size_t suffix = commonSuffix(_text, text, std::min(_text.size(), text.size()) - prefix);
+    const std::size_t removed = _text.size() - prefix - suffix;
+    const std::size_t inserted = text.size() - prefix - suffix;
+    const auto at = static_cast<std::ptrdiff_t>(prefix);
+    _chars.erase(_chars.begin() + at, _chars.begin() + at + static_cast<std::ptrdiff_t>(removed));
+    _chars.insert(_chars.begin() + at, text.begin() + at,
+                  text.begin() + at + static_cast<std::ptrdiff_t>(inserted));
+    _formatOf.resize(_chars.size(), 0);
+    _text = text;
+    // Two edits before one layout are one edit no longer: the next layout starts over.
+    if (_layoutDirty) _fullLayout = true;
+    _editAt = prefix;
+    _editRemoved = removed;
+    _editInserted = inserted;
+    _layoutDirty = _pixelsDirty = true;
+    return true;
+}
+
 void TextField::set_text(std::string_view text) {
     if (text == _text) return;
+    if (editInPlace(text)) return;
     _text = text;
     _chars = TextLayout::decodeUtf8(text);
+    _masked.clear();
     _formats.clear();
     _formats.push_back(_default->clone());
     _formatOf.assign(_chars.size(), 0);
@@ -122,6 +180,12 @@ void TextField::setTextFormat(const Ref<TextFormat>& format, int begin, int end)
     std::size_t from = 0;
     std::size_t to = 0;
     if (!format || !range(begin, end, from, to)) return;
+    if (_formats.size() == 1) {
+        // Every character has the one format: when the change leaves it as it is, so is the layout.
+        Ref<TextFormat> merged = _formats[0]->clone();
+        merged->merge(*format);
+        if (merged->equals(*_formats[0])) return;
+    }
     if (_formats.size() >= MAX_FORMATS) compactFormats();
     // Characters sharing a format share the merged one: one merge per distinct format.
     std::vector<std::pair<std::uint16_t, std::uint16_t>> done;
@@ -206,6 +270,42 @@ void TextField::set_wordWrap(bool value) {
     invalidate();
 }
 
+int TextField::get_maxScrollH() {
+    ensureLayout();
+    const double over = std::ceil(_layout.textWidth() + 2 * TextLayout::GUTTER - _width);
+    return over > 0 ? static_cast<int>(std::min(over, 2147483647.0)) : 0;
+}
+
+int TextField::get_scrollH() { return std::clamp(_scrollH, 0, get_maxScrollH()); }
+
+void TextField::set_scrollH(int value) {
+    const int clamped = std::clamp(value, 0, get_maxScrollH());
+    if (clamped == get_scrollH()) {
+        _scrollH = clamped;
+        return;
+    }
+    _scrollH = clamped;
+    _pixelsDirty = true;
+}
+
+void TextField::set_displayAsPassword(bool value) {
+    if (value == _password) return;
+    _password = value;
+    invalidate();
+}
+
+const std::u32string& TextField::shownChars() {
+    if (!_password) return _chars;
+    if (_masked.size() != _chars.size()) _masked.assign(_chars.size(), U'*');
+    return _masked;
+}
+
+double TextField::getCharAdvance(int charIndex) {
+    ensureLayout();
+    if (charIndex < 0 || static_cast<std::size_t>(charIndex) >= _chars.size()) return 0;
+    return _layout.charAdvance(static_cast<std::size_t>(charIndex));
+}
+
 double TextField::get_textWidth() {
     ensureLayout();
     return _layout.textWidth();
@@ -248,7 +348,13 @@ void TextField::ensureLayout() {
     for (const Ref<TextFormat>& f : _formats) _styles.push_back(resolve(*f));
     _styles.push_back(resolve(*_default));
     const auto emptyStyle = static_cast<std::uint16_t>(_styles.size() - 1);
-    _layout.layout(_chars, _formatOf, _styles, emptyStyle, _width, _wordWrap);
+    const bool full = _fullLayout;
+    _fullLayout = false;
+    // One edit of a single unwrapped line only measures what the edit changed.
+    if (!full && !_wordWrap && _autoSize == TextFieldAutoSize::NONE &&
+        _layout.spliceLine(shownChars(), _formatOf, _editAt, _editRemoved, _editInserted))
+        return;
+    _layout.layout(shownChars(), _formatOf, _styles, emptyStyle, _width, _wordWrap);
     if (_autoSize != TextFieldAutoSize::NONE) {
         if (!_wordWrap) {
             const double w = _layout.textWidth() + 2 * TextLayout::GUTTER;
@@ -290,15 +396,31 @@ void TextField::render() {
         rampColor = color;
         for (std::uint32_t k = 0; k < 256; ++k) ramp[k] = pixel::scale(0xFF000000u | color, k);
     };
+    const std::u32string& shown = shownChars();
+    const int scroll = get_scrollH();
     for (const TextLayout::Line& line : _layout.lines()) {
         const double baseline = std::round(line.y + line.ascent);
-        for (std::size_t i = line.begin; i < line.end; ++i) {
+        // Only the characters in view are drawn: a long scrolled line costs what its visible
+        // part costs. Pen positions grow along a line, so the first one in view is found by halving.
+        std::size_t first = line.begin;
+        for (std::size_t count = line.end - line.begin; count > 0;) {
+            const std::size_t half = count / 2;
+            const std::size_t mid = first + half;
+            if (_layout.charX(mid) + _layout.charAdvance(mid) + MAX_OVERHANG < scroll) {
+                first = mid + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        for (std::size_t i = first; i < line.end; ++i) {
+            const double penX = _layout.charX(i) - scroll;
+            if (penX > w + MAX_OVERHANG) break;
             const TextLayout::Style& s = _styles[_formatOf[i]];
             if (!s.face.font) continue;
-            const Font::Glyph& g =
-                s.face.font->glyph(_chars[i], s.size, s.face.synthBold, s.face.synthItalic);
+            const Font::Glyph& g = s.face.font->glyph(shown[i], s.size, s.face.synthBold, s.face.synthItalic);
             useColor(s.color);
-            const int ox = static_cast<int>(std::round(_layout.charX(i))) + g.left;
+            const int ox = static_cast<int>(std::round(penX)) + g.left;
             const int oy = static_cast<int>(baseline) - g.top;
             const int x0 = std::max(0, -ox);
             const int x1 = std::min(g.width, w - ox);
@@ -313,9 +435,8 @@ void TextField::render() {
             }
             if (s.underline) {
                 const int uy = static_cast<int>(std::round(baseline + s.metrics.underlinePosition));
-                const int ux0 = std::max(0, static_cast<int>(std::round(_layout.charX(i))));
-                const int ux1 =
-                    std::min(w, static_cast<int>(std::round(_layout.charX(i) + _layout.charAdvance(i))));
+                const int ux0 = std::max(0, static_cast<int>(std::round(penX)));
+                const int ux1 = std::min(w, static_cast<int>(std::round(penX + _layout.charAdvance(i))));
                 for (int t = 0; t < static_cast<int>(s.metrics.underlineThickness); ++t) {
                     if (uy + t < 0 || uy + t >= h) continue;
                     for (int x = ux0; x < ux1; ++x)

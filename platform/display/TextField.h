@@ -59,6 +59,16 @@ public:
     bool embedFonts = false;
     double sharpness = 0;
 
+    // Horizontal scroll in whole pixels: how far the text is shifted left inside the field. Kept
+    // within 0..maxScrollH of the current text.
+    [[nodiscard]] int get_scrollH();
+    void set_scrollH(int value);
+    // How far the text can scroll: its width in the gutter beyond the field's width, 0 when it fits.
+    [[nodiscard]] int get_maxScrollH();
+    // Shows every character as an asterisk; the text itself keeps its characters.
+    [[nodiscard]] bool get_displayAsPassword() const { return _password; }
+    void set_displayAsPassword(bool value);
+
     [[nodiscard]] double get_textWidth();
     [[nodiscard]] double get_textHeight();
     [[nodiscard]] int get_numLines();
@@ -66,6 +76,9 @@ public:
     [[nodiscard]] TextLineMetrics getLineMetrics(int lineIndex);
     // The box of a character in field coordinates; none for an index past the text or a line break.
     [[nodiscard]] std::optional<Rectangle> getCharBoundaries(int charIndex);
+    // How far a character moves the pen along its line (0 for a line break or an index past the
+    // text): the widths of a text measured on one line add up from these.
+    [[nodiscard]] double getCharAdvance(int charIndex);
 
     // The field's look, width by height (whole pixels, rounded up), transparent around the text.
     [[nodiscard]] const vudizi::Ref<BitmapData>& bitmap();
@@ -79,15 +92,27 @@ public:
 private:
     void ensureLayout();
     void render();
-    void invalidate() { _layoutDirty = _pixelsDirty = true; }
+    void invalidate() {
+        _layoutDirty = _pixelsDirty = true;
+        _fullLayout = true;
+    }
     // The index of a format equal to `format`, added when missing.
     std::uint16_t internFormat(const TextFormat& format);
     void compactFormats();
     // Turns the field's index rules into a range; false when nothing is selected.
     [[nodiscard]] bool range(int begin, int end, std::size_t& from, std::size_t& to) const;
 
+    // Replaces the characters that differ between the old and the new text when both are ASCII
+    // and every character has the default format; false when it did not apply.
+    bool editInPlace(std::string_view text);
+    // The characters laid out and drawn: the text's, or asterisks in password display.
+    [[nodiscard]] const std::u32string& shownChars();
+
     std::string _text;
     std::u32string _chars;
+    std::u32string _masked;
+    bool _password = false;
+    int _scrollH = 0;
     std::vector<std::uint16_t> _formatOf;
     std::vector<vudizi::Ref<TextFormat>> _formats;
     vudizi::Ref<TextFormat> _default;
@@ -97,6 +122,11 @@ private:
     bool _wordWrap = false;
 
     bool _layoutDirty = true;
+    // Whether the next layout starts from nothing; otherwise it redoes only the one edit below.
+    bool _fullLayout = true;
+    std::size_t _editAt = 0;
+    std::size_t _editRemoved = 0;
+    std::size_t _editInserted = 0;
     bool _pixelsDirty = true;
     std::vector<TextLayout::Style> _styles;
     TextLayout _layout;

@@ -163,6 +163,65 @@ void TextLayout::position(double fieldWidth) {
     }
 }
 
+bool TextLayout::spliceLine(std::span<const char32_t> text, std::span<const std::uint16_t> styleOf,
+                            std::size_t at, std::size_t removed, std::size_t inserted) {
+    const std::size_t oldSize = _advance.size();
+    if (_lines.size() != 1 || _styles.empty() || at + removed > oldSize || oldSize == 0) return false;
+    const std::size_t n = text.size();
+    if (n == 0 || n != oldSize - removed + inserted || styleOf.size() != n) return false;
+    const Line& old = _lines[0];
+    if (old.begin != 0 || old.end != oldSize) return false;
+    const std::uint16_t style = styleOf[0];
+    if (style >= _styles.size()) return false;
+    const Style& s = _styles[style];
+    if (s.align != TextFormatAlign::LEFT && s.align != TextFormatAlign::START) return false;
+    if (!s.face.font) return false;
+    for (std::size_t i = at; i < at + inserted; ++i)
+        if (isBreak(text[i]) || styleOf[i] != style) return false;
+    // The characters around the edit keep their style: one style throughout, as before.
+    if ((at > 0 && styleOf[at - 1] != style) || (at + inserted < n && styleOf[at + inserted] != style))
+        return false;
+
+    const auto from = static_cast<std::ptrdiff_t>(at);
+    auto spliceVector = [&](std::vector<double>& v) {
+        v.erase(v.begin() + from, v.begin() + from + static_cast<std::ptrdiff_t>(removed));
+        v.insert(v.begin() + from, inserted, 0.0);
+    };
+    spliceVector(_advance);
+    spliceVector(_local);
+    spliceVector(_x);
+    _text = text;
+    _styleOf = styleOf;
+    // The character before the edit may kern against a new neighbour.
+    const std::size_t first = at > 0 ? at - 1 : 0;
+    const std::size_t last = std::min(n, at + inserted + 1);
+    for (std::size_t i = first; i < last && i < at + inserted; ++i) {
+        double a = s.face.font->glyph(text[i], s.size, s.face.synthBold, s.face.synthItalic).advance +
+                   s.letterSpacing;
+        if (s.kerning && i + 1 < n) a += s.face.font->kerning(text[i], text[i + 1], s.size);
+        _advance[i] = a;
+    }
+    Line& line = _lines[0];
+    line.end = n;
+    double x = first > 0 ? _local[first - 1] + _advance[first - 1] : 0;
+    for (std::size_t i = first; i < n; ++i) {
+        _local[i] = x;
+        _x[i] = line.x + x;
+        x += _advance[i];
+    }
+    // The shown width ends at the last character that is not a space.
+    double shown = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        if (!isSpace(text[i])) {
+            shown = _local[i] + _advance[i];
+            break;
+        }
+    }
+    line.width = shown;
+    _textWidth = line.width + s.leftMargin + s.rightMargin + (_firstOfParagraph[0] ? s.indent : 0);
+    return true;
+}
+
 std::size_t TextLayout::lineOf(std::size_t i) const {
     for (std::size_t k = 0; k < _lines.size(); ++k)
         if (i < _lines[k].end || (k + 1 < _lines.size() && i < _lines[k + 1].begin)) return k;

@@ -51,6 +51,13 @@ public:
                 std::span<Style> styles, std::uint16_t emptyStyle, double width, bool wordWrap);
     // Places the lines in a field of this width (after auto-size has settled it).
     void position(double fieldWidth);
+    // Redoes the layout after characters [at, at + removed) of the text laid out last were
+    // replaced by [at, at + inserted) of `text`, when the last layout was one left-aligned line of
+    // one style without wrapping and the edit keeps it so: only the edited characters are
+    // measured and only those after them move. False (nothing changed) when it does not apply;
+    // the caller lays out in full then.
+    bool spliceLine(std::span<const char32_t> text, std::span<const std::uint16_t> styleOf, std::size_t at,
+                    std::size_t removed, std::size_t inserted);
 
     [[nodiscard]] const std::vector<Line>& lines() const { return _lines; }
     [[nodiscard]] double textWidth() const { return _textWidth; }

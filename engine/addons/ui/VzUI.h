@@ -304,6 +304,14 @@ public:
     [[nodiscard]] Ref<ButtonLabelStyle> getLabelStyleFromData(const pugi::xml_node& node);
     [[nodiscard]] Ref<ButtonLabelStyle> getLabelStyleFromDefinition(const std::string& id,
                                                                     bool recursive = true);
+    // Styles the label of a button, a sprite button (its text label, or the first text of a
+    // group label) or a check box (its button, always left-aligned) from the node's "text"
+    // child: face, size, colour, border, width, alignment, and the per-look label colours and
+    // visibility of its "color" children. A look's colour left at 0 takes the one before it
+    // (over from up, down from over, each toggled look from its plain one); a colour never set
+    // stays unset. Null when the node has no "text" child or the button no text label; the
+    // colours are written either way.
+    Ref<VzUIText> formatButtonText(const pugi::xml_node& node, const Ref<VzSprite>& button);
 
     // A tooltip node after the "default:tooltip" definition and its "use_def" are merged in.
     [[nodiscard]] Ref<TooltipData> _loadTooltipData(const pugi::xml_node& node);

@@ -4,15 +4,10 @@
 // element whose owner answers nothing does.
 namespace vudizi::addons::ui {
 
-Ref<VzSprite> VzUI::_loadButton(const pugi::xml_node&, bool, bool, const std::string&) { return nullptr; }
-Ref<VzSprite> VzUI::_loadCheckBox(const pugi::xml_node&) { return nullptr; }
-Ref<VzSprite> VzUI::_loadRadioGroup(const pugi::xml_node&) { return nullptr; }
 Ref<VzSprite> VzUI::_loadNumericStepper(const pugi::xml_node&, bool) { return nullptr; }
 Ref<VzSprite> VzUI::_loadBar(const pugi::xml_node&) { return nullptr; }
 Ref<VzSprite> VzUI::_loadDropDownMenu(const pugi::xml_node&) { return nullptr; }
 Ref<VzSprite> VzUI::_loadTabMenu(const pugi::xml_node&) { return nullptr; }
-Ref<VzSprite> VzUI::_loadInputText(const pugi::xml_node&) { return nullptr; }
-Ref<VzSprite> VzUI::_loadText(const pugi::xml_node&) { return nullptr; }
 Ref<VzSprite> VzUI::_loadSprite(const pugi::xml_node&) { return nullptr; }
 Ref<VzSprite> VzUI::_load9SliceSprite(const pugi::xml_node&, const std::string&) { return nullptr; }
 Ref<VzSprite> VzUI::_loadBox(const pugi::xml_node&) { return nullptr; }

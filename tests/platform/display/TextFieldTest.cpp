@@ -413,3 +413,141 @@ TEST_F(TextFieldTest, AHugeTextGetsABoundedBitmap) {
     EXPECT_LE(static_cast<long long>(b->width()) * b->height(), 4096LL * 4096LL);
     EXPECT_GT(b->height(), 0);
 }
+
+namespace {
+
+// Which columns of a field's look hold any ink.
+std::vector<bool> inkColumns(BitmapData& b) {
+    std::vector<bool> columns(static_cast<std::size_t>(b.width()), false);
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if ((b.getPixel32(x, y) >> 24) >= 128) columns[static_cast<std::size_t>(x)] = true;
+    return columns;
+}
+
+} // namespace
+
+TEST_F(TextFieldTest, HorizontalScrollStaysWithinTheTextAndShiftsItsLook) {
+    auto f = field("WWWWWWWWWWWWWWWWWWWW");
+    f->set_width(60);
+    f->set_height(30);
+    const int max = f->get_maxScrollH();
+    EXPECT_EQ(max, static_cast<int>(std::ceil(f->get_textWidth() + 4 - 60)));
+    ASSERT_GT(max, 100);
+    f->set_scrollH(-5);
+    EXPECT_EQ(f->get_scrollH(), 0);
+    f->set_scrollH(max + 50);
+    EXPECT_EQ(f->get_scrollH(), max);
+
+    // The last letters show at the right edge once scrolled to the end; the text field draws
+    // only what is in view, so the look is as wide as the field and no wider.
+    auto end = field("WWWWWWWWWWWWWWWWWWWWi");
+    end->set_width(60);
+    end->set_height(30);
+    end->set_scrollH(end->get_maxScrollH());
+    auto start = field("iWWWWWWWWWWWWWWWWWWWW");
+    start->set_width(60);
+    start->set_height(30);
+    EXPECT_EQ(end->bitmap()->width(), 60);
+    const std::vector<bool> scrolled = inkColumns(*end->bitmap());
+    const std::vector<bool> unscrolled = inkColumns(*start->bitmap());
+    EXPECT_NE(scrolled, unscrolled);
+    // Scrolling back shows the start again, drawn anew.
+    const int renders = end->renderCount();
+    end->set_scrollH(0);
+    (void)end->bitmap();
+    EXPECT_EQ(end->renderCount(), renders + 1);
+
+    auto fits = field("ab");
+    fits->set_width(200);
+    EXPECT_EQ(fits->get_maxScrollH(), 0);
+    fits->set_scrollH(30);
+    EXPECT_EQ(fits->get_scrollH(), 0) << "a text that fits does not scroll";
+}
+
+TEST_F(TextFieldTest, PasswordDisplayShowsAsterisksAndKeepsTheText) {
+    auto secret = field("hello");
+    secret->set_width(200);
+    secret->set_height(30);
+    secret->set_displayAsPassword(true);
+    EXPECT_TRUE(secret->get_displayAsPassword());
+    EXPECT_EQ(secret->get_text(), "hello");
+    auto stars = field("*****");
+    stars->set_width(200);
+    stars->set_height(30);
+    EXPECT_DOUBLE_EQ(secret->get_textWidth(), stars->get_textWidth());
+    EXPECT_DOUBLE_EQ(secret->getCharAdvance(0), stars->getCharAdvance(0));
+    EXPECT_EQ(inkColumns(*secret->bitmap()), inkColumns(*stars->bitmap()));
+    secret->set_displayAsPassword(false);
+    auto plain = field("hello");
+    plain->set_width(200);
+    plain->set_height(30);
+    EXPECT_DOUBLE_EQ(secret->get_textWidth(), plain->get_textWidth());
+    // A new text keeps the display: every character of it shows as an asterisk.
+    secret->set_displayAsPassword(true);
+    secret->set_text("hi");
+    EXPECT_DOUBLE_EQ(secret->get_textWidth(), 2 * stars->getCharAdvance(0));
+}
+
+TEST_F(TextFieldTest, CharacterAdvancesAddUpToTheLineWidth) {
+    auto f = field("Type here");
+    double sum = 0;
+    for (int i = 0; i < f->get_length(); ++i) sum += f->getCharAdvance(i);
+    EXPECT_NEAR(sum, advances(U"Type here", 20), 1e-9);
+    EXPECT_EQ(f->getCharAdvance(-1), 0);
+    EXPECT_EQ(f->getCharAdvance(f->get_length()), 0);
+}
+
+TEST_F(TextFieldTest, AnEditedTextLaysOutAsTheSameTextSetAfresh) {
+    struct Edit {
+        std::string before;
+        std::string after;
+    };
+    const Edit edits[] = {
+        {"Type", "Typed"},
+        {"Type", "Tpe"},
+        {"AVAV", "AVXAV"},
+        {"ab  ", "ab  c"},
+        {"ab c", "ab "},
+        {"x", ""},
+        {"", "x"},
+        {"one", "one\ntwo"},
+        {"abc", "a\xC3\xA9"
+                "c"},
+        {"a\xC3\xA9"
+         "c",
+         "abc"},
+        {"To To", "ToTo"},
+    };
+    for (const bool kerning : {false, true}) {
+        for (const Edit& e : edits) {
+            auto edited = field(e.before);
+            edited->set_width(300);
+            auto format = make<TextFormat>();
+            format->kerning = kerning;
+            edited->set_defaultTextFormat(format);
+            edited->set_text("");
+            edited->set_text(e.before);
+            (void)edited->get_textWidth();
+            edited->set_text(e.after);
+            auto fresh = field(e.after);
+            fresh->set_width(300);
+            fresh->set_defaultTextFormat(format);
+            fresh->set_text("");
+            fresh->set_text(e.after);
+            const std::string what = e.before + " -> " + e.after + (kerning ? " with kerning" : "");
+            EXPECT_DOUBLE_EQ(edited->get_textWidth(), fresh->get_textWidth()) << what;
+            EXPECT_DOUBLE_EQ(edited->get_textHeight(), fresh->get_textHeight()) << what;
+            ASSERT_EQ(edited->get_length(), fresh->get_length()) << what;
+            for (int i = 0; i < fresh->get_length(); ++i) {
+                const auto a = edited->getCharBoundaries(i);
+                const auto b = fresh->getCharBoundaries(i);
+                ASSERT_EQ(a.has_value(), b.has_value()) << what << " at " << i;
+                if (!a) continue;
+                EXPECT_DOUBLE_EQ(a->x, b->x) << what << " at " << i;
+                EXPECT_DOUBLE_EQ(a->width, b->width) << what << " at " << i;
+            }
+            EXPECT_EQ(inkColumns(*edited->bitmap()), inkColumns(*fresh->bitmap())) << what;
+        }
+    }
+}

@@ -1,0 +1,105 @@
+#include "bench/support/AllocationCounter.h"
+#include "engine/addons/ui/VzInputText.h"
+#include "engine/core/VzG.h"
+#include "engine/core/VzGame.h"
+#include "engine/core/VzTimer.h"
+#include "engine/core/VzTimerManager.h"
+#include "platform/display/Font.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Stage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using vudizi::make;
+using vudizi::Ref;
+using vudizi::VzG;
+using vudizi::addons::ui::VzInputText;
+
+// What a press on the long field may cost beyond the same press on the short one.
+constexpr double ALLOWED_EXTRA_US = 5.0;
+constexpr int PRESSES = 200;
+
+void keyDown(int32_t keyCode, int32_t charCode) {
+    platform::KeyboardEvent e(platform::KeyboardEvent::KEY_DOWN, true, false, charCode, keyCode);
+    VzG::get_stage()->dispatchEvent(e);
+}
+
+// PRESSES key presses on the focused field, typing "x" and taking it back with Backspace in
+// turn; false when the text did not come back as it was.
+bool pressKeys(VzInputText& field, const std::string& text, double& seconds, long long& allocations) {
+    field.set_hasFocus(true);
+    bool same = true;
+    const auto start = std::chrono::steady_clock::now();
+    allocations += vzbench::measureAllocations([&] {
+        for (int i = 0; i < PRESSES / 2; ++i) {
+            keyDown('X', 'x');
+            keyDown(8, 0);
+        }
+    });
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    same = field.text == text && field.caretIndex == static_cast<int32_t>(text.size());
+    field.set_hasFocus(false);
+    return same;
+}
+
+// Typing at the end of a field of 10,000 characters against one of 10: the caret sits at the end,
+// as after the click that gives the focus.
+void BM_KeyPressLongAgainstShortField(benchmark::State& state) {
+    platform::Font::clearRegistry();
+    const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(sans)) {
+        state.SkipWithError("fonts-dejavu-core is missing");
+        return;
+    }
+    platform::Font::registerFont(platform::Font::fromFile(sans));
+    VzG::staticInit();
+    auto stage = make<platform::Stage>(320, 200);
+    auto game = make<vudizi::VzGame>(320, 200, nullptr, 1.0, 120, 120, true);
+    game->getTimer = [] { return 0; };
+    stage->addChild(game);
+
+    const std::string shortText(10, 'a');
+    const std::string longText(10000, 'a');
+    auto shortField = make<VzInputText>(0, 0, 150, shortText, 8);
+    auto longField = make<VzInputText>(0, 20, 150, longText, 8);
+    double shortSeconds = 0, longSeconds = 0;
+    long long shortAllocations = 0, longAllocations = 0;
+    bool same = true;
+    for (auto _ : state) {
+        same = pressKeys(*shortField, shortText, shortSeconds, shortAllocations) && same;
+        same = pressKeys(*longField, longText, longSeconds, longAllocations) && same;
+    }
+    const double presses = static_cast<double>(state.iterations()) * PRESSES;
+    const double shortUs = shortSeconds / presses * 1e6;
+    const double longUs = longSeconds / presses * 1e6;
+    state.counters["short_us"] = shortUs;
+    state.counters["long_us"] = longUs;
+    state.counters["extra_us"] = longUs - shortUs;
+    state.counters["short_allocs"] = static_cast<double>(shortAllocations) / presses;
+    state.counters["long_allocs"] = static_cast<double>(longAllocations) / presses;
+    if (!same) state.SkipWithError("typing and taking back did not give the text back");
+    if (longUs - shortUs > ALLOWED_EXTRA_US)
+        state.SkipWithError(
+            "a press on the long field costs more than a few microseconds over the short one");
+    if (longAllocations > shortAllocations + static_cast<long long>(presses))
+        state.SkipWithError("a press on the long field allocates more than one on the short one");
+
+    shortField->destroy();
+    longField->destroy();
+    if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
+    stage->removeChild(game);
+    VzG::staticInit();
+    platform::Font::clearRegistry();
+}
+BENCHMARK(BM_KeyPressLongAgainstShortField)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
