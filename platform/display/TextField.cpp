@@ -95,11 +95,13 @@ std::size_t commonSuffix(std::string_view a, std::string_view b, std::size_t lim
 
 bool TextField::editInPlace(std::string_view text) {
     if (_password || _formats.size() != 1 || !_formats[0]->equals(*_default)) return false;
-    if (_chars.size() != _text.size() || !isAscii(text)) return false;
+    if (!_ascii) return false;
     const std::size_t prefix = commonPrefix(_text, text);
     const std::size_t suffix = commonSuffix(_text, text, std::min(_text.size(), text.size()) - prefix);
     const std::size_t removed = _text.size() - prefix - suffix;
     const std::size_t inserted = text.size() - prefix - suffix;
+    // What the old text shares with the new is ASCII already: only the new middle is checked.
+    if (!isAscii(text.substr(prefix, inserted))) return false;
     const auto at = static_cast<std::ptrdiff_t>(prefix);
     _chars.erase(_chars.begin() + at, _chars.begin() + at + static_cast<std::ptrdiff_t>(removed));
     _chars.insert(_chars.begin() + at, text.begin() + at,
@@ -119,6 +121,7 @@ void TextField::set_text(std::string_view text) {
     if (text == _text) return;
     if (editInPlace(text)) return;
     _text = text;
+    _ascii = isAscii(text);
     _chars = TextLayout::decodeUtf8(text);
     _masked.clear();
     _formats.clear();

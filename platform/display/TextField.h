@@ -112,6 +112,8 @@ private:
     std::u32string _chars;
     std::u32string _masked;
     bool _password = false;
+    // Whether the text is all ASCII (one character a byte).
+    bool _ascii = true;
     int _scrollH = 0;
     std::vector<std::uint16_t> _formatOf;
     std::vector<vudizi::Ref<TextFormat>> _formats;

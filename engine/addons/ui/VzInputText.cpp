@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vudizi::addons::ui {
 
@@ -459,13 +460,21 @@ void VzInputText::measure() {
     // just before it is measured again, as a pair of letters may move it.
     std::size_t same = 0;
     if (password == _measuredPassword) {
+        // A block at a time: typing into a long text compares all of it on every key.
         const std::size_t limit = std::min(_measuredText.size(), text.size());
+        constexpr std::size_t BLOCK = 64;
+        while (same + BLOCK <= limit &&
+               std::memcmp(_measuredText.data() + same, text.data() + same, BLOCK) == 0)
+            same += BLOCK;
         while (same < limit && _measuredText[same] == text[same]) ++same;
         while (same > 0 && same < text.size() && (static_cast<unsigned char>(text[same]) & 0xC0) == 0x80)
             --same;
     }
-    int32_t from =
-        same == 0 ? 0 : std::max(0, VzUnicodeUtil::uLength(std::string_view(text).substr(0, same)) - 1);
+    // A text of one byte a character counts its characters by its bytes.
+    const bool bytewise = static_cast<int32_t>(text.size()) == n;
+    const int32_t sameChars = bytewise ? static_cast<int32_t>(same)
+                                       : VzUnicodeUtil::uLength(std::string_view(text).substr(0, same));
+    int32_t from = std::max(0, sameChars - 1);
     if (same == text.size() && same == _measuredText.size() && password == _measuredPassword &&
         static_cast<int32_t>(_charBoundaries.size()) == n)
         from = n;

@@ -26,9 +26,18 @@ struct LabelLooks {
     std::function<void()> autoCenter;
 
     template <class T> static LabelLooks of(VzUITypedButton<T>& b) {
-        return {&b.up_color,        &b.over_color,        &b.down_color,          &b.up_toggle_color,
-                &b.over_toggle_color, &b.down_toggle_color, &b.up_visible,        &b.over_visible,
-                &b.down_visible,    &b.up_toggle_visible, &b.over_toggle_visible, &b.down_toggle_visible,
+        return {&b.up_color,
+                &b.over_color,
+                &b.down_color,
+                &b.up_toggle_color,
+                &b.over_toggle_color,
+                &b.down_toggle_color,
+                &b.up_visible,
+                &b.over_visible,
+                &b.down_visible,
+                &b.up_toggle_visible,
+                &b.over_toggle_visible,
+                &b.down_toggle_visible,
                 [&b] { b.autoCenterLabel(); }};
     }
 };

@@ -51,11 +51,11 @@ void skinButton(VzUI& ui, VzUITypedButton<T>& button, const pugi::xml_node& node
     const pugi::xml_node first = node.child("graphic");
     if (!first) {
         if (e.eventName == "tab_menu") {
-            const std::vector<int32_t> slice = VzUI9SliceSprite::getRectIntsFromString(TAB_SLICE).value_or(
-                std::vector<int32_t>{});
-            button.loadGraphicSlice9(AssetList(std::vector<std::string>{TAB_BACK, TAB_BACK, TAB_BACK, TAB, TAB, TAB}),
-                                     e.width, e.height, SliceList(std::vector<std::vector<int32_t>>(6, slice)), 0,
-                                     e.resizeRatio, e.toggle);
+            const std::vector<int32_t> slice =
+                VzUI9SliceSprite::getRectIntsFromString(TAB_SLICE).value_or(std::vector<int32_t>{});
+            button.loadGraphicSlice9(
+                AssetList(std::vector<std::string>{TAB_BACK, TAB_BACK, TAB_BACK, TAB, TAB, TAB}), e.width,
+                e.height, SliceList(std::vector<std::vector<int32_t>>(6, slice)), 0, e.resizeRatio, e.toggle);
         } else {
             button.loadGraphicSlice9(std::nullopt, e.width < 1 ? ButtonSkin::DEFAULT_WIDTH : e.width,
                                      e.height < 1 ? ButtonSkin::DEFAULT_HEIGHT : e.height, std::nullopt, 0,
@@ -64,8 +64,8 @@ void skinButton(VzUI& ui, VzUITypedButton<T>& button, const pugi::xml_node& node
         return;
     }
     if (U::xml_bool(first, "blank")) {
-        button.loadGraphicSlice9(AssetList(std::vector<std::string>{"", "", ""}), e.width, e.height, std::nullopt, 0,
-                                 e.resizeRatio);
+        button.loadGraphicSlice9(AssetList(std::vector<std::string>{"", "", ""}), e.width, e.height,
+                                 std::nullopt, 0, e.resizeRatio);
         return;
     }
 
@@ -108,7 +108,8 @@ void skinButton(VzUI& ui, VzUITypedButton<T>& button, const pugi::xml_node& node
                 std::optional<std::vector<int32_t>> slice =
                     VzUI9SliceSprite::getRectIntsFromString(U::xml_str(graphic, "slice9"));
                 assets = {asset};
-                slices = {ui.load9SliceSprite_scaleSub(slice, graphic, asset, "image").value_or(std::vector<int32_t>{})};
+                slices = {ui.load9SliceSprite_scaleSub(slice, graphic, asset, "image")
+                              .value_or(std::vector<int32_t>{})};
                 if (const Ref<platform::BitmapData> used = U::getBmp(asset)) {
                     sourceWidth = used->width();
                     sourceHeight = num::truncInt(static_cast<double>(used->height()) / states);
@@ -130,8 +131,8 @@ void skinButton(VzUI& ui, VzUITypedButton<T>& button, const pugi::xml_node& node
             }
         }
     }
-    button.loadGraphicSlice9(AssetList(assets), e.width, e.height, SliceList(slices), tile, e.resizeRatio, e.toggle,
-                             sourceWidth, sourceHeight, frames);
+    button.loadGraphicSlice9(AssetList(assets), e.width, e.height, SliceList(slices), tile, e.resizeRatio,
+                             e.toggle, sourceWidth, sourceHeight, frames);
 }
 
 // Lowers the drawing offset, which moves the label the other way: right and down.
@@ -204,7 +205,8 @@ Ref<VzSprite> VzUI::_loadButton(const pugi::xml_node& node, bool setCallback, bo
         } else if (eventName == "tab_menu") {
             const util::VzColor white = util::argb(0xFFFFFFu);
             textButton->up_color = textButton->down_color = textButton->over_color = white;
-            textButton->up_toggle_color = textButton->down_toggle_color = textButton->over_toggle_color = white;
+            textButton->up_toggle_color = textButton->down_toggle_color = textButton->over_toggle_color =
+                white;
         } else {
             textButton->autoCenterLabel();
         }

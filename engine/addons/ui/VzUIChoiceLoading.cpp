@@ -21,9 +21,10 @@ namespace {
 
 // A source attribute beats the child: the child's sprite is built only when there is no source.
 template <class LoadSprite, class LoadSlice>
-VzUICheckBox::Graphic chooseGraphic(const pugi::xml_node& node, const char* sourceAttribute, const char* childName,
-                                    LoadSprite loadSprite, LoadSlice loadSlice) {
-    if (const std::string source = U::xml_str(node, sourceAttribute, true); !source.empty()) return U::gfx(source);
+VzUICheckBox::Graphic chooseGraphic(const pugi::xml_node& node, const char* sourceAttribute,
+                                    const char* childName, LoadSprite loadSprite, LoadSlice loadSlice) {
+    if (const std::string source = U::xml_str(node, sourceAttribute, true); !source.empty())
+        return U::gfx(source);
     const pugi::xml_node child = node.child(childName);
     if (!child) return {};
     const Ref<VzSprite> sprite = U::xml_str(child, "slice9").empty() ? loadSprite(child) : loadSlice(child);
@@ -93,8 +94,9 @@ Ref<VzSprite> VzUI::_loadRadioGroup(const pugi::xml_node& node) {
             nextOffset = math::VzPoint::get(U::xml_f(button, "x"), U::xml_f(button, "y"));
     }
 
-    const Ref<VzUIRadioGroup> group = make<VzUIRadioGroup>(0, 0, ids, labels, nullptr, ySpace, radioWidth, radioHeight,
-                                                           labelWidth, "<X> more...", previousOffset, nextOffset);
+    const Ref<VzUIRadioGroup> group =
+        make<VzUIRadioGroup>(0, 0, ids, labels, nullptr, ySpace, radioWidth, radioHeight, labelWidth,
+                             "<X> more...", previousOffset, nextOffset);
     group->set_params(params);
     if (!circle.asset.isNull() || circle.sprite) group->loadGraphics(circle, dot);
 
@@ -109,9 +111,11 @@ Ref<VzSprite> VzUI::_loadRadioGroup(const pugi::xml_node& node) {
         if (!radio) continue;
         if (const Ref<VzUIText> label = formatButtonText(node, radio); label && !styled) {
             styled = true;
-            group->set_activeStyle(make<CheckStyle>(
-                util::argb(0xFFFFFFu), FontDef::copyFromVzText(*label), label->get_alignment().value, label->color,
-                make<BorderDef>(label->borderStyle, label->borderColor, label->borderSize, label->borderQuality)));
+            group->set_activeStyle(
+                make<CheckStyle>(util::argb(0xFFFFFFu), FontDef::copyFromVzText(*label),
+                                 label->get_alignment().value, label->color,
+                                 make<BorderDef>(label->borderStyle, label->borderColor, label->borderSize,
+                                                 label->borderQuality)));
         }
         radio->set_textX(textX);
         radio->set_textY(textY);

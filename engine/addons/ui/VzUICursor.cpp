@@ -256,6 +256,13 @@ void VzUICursor::clearWidgets() {
     if (_current) _current->widgets.clear();
 }
 
+void VzUICursor::clearLists() {
+    _lists = {make<CursorList>()};
+    _current = _lists[0];
+    _location = -1;
+    _listIndex = 0;
+}
+
 void VzUICursor::sortWidgets(SortMethod method, CursorList* list) {
     if (!list) list = _current.get();
     if (!list) return;

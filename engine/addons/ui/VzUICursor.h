@@ -95,6 +95,9 @@ public:
     // Out of the given list (null: the current one); false when it was not there.
     bool removeWidget(const Ref<VzSprite>& widget, CursorList* list = nullptr);
     void clearWidgets();
+    // Every list dropped, back to the one empty list the cursor starts with, so that a layout
+    // built again does not leave its destroyed widgets in the cursor.
+    void clearLists();
     void sortWidgets(SortMethod method, CursorList* list = nullptr);
     [[nodiscard]] Ref<VzSprite> getCurrentWidget() const;
     bool jumpTo(const Ref<VzSprite>& widget);

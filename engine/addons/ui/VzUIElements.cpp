@@ -96,7 +96,8 @@ static_assert(std::ranges::is_sorted(ELEMENTS, {}, &std::pair<std::string_view, 
 Element elementOf(std::string_view type) {
     if (type == "tile_test") return Element::TileTest;
     if (type == "ui") return Element::Layout;
-    const auto found = std::ranges::lower_bound(ELEMENTS, type, {}, &std::pair<std::string_view, Element>::first);
+    const auto found =
+        std::ranges::lower_bound(ELEMENTS, type, {}, &std::pair<std::string_view, Element>::first);
     if (found != ELEMENTS.end() && found->first == type) return found->second;
     return Element::Other;
 }
@@ -106,7 +107,8 @@ std::vector<std::string> splitOn(std::string_view text, char separator) {
     std::size_t start = 0;
     while (true) {
         const std::size_t at = text.find(separator, start);
-        parts.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        parts.emplace_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return parts;
         start = at + 1;
     }
@@ -161,12 +163,8 @@ Ref<VzSprite> VzUI::_loadThing(const std::string& type, const pugi::xml_node& da
     const pugi::xml_node node = prepared.node;
     if (!node) return nullptr;
     switch (element) {
-    case Element::Align:
-        _alignThing(node);
-        return nullptr;
-    case Element::Change:
-        _changeThing(node);
-        return nullptr;
+    case Element::Align: _alignThing(node); return nullptr;
+    case Element::Change: _changeThing(node); return nullptr;
     case Element::Position:
         if (const Ref<VzSprite> thing = getAsset(U::xml_name(node), true)) _loadPosition(node, thing);
         return nullptr;
@@ -197,22 +195,25 @@ Ref<VzSprite> VzUI::_loadThing(const std::string& type, const pugi::xml_node& da
     if (!_ptr) return nullptr;
     const Ref<VzUI> self(this);
     const Ref<XmlNode> asWritten = make<XmlNode>(XmlAccess{_data.document, data});
-    const Dynamic answer =
-        _ptr->getRequest("ui_get:" + type, Dynamic(self), Dynamic(make<XmlNode>(prepared.document ? prepared : XmlAccess{_data.document, node})),
-                         Dynamic::array({Dynamic(asWritten)}));
+    const Dynamic answer = _ptr->getRequest(
+        "ui_get:" + type, Dynamic(self),
+        Dynamic(make<XmlNode>(prepared.document ? prepared : XmlAccess{_data.document, node})),
+        Dynamic::array({Dynamic(asWritten)}));
     return Ref<VzSprite>(answer.getObjectAs<VzSprite>());
 }
 
 XmlAccess VzUI::_loadThingGetInfo(const pugi::xml_node& data) {
     XmlAccess current{nullptr, data};
     if (const XmlAccess byDefault = getDefinition("default:" + asciiLower(data.name())); byDefault.node) {
-        if (XmlAccess merged = consolidateData(current, byDefault, true); merged.node) current = std::move(merged);
+        if (XmlAccess merged = consolidateData(current, byDefault, true); merged.node)
+            current = std::move(merged);
     }
     if (const std::string useDef = U::xml_str(current.node, "use_def", true); !useDef.empty()) {
         if (const XmlAccess definition = getDefinition(useDef); definition.node)
             current = consolidateData(current, definition);
     }
-    if (XmlAccess resolved = applyNodeConditionals(current.node); resolved.document) current = std::move(resolved);
+    if (XmlAccess resolved = applyNodeConditionals(current.node); resolved.document)
+        current = std::move(resolved);
     if (!_loadTest(current.node)) return {};
     return current;
 }

@@ -235,9 +235,8 @@ void VzUI::load(const XmlAccess& data) {
 
 void VzUI::_postLoad(const XmlAccess& data) {
     _postLoaded = true;
-    eachElement(data.node, [&](const pugi::xml_node& element) {
-        _postLoadThing(asciiLower(element.name()), element);
-    });
+    eachElement(data.node,
+                [&](const pugi::xml_node& element) { _postLoadThing(asciiLower(element.name()), element); });
     if (_defaultModeId) setMode(*_defaultModeId);
     if (_failure_checks) {
         const std::vector<XmlAccess> checks = std::move(*_failure_checks);
@@ -254,7 +253,8 @@ void VzUI::_postLoad(const XmlAccess& data) {
 void VzUI::_postLoadThing(const std::string& type, const pugi::xml_node& data) {
     if (type == "load_if") {
         if (!_loadTest(data) || !hasElement(data)) return;
-        eachElement(data, [&](const pugi::xml_node& child) { _postLoadThing(asciiLower(child.name()), child); });
+        eachElement(data,
+                    [&](const pugi::xml_node& child) { _postLoadThing(asciiLower(child.name()), child); });
         return;
     }
     if (!_loadTest(data)) return;

@@ -138,7 +138,8 @@ bool VzUI::checkVariable(const std::string& key, const std::string& value, const
                          const std::string& op, bool recursive) const {
     std::optional<std::string> current;
     if (_variable_index)
-        if (const auto found = _variable_index->find(key); found != _variable_index->end()) current = found->second;
+        if (const auto found = _variable_index->find(key); found != _variable_index->end())
+            current = found->second;
     if (!current && recursive && _superIndexUI) current = _superIndexUI->getVariable(key);
     return U::compareStringVars(current.value_or(std::string()), value, type, op);
 }

@@ -187,6 +187,9 @@ void VzUIState::loadUIFromData(const XmlAccess& data) {
 }
 
 void VzUIState::reloadUI(const Dynamic&) {
+    // The tooltips and cursor lists point at the widgets about to be destroyed.
+    if (tooltips) tooltips->clear();
+    if (cursor) cursor->clearLists();
     if (_ui) {
         remove(_ui, true);
         _ui->destroy();
@@ -194,8 +197,13 @@ void VzUIState::reloadUI(const Dynamic&) {
     }
     _ui = createUI({}, this, nullptr, _tongue, "");
     add(_ui);
+    if (getTextFallback) _ui->getTextFallback = getTextFallback;
     const XmlAccess data = U::getXML(_xml_id);
     if (data) _ui->load(data);
+    if (cursor) {
+        cursor->addWidgetsFromUI(_ui);
+        cursor->findVisibleLocation(0);
+    }
     _reload = false;
     _reload_countdown = 0;
 }

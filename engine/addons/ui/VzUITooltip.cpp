@@ -41,10 +41,13 @@ void VzUITooltip::construct(int32_t width, int32_t height, const Ref<Anchor>& re
     setScrollFactor(0, 0);
 }
 
-int32_t VzUITooltip::borderSizeOrZero() const { return style && style->borderSize > 0 ? style->borderSize : 0; }
+int32_t VzUITooltip::borderSizeOrZero() const {
+    return style && style->borderSize > 0 ? style->borderSize : 0;
+}
 
-void VzUITooltip::refresh(int32_t width, int32_t height, const std::string& newTitle, const std::string& newBody,
-                          const Ref<Anchor>& newAnchor, const Ref<TooltipStyle>& newStyle) {
+void VzUITooltip::refresh(int32_t width, int32_t height, const std::string& newTitle,
+                          const std::string& newBody, const Ref<Anchor>& newAnchor,
+                          const Ref<TooltipStyle>& newStyle) {
     const bool newBkg = !_bkg;
     const bool newArrow = !_arrow;
     const bool newTitleText = !_titleText;
@@ -113,12 +116,13 @@ void VzUITooltip::refreshBkg(int32_t width, int32_t height, const TooltipStyle& 
         const auto background = static_cast<uint32_t>(static_cast<int32_t>(s.background.value_or(0)));
         Ref<platform::BitmapData> box;
         if (s.borderSize > 0) {
-            box = make<platform::BitmapData>(W, H, false,
-                                             static_cast<uint32_t>(static_cast<int32_t>(s.borderColor.value_or(0))));
+            box = make<platform::BitmapData>(
+                W, H, false, static_cast<uint32_t>(static_cast<int32_t>(s.borderColor.value_or(0))));
             const double inner = 2.0 * s.borderSize;
             // A border as wide as the box leaves no inside to fill.
             if (W - inner > 0 && H - inner > 0)
-                box->fillRect(platform::Rectangle(s.borderSize, s.borderSize, W - inner, H - inner), background);
+                box->fillRect(platform::Rectangle(s.borderSize, s.borderSize, W - inner, H - inner),
+                              background);
         } else {
             box = make<platform::BitmapData>(W, H, false, background);
         }
@@ -134,10 +138,14 @@ Ref<Anchor> VzUITooltip::getArrowAnchor(const Ref<Anchor>& from, Ref<Anchor> sto
     const std::string& xf = from->x.flush;
     const std::string& ys = from->y.side;
     const std::string& yf = from->y.flush;
-    const bool outsideX = (xs == Anchor::LEFT && xf == Anchor::RIGHT) || (xs == Anchor::RIGHT && xf == Anchor::LEFT);
-    const bool outsideY = (ys == Anchor::TOP && yf == Anchor::BOTTOM) || (ys == Anchor::BOTTOM && yf == Anchor::TOP);
-    const bool insideX = (xs == Anchor::LEFT && xf == Anchor::LEFT) || (xs == Anchor::RIGHT && xf == Anchor::RIGHT);
-    const bool insideY = (ys == Anchor::TOP && yf == Anchor::TOP) || (ys == Anchor::BOTTOM && yf == Anchor::BOTTOM);
+    const bool outsideX =
+        (xs == Anchor::LEFT && xf == Anchor::RIGHT) || (xs == Anchor::RIGHT && xf == Anchor::LEFT);
+    const bool outsideY =
+        (ys == Anchor::TOP && yf == Anchor::BOTTOM) || (ys == Anchor::BOTTOM && yf == Anchor::TOP);
+    const bool insideX =
+        (xs == Anchor::LEFT && xf == Anchor::LEFT) || (xs == Anchor::RIGHT && xf == Anchor::RIGHT);
+    const bool insideY =
+        (ys == Anchor::TOP && yf == Anchor::TOP) || (ys == Anchor::BOTTOM && yf == Anchor::BOTTOM);
     const auto play = [this](const char* name) {
         if (_arrow && _arrow->animation) _arrow->animation->play(std::string(name));
     };
@@ -184,8 +192,8 @@ Ref<VzSprite> VzUITooltip::makeArrowBkg(Ref<VzSprite> sprite) {
     if (!sprite) sprite = make<VzSprite>(0, 0);
     const TooltipStyle& s = *style;
     const auto name = _arrow && _arrow->animation ? _arrow->animation->get_name() : std::nullopt;
-    const std::string key = "arrowBkg:" + std::to_string(static_cast<int32_t>(s.background.value_or(0))) + "," +
-                            std::to_string(s.borderSize) + "," +
+    const std::string key = "arrowBkg:" + std::to_string(static_cast<int32_t>(s.background.value_or(0))) +
+                            "," + std::to_string(s.borderSize) + "," +
                             std::to_string(static_cast<int32_t>(s.borderColor.value_or(0))) + "," +
                             name.value_or("null");
     auto& cache = graphics::detail::bitmapFrontEnd();
@@ -263,8 +271,9 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
     const auto bottom = [](const VzUIText& t) { return t.text.empty() ? 0.0 : t.y + t.get_height(); };
     if (autoSizeHorizontal) W = truncInt(std::max(right(*_titleText), right(*_bodyText)));
     if (autoSizeVertical)
-        H = truncInt(std::max(static_cast<double>(truncInt(std::max(bottom(*_titleText), bottom(*_bodyText)))),
-                              _arrowBkg->get_height()));
+        H = truncInt(
+            std::max(static_cast<double>(truncInt(std::max(bottom(*_titleText), bottom(*_bodyText)))),
+                     _arrowBkg->get_height()));
 
     if (s.leftPadding < 0) s.leftPadding = 0;
     if (s.rightPadding < 0) s.rightPadding = 0;
@@ -288,22 +297,23 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
 
     if (_arrow->x < 0) {
         const int32_t d = truncInt(std::abs(_arrow->x));
-        for (VzSprite* part : {_bkg.get(), static_cast<VzSprite*>(_titleText.get()),
-                               static_cast<VzSprite*>(_bodyText.get())})
+        for (VzSprite* part :
+             {_bkg.get(), static_cast<VzSprite*>(_titleText.get()), static_cast<VzSprite*>(_bodyText.get())})
             part->set_x(part->x + d);
         _arrow->set_x(0);
     }
     if (_arrow->y < 0) {
         const int32_t d = truncInt(std::abs(_arrow->y));
-        for (VzSprite* part : {_bkg.get(), static_cast<VzSprite*>(_titleText.get()),
-                               static_cast<VzSprite*>(_bodyText.get())})
+        for (VzSprite* part :
+             {_bkg.get(), static_cast<VzSprite*>(_titleText.get()), static_cast<VzSprite*>(_bodyText.get())})
             part->set_y(part->y + d);
         _arrow->set_y(0);
     }
 
     if (!newTitle.empty() && newBody.empty())
-        _titleText->set_y(_titleText->y +
-                          truncInt((H - truncInt(static_cast<double>(s.topPadding) + s.bottomPadding) - titleH) * 0.5));
+        _titleText->set_y(
+            _titleText->y +
+            truncInt((H - truncInt(static_cast<double>(s.topPadding) + s.bottomPadding) - titleH) * 0.5));
     for (VzUIText* t : {_titleText.get(), _bodyText.get()}) {
         t->set_x(t->x + s.leftPadding);
         t->set_y(t->y + s.topPadding);

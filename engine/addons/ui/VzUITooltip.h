@@ -69,7 +69,8 @@ public:
 
     // Completes style in place (a new one when null): first from defaultStyle, whose objects are
     // then shared, not copied, then from the fixed defaults. Numbers below 0 count as unset.
-    static Ref<TooltipStyle> styleFix(Ref<TooltipStyle> style, const Ref<TooltipStyle>& defaultStyle = nullptr);
+    static Ref<TooltipStyle> styleFix(Ref<TooltipStyle> style,
+                                      const Ref<TooltipStyle>& defaultStyle = nullptr);
     // Fonts, borders and offsets copied; everything else by value.
     [[nodiscard]] static Ref<TooltipStyle> cloneStyle(const TooltipStyle& style);
     // Size (when a's truncates to 0), name, file, extension (when empty) and border (a copy, when

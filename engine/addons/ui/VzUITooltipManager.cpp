@@ -204,7 +204,8 @@ bool VzUITooltipManager::doesCurrentTooltipBelongTo(VzSprite* thing, bool recurs
     return index >= 0 && index == current;
 }
 
-const Ref<TooltipFixedPosition>& VzUITooltipManager::set_fixedPosition(const Ref<TooltipFixedPosition>& value) {
+const Ref<TooltipFixedPosition>&
+VzUITooltipManager::set_fixedPosition(const Ref<TooltipFixedPosition>& value) {
     fixedPosition = value;
     if (isVisible()) show(current);
     return fixedPosition;

@@ -51,7 +51,8 @@ Ref<TooltipStyle> VzUITooltip::styleFix(Ref<TooltipStyle> style, const Ref<Toolt
         takeUnset(s.rightPadding, d.rightPadding);
         takeUnset(s.topPadding, d.topPadding);
         takeUnset(s.bottomPadding, d.bottomPadding);
-        for (const auto& [mine, theirs] : {std::pair{s.titleFormat, d.titleFormat}, std::pair{s.bodyFormat, d.bodyFormat}}) {
+        for (const auto& [mine, theirs] :
+             {std::pair{s.titleFormat, d.titleFormat}, std::pair{s.bodyFormat, d.bodyFormat}}) {
             if (!mine || !theirs || mine == theirs) continue;
             fillFontDefNulls(*mine, *theirs);
             if (mine->format && theirs->format) fillFormatNulls(*mine->format, *theirs->format);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/addons/ui/VzUI.h"
+#include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/core/VzG.h"
 #include "kit/Trace.h"
 #include "kit/Xml.h"

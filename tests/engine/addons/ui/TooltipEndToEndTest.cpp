@@ -1,28 +1,18 @@
 #include "engine/addons/ui/VzUITooltipManager.h"
 
-#include "engine/addons/transition/VzTransitionableState.h"
-#include "engine/addons/ui/Anchor.h"
 #include "engine/addons/ui/TooltipData.h"
-#include "engine/addons/ui/VzUI9SliceSprite.h"
 #include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUIGroup.h"
-#include "engine/addons/ui/VzUIState.h"
 #include "engine/addons/ui/VzUITooltip.h"
 #include "engine/core/VzG.h"
-#include "engine/core/VzGame.h"
-#include "engine/core/VzTimer.h"
-#include "engine/core/VzTimerManager.h"
-#include "engine/tweens/VzTween.h"
-#include "engine/tweens/VzTweenManager.h"
 #include "platform/app/Application.h"
 #include "platform/display/Event.h"
-#include "platform/display/Font.h"
 #include "platform/display/Stage.h"
+#include "tests/engine/addons/ui/WidgetScreenFixture.h"
 #include "tests/support/SdlKeyEvent.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -31,11 +21,9 @@ using vudizi::make;
 using vudizi::Ref;
 using vudizi::VzG;
 using vudizi::VzSprite;
-using vudizi::addons::ui::Anchor;
 using vudizi::addons::ui::TooltipData;
 using vudizi::addons::ui::VzUIButton;
 using vudizi::addons::ui::VzUIGroup;
-using vudizi::addons::ui::VzUIState;
 using vudizi::addons::ui::VzUITooltip;
 using vudizi::addons::ui::VzUITooltipManager;
 
@@ -46,67 +34,35 @@ Ref<TooltipData> tip(const std::string& title, const std::string& body = "") {
     return data;
 }
 
-// A running game at 20 steps a second on a stepped clock, a UI screen on top, and the pointer
-// going in as SDL events through the platform application. Each step is 0.05 s, so two hovered
-// steps add up to exactly the 0.1 s delay.
-class TooltipEndToEndTest : public ::testing::Test {
+// The widget screen's running game, slowed to 20 steps a second on its stepped clock, so that
+// each step is 0.05 s and two hovered steps add up to exactly the 0.1 s delay. The pointer goes
+// in as SDL events through the platform application.
+class TooltipEndToEndTest : public vztest::WidgetScreenTest {
 protected:
-    static constexpr int32_t WIDTH = 320;
-    static constexpr int32_t HEIGHT = 180;
     static constexpr int32_t STEP_MS = 50;
 
     void SetUp() override {
-        const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        ASSERT_TRUE(std::filesystem::exists(sans)) << "fonts-dejavu-core is missing";
-        platform::Font::clearRegistry();
-        platform::Font::registerFont(platform::Font::fromFile(sans));
-        VzG::staticInit();
-        vudizi::addons::transition::VzTransitionableState::staticInit();
-        VzUIState::staticInit();
-        vudizi::addons::ui::VzUI9SliceSprite::resetCaches();
-        platform::ApplicationConfig config;
-        config.window.title = "tooltips";
-        config.window.width = WIDTH;
-        config.window.height = HEIGHT;
-        app = make<platform::Application>(config);
-        game = make<vudizi::VzGame>(WIDTH, HEIGHT, nullptr, 1.0, 1000 / STEP_MS, 1000 / STEP_MS, true);
-        game->getTimer = [this] { return now; };
-        app->get_root()->addChild(game);
-        screen = make<VzUIState>();
-        VzG::switchState(screen);
-        step();
-        ASSERT_EQ(game->_state.get(), screen.get());
+        WidgetScreenTest::SetUp();
+        VzG::set_updateFramerate(1000 / STEP_MS);
         tips = screen->tooltips;
         ASSERT_TRUE(tips);
     }
-
     void TearDown() override {
-        if (game->_state) game->_state->destroy();
-        if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
-        if (vudizi::tweens::VzTween::globalManager) vudizi::tweens::VzTween::globalManager->clear();
-        app->get_root()->removeChildren();
         tips = nullptr;
-        screen = nullptr;
-        vudizi::addons::transition::VzTransitionableState::staticInit();
-        VzUIState::staticInit();
-        VzG::staticInit();
-        game = nullptr;
-        app = nullptr;
-        vudizi::addons::ui::VzUI9SliceSprite::resetCaches();
-        platform::Font::clearRegistry();
+        WidgetScreenTest::TearDown();
     }
 
-    void step(int32_t count = 1) {
+    void tick(int32_t count = 1) {
         for (int32_t i = 0; i < count; ++i) {
             now += STEP_MS;
             platform::Event e(platform::Event::ENTER_FRAME);
             app->get_stage()->broadcastEvent(e);
         }
     }
-    void pointer(int32_t x, int32_t y) {
+    void moveTo(int32_t x, int32_t y) {
         app->handleEvent(vztest::sdlMouseMotion(app->get_window()->id(), x, y));
     }
-    void leave() { pointer(WIDTH - 1, HEIGHT - 1); }
+    void leave() { moveTo(WIDTH - 1, HEIGHT - 1); }
     Ref<VzUIButton> button(double x, double y) {
         auto b = make<VzUIButton>(x, y, std::string("Go"));
         screen->add(b);
@@ -115,7 +71,7 @@ protected:
     // Steps with the pointer resting until the tooltip shows; the number of steps it took, or -1.
     int32_t stepsUntilShown(int32_t limit = 10) {
         for (int32_t i = 1; i <= limit; ++i) {
-            step();
+            tick();
             if (tips->isVisible()) return i;
         }
         return -1;
@@ -126,21 +82,17 @@ protected:
         return false;
     }
 
-    int32_t now = 1000;
-    Ref<platform::Application> app;
-    Ref<vudizi::VzGame> game;
-    Ref<VzUIState> screen;
     Ref<VzUITooltipManager> tips;
 };
 
 TEST_F(TooltipEndToEndTest, ATooltipShowsOnTheFirstStepPastTheDelayAndHidesTheStepThePointerLeaves) {
     auto b = button(150, 100);
     tips->add(b, tip("Start"));
-    pointer(160, 110);
-    step(2);
+    moveTo(160, 110);
+    tick(2);
     EXPECT_NEAR(tips->list[0]->count, 0.1, 1e-12);
     EXPECT_FALSE(tips->isVisible()) << "0.1 s of hover is not yet past the delay";
-    step();
+    tick();
     EXPECT_TRUE(tips->isVisible());
     EXPECT_EQ(tips->current, 0);
     EXPECT_TRUE(tooltipOnScreen());
@@ -149,7 +101,7 @@ TEST_F(TooltipEndToEndTest, ATooltipShowsOnTheFirstStepPastTheDelayAndHidesTheSt
     EXPECT_EQ(t._bkg->y, 100);
 
     leave();
-    step();
+    tick();
     EXPECT_FALSE(tips->isVisible());
     EXPECT_FALSE(tooltipOnScreen());
     EXPECT_EQ(tips->list[0]->count, 0);
@@ -168,10 +120,10 @@ TEST_F(TooltipEndToEndTest, AnOwnDelayOnlyEverShortensTheWait) {
         auto data = tip("Start");
         data->delay = c.delay;
         tips->add(b, data);
-        pointer(160, 110);
+        moveTo(160, 110);
         EXPECT_EQ(stepsUntilShown(), c.steps);
         leave();
-        step();
+        tick();
         ASSERT_FALSE(tips->isVisible());
     }
     EXPECT_EQ(tips->list.size(), 1u) << "adding the same button again replaces its data";
@@ -180,7 +132,7 @@ TEST_F(TooltipEndToEndTest, AnOwnDelayOnlyEverShortensTheWait) {
 TEST_F(TooltipEndToEndTest, ALeftEdgeButtonsTooltipIsMirroredToItsRightAndStaysSo) {
     auto b = button(0, 60);
     tips->add(b, tip("Edge", "Mirrored to the right"));
-    pointer(10, 70);
+    moveTo(10, 70);
     ASSERT_EQ(stepsUntilShown(), 3);
     const VzUITooltip& t = *tips->tooltip;
     EXPECT_GE(t.x, b->x + b->get_width() - 1) << "right of the button";
@@ -189,9 +141,9 @@ TEST_F(TooltipEndToEndTest, ALeftEdgeButtonsTooltipIsMirroredToItsRightAndStaysS
     EXPECT_FALSE(t._arrow->visible) << "the second layout uses showTooltipArrow, false by default";
 
     leave();
-    step();
+    tick();
     ASSERT_FALSE(tips->isVisible());
-    pointer(10, 70);
+    moveTo(10, 70);
     ASSERT_EQ(stepsUntilShown(), 3);
     EXPECT_GE(t.x, b->x + b->get_width() - 1) << "the mirrored anchor is kept for the next showing";
     EXPECT_EQ(tips->defaultAnchor->x.side, "right");
@@ -206,17 +158,17 @@ TEST_F(TooltipEndToEndTest, RemovingAnEarlierEntryKeepsTheShowingOneCurrent) {
     auto second = button(150, 100);
     tips->add(first, tip("First"));
     tips->add(second, tip("Second"));
-    pointer(160, 110);
+    moveTo(160, 110);
     ASSERT_EQ(stepsUntilShown(), 3);
     ASSERT_EQ(tips->current, 1);
     tips->remove(first.get());
     EXPECT_EQ(tips->list.size(), 1u);
     EXPECT_EQ(tips->current, 0);
     EXPECT_TRUE(tips->doesCurrentTooltipBelongTo(second.get()));
-    step();
+    tick();
     EXPECT_TRUE(tips->isVisible());
     leave();
-    step();
+    tick();
     EXPECT_FALSE(tips->isVisible());
     EXPECT_FALSE(tooltipOnScreen());
 }
@@ -225,17 +177,17 @@ TEST_F(TooltipEndToEndTest, AStickyTooltipOutlivesThePointerAndADisabledOneHides
     auto b = button(150, 100);
     tips->add(b, tip("Sticky"));
     tips->stickyTooltipFor(b.get());
-    pointer(160, 110);
+    moveTo(160, 110);
     ASSERT_EQ(stepsUntilShown(), 3);
     leave();
-    step(2);
+    tick(2);
     EXPECT_TRUE(tips->isVisible());
     EXPECT_GT(tips->list[0]->count, 0.1);
 
     EXPECT_TRUE(tips->enableTooltipFor(b.get(), false));
     EXPECT_FALSE(tips->enableTooltipFor(make<VzSprite>().get(), false));
     EXPECT_TRUE(tips->isVisible()) << "hidden at the next update";
-    step();
+    tick();
     EXPECT_FALSE(tips->isVisible());
     EXPECT_EQ(tips->list[0]->count, 0);
 }
@@ -257,11 +209,11 @@ TEST_F(TooltipEndToEndTest, APlainSpriteGetsOneHitButtonThatFollowsIt) {
     EXPECT_EQ(hit.x, 220);
     EXPECT_EQ(hit.scrollFactor->x, 0);
 
-    pointer(225, 35);
+    moveTo(225, 35);
     ASSERT_EQ(stepsUntilShown(), 3);
     EXPECT_TRUE(tips->doesCurrentTooltipBelongTo(sprite.get()));
     sprite->set_visible(false);
-    step();
+    tick();
     EXPECT_FALSE(hit.visible);
     EXPECT_FALSE(tips->isVisible());
 }
@@ -275,15 +227,15 @@ TEST_F(TooltipEndToEndTest, EntriesOfDestroyedWidgetsStayQuiet) {
     auto b = button(150, 100);
     tips->add(sprite, tip("Sprite"));
     tips->add(b, tip("Button"));
-    pointer(205, 35);
+    moveTo(205, 35);
     ASSERT_EQ(stepsUntilShown(), 3);
     screen->remove(sprite, true);
     sprite->destroy();
-    step();
+    tick();
     EXPECT_FALSE(tips->isVisible());
     b->destroy();
-    pointer(160, 110);
-    step(5);
+    moveTo(160, 110);
+    tick(5);
     EXPECT_FALSE(tips->isVisible());
     tips->showTooltipFor(b.get());
     EXPECT_FALSE(tips->isVisible());
@@ -296,12 +248,12 @@ TEST_F(TooltipEndToEndTest, AMovingTooltipFollowsItsButtonAndAStillOneStays) {
         auto data = tip("Follow");
         data->moving = moving;
         tips->add(b, data);
-        pointer(160, 110);
+        moveTo(160, 110);
         ASSERT_EQ(stepsUntilShown(), 3);
         const double x = tips->tooltip->x;
         b->set_x(154);
-        pointer(164, 110);
-        step();
+        moveTo(164, 110);
+        tick();
         ASSERT_TRUE(tips->isVisible());
         EXPECT_EQ(tips->tooltip->x, moving ? x + 4 : x);
         tips->remove(b.get());

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace vztest {
-namespace {
+namespace button_loading {
 
 using vudizi::Ref;
 using vudizi::addons::ui::VzUIButton;
@@ -50,13 +50,14 @@ TEST_F(ButtonLoadingTest, SizesOfTheDefaultSkin) {
 }
 
 TEST_F(ButtonLoadingTest, ATabWithoutGraphicsHasTheTabSkinAndWhiteLabels) {
-    const Ref<VzUIButton> tab =
-        as<VzUIButton>(ui->_loadButton(node(R"(<button label="Tab" width="60" height="24"/>)"), true, true, "tab_menu"));
+    const Ref<VzUIButton> tab = as<VzUIButton>(
+        ui->_loadButton(node(R"(<button label="Tab" width="60" height="24"/>)"), true, true, "tab_menu"));
     ASSERT_TRUE(tab);
     ASSERT_TRUE(tab->_slice9_assets);
     EXPECT_EQ(*tab->_slice9_assets, (Assets{BACK, BACK, BACK, TAB, TAB, TAB}));
     ASSERT_TRUE(tab->_slice9_arrays);
-    for (const std::vector<int32_t>& slice : *tab->_slice9_arrays) EXPECT_EQ(slice, (std::vector<int32_t>{6, 6, 11, 11}));
+    for (const std::vector<int32_t>& slice : *tab->_slice9_arrays)
+        EXPECT_EQ(slice, (std::vector<int32_t>{6, 6, 11, 11}));
     EXPECT_EQ(tab->width, 60);
     EXPECT_EQ(tab->height, 24);
     for (const auto* color : {&tab->up_color, &tab->over_color, &tab->down_color, &tab->up_toggle_color,
@@ -74,12 +75,15 @@ TEST_F(ButtonLoadingTest, EmptyLookSlotsAreFilledFromTheLookBefore) {
         {R"(<button><graphic name="up" image="skin"/></button>)", false, {SKIN, SKIN, SKIN}},
         {R"(<button><graphic image="skin"/></button>)", false, {SKIN, SKIN, SKIN}},
         {R"(<button><graphic name="up" image="skin"/></button>)", true, {SKIN, SKIN, SKIN, SKIN, SKIN, SKIN}},
-        {R"(<button><graphic name="up" image="skin"/><graphic name="hover" image="strip"/></button>)", false,
+        {R"(<button><graphic name="up" image="skin"/><graphic name="hover" image="strip"/></button>)",
+         false,
          {SKIN, "assets/gfx/strip.png", SKIN}},
         {R"(<button><graphic name="up" image="skin"/><graphic name="up" toggle="true" image="strip"/></button>)",
-         true, {SKIN, SKIN, SKIN, "assets/gfx/strip.png", SKIN, SKIN}},
+         true,
+         {SKIN, SKIN, SKIN, "assets/gfx/strip.png", SKIN, SKIN}},
         {R"(<button><graphic name="up" image="skin"/><graphic name="up" toggle="true" image="strip"/></button>)",
-         false, {"assets/gfx/strip.png", SKIN, SKIN}},
+         false,
+         {"assets/gfx/strip.png", SKIN, SKIN}},
         {R"(<button><graphic name="over" image="skin"/></button>)", false, {"", SKIN, ""}},
         {R"(<button><graphic name="sideways" image="skin"/></button>)", false, {"", "", ""}},
     };
@@ -99,7 +103,7 @@ TEST_F(ButtonLoadingTest, AStackedImageIsCutIntoAsManyLooksAsItsFrameHeightAllow
     };
     const Case cases[] = {
         {R"(<button><graphic name="all" image="strip" src_h="20"/></button>)", 20},
-        {R"(<button><graphic name="all" image="strip" src_h="30"/></button>)", 20},
+        {R"(<button><graphic name="all" image="strip" src_h="30"/></button>)", 30},
         // A frame taller than the image leaves the image as the one look, not no looks at all.
         {R"(<button><graphic name="all" image="strip" src_h="100"/></button>)", 60},
         {R"(<button><graphic name="all" image="strip" src_h="-20"/></button>)", 60},
@@ -117,8 +121,8 @@ TEST_F(ButtonLoadingTest, AStackedImageIsCutIntoAsManyLooksAsItsFrameHeightAllow
 }
 
 TEST_F(ButtonLoadingTest, ABlankGraphicGivesAnEmptySkin) {
-    const Ref<VzUIButton> button =
-        as<VzUIButton>(ui->_loadButton(node(R"(<button width="50" height="10"><graphic blank="true"/></button>)")));
+    const Ref<VzUIButton> button = as<VzUIButton>(
+        ui->_loadButton(node(R"(<button width="50" height="10"><graphic blank="true"/></button>)")));
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->_no_graphic);
     EXPECT_EQ(button->width, 50);
@@ -166,9 +170,9 @@ TEST_F(ButtonLoadingTest, ParamsColourAndResizeSettings) {
               "U.parseHex() unable to parse hex String purple-ish");
 }
 
-TEST_F(ButtonLoadingTest, TheLayoutDropsTheGeneratedSkinsAtCleanup) {
-    const Ref<VzUIButton> button = as<VzUIButton>(
-        ui->_loadButton(node(R"(<button width="33" height="17"><graphic image="skin" slice9="4,4,16,16"/></button>)")));
+TEST_F(ButtonLoadingTest, TheLayoutDropsTheFramesCutFromAStackedSkinAtCleanup) {
+    const Ref<VzUIButton> button = as<VzUIButton>(ui->_loadButton(node(
+        R"(<button width="33" height="17"><graphic name="all" image="strip" src_h="20" slice9="4,4,36,16"/></button>)")));
     ASSERT_TRUE(button->_assetsToCleanup);
     ASSERT_FALSE(button->_assetsToCleanup->empty());
     const std::vector<std::string> keys = *button->_assetsToCleanup;
@@ -177,5 +181,5 @@ TEST_F(ButtonLoadingTest, TheLayoutDropsTheGeneratedSkinsAtCleanup) {
     for (const std::string& key : keys) EXPECT_FALSE(cache().checkCache(key)) << key;
 }
 
-} // namespace
+} // namespace button_loading
 } // namespace vztest

@@ -59,7 +59,9 @@ TEST_F(NumericStepperTest, TheTextShowsTheValueRoundedHalfUp) {
         EXPECT_EQ(shown(*stepper), c.text)
             << c.value << " at " << c.decimals << (c.percent ? " as percent" : "");
         EXPECT_DOUBLE_EQ(stepper->value, c.value) << "the value keeps its precision";
-        if (!c.percent) EXPECT_EQ(VzUINumericStepper::decimalize(c.value, c.decimals), c.text);
+        if (!c.percent) {
+            EXPECT_EQ(VzUINumericStepper::decimalize(c.value, c.decimals), c.text);
+        }
     }
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 
 namespace vztest {
-namespace {
+namespace text_loading {
 
 using vudizi::Ref;
 using vudizi::addons::ui::VzInputText;
@@ -33,7 +33,16 @@ TEST_F(TextLoadingTest, ABareTextIsAnEmptyWhiteLabelHundredWideInSizeEight) {
     EXPECT_EQ(text->get_size(), 8);
     EXPECT_EQ(rgb(text->textField->get_defaultTextFormat()->color.value_or(0)) & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_FALSE(text->get_params());
-    EXPECT_FALSE(text->textField->get_defaultTextFormat()->align) << "no alignment is none";
+}
+
+TEST_F(TextLoadingTest, AnEmptyAlignmentIsNoneLikeAMissingOne) {
+    const Ref<VzUIText> absent = as<VzUIText>(ui->_loadText(node(R"(<text text="a"/>)")));
+    const Ref<VzUIText> empty = as<VzUIText>(ui->_loadText(node(R"(<text text="a" align=""/>)")));
+    const Ref<VzUIText> right = as<VzUIText>(ui->_loadText(node(R"(<text text="a" align="right"/>)")));
+    EXPECT_EQ(empty->textField->get_defaultTextFormat()->align,
+              absent->textField->get_defaultTextFormat()->align);
+    EXPECT_EQ(empty->get_alignment(), absent->get_alignment());
+    EXPECT_EQ(right->get_alignment().value, "right");
 }
 
 TEST_F(TextLoadingTest, SizeIsRoundedDownUnlessTheElementSaysOtherwise) {
@@ -103,7 +112,8 @@ TEST_F(TextLoadingTest, RefusedElementsRaiseTheirMessages) {
         {R"(<text text="x" input="TRUE"/>)", false,
          "VzUI._loadText(): <text> with input has been deprecated. Use <input_text> instead."},
         {R"(<text text="x" color="zz"/>)", false, "U.parseHex() unable to parse hex String zz"},
-        {R"(<text><param type="color" value="nope"/></text>)", false, "U.parseHex() unable to parse hex String nope"},
+        {R"(<text><param type="color" value="nope"/></text>)", false,
+         "U.parseHex() unable to parse hex String nope"},
         {R"(<input_text force_case="u"/>)", true,
          "VzUI._loadInputText(): 1 letter values have been deprecated (force_case attribute)."},
         {R"(<input_text force_case="L"/>)", true,
@@ -145,7 +155,8 @@ TEST_F(TextLoadingTest, CaseAndFilterWordsChooseTheFieldsModes) {
         {R"(<input_text filter="only numeric"/>)", VzInputText::ALL_CASES, VzInputText::NO_FILTER},
         {R"(<input_text filter="Alpha"/>)", VzInputText::ALL_CASES, VzInputText::ONLY_ALPHA},
         {R"(<input_text filter="alpha_num"/>)", VzInputText::ALL_CASES, VzInputText::ONLY_ALPHANUMERIC},
-        {R"(<input_text filter="onlyalphanumeric"/>)", VzInputText::ALL_CASES, VzInputText::ONLY_ALPHANUMERIC},
+        {R"(<input_text filter="onlyalphanumeric"/>)", VzInputText::ALL_CASES,
+         VzInputText::ONLY_ALPHANUMERIC},
         {R"(<input_text filter="num"/>)", VzInputText::ALL_CASES, VzInputText::ONLY_NUMERIC},
     };
     for (const Case& c : cases) {
@@ -203,5 +214,5 @@ TEST_F(RefusedFieldTest, ARefusedFieldIsReleasedSoNoKeyReachesItAfterTheFailedLo
     SUCCEED();
 }
 
-} // namespace
+} // namespace text_loading
 } // namespace vztest

@@ -81,26 +81,27 @@ struct FixCase {
 
 TEST_F(UITooltipTest, StyleFixTakesTheDefaultStyleFirstThenTheFixedValues) {
     const std::vector<FixCase> cases = {
-        {"a negative width is unset: the default's",
-         [](TooltipStyle& s) { s.titleWidth = -5; }, [](TooltipStyle& d) { d.titleWidth = 60; },
+        {"a negative width is unset: the default's", [](TooltipStyle& s) { s.titleWidth = -5; },
+         [](TooltipStyle& d) { d.titleWidth = 60; },
          [](const TooltipStyle& s, const TooltipStyle*) { EXPECT_EQ(s.titleWidth, 60); }},
-        {"a negative width without a default: the fixed one",
-         [](TooltipStyle& s) { s.titleWidth = -5; }, nullptr,
-         [](const TooltipStyle& s, const TooltipStyle*) { EXPECT_EQ(s.titleWidth, 100); }},
-        {"an unset padding from the default, a set one kept",
-         [](TooltipStyle& s) { s.leftPadding = 4; }, [](TooltipStyle& d) { d.bottomPadding = 7; d.leftPadding = 9; },
+        {"a negative width without a default: the fixed one", [](TooltipStyle& s) { s.titleWidth = -5; },
+         nullptr, [](const TooltipStyle& s, const TooltipStyle*) { EXPECT_EQ(s.titleWidth, 100); }},
+        {"an unset padding from the default, a set one kept", [](TooltipStyle& s) { s.leftPadding = 4; },
+         [](TooltipStyle& d) {
+             d.bottomPadding = 7;
+             d.leftPadding = 9;
+         },
          [](const TooltipStyle& s, const TooltipStyle*) {
              EXPECT_EQ(s.bottomPadding, 7);
              EXPECT_EQ(s.leftPadding, 4);
          }},
-        {"an unset padding without a default: 0",
-         [](TooltipStyle& s) { s.leftPadding = 4; }, nullptr,
+        {"an unset padding without a default: 0", [](TooltipStyle& s) { s.leftPadding = 4; }, nullptr,
          [](const TooltipStyle& s, const TooltipStyle*) { EXPECT_EQ(s.bottomPadding, 0); }},
-        {"a border size of 0 is set",
-         [](TooltipStyle& s) { s.borderSize = 0; }, [](TooltipStyle& d) { d.borderSize = 3; },
+        {"a border size of 0 is set", [](TooltipStyle& s) { s.borderSize = 0; },
+         [](TooltipStyle& d) { d.borderSize = 3; },
          [](const TooltipStyle& s, const TooltipStyle*) { EXPECT_EQ(s.borderSize, 0); }},
-        {"objects taken from the default are shared",
-         nullptr, [](TooltipStyle& d) { d.titleBorder = make<BorderDef>(VzTextBorderStyle::OUTLINE, 5); },
+        {"objects taken from the default are shared", nullptr,
+         [](TooltipStyle& d) { d.titleBorder = make<BorderDef>(VzTextBorderStyle::OUTLINE, 5); },
          [](const TooltipStyle& s, const TooltipStyle* d) { EXPECT_EQ(s.titleBorder, d->titleBorder); }},
         {"a title font without size or name is filled from the default's",
          [](TooltipStyle& s) {

@@ -1,0 +1,246 @@
+#include "bench/support/AllocationCounter.h"
+#include "engine/addons/ui/VzUI.h"
+#include "engine/addons/ui/VzUIRegion.h"
+#include "engine/addons/ui/XmlNode.h"
+#include "engine/addons/ui/interfaces/IEventGetter.h"
+#include "engine/addons/ui/interfaces/IFireTongue.h"
+#include "engine/core/VzG.h"
+#include "platform/display/Font.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace {
+
+using vudizi::Dynamic;
+using vudizi::make;
+using vudizi::Ref;
+using vudizi::addons::ui::VzUI;
+using vudizi::addons::ui::VzUIRegion;
+using vudizi::addons::ui::XmlAccess;
+using vudizi::addons::ui::XmlNode;
+
+// Builds a region for every "w" element, as a screen builds its own widgets.
+class Owner : public vudizi::addons::ui::interfaces::IEventGetter {
+public:
+    void getEvent(const std::string&, const Dynamic&, const Dynamic&, const Dynamic&) override {}
+    Dynamic getRequest(const std::string& name, const Dynamic&, const Dynamic& data,
+                       const Dynamic&) override {
+        if (name != "ui_get:w") return {};
+        const pugi::xml_node node = data.getObjectAs<XmlNode>()->node();
+        return Dynamic(
+            make<VzUIRegion>(0, 0, node.attribute("w").as_double(10), node.attribute("h").as_double(10)));
+    }
+};
+
+// A menu screen's layout of n widgets: a default and a definition merged into each, every widget
+// placed and sized by formulas on the one before it, a size bound on every fourth, and a default
+// mode that hides, changes and places some of them.
+std::string layoutText(int n) {
+    std::string text = "<data><default id='w' h='12'/><definition id='cell' w='40'/>"
+                       "<mode id='compact' is_default='true'><hide id='w1,w3'/><change id='w2' width='30'/>"
+                       "<position id='w4' x='w2.right+4'/></mode>";
+    for (int i = 0; i < n; ++i) {
+        const std::string id = "w" + std::to_string(i);
+        text += "<w id='" + id + "' use_def='cell' tags='cells'";
+        if (i > 0) {
+            const std::string before = "w" + std::to_string(i - 1);
+            text += " x='" + before + ".right+2' y='" + before + ".y' width='" + before + ".width'";
+        }
+        text += i % 4 == 0 ? "><min_size width='20' height='8'/></w>" : "/>";
+    }
+    return text + "</data>";
+}
+
+XmlAccess parse(const std::string& text) {
+    auto document = std::make_shared<pugi::xml_document>();
+    document->load_string(text.c_str());
+    return {document, document->document_element()};
+}
+
+// The time this thread ran, which other programs sharing the machine do not stretch.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Load {
+    double seconds = 0;
+    long long allocations = 0;
+    bool placed = false;
+};
+
+// One load of a freshly parsed document (loading consumes it), timed and counted.
+Load loadOnce(Owner& owner, const std::string& text, int n) {
+    const XmlAccess data = parse(text);
+    Load result;
+    Ref<VzUI> ui;
+    const double start = threadSeconds();
+    result.allocations = vzbench::measureAllocations([&] { ui = make<VzUI>(data, &owner); });
+    result.seconds = threadSeconds() - start;
+    const Ref<vudizi::VzSprite> last = ui->getAsset("w" + std::to_string(n - 1));
+    result.placed = last && last->x > 0 && ui->get_currMode() == "compact" && !ui->getAsset("w1")->visible;
+    ui->destroy();
+    return result;
+}
+
+void setUpGame() {
+    vudizi::VzG::width = 1280;
+    vudizi::VzG::height = 720;
+}
+
+void BM_UILayoutLoad(benchmark::State& state) {
+    setUpGame();
+    Owner owner;
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = layoutText(n);
+    long long allocations = 0;
+    for (auto _ : state) {
+        const Load load = loadOnce(owner, text, n);
+        allocations += load.allocations;
+        if (!load.placed) state.SkipWithError("the layout was not built, placed and moded");
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["widgets"] = n;
+    state.counters["allocs_per_widget"] = static_cast<double>(allocations) / iterations / n;
+    state.counters["us_per_widget"] = benchmark::Counter(
+        static_cast<double>(n) * iterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UILayoutLoad)->RangeMultiplier(2)->Range(50, 800)->Unit(benchmark::kMicrosecond);
+
+// Loads of 50, 100 and 800 widgets: a straight line through the first two must predict the
+// third, for the allocations exactly enough to show a fixed cost per widget, and for the time
+// within a margin that leaves room for a noisy machine but not for a cost growing with n².
+void BM_UILayoutLoadGrowsLinearly(benchmark::State& state) {
+    setUpGame();
+    Owner owner;
+    const std::string small = layoutText(50);
+    const std::string medium = layoutText(100);
+    const std::string large = layoutText(800);
+    Load sums[3];
+    for (auto _ : state) {
+        const Load loads[3] = {loadOnce(owner, small, 50), loadOnce(owner, medium, 100),
+                               loadOnce(owner, large, 800)};
+        for (int i = 0; i < 3; ++i) {
+            sums[i].seconds += loads[i].seconds;
+            sums[i].allocations += loads[i].allocations;
+        }
+    }
+    const auto predicted = [&](double a50, double a100) { return a100 + (a100 - a50) * 14; };
+    const double allocations800 =
+        predicted(static_cast<double>(sums[0].allocations), static_cast<double>(sums[1].allocations));
+    const double seconds800 = predicted(sums[0].seconds, sums[1].seconds);
+    state.counters["allocs_800_vs_line"] = static_cast<double>(sums[2].allocations) / allocations800;
+    state.counters["time_800_vs_line"] = sums[2].seconds / seconds800;
+    if (std::abs(static_cast<double>(sums[2].allocations) / allocations800 - 1) > 0.02)
+        state.SkipWithError("the allocations of a load do not grow linearly with its widgets");
+    if (sums[2].seconds > seconds800 * 2)
+        state.SkipWithError("the time of a load grows faster than its widgets");
+}
+BENCHMARK(BM_UILayoutLoadGrowsLinearly)->Unit(benchmark::kMillisecond);
+
+// A settings screen of n widgets of the kinds players click and type into, in turn: buttons,
+// toggle buttons, texts, input texts, check boxes and two-choice radio groups, each with a label,
+// the check boxes and radio groups with a styled one.
+std::string widgetLayoutText(int n) {
+    std::string text = "<data>";
+    for (int i = 0; i < n; ++i) {
+        const std::string id = "id='k" + std::to_string(i) + "' x='" + std::to_string(i % 10 * 90) + "' y='" +
+                               std::to_string(i / 10 * 24) + "'";
+        switch (i % 6) {
+        case 0: text += "<button " + id + " label='Play " + std::to_string(i) + "' width='84' text_x='2'/>"; break;
+        case 1: text += "<button_toggle " + id + " label='Mute'/>"; break;
+        case 2: text += "<text " + id + " text='Volume' size='12.7' width='80'/>"; break;
+        case 3: text += "<input_text " + id + " text='42' filter='only_numeric' width='60'/>"; break;
+        case 4: text += "<checkbox " + id + " label='Subtitles' checked='true'><text size='10'/></checkbox>"; break;
+        default:
+            text += "<radio_group " + id + "><text size='10'/><radio name='easy' label='Easy'/>"
+                    "<radio name='hard' label='Hard'/></radio_group>";
+        }
+    }
+    return text + "</data>";
+}
+
+Load loadWidgetsOnce(Owner& owner, const std::string& text, int n) {
+    const XmlAccess data = parse(text);
+    Load result;
+    Ref<VzUI> ui;
+    const double start = threadSeconds();
+    result.allocations = vzbench::measureAllocations([&] { ui = make<VzUI>(data, &owner); });
+    result.seconds = threadSeconds() - start;
+    result.placed = static_cast<int>(ui->getAssetKeys().size()) == n &&
+                    ui->getAsset("k" + std::to_string(n - 1))->x > 0;
+    ui->destroy();
+    ui->cleanup();
+    return result;
+}
+
+// The widgets measure and draw their labels: the fixed font every machine has.
+struct WidgetFont {
+    WidgetFont() {
+        platform::Font::clearRegistry();
+        platform::Font::registerFont(platform::Font::fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    }
+    ~WidgetFont() { platform::Font::clearRegistry(); }
+};
+
+void BM_UIWidgetLayoutLoad(benchmark::State& state) {
+    setUpGame();
+    const WidgetFont font;
+    Owner owner;
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = widgetLayoutText(n);
+    long long allocations = 0;
+    for (auto _ : state) {
+        const Load load = loadWidgetsOnce(owner, text, n);
+        allocations += load.allocations;
+        if (!load.placed) state.SkipWithError("the widgets were not all built and placed");
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["widgets"] = n;
+    state.counters["allocs_per_widget"] = static_cast<double>(allocations) / iterations / n;
+    state.counters["us_per_widget"] = benchmark::Counter(
+        static_cast<double>(n) * iterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UIWidgetLayoutLoad)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Loads of 48, 96 and 192 widgets (whole rounds of the six kinds): the line through the first
+// two must predict the third, the allocations within 2 % and the time within a noisy machine's
+// margin, which a cost growing with n² would break.
+void BM_UIWidgetLayoutLoadGrowsLinearly(benchmark::State& state) {
+    setUpGame();
+    const WidgetFont font;
+    Owner owner;
+    const int counts[3] = {48, 96, 192};
+    const std::string texts[3] = {widgetLayoutText(counts[0]), widgetLayoutText(counts[1]),
+                                  widgetLayoutText(counts[2])};
+    Load sums[3];
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            const Load load = loadWidgetsOnce(owner, texts[i], counts[i]);
+            if (!load.placed) state.SkipWithError("the widgets were not all built and placed");
+            sums[i].seconds += load.seconds;
+            sums[i].allocations += load.allocations;
+        }
+    }
+    const auto predicted = [](double a48, double a96) { return a96 + (a96 - a48) * 2; };
+    const double allocations192 =
+        predicted(static_cast<double>(sums[0].allocations), static_cast<double>(sums[1].allocations));
+    const double seconds192 = predicted(sums[0].seconds, sums[1].seconds);
+    state.counters["allocs_192_vs_line"] = static_cast<double>(sums[2].allocations) / allocations192;
+    state.counters["time_192_vs_line"] = sums[2].seconds / seconds192;
+    if (std::abs(static_cast<double>(sums[2].allocations) / allocations192 - 1) > 0.02)
+        state.SkipWithError("the allocations of a widget load do not grow linearly with its widgets");
+    if (sums[2].seconds > seconds192 * 2)
+        state.SkipWithError("the time of a widget load grows faster than its widgets");
+}
+BENCHMARK(BM_UIWidgetLayoutLoadGrowsLinearly)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
