@@ -14,7 +14,7 @@ namespace {
 using vudizi::Ref;
 using vudizi::addons::ui::VzUIBar;
 using vudizi::util::argb;
-using Style = VzUIBar::Style;
+using BarStyle = VzUIBar::Style;
 
 // The asset folder of the loader tests holds "skin", a red 20 by 20 image. The bars keep their
 // looks as bitmaps, drawn by blitting, so that the tests can read them.
@@ -38,38 +38,38 @@ private:
     bool _tile = false;
 };
 
-constexpr uint32_t CONSTRUCTED_FILL = 0xFF00F400u;  // the engine bar's own first look
-constexpr uint32_t BLACK = 0xFF000000u;
+constexpr uint32_t BAR_CONSTRUCTED_FILL = 0xFF00F400u;  // the engine bar's own first look
+constexpr uint32_t BAR_BLACK = 0xFF000000u;
 
 TEST_F(UIBarTest, StylesDrawTheLaterLooksOverTheEarlier) {
     struct Case {
         const char* what;
-        Style style;
+        BarStyle style;
         uint32_t filledInside, filledCorner, emptyInside;
     };
-    Style border;
+    BarStyle border;
     border.filledColor = argb(0xFF0000FFu);
     border.borderColor = argb(0xFFFFFF00u);
-    Style gradientOnly;
+    BarStyle gradientOnly;
     gradientOnly.filledColors = std::vector<vudizi::util::VzColor>{argb(0xFF00FFFFu)};
-    Style both = gradientOnly;
+    BarStyle both = gradientOnly;
     both.filledColor = argb(0xFF0000FFu);
-    Style emptyImage;
+    BarStyle emptyImage;
     emptyImage.filledImgSrc = "";
-    Style image = both;
+    BarStyle image = both;
     image.filledImgSrc = "assets/gfx/skin.png";
     const Case cases[] = {
-        {"plain bars with a border", border, 0xFF0000FFu, 0xFFFFFF00u, BLACK},
-        {"a gradient alone, default empty colours", gradientOnly, 0xFF00FFFFu, 0xFF00FFFFu, BLACK},
-        {"the gradient over the plain bar", both, 0xFF00FFFFu, 0xFF00FFFFu, BLACK},
-        {"an empty image name draws no image bar", emptyImage, CONSTRUCTED_FILL, CONSTRUCTED_FILL, 0xFF005100u},
+        {"plain bars with a border", border, 0xFF0000FFu, 0xFFFFFF00u, BAR_BLACK},
+        {"a gradient alone, default empty colours", gradientOnly, 0xFF00FFFFu, 0xFF00FFFFu, BAR_BLACK},
+        {"the gradient over the plain bar", both, 0xFF00FFFFu, 0xFF00FFFFu, BAR_BLACK},
+        {"an empty image name draws no image bar", emptyImage, BAR_CONSTRUCTED_FILL, BAR_CONSTRUCTED_FILL, 0xFF005100u},
         {"the image over both", image, 0xFFFF0000u, 0xFFFF0000u, 0xFF000000u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Ref<VzUIBar> bar = vudizi::make<VzUIBar>(0, 0, std::nullopt, 40, 8);
         made.push_back(bar);
-        bar->set_style(std::make_shared<const Style>(c.style));
+        bar->set_style(std::make_shared<const BarStyle>(c.style));
         ASSERT_TRUE(bar->_filledBar);
         EXPECT_EQ(bar->_filledBar->getPixel32(4, 4), c.filledInside);
         EXPECT_EQ(bar->_filledBar->getPixel32(0, 0), c.filledCorner);
@@ -81,9 +81,9 @@ TEST_F(UIBarTest, StylesDrawTheLaterLooksOverTheEarlier) {
 TEST_F(UIBarTest, AResizeRebuildsAtWholeSizesAndKeepsTheValue) {
     const Ref<VzUIBar> bar = vudizi::make<VzUIBar>(0, 0, std::nullopt, 100, 10, nullptr, "", 0, 10);
     made.push_back(bar);
-    Style style;
+    BarStyle style;
     style.filledColor = argb(0xFFFF0000u);
-    bar->set_style(std::make_shared<const Style>(style));
+    bar->set_style(std::make_shared<const BarStyle>(style));
     bar->set_value(4);
     bar->resize(150.7, 12.2);
     EXPECT_EQ(bar->barWidth, 150);
@@ -107,10 +107,10 @@ TEST_F(UIBarTest, ACloneSharesTheStyleAndABorderedOneIsAskedTwoSmaller) {
         const Ref<VzUIBar> bar =
             vudizi::make<VzUIBar>(5, 6, vudizi::ui::VzBarFillDirection::RIGHT_TO_LEFT, 100, 10, nullptr, "", 0, 50, withBorder);
         made.push_back(bar);
-        Style style;
+        BarStyle style;
         style.filledColor = argb(0xFFFF0000u);
         if (withBorder) style.borderColor = argb(0xFFFFFFFFu);
-        bar->set_style(std::make_shared<const Style>(style));
+        bar->set_style(std::make_shared<const BarStyle>(style));
         bar->set_value(20);
         const Ref<VzUIBar> copy(dynamic_cast<VzUIBar*>(bar->clone().get()));
         ASSERT_TRUE(copy);

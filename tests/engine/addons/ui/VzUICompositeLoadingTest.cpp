@@ -133,7 +133,9 @@ TEST_F(CompositeLoadingTest, DropDownChoicesAndHeader) {
         EXPECT_EQ(!dynamic_cast<vudizi::addons::ui::VzUI9SliceSprite*>(menu->header->background.get()), c.back);
         EXPECT_EQ(menu->dropPanel->assetId() == vudizi::addons::ui::VzUI9SliceSprite::DEFAULT_GRAPHIC, c.panel);
         EXPECT_EQ(menu->header->text->get_width() == 100, c.label);
-        if (c.labelText) EXPECT_EQ(menu->header->text->text, c.labelText);
+        if (c.labelText) {
+            EXPECT_EQ(menu->header->text->text, c.labelText);
+        }
     }
 }
 

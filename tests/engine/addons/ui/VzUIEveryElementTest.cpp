@@ -26,7 +26,17 @@
 namespace vztest {
 namespace {
 
-using namespace vudizi::addons::ui;
+using vudizi::addons::ui::LineAxis;
+using vudizi::addons::ui::VzUI9SliceSprite;
+using vudizi::addons::ui::VzUIBar;
+using vudizi::addons::ui::VzUIDropDownMenu;
+using vudizi::addons::ui::VzUILine;
+using vudizi::addons::ui::VzUINumericStepper;
+using vudizi::addons::ui::VzUIRegion;
+using vudizi::addons::ui::VzUISprite;
+using vudizi::addons::ui::VzUITabMenu;
+using vudizi::addons::ui::VzUITileTest;
+using vudizi::addons::ui::XmlAccess;
 using vudizi::Ref;
 using vudizi::VzSprite;
 
@@ -87,8 +97,12 @@ TEST_F(EveryElementTest, EveryNameBuildsItsWidget) {
         SCOPED_TRACE(c.id);
         VzSprite* sprite = nullptr;
         ASSERT_NO_THROW(sprite = c.get(*this));
-        if (c.width >= 0) EXPECT_EQ(sprite->get_width(), c.width);
-        if (c.height >= 0) EXPECT_EQ(sprite->get_height(), c.height);
+        if (c.width >= 0) {
+            EXPECT_EQ(sprite->get_width(), c.width);
+        }
+        if (c.height >= 0) {
+            EXPECT_EQ(sprite->get_height(), c.height);
+        }
     }
     EXPECT_FALSE(ui->getAsset("nothing", false)) << "a nine-slice with a side of 0 adds nothing";
     EXPECT_EQ(widget<VzUITileTest>("checker").tileWidth, 30);

@@ -29,7 +29,7 @@ using vudizi::addons::ui::VzUITileTest;
 
 using GraphicLoadingTest = ElementLoadersTest;
 
-uint32_t pixel(const vudizi::VzSprite& sprite, int32_t x, int32_t y) {
+uint32_t graphicPixel(const vudizi::VzSprite& sprite, int32_t x, int32_t y) {
     const Ref<platform::BitmapData> pixels = sprite.get_pixels();
     return pixels ? pixels->getPixel32(x, y) : 0xDEADBEEFu;
 }
@@ -63,7 +63,7 @@ TEST_F(GraphicLoadingTest, SpriteSizes) {
 TEST_F(GraphicLoadingTest, SpriteColourAndResizeRule) {
     const Ref<VzUISprite> green = as<VzUISprite>(ui->_loadSprite(node(R"(<sprite width="20" height="10" color="0xFF00FF00" resize_ratio_x="2" resize_point="se"/>)")));
     ASSERT_TRUE(green);
-    EXPECT_EQ(pixel(*green, 19, 9), 0xFF00FF00u);
+    EXPECT_EQ(graphicPixel(*green, 19, 9), 0xFF00FF00u);
     EXPECT_EQ(green->resize_ratio, 2);
     EXPECT_EQ(green->resize_ratio_axis, VzUISprite::RESIZE_RATIO_X);
     ASSERT_TRUE(green->resize_point);
@@ -72,7 +72,7 @@ TEST_F(GraphicLoadingTest, SpriteColourAndResizeRule) {
 
     const Ref<VzUISprite> clear = as<VzUISprite>(ui->_loadSprite(node(R"(<sprite width="20" height="10"/>)")));
     ASSERT_TRUE(clear);
-    EXPECT_EQ(pixel(*clear, 5, 5) >> 24, 0u) << "no colour is transparent";
+    EXPECT_EQ(graphicPixel(*clear, 5, 5) >> 24, 0u) << "no colour is transparent";
     EXPECT_EQ(clear->resize_ratio, -1);
     EXPECT_EQ(clear->resize_ratio_axis, VzUISprite::RESIZE_RATIO_UNKNOWN);
 
@@ -116,11 +116,11 @@ TEST_F(GraphicLoadingTest, BoxIsAFrameSharedByEveryEqualBox) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->get_width(), 100);
     EXPECT_EQ(box->get_height(), 50);
-    EXPECT_EQ(pixel(*box, 0, 0), 0xFF000000u);
-    EXPECT_EQ(pixel(*box, 1, 49), 0xFF000000u);
-    EXPECT_EQ(pixel(*box, 2, 2) >> 24, 0u) << "the inside is transparent";
-    EXPECT_EQ(pixel(*box, 97, 47) >> 24, 0u);
-    EXPECT_EQ(pixel(*box, 98, 47), 0xFF000000u);
+    EXPECT_EQ(graphicPixel(*box, 0, 0), 0xFF000000u);
+    EXPECT_EQ(graphicPixel(*box, 1, 49), 0xFF000000u);
+    EXPECT_EQ(graphicPixel(*box, 2, 2) >> 24, 0u) << "the inside is transparent";
+    EXPECT_EQ(graphicPixel(*box, 97, 47) >> 24, 0u);
+    EXPECT_EQ(graphicPixel(*box, 98, 47), 0xFF000000u);
     ASSERT_TRUE(vudizi::VzG::bitmap->checkCache("100x50:-16777216:2"));
 
     const std::size_t entries = vudizi::VzG::bitmap->_cache.size();
@@ -263,8 +263,8 @@ TEST_F(GraphicLoadingTest, TileTests) {
     ASSERT_TRUE(colours);
     EXPECT_EQ(colours->baseTileSize, 4);
     EXPECT_TRUE(colours->floorToEven);
-    EXPECT_EQ(pixel(*colours, 1, 0), 0xFF112233u);
-    EXPECT_EQ(pixel(*colours, 0, 0), 0u) << "a colour that does not read is 0";
+    EXPECT_EQ(graphicPixel(*colours, 1, 0), 0xFF112233u);
+    EXPECT_EQ(graphicPixel(*colours, 0, 0), 0u) << "a colour that does not read is 0";
 }
 
 TEST_F(GraphicLoadingTest, BitmapRectangles) {
