@@ -9,10 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -190,7 +192,10 @@ Load loadWidgetsOnce(Owner& owner, const std::string& text, int n) {
     const double start = threadSeconds();
     result.allocations = vzbench::measureAllocations([&] { ui = make<VzUI>(data, &owner); });
     result.seconds = threadSeconds() - start;
-    result.placed = static_cast<int>(ui->getAssetKeys().size()) == n &&
+    // Every widget but the layout's own "screen" region.
+    const std::vector<std::string> keys = ui->getAssetKeys();
+    const auto widgets = std::count_if(keys.begin(), keys.end(), [](const std::string& key) { return key[0] == 'k'; });
+    result.placed = widgets == n &&
                     ui->getAsset("k" + std::to_string(n - 1))->x > 0;
     ui->destroy();
     ui->cleanup();
