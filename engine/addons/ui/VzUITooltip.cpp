@@ -238,12 +238,13 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
     _arrow->set_visible(showArrow);
     _arrowBkg->set_visible(showArrow);
 
+    // A text is drawn into a bitmap of its field's width, so no field is wider than a bitmap can be.
     if (s.titleWidth > 0) {
-        _titleText->set_fieldWidth(s.titleWidth);
+        _titleText->set_fieldWidth(bitmapSide(s.titleWidth));
         _titleText->set_width(truncInt(_titleText->textField->get_width()));
     }
     if (s.bodyWidth > 0) {
-        _bodyText->set_fieldWidth(s.bodyWidth);
+        _bodyText->set_fieldWidth(bitmapSide(s.bodyWidth));
         _bodyText->set_width(truncInt(_bodyText->textField->get_width()));
     }
     if (s.titleFormat) s.titleFormat->apply(nullptr, _titleText.get());

@@ -1,9 +1,14 @@
 #include "engine/addons/ui/CheckStyle.h"
+#include "engine/addons/ui/TooltipData.h"
 #include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUICheckBox.h"
 #include "engine/addons/ui/VzUIRadioGroup.h"
 #include "engine/addons/ui/VzUIText.h"
+#include "engine/addons/ui/VzUITooltipEntry.h"
+#include "engine/addons/ui/VzUITooltipManager.h"
+#include "kit/Xml.h"
 #include "tests/engine/addons/ui/ElementLoadersFixture.h"
+#include "tests/engine/addons/ui/InputFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +124,37 @@ TEST_F(ChoiceLoadingTest, ATextChildStylesEveryRadioAndTheActiveStyle) {
               0x102030u);
     ASSERT_TRUE(group->get_activeStyle()->checkColor);
     EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(*group->get_activeStyle()->checkColor)), 0xFFFFFFu);
+}
+
+// A running screen on top, whose tooltip manager takes the radios' tooltips.
+class RadioTooltipTest : public InputFixture {};
+
+TEST_F(RadioTooltipTest, EachRadioGetsTheTooltipOfTheElementItWasBuiltFor) {
+    auto ui = vudizi::make<vudizi::addons::ui::VzUI>();
+    auto document = vudizi::xml::parse(R"(<radio_group>
+        <radio name="easy" label="Easy"><tooltip text="Gentle"/></radio>
+        <radio name="normal" label="Normal"/>
+        <radio name="hard" label="Hard"><tooltip text="Brutal"/></radio>
+      </radio_group>)",
+                                       "test layout");
+    const Ref<VzUIRadioGroup> group = Ref<VzUIRadioGroup>(
+        dynamic_cast<VzUIRadioGroup*>(ui->_loadRadioGroup(document->first_child()).get()));
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(screen->tooltips);
+    auto titleOf = [&](const std::string& id) -> std::string {
+        for (const Ref<VzUICheckBox>& radio : group->getRadios()) {
+            if (!radio || group->getId(static_cast<int32_t>(&radio - group->getRadios().data())) != id)
+                continue;
+            const int32_t index = screen->tooltips->findBtn(radio->button.get());
+            return index < 0 ? "none" : screen->tooltips->list[static_cast<std::size_t>(index)]->data->title;
+        }
+        return "no radio";
+    };
+    EXPECT_EQ(titleOf("easy"), "Gentle");
+    EXPECT_EQ(titleOf("normal"), "none");
+    EXPECT_EQ(titleOf("hard"), "Brutal");
+    group->destroy();
+    ui->destroy();
 }
 
 } // namespace choice_loading

@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-namespace vztest {
+// Named so that a unity batch does not merge these helpers with another test file's.
+namespace vztest::load_test {
 namespace {
 
 using vudizi::Dynamic;
@@ -717,4 +718,4 @@ TEST_F(VzUILoadTest, CheckVariableReadsUnsetAsEmptyAndClimbsToTheParent) {
 }
 
 } // namespace
-} // namespace vztest
+} // namespace vztest::load_test

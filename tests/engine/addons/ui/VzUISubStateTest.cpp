@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-namespace vztest {
+// Named so that a unity batch does not merge these helpers with another test file's.
+namespace vztest::sub_state_test {
 namespace {
 
 using vudizi::Dynamic;
@@ -227,4 +228,4 @@ TEST_F(VzUISubStateTest, ReachableByClassName) {
 }
 
 } // namespace
-} // namespace vztest
+} // namespace vztest::sub_state_test

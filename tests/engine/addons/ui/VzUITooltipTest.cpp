@@ -4,6 +4,7 @@
 #include "engine/core/VzPoint.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/sprites/animation/VzAnimationController.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/TextFormat.h"
 #include "tests/engine/sprites/text/TextFixture.h"
 
@@ -306,6 +307,25 @@ TEST_F(UITooltipTest, ABorderWiderThanTheBoxLeavesItAllBorder) {
     const auto t = make<VzUITooltip>(10, 10, nullptr, s);
     const platform::BitmapData& box = *t->_bkg->graphic->get_bitmap();
     EXPECT_EQ(box.getPixel32(5, 5), 0xFF000000u);
+}
+
+// Layouts come from strangers: an arrow image that does not load gives the default arrow, and a
+// box wider than any bitmap can be is cut to the widest one there is.
+TEST_F(UITooltipTest, AnArrowThatDoesNotLoadAndAHugeWidthStillMakeATooltip) {
+    for (const char* arrow : {"", "assets/gfx/no_such_arrow.png"}) {
+        SCOPED_TRACE(arrow);
+        auto s = make<TooltipStyle>();
+        s->arrow = arrow;
+        const auto t = make<VzUITooltip>(100, 50, nullptr, s);
+        EXPECT_EQ(t->style->arrow, std::optional<std::string>(VzUITooltip::DEFAULT_ARROW));
+        ASSERT_TRUE(t->_arrow->graphic);
+        EXPECT_EQ(t->_arrow->get_width(), 8);
+    }
+    auto s = VzUITooltip::styleFix(nullptr);
+    s->titleWidth = 1000000;
+    const auto t = make<VzUITooltip>(100, 50, nullptr, s);
+    t->show(nullptr, "Wide");
+    EXPECT_EQ(t->_bkg->get_width(), platform::BitmapData::maxSize());
 }
 
 } // namespace
