@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,28 +145,40 @@ void BM_UILayoutLoadGrowsLinearly(benchmark::State& state) {
 }
 BENCHMARK(BM_UILayoutLoadGrowsLinearly)->Unit(benchmark::kMillisecond);
 
-// A settings screen of n widgets of the kinds players click and type into, in turn: buttons,
-// toggle buttons, texts, input texts, check boxes and two-choice radio groups, each with a label,
-// the check boxes and radio groups with a styled one.
+// A settings screen of n widgets of every kind, in turn: buttons, toggle buttons, texts, input
+// texts, check boxes and two-choice radio groups, each with a label, the check boxes and radio
+// groups with a styled one; steppers, drop-downs, tab menus with a nested layout; sprites,
+// nine-slices, boxes, lines, bars, regions and tile tests.
 std::string widgetLayoutText(int n) {
     std::string text = "<data>";
     for (int i = 0; i < n; ++i) {
         const std::string id = "id='k" + std::to_string(i) + "' x='" + std::to_string(i % 10 * 90) + "' y='" +
                                std::to_string(i / 10 * 24) + "'";
-        switch (i % 6) {
-        case 0:
-            text += "<button " + id + " label='Play " + std::to_string(i) + "' width='84' text_x='2'/>";
-            break;
+        switch (i % 16) {
+        case 0: text += "<button " + id + " label='Play " + std::to_string(i) + "' width='84' text_x='2'/>"; break;
         case 1: text += "<button_toggle " + id + " label='Mute'/>"; break;
         case 2: text += "<text " + id + " text='Volume' size='12.7' width='80'/>"; break;
         case 3: text += "<input_text " + id + " text='42' filter='only_numeric' width='60'/>"; break;
-        case 4:
-            text += "<checkbox " + id + " label='Subtitles' checked='true'><text size='10'/></checkbox>";
-            break;
-        default:
-            text += "<radio_group " + id +
-                    "><text size='10'/><radio name='easy' label='Easy'/>"
+        case 4: text += "<checkbox " + id + " label='Subtitles' checked='true'><text size='10'/></checkbox>"; break;
+        case 5:
+            text += "<radio_group " + id + "><text size='10'/><radio name='easy' label='Easy'/>"
                     "<radio name='hard' label='Hard'/></radio_group>";
+            break;
+        case 6: text += "<num_stepper " + id + " value='3' max='20'/>"; break;
+        case 7:
+            text += "<dropdown " + id + "><data name='low' label='Low'/><data name='high' label='High'/></dropdown>";
+            break;
+        case 8:
+            text += "<tab_menu " + id + " width='160' height='80'><tab id='a' label='Audio'/><tab id='v' label='Video'/>"
+                    "<group id='a'><region id='pad'/></group></tab_menu>";
+            break;
+        case 9: text += "<sprite " + id + " width='16' height='16' color='0xFF336699'/>"; break;
+        case 10: text += "<chrome " + id + " width='80' height='20'/>"; break;
+        case 11: text += "<box " + id + " width='80' height='20' thickness='2'/>"; break;
+        case 12: text += "<line " + id + " width='80' height='1'/>"; break;
+        case 13: text += "<bar " + id + " width='80' height='8' value='40'/>"; break;
+        case 14: text += "<region " + id + " width='80' height='20'/>"; break;
+        default: text += "<tile_test " + id + " width='40' height='20'/>";
         }
     }
     return text + "</data>";
@@ -215,7 +228,7 @@ void BM_UIWidgetLayoutLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_UIWidgetLayoutLoad)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// Loads of 48, 96 and 192 widgets (whole rounds of the six kinds): the line through the first
+// Loads of 48, 96 and 192 widgets (whole rounds of the sixteen kinds): the line through the first
 // two must predict the third, the time within a noisy machine's margin and the allocations within
 // 5 %. The allocations of one load depend by up to 4 % on the loads before it (the skin, glyph and
 // point caches they leave behind; the same part at 12, 24, 48 and 96 widgets a step), which a

@@ -1,13 +1,16 @@
 #include "engine/addons/ui/VzUI.h"
+#include "engine/addons/ui/VzUI9SliceSprite.h"
 #include "engine/addons/ui/VzUIRegion.h"
 #include "engine/addons/ui/XmlNode.h"
 #include "engine/addons/ui/interfaces/IEventGetter.h"
 #include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/core/VzG.h"
+#include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "kit/Error.h"
 #include "kit/Trace.h"
 #include "kit/Xml.h"
 #include "platform/display/Assets.h"
+#include "platform/display/BitmapData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +21,9 @@
 #include <unistd.h>
 
 // A layout file comes from a mod: whatever it holds, loading it (its injections, includes,
-// definitions, conditions, modes, formulas and the second pass) ends, and only with the kit's
-// own errors. The layout may inject three files of its own: one that injects itself, and two
-// that inject each other.
+// definitions, conditions, modes, formulas, every kind of widget element and the second pass)
+// ends, and only with the kit's own errors. The layout may inject three files of its own: one
+// that injects itself, and two that inject each other.
 namespace {
 
 using vudizi::Dynamic;
@@ -57,6 +60,9 @@ void setUp() {
     vudizi::VzG::width = 1280;
     vudizi::VzG::height = 720;
     vudizi::setTraceFunction(quiet);
+    // Any side a layout asks for beyond this is refused as a larger one would be; the refusal,
+    // not a gigabyte bitmap, is what the target is after.
+    platform::BitmapData::setMaxSize(1024);
     assetRoot = std::filesystem::temp_directory_path() / ("fuzz_ui_layout_load_" + std::to_string(getpid()));
     std::filesystem::create_directories(assetRoot / "assets/xml");
     std::filesystem::create_directories(assetRoot / "manifest");
@@ -97,5 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } catch (const vudizi::Error&) {
     }
     ui->destroy();
+    // The graphics of one layout (boxes, bars, nine-slices) are not the next one's.
+    ui->cleanup();
+    if (vudizi::VzG::bitmap) vudizi::VzG::bitmap->clearCache();
+    vudizi::addons::ui::VzUI9SliceSprite::resetCaches();
     return 0;
 }

@@ -21,6 +21,10 @@ namespace vudizi::math {
 class VzPoint;
 }
 
+namespace platform {
+class BitmapData;
+}
+
 namespace vudizi::addons::ui {
 
 class Anchor;
@@ -385,6 +389,10 @@ public:
     [[nodiscard]] Ref<VzSprite> _loadRegion(const pugi::xml_node& node);
     [[nodiscard]] Ref<VzSprite> _loadLine(const pugi::xml_node& node);
     [[nodiscard]] Ref<VzSprite> _loadTileTest(const pugi::xml_node& node);
+    // A new transparent bitmap holding the rectangle "x,y,width,height" of the image; null for a
+    // text of any other number of parts. A part that is no number counts as 0.
+    [[nodiscard]] static Ref<platform::BitmapData> _loadBitmapRect(const std::string& imageId,
+                                                                   const std::string& rectText);
 
     // --- Modes, conditionals and variables.
 

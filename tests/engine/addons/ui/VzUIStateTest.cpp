@@ -136,7 +136,7 @@ TEST(VzUIState, UIVariablesAreHandedOverAndCleared) {
     EXPECT_FALSE(state->hasPendingVars());
 }
 
-class Tongue : public vudizi::addons::ui::interfaces::IFireTongue {
+class StateTongue : public vudizi::addons::ui::interfaces::IFireTongue {
 public:
     std::string get(const std::string& flag, const std::string& context, bool) override {
         return "[" + context + ":" + flag + "]";
@@ -154,7 +154,7 @@ TEST(VzUIState, TextComesFromTheProviderThenTheFallbackThenTheFlag) {
     };
     EXPECT_EQ(state->getText("$HELLO"), "$HELLO!");
     EXPECT_EQ(seenContext, "ui");
-    VzUIState::static_tongue = make<Tongue>();
+    VzUIState::static_tongue = make<StateTongue>();
     harness.enter(state);
     EXPECT_EQ(state->getText("$HELLO", "menu"), "[menu:$HELLO]");
     EXPECT_EQ(state->get_tongue(), VzUIState::static_tongue);

@@ -29,7 +29,7 @@ using vudizi::addons::ui::VzUIGroup;
 using vudizi::addons::ui::XmlAccess;
 namespace interfaces = vudizi::addons::ui::interfaces;
 
-XmlAccess parse(const std::string& text) {
+XmlAccess parseData(const std::string& text) {
     auto document = std::make_shared<pugi::xml_document>();
     EXPECT_TRUE(document->load_string(text.c_str())) << text;
     return {document, document->document_element()};
@@ -52,7 +52,7 @@ public:
         _group_index[id] = holder;
         if (addToLayout) add(holder);
     }
-    void registerDefinition(const std::string& id, const std::string& text) { _definition_index[id] = parse(text); }
+    void registerDefinition(const std::string& id, const std::string& text) { _definition_index[id] = parseData(text); }
     void tag(const std::string& tagName, std::vector<std::string> ids) { _tag_index[tagName] = std::move(ids); }
 
     void getEvent(const std::string& name, const Dynamic& sender, const Dynamic& data,
@@ -283,16 +283,16 @@ TEST_F(VzUITest, ConsolidateDataMergesANodeOverItsDefinition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const XmlAccess data = parse(c.data);
-        const XmlAccess definition = parse(c.definition);
+        const XmlAccess data = parseData(c.data);
+        const XmlAccess definition = parseData(c.definition);
         const XmlAccess merged = VzUI::consolidateData(data, definition, c.combine);
         ASSERT_TRUE(merged);
         EXPECT_EQ(print(merged), c.expected);
         EXPECT_FALSE(merged.node.parent().parent()) << "a document of its own";
         EXPECT_NE(merged.document, definition.document);
     }
-    const XmlAccess definition = parse(R"(<definition width="100"><z/></definition>)");
-    const XmlAccess data = parse(R"(<sprite id="s"/>)");
+    const XmlAccess definition = parseData(R"(<definition width="100"><z/></definition>)");
+    const XmlAccess data = parseData(R"(<sprite id="s"/>)");
     (void)VzUI::consolidateData(data, definition);
     EXPECT_EQ(print(definition), R"(<definition width="100"><z/></definition>)") << "the definition stays as it was";
     EXPECT_EQ(VzUI::consolidateData({}, definition).node, definition.node);
@@ -347,12 +347,12 @@ TEST_F(VzUITest, VariablesAreInBeforeTheLayoutLoads) {
         }
     } reader;
     const VzUI::Variables variables{{"mode", "hard"}};
-    const auto made = make<VzUI>(parse("<data/>"), &reader, nullptr, nullptr, "", &variables);
+    const auto made = make<VzUI>(parseData("<data/>"), &reader, nullptr, nullptr, "", &variables);
     EXPECT_EQ(reader.events, std::vector<std::string>{"finish_load"});
     EXPECT_EQ(reader.seen, "hard");
     ASSERT_TRUE(made->addAsset(sprite(), "w"));
     made->setVariable("level", "3");
-    made->load(parse("<data/>"));
+    made->load(parseData("<data/>"));
     EXPECT_FALSE(made->getAsset("w")) << "a load starts from fresh indexes";
     EXPECT_EQ(made->getVariable("level"), "3") << "but keeps the variables";
     made->destroy();
