@@ -198,8 +198,12 @@ const Font::Glyph& Font::glyph(char32_t codePoint, double size, bool synthBold, 
     const std::uint64_t key =
         static_cast<std::uint64_t>(fixedSize(size)) << 2 | (synthBold ? 1u : 0u) | (synthItalic ? 2u : 0u);
     // Sizes that keep changing (a tweened size) must not grow the cache without end.
-    if (_strikes.size() >= MAX_STRIKES && !_strikes.contains(key)) _strikes.clear();
-    Strike& strike = _strikes[key];
+    if (!_lastStrike || _lastKey != key) {
+        if (_strikes.size() >= MAX_STRIKES && !_strikes.contains(key)) _strikes.clear();
+        _lastStrike = &_strikes[key];
+        _lastKey = key;
+    }
+    Strike& strike = *_lastStrike;
     if (codePoint < 128) {
         if (!strike.asciiReady[codePoint]) {
             strike.ascii[codePoint] = rasterise(codePoint, size, synthBold, synthItalic);

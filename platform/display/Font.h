@@ -91,6 +91,11 @@ private:
     FontStyle _fontStyle = FontStyle::REGULAR;
     std::int64_t _selectedSize = -1;
     std::unordered_map<std::uint64_t, Strike> _strikes;
+    // The strike of the last glyph asked for: a line of one style asks for the same one glyph
+    // after glyph, and a map lookup for each was most of what drawing a long line cost. Entries
+    // of the map keep their address until it is cleared, which forgets this too.
+    std::uint64_t _lastKey = 0;
+    Strike* _lastStrike = nullptr;
 };
 
 } // namespace platform

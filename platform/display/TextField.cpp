@@ -429,7 +429,8 @@ void TextField::render() {
             const int x1 = std::min(g.width, w - ox);
             const int y0 = std::max(0, -oy);
             const int y1 = std::min(g.height, h - oy);
-            for (int gy = y0; gy < y1; ++gy) {
+            // A glyph of the overhang margin often has no pixel in view: its rows are not walked.
+            for (int gy = x0 < x1 ? y0 : y1; gy < y1; ++gy) {
                 const std::uint8_t* row = g.coverage.data() + static_cast<std::size_t>(gy) * g.width;
                 std::uint32_t* out = pixels.data() + static_cast<std::size_t>(oy + gy) * w + ox;
                 for (int gx = x0; gx < x1; ++gx) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace vudizi::addons::ui {
 
@@ -377,6 +378,15 @@ std::size_t VzInputText::byteAt(int32_t index) const {
     return VzUnicodeUtil::byteOffset(text, index);
 }
 
+std::string VzInputText::without(int32_t index) const {
+    // Built and then moved into the setter: the string an erase returns is a reference, and
+    // passing it on would copy the whole text once more.
+    const std::size_t at = byteAt(index);
+    std::string edited = text;
+    edited.erase(at, byteAt(index + 1) - at);
+    return edited;
+}
+
 int32_t VzInputText::textLength() const {
     return textField ? textField->get_length() : VzUnicodeUtil::uLength(text);
 }
@@ -414,16 +424,14 @@ void VzInputText::onKeyDown(platform::Event& event) {
     case KEY_BACKSPACE:
         if (caretIndex > 0) {
             set_caretIndex(caretIndex - 1);
-            const std::size_t at = byteAt(caretIndex);
-            set_text(std::string(text).erase(at, byteAt(caretIndex + 1) - at));
+            set_text(without(caretIndex));
             onChange(BACKSPACE_ACTION);
         }
         return;
     case KEY_DELETE:
         // Without a caret position there is no character to delete.
         if (length > 0 && caretIndex >= 0 && caretIndex < length) {
-            const std::size_t at = byteAt(caretIndex);
-            set_text(std::string(text).erase(at, byteAt(caretIndex + 1) - at));
+            set_text(without(caretIndex));
             onChange(DELETE_ACTION);
         }
         return;
@@ -439,7 +447,9 @@ void VzInputText::onKeyDown(platform::Event& event) {
     if (maxLength != 0 && length + added > maxLength) return;
     // Without a caret position the character goes at the end and the caret follows it.
     const int32_t at = caretIndex < 0 ? length : caretIndex;
-    set_text(std::string(text).insert(byteAt(at), typed));
+    std::string edited = text;
+    edited.insert(byteAt(at), typed);
+    set_text(std::move(edited));
     set_caretIndex(at + 1);
     onChange(INPUT_ACTION);
 }

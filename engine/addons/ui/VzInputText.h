@@ -125,6 +125,8 @@ protected:
     void onSetTextCheck();
     // The byte where the character at index starts (the text's end past it).
     [[nodiscard]] std::size_t byteAt(int32_t index) const;
+    // The text less the character at index.
+    [[nodiscard]] std::string without(int32_t index) const;
     // Boundaries from the first character that differs from the text measured last time.
     void measure();
 

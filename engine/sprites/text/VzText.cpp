@@ -188,11 +188,16 @@ VzText* VzText::applyMarkup(const std::string& input, const std::vector<Ref<VzTe
 }
 
 std::string VzText::set_text(const std::optional<std::string>& value) {
-    text = value.value_or(std::string());
+    // Assigned in place and compared before, not copied: a long text would be copied twice on
+    // every key typed into it. The field keeps the text it is given, so it changes exactly when
+    // it differs from it.
+    if (value)
+        text = *value;
+    else
+        text.clear();
     if (textField) {
-        const std::string before = textField->get_text();
+        if (textField->get_text() != text) _regen = true;
         textField->set_text(text);
-        if (textField->get_text() != before) _regen = true;
     }
     return text;
 }
