@@ -8,6 +8,7 @@
 #include "engine/core/VzSave.h"
 #include "engine/core/VzTimer.h"
 #include "engine/core/VzTimerManager.h"
+#include "engine/system/VzAssets.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/PluginFrontEnd.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
@@ -85,6 +86,9 @@ public:
             game()._requestedState->destroy();
         if (vudizi::VzG::sound) vudizi::VzG::sound->destroy(true);
         main.reset();
+        // Decoded sounds are cached by id, and the next harness writes other songs under the
+        // same ids into its own folder.
+        vudizi::system::VzAssets::clearSoundCache();
         resetStatics();
         platform::SharedObject::discardAll();
         environment.restore();
