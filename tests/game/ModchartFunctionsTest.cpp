@@ -676,6 +676,9 @@ TEST_F(ModchartFunctionsTest, NumbersThatCouldBreakALaterEngineStepFailInTheScri
 // once. Past one, the call fails with a message and the game goes on.
 TEST_F(ModchartFunctionsTest, ScriptSpritesAndTweensHaveBudgets) {
     (void)enter();
+    // Thousands of host calls are slow in a sanitised build on a loaded machine: the counted
+    // budgets are what this test is about, not the clock.
+    ModchartState::timeBudgetMs = 60'000;
     image("gear-tune", "dot", 1, 1);
     image("gear-tune", "wide", 1280, 720);
     EXPECT_EQ(lua("local made = 0 "

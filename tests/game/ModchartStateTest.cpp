@@ -475,6 +475,8 @@ TEST_F(ModchartStateTest, TheSandboxHasNoWayOut) {
 }
 
 TEST_F(ModchartStateTest, TheWatchdogStopsARunawayMainChunk) {
+    // The instruction count is what must stop it: on a loaded machine the clock could come first.
+    ModchartState::timeBudgetMs = 60'000;
     (void)load("while true do end");
     EXPECT_EQ(ModchartState::lua, nullptr);
     ASSERT_EQ(fake->alerts.size(), 1u);
