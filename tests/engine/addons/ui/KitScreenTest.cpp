@@ -374,6 +374,10 @@ TEST_F(KitScreenTest, ASettingsPanelWorkedByPointerAndKeys) {
     EXPECT_EQ(resolution.get_selectedId(), std::optional<std::string>("large"));
     EXPECT_EQ(resolution.header->text->text, "1920x1080");
     EXPECT_FALSE(resolution.list[2]->visible) << "the list closes";
+    mark = screen->heard.size();
+    clickOn(reset);
+    ASSERT_EQ(screen->named("click_button", mark).size(), 1u) << "the closed list silences nothing";
+    EXPECT_EQ(screen->named("click_button", mark)[0].sender, &reset);
 
     // Back on the first page, where the ticked box and the stepper's value stand as they were left.
     clickOn(*tabs.getTab("audio"));
@@ -394,6 +398,10 @@ TEST_F(KitScreenTest, ASettingsPanelWorkedByPointerAndKeys) {
     // The panel as it stands, kept for a person to look at: the buttons' skin is on it.
     step();
     const Ref<platform::BitmapData> pixels = shoot();
+
+    pointer(WIDTH - 20, HEIGHT - 20);
+    EXPECT_TRUE(stepUntil([&] { return !tips->isVisible(); })) << "the tooltip goes with the pointer";
+
     ASSERT_TRUE(pixels);
     const fs::path out = fs::path(VZ_SCREENSHOTS_DIR) / "ui-kit-screen.png";
     fs::create_directories(out.parent_path());
@@ -402,6 +410,7 @@ TEST_F(KitScreenTest, ASettingsPanelWorkedByPointerAndKeys) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     constexpr uint32_t BUTTON_FACE = 0xFFC9CED6u;
     EXPECT_GT(countColour(*pixels, reset, BUTTON_FACE), 140 * 36 / 4) << "the Reset button's face is drawn";
+    EXPECT_GT(countColour(*pixels, player, 0xFFFFFFFFu), 300 * 20 / 2) << "the field's white ground";
     EXPECT_EQ(pixels->getPixel32(4, 4), 0xFF1B1F26u) << "the backdrop";
 }
 
