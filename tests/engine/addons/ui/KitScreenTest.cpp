@@ -14,6 +14,7 @@
 #include "engine/addons/ui/VzUITabMenu.h"
 #include "engine/addons/ui/VzUIText.h"
 #include "engine/addons/ui/VzUITooltip.h"
+#include "engine/addons/ui/VzUITooltipEntry.h"
 #include "engine/addons/ui/VzUITooltipManager.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
@@ -387,7 +388,12 @@ TEST_F(KitScreenTest, ASettingsPanelWorkedByPointerAndKeys) {
     EXPECT_EQ(volume.value, 6);
 
     // The field rested on shows its tooltip once the manager's delay has passed, left of it.
-    ASSERT_EQ(tips->list.size(), 3u) << "the button's, the check box's and the field's";
+    // A widget that is no button is stood for by a sprite of the manager's over it.
+    std::vector<const vudizi::VzObject*> tipped;
+    for (const auto& entry : tips->list)
+        tipped.push_back(entry->obj ? entry->obj.get() : static_cast<const vudizi::VzObject*>(entry->btnSprite.get()));
+    EXPECT_EQ(tipped, (std::vector<const vudizi::VzObject*>{mute.button.get(), &player, &apply}))
+        << "the check box's tooltip sits on its button";
     pointer(player.x + 40, player.y + 8);
     ASSERT_TRUE(stepUntil([&] { return tips->isVisible(); })) << "the tooltip never showed";
     ASSERT_TRUE(tips->tooltip->_titleText);
