@@ -338,9 +338,12 @@ TEST_F(KitScreenTest, ASettingsPanelWorkedByPointerAndKeys) {
     for (const Heard& h : screen->named("change_numeric_stepper", mark)) values.push_back(h.data);
     EXPECT_EQ(values, (std::vector<std::string>{"6", "7", "6"}));
 
-    // The name field takes the focus from a click and the keys' letters.
+    // The name field takes the focus from a click and the keys' letters. Its tooltip's hit button
+    // lies over it and keeps quiet.
+    mark = screen->heard.size();
     clickOn(player);
     ASSERT_TRUE(player.hasFocus);
+    EXPECT_TRUE(screen->named("click_button", mark).empty()) << "a click on the field is no button's";
     mark = screen->heard.size();
     type("Mia");
     EXPECT_EQ(player.text, "Mia");
