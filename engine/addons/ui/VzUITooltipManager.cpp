@@ -121,6 +121,9 @@ void VzUITooltipManager::add(const Ref<VzObject>& thing, const Ref<TooltipData>&
         return;
     }
     auto hit = make<VzUIButton>(0, 0, std::string(), nullptr, false, true);
+    // It only tells where the pointer rests: a click on the widget under it is that widget's,
+    // and the screen must not hear it as the click of a button it never made.
+    hit->broadcastToVzUI = false;
     hit->resize(o.get_width(), o.get_height());
     hit->set_x(o.x);
     hit->set_y(o.y);

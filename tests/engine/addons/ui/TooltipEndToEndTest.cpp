@@ -218,6 +218,23 @@ TEST_F(TooltipEndToEndTest, APlainSpriteGetsOneHitButtonThatFollowsIt) {
     EXPECT_FALSE(tips->isVisible());
 }
 
+// The hit button over a plain widget (a text field, a sprite) stays silent: the screen would hear
+// every click on the widget as the click of a button it never made, with none of its parameters.
+TEST_F(TooltipEndToEndTest, AClickOnAPlainWidgetWithATooltipIsNoButtonsClick) {
+    auto sprite = make<VzSprite>(200, 30);
+    sprite->makeGraphic(30, 16);
+    screen->add(sprite);
+    tips->add(sprite, tip("Sprite"));
+    moveTo(210, 36);
+    tick();
+    app->handleEvent(vztest::sdlLeftButton(app->get_window()->id(), true, 210, 36));
+    tick();
+    app->handleEvent(vztest::sdlLeftButton(app->get_window()->id(), false, 210, 36));
+    tick();
+    EXPECT_TRUE(tips->list[0]->btnSprite->visible) << "the hit button is there";
+    EXPECT_TRUE(screen->heard.empty()) << screen->heard.front().name;
+}
+
 // A layout reload destroys the widgets it made while their entries are still registered: the
 // entries then leave them alone and nothing shows.
 TEST_F(TooltipEndToEndTest, EntriesOfDestroyedWidgetsStayQuiet) {
