@@ -1,5 +1,6 @@
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
+#include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/frames/VzFrame.h"
 #include "engine/sprites/text/VzText.h"
@@ -292,16 +293,14 @@ TEST_F(ScreenLayoutTest, ThreeStagesMidSongReachTheScreen) {
         play.boyfriend->playAnim("singUP", true);
         harness.steps(2);
         std::vector<vudizi::VzCamera*> cams = {play.camGame.get(), play.camHUD.get()};
-        for (vudizi::VzCamera* cam : cams) {
-            cam->clearDrawStack();
-            if (cam->canvas) cam->canvas->graphics->clear();
-            cam->fill(cam->bgColor.to24Bit(), cam->useBgAlphaBlending, cam->bgColor.get_alphaFloat());
-        }
+        // The frame's own drawing: the cameras made ready (in the blit method the zoom reaches the
+        // draws through the blit matrix made here), the state drawn, the cameras finished.
+        VzG::cameras->lock();
         play.draw();
+        VzG::cameras->render();
+        VzG::cameras->unlock();
         std::vector<platform::DisplayObjectContainer*> homes;
         for (vudizi::VzCamera* cam : cams) {
-            cam->render();
-            cam->drawFX();
             homes.push_back(cam->flashSprite->get_parent());
             root->addChild(cam->flashSprite);
         }
