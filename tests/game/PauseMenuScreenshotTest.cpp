@@ -2,6 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
+#include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
 #include "platform/render/GLRenderer.h"
@@ -72,16 +73,14 @@ TEST(PauseMenuScreenshot, TheRowsAreSpriteLetters) {
     root->set_scaleX(scale);
     root->set_scaleY(scale);
     const std::vector<vudizi::VzCamera*> cameras = {play.camGame.get(), play.camHUD.get()};
-    for (vudizi::VzCamera* cam : cameras) {
-        cam->clearDrawStack();
-        if (cam->canvas) cam->canvas->graphics->clear();
-        cam->fill(cam->bgColor.to24Bit(), cam->useBgAlphaBlending, cam->bgColor.get_alphaFloat());
-    }
+    // Drawn as a frame draws: in the blit method the zoom reaches the draws through the blit
+    // matrix that readying the cameras makes.
+    VzG::cameras->lock();
     play.draw();
+    VzG::cameras->render();
+    VzG::cameras->unlock();
     std::vector<platform::DisplayObjectContainer*> homes;
     for (vudizi::VzCamera* cam : cameras) {
-        cam->render();
-        cam->drawFX();
         // Lent to the test's root for one picture, the HUD above the game.
         homes.push_back(cam->flashSprite->get_parent());
         root->addChild(cam->flashSprite);

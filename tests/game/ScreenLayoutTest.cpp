@@ -3,6 +3,7 @@
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/frames/VzFrame.h"
 #include "engine/sprites/text/VzText.h"
+#include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "kit/Dynamic.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -292,16 +293,14 @@ TEST_F(ScreenLayoutTest, ThreeStagesMidSongReachTheScreen) {
         play.boyfriend->playAnim("singUP", true);
         harness.steps(2);
         std::vector<vudizi::VzCamera*> cams = {play.camGame.get(), play.camHUD.get()};
-        for (vudizi::VzCamera* cam : cams) {
-            cam->clearDrawStack();
-            if (cam->canvas) cam->canvas->graphics->clear();
-            cam->fill(cam->bgColor.to24Bit(), cam->useBgAlphaBlending, cam->bgColor.get_alphaFloat());
-        }
+        // The frame's own drawing: the cameras made ready (in the blit method the zoom reaches the
+        // draws through the blit matrix made here), the state drawn, the cameras finished.
+        VzG::cameras->lock();
         play.draw();
+        VzG::cameras->render();
+        VzG::cameras->unlock();
         std::vector<platform::DisplayObjectContainer*> homes;
         for (vudizi::VzCamera* cam : cams) {
-            cam->render();
-            cam->drawFX();
             homes.push_back(cam->flashSprite->get_parent());
             root->addChild(cam->flashSprite);
         }
@@ -334,6 +333,60 @@ TEST_F(ScreenLayoutTest, ThreeStagesMidSongReachTheScreen) {
              std::vector<std::pair<int, int>>{{40, 40}, {1240, 40}, {40, 680}, {1240, 680}})
             EXPECT_NE(picture->getPixel32(x, y), 0xFF000000u)
                 << "the stage reaches (" << x << ", " << y << ")";
+    }
+}
+
+// Where a character's current frame has opaque pixels, on the screen of its camera.
+Box figureBox(game::Character& c) {
+    const auto& rect = c.frame->get_frame();
+    const auto& bitmap = c.graphic->get_bitmap();
+    const int w = static_cast<int>(rect->width), h = static_cast<int>(rect->height);
+    int left = w, top = h, right = 0, bottom = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) >
+                64) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+    const double l = c.flipX ? w - right : left, r = c.flipX ? w - left : right;
+    // The frame is drawn at the position less the offset.
+    return screenBox(c, l - c.offset->x / c.scale->x, top - c.offset->y / c.scale->y, r - l, bottom - top);
+}
+
+// On the mod's three stages the camera rests on the opponent in the opponent's sections and on
+// the player in the player's, at the stage's zoom; from either place all three of the cast show
+// whole, in every pose they take while singing and dancing.
+TEST_F(ScreenLayoutTest, TheWholeCastShowsWhicheverSingerTheCameraFollows) {
+    harness.setSave("botplay", Dynamic(true));
+    for (const char* folder : {"opening-act", "gearwheel-carousel", "ashveil-revelry"}) {
+        SCOPED_TRACE(folder);
+        game::PlayState& play = harness.enter(packChart(folder));
+        for (const bool playersSection : {false, true}) {
+            const auto& sections = game::PlayState::SONG->notes;
+            const auto section = std::find_if(sections.begin(), sections.end(), [&](const auto& s) {
+                return s && s->mustHitSection == playersSection;
+            });
+            ASSERT_NE(section, sections.end());
+            const int first = static_cast<int>(section - sections.begin()) * 16;
+            ASSERT_TRUE(harness.stepUntil([&] { return play.curStep >= first + 2; }, 60000));
+            vudizi::VzCamera& cam = *play.camGame;
+            cam.set_zoom(play.defaultCamZoom);
+            cam.focusOn(play.camFollow->getPosition());
+            ASSERT_TRUE(play.dad && play.gf && play.boyfriend);
+            const std::vector<std::pair<game::Character*, std::vector<std::string>>> cast = {
+                {play.dad.get(), {"idle", "singLEFT", "singDOWN", "singUP", "singRIGHT"}},
+                {play.gf.get(), {"danceLeft", "danceRight"}},
+                {play.boyfriend.get(), {"idle", "singLEFT", "singDOWN", "singUP", "singRIGHT"}}};
+            for (const auto& [who, poses] : cast)
+                for (const std::string& pose : poses) {
+                    who->playAnim(pose, true);
+                    expectOnScreen(figureBox(*who), std::string(playersSection ? "player's" : "opponent's") +
+                                                        " section: " + who->curCharacter + " " + pose);
+                }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
+#include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
 #include "platform/render/GLRenderer.h"
@@ -60,12 +61,12 @@ TEST(StageScreenshot, EveryStageReachesTheScreen) {
             std::string(stage) + "\"}"));
         harness.steps(4);
         vudizi::VzCamera& cam = *play.camGame;
-        cam.clearDrawStack();
-        if (cam.canvas) cam.canvas->graphics->clear();
-        cam.fill(cam.bgColor.to24Bit(), cam.useBgAlphaBlending, cam.bgColor.get_alphaFloat());
+        // Drawn as a frame draws: in the blit method the zoom reaches the draws through the blit
+        // matrix that readying the cameras makes.
+        VzG::cameras->lock();
         play.draw();
-        cam.render();
-        cam.drawFX();
+        VzG::cameras->render();
+        VzG::cameras->unlock();
 
         // Lent to the test's root for one picture; the game camera's sprite is the game's first.
         platform::DisplayObjectContainer* home = cam.flashSprite->get_parent();
