@@ -12,12 +12,14 @@
 
 namespace vudizi::addons::ui {
 
-// The kit's text widget. Resizing fits the font size to the box: up one point at a time until
-// the text fills the height or would wrap onto one more line, down until it fits.
+// The kit's text widget. Resizing fits the font size to the box: the size a walk of one point at
+// a time would end on, up until the text fills the height or would wrap onto one more line, down
+// until it fits.
 class VzUIText : public VzUIWidgetBase<vudizi::text::VzText, interfaces::IResizable>,
                  public interfaces::IHasParams {
 public:
-    // The most font sizes one resize tries before it gives up and keeps the size it had.
+    // The longest walk of one-point steps a resize stands for; one that goes that far keeps the
+    // size it had.
     static constexpr int32_t MAX_FIT_STEPS = 999;
 
     VzUIText() = default;
@@ -40,6 +42,10 @@ public:
 
 private:
     [[nodiscard]] double renderedHeight() const;
+    // Renders the text at its size and tells how far its picture falls short of height.
+    double renderedGap(double height);
+    // The size the walk from originalSize in the direction (+1 or -1) ends on.
+    int32_t fittedSize(int32_t direction, double height, int32_t originalSize, int32_t lines);
 
     std::shared_ptr<DynamicArray> _params;
     double _minimumHeight = 1;
