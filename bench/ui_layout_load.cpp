@@ -77,13 +77,18 @@ struct Load {
 };
 
 // One load of a freshly parsed document (loading consumes it), timed and counted.
-Load loadOnce(Owner& owner, const std::string& text, int n) {
+Load timedLoad(Owner& owner, const std::string& text, Ref<VzUI>& ui) {
     const XmlAccess data = parse(text);
     Load result;
-    Ref<VzUI> ui;
     const double start = threadSeconds();
     result.allocations = vzbench::measureAllocations([&] { ui = make<VzUI>(data, &owner); });
     result.seconds = threadSeconds() - start;
+    return result;
+}
+
+Load loadOnce(Owner& owner, const std::string& text, int n) {
+    Ref<VzUI> ui;
+    Load result = timedLoad(owner, text, ui);
     const Ref<vudizi::VzSprite> last = ui->getAsset("w" + std::to_string(n - 1));
     result.placed = last && last->x > 0 && ui->get_currMode() == "compact" && !ui->getAsset("w1")->visible;
     ui->destroy();
@@ -95,16 +100,26 @@ void setUpGame() {
     vudizi::VzG::height = 720;
 }
 
-void BM_UILayoutLoad(benchmark::State& state) {
-    setUpGame();
+// A kind of layout the benchmarks load: how its text of n widgets is written, how one load of it
+// is made and checked, and what a failed check says.
+struct LayoutKind {
+    std::string (*text)(int n);
+    Load (*loadOnce)(Owner& owner, const std::string& text, int n);
+    const char* notBuilt;
+    const char* allocationsNotLinear;
+    const char* timeNotLinear;
+};
+
+// Loads of the kind's layout of state.range(0) widgets, counted per widget.
+void measureLoads(benchmark::State& state, const LayoutKind& kind) {
     Owner owner;
     const int n = static_cast<int>(state.range(0));
-    const std::string text = layoutText(n);
+    const std::string text = kind.text(n);
     long long allocations = 0;
     for (auto _ : state) {
-        const Load load = loadOnce(owner, text, n);
+        const Load load = kind.loadOnce(owner, text, n);
         allocations += load.allocations;
-        if (!load.placed) state.SkipWithError("the layout was not built, placed and moded");
+        if (!load.placed) state.SkipWithError(kind.notBuilt);
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["widgets"] = n;
@@ -112,36 +127,64 @@ void BM_UILayoutLoad(benchmark::State& state) {
     state.counters["us_per_widget"] = benchmark::Counter(
         static_cast<double>(n) * iterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UILayoutLoad)->RangeMultiplier(2)->Range(50, 800)->Unit(benchmark::kMicrosecond);
 
-// Loads of 50, 100 and 800 widgets: a straight line through the first two must predict the
-// third, for the allocations exactly enough to show a fixed cost per widget, and for the time
-// within a margin that leaves room for a noisy machine but not for a cost growing with n².
-void BM_UILayoutLoadGrowsLinearly(benchmark::State& state) {
-    setUpGame();
+// What a growth check allows and looks at beside the loads' sizes.
+struct Growth {
+    int counts[3];
+    // The largest relative distance of the third load's allocations from the line's.
+    double allocationMargin;
+    // A first load of the largest layout, before any is measured.
+    bool warmUp;
+    // Whether every measured load is checked as measureLoads checks it.
+    bool checkEveryLoad;
+};
+
+// Loads of the three sizes: a straight line through the first two must predict the third, the
+// allocations within the margin and the time within twice the line's.
+void checkGrowth(benchmark::State& state, const LayoutKind& kind, const Growth& growth) {
     Owner owner;
-    const std::string small = layoutText(50);
-    const std::string medium = layoutText(100);
-    const std::string large = layoutText(800);
+    const int* counts = growth.counts;
+    const std::string texts[3] = {kind.text(counts[0]), kind.text(counts[1]), kind.text(counts[2])};
+    if (growth.warmUp) (void)kind.loadOnce(owner, texts[2], counts[2]);
     Load sums[3];
     for (auto _ : state) {
-        const Load loads[3] = {loadOnce(owner, small, 50), loadOnce(owner, medium, 100),
-                               loadOnce(owner, large, 800)};
         for (int i = 0; i < 3; ++i) {
-            sums[i].seconds += loads[i].seconds;
-            sums[i].allocations += loads[i].allocations;
+            const Load load = kind.loadOnce(owner, texts[i], counts[i]);
+            if (growth.checkEveryLoad && !load.placed) state.SkipWithError(kind.notBuilt);
+            sums[i].seconds += load.seconds;
+            sums[i].allocations += load.allocations;
         }
     }
-    const auto predicted = [&](double a50, double a100) { return a100 + (a100 - a50) * 14; };
-    const double allocations800 =
+    const double steps = static_cast<double>(counts[2] - counts[1]) / (counts[1] - counts[0]);
+    const auto predicted = [&](double first, double second) { return second + (second - first) * steps; };
+    const double allocationsLine =
         predicted(static_cast<double>(sums[0].allocations), static_cast<double>(sums[1].allocations));
-    const double seconds800 = predicted(sums[0].seconds, sums[1].seconds);
-    state.counters["allocs_800_vs_line"] = static_cast<double>(sums[2].allocations) / allocations800;
-    state.counters["time_800_vs_line"] = sums[2].seconds / seconds800;
-    if (std::abs(static_cast<double>(sums[2].allocations) / allocations800 - 1) > 0.02)
-        state.SkipWithError("the allocations of a load do not grow linearly with its widgets");
-    if (sums[2].seconds > seconds800 * 2)
-        state.SkipWithError("the time of a load grows faster than its widgets");
+    const double secondsLine = predicted(sums[0].seconds, sums[1].seconds);
+    const std::string largest = std::to_string(counts[2]);
+    state.counters["allocs_" + largest + "_vs_line"] =
+        static_cast<double>(sums[2].allocations) / allocationsLine;
+    state.counters["time_" + largest + "_vs_line"] = sums[2].seconds / secondsLine;
+    if (std::abs(static_cast<double>(sums[2].allocations) / allocationsLine - 1) > growth.allocationMargin)
+        state.SkipWithError(kind.allocationsNotLinear);
+    if (sums[2].seconds > secondsLine * 2) state.SkipWithError(kind.timeNotLinear);
+}
+
+const LayoutKind MENU{layoutText, loadOnce, "the layout was not built, placed and moded",
+                      "the allocations of a load do not grow linearly with its widgets",
+                      "the time of a load grows faster than its widgets"};
+
+void BM_UILayoutLoad(benchmark::State& state) {
+    setUpGame();
+    measureLoads(state, MENU);
+}
+BENCHMARK(BM_UILayoutLoad)->RangeMultiplier(2)->Range(50, 800)->Unit(benchmark::kMicrosecond);
+
+// Loads of 50, 100 and 800 widgets: the allocations exactly enough to show a fixed cost per
+// widget, the time within a margin that leaves room for a noisy machine but not for a cost
+// growing with n².
+void BM_UILayoutLoadGrowsLinearly(benchmark::State& state) {
+    setUpGame();
+    checkGrowth(state, MENU, {{50, 100, 800}, 0.02, false, false});
 }
 BENCHMARK(BM_UILayoutLoadGrowsLinearly)->Unit(benchmark::kMillisecond);
 
@@ -185,12 +228,8 @@ std::string widgetLayoutText(int n) {
 }
 
 Load loadWidgetsOnce(Owner& owner, const std::string& text, int n) {
-    const XmlAccess data = parse(text);
-    Load result;
     Ref<VzUI> ui;
-    const double start = threadSeconds();
-    result.allocations = vzbench::measureAllocations([&] { ui = make<VzUI>(data, &owner); });
-    result.seconds = threadSeconds() - start;
+    Load result = timedLoad(owner, text, ui);
     result.placed = ui->getAsset("k" + std::to_string(n - 1))->x > 0;
     for (int i = 0; i < n && result.placed; ++i) result.placed = ui->hasAsset("k" + std::to_string(i), false);
     ui->destroy();
@@ -208,59 +247,26 @@ struct WidgetFont {
     ~WidgetFont() { platform::Font::clearRegistry(); }
 };
 
+const LayoutKind SETTINGS{widgetLayoutText, loadWidgetsOnce, "the widgets were not all built and placed",
+                          "the allocations of a widget load do not grow linearly with its widgets",
+                          "the time of a widget load grows faster than its widgets"};
+
 void BM_UIWidgetLayoutLoad(benchmark::State& state) {
     setUpGame();
     const WidgetFont font;
-    Owner owner;
-    const int n = static_cast<int>(state.range(0));
-    const std::string text = widgetLayoutText(n);
-    long long allocations = 0;
-    for (auto _ : state) {
-        const Load load = loadWidgetsOnce(owner, text, n);
-        allocations += load.allocations;
-        if (!load.placed) state.SkipWithError("the widgets were not all built and placed");
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["widgets"] = n;
-    state.counters["allocs_per_widget"] = static_cast<double>(allocations) / iterations / n;
-    state.counters["us_per_widget"] = benchmark::Counter(
-        static_cast<double>(n) * iterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    measureLoads(state, SETTINGS);
 }
 BENCHMARK(BM_UIWidgetLayoutLoad)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// Loads of 48, 96 and 192 widgets (whole rounds of the sixteen kinds): the line through the first
-// two must predict the third, the time within a noisy machine's margin and the allocations within
-// 5 %. The allocations of one load depend by up to 4 % on the loads before it (the skin, glyph and
+// Loads of 48, 96 and 192 widgets (whole rounds of the sixteen kinds), the allocations within 5 %.
+// The allocations of one load depend by up to 4 % on the loads before it (the skin, glyph and
 // point caches they leave behind; the same part at 12, 24, 48 and 96 widgets a step), which a
-// cost growing with n² would exceed.
+// cost growing with n² would exceed. A first load of the largest layout fills the glyph and skin
+// caches that every later one reads.
 void BM_UIWidgetLayoutLoadGrowsLinearly(benchmark::State& state) {
     setUpGame();
     const WidgetFont font;
-    Owner owner;
-    const int counts[3] = {48, 96, 192};
-    const std::string texts[3] = {widgetLayoutText(counts[0]), widgetLayoutText(counts[1]),
-                                  widgetLayoutText(counts[2])};
-    // A first load of the largest layout fills the glyph and skin caches that every later one reads.
-    (void)loadWidgetsOnce(owner, texts[2], counts[2]);
-    Load sums[3];
-    for (auto _ : state) {
-        for (int i = 0; i < 3; ++i) {
-            const Load load = loadWidgetsOnce(owner, texts[i], counts[i]);
-            if (!load.placed) state.SkipWithError("the widgets were not all built and placed");
-            sums[i].seconds += load.seconds;
-            sums[i].allocations += load.allocations;
-        }
-    }
-    const auto predicted = [](double a48, double a96) { return a96 + (a96 - a48) * 2; };
-    const double allocations192 =
-        predicted(static_cast<double>(sums[0].allocations), static_cast<double>(sums[1].allocations));
-    const double seconds192 = predicted(sums[0].seconds, sums[1].seconds);
-    state.counters["allocs_192_vs_line"] = static_cast<double>(sums[2].allocations) / allocations192;
-    state.counters["time_192_vs_line"] = sums[2].seconds / seconds192;
-    if (std::abs(static_cast<double>(sums[2].allocations) / allocations192 - 1) > 0.05)
-        state.SkipWithError("the allocations of a widget load do not grow linearly with its widgets");
-    if (sums[2].seconds > seconds192 * 2)
-        state.SkipWithError("the time of a widget load grows faster than its widgets");
+    checkGrowth(state, SETTINGS, {{48, 96, 192}, 0.05, true, true});
 }
 BENCHMARK(BM_UIWidgetLayoutLoadGrowsLinearly)->Unit(benchmark::kMillisecond);
 

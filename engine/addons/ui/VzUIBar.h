@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/addons/ui/VzUIWidgetBase.h"
 #include "engine/addons/ui/interfaces/IHasParams.h"
 #include "engine/addons/ui/interfaces/IResizable.h"
-#include "engine/addons/ui/interfaces/IVzUIWidget.h"
 #include "engine/sprites/VzColor.h"
 #include "engine/ui/VzBar.h"
 
@@ -16,9 +16,7 @@ namespace vudizi::addons::ui {
 
 // The engine's progress bar as a kit widget: it draws itself from a style record, again at every
 // resize. It sends no events.
-class VzUIBar : public vudizi::ui::VzBar,
-                public interfaces::IVzUIWidget,
-                public interfaces::IResizable,
+class VzUIBar : public VzUIWidgetBase<vudizi::ui::VzBar, interfaces::IResizable>,
                 public interfaces::IHasParams {
 public:
     // Every field may be absent; an absent one takes the default noted beside it.
@@ -34,13 +32,11 @@ public:
         std::optional<std::string> filledImgSrc;                 // no image bar (also when empty)
     };
 
-    std::optional<std::string> name;
     // Shared by a bar and its clones.
     std::shared_ptr<const Style> style;
     std::shared_ptr<DynamicArray> params;
-    bool broadcastToVzUI = false;
 
-    VzUIBar() = default;
+    VzUIBar() { broadcastToVzUI = false; }
     ~VzUIBar() override = default;
     // Everything goes to the engine bar unchanged; no style is set.
     void construct(double x = 0, double y = 0, std::optional<vudizi::ui::VzBarFillDirection> direction = std::nullopt,
@@ -54,16 +50,6 @@ public:
     // The style is shared; a bordered bar's copy is asked 2 smaller, as its border adds them back.
     Ref<VzSprite> clone() override;
 
-    [[nodiscard]] double get_width() const override { return VzBar::get_width(); }
-    double set_width(double value) override { return VzBar::set_width(value); }
-    [[nodiscard]] double get_height() const override { return VzBar::get_height(); }
-    double set_height(double value) override { return VzBar::set_height(value); }
-    [[nodiscard]] const std::optional<std::string>& get_name() const override { return name; }
-    const std::optional<std::string>& set_name(const std::optional<std::string>& value) override {
-        return name = value;
-    }
-    [[nodiscard]] bool get_broadcastToVzUI() const override { return broadcastToVzUI; }
-    bool set_broadcastToVzUI(bool value) override { return broadcastToVzUI = value; }
     [[nodiscard]] const std::shared_ptr<DynamicArray>& get_params() const override { return params; }
     const std::shared_ptr<DynamicArray>& set_params(const std::shared_ptr<DynamicArray>& value) override {
         return params = value;

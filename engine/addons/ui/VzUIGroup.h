@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/addons/ui/interfaces/IVzUIWidget.h"
+#include "engine/addons/ui/VzUIWidgetBase.h"
 #include "engine/core/VzSpriteGroup.h"
 
 #include <optional>
@@ -15,10 +15,8 @@ namespace vudizi::addons::ui {
 // The sprite group every composite widget (and the layout group) stands on. Its size is the one
 // computed from its members; calcBounds hands the bounds to the size setters, which a plain
 // group ignores and subclasses that keep a size of their own take.
-class VzUIGroup : public group::VzSpriteGroup, public interfaces::IVzUIWidget {
+class VzUIGroup : public VzUIWidgetBase<group::VzSpriteGroup> {
 public:
-    std::optional<std::string> name;
-    bool broadcastToVzUI = true;
     // Recompute the bounds after every add and remove.
     bool autoBounds = true;
 
@@ -38,17 +36,6 @@ public:
     // null pass -infinity and write +infinity into its x and y.
     void calcBounds(const Ref<math::VzRect>& rect = nullptr);
     void floorAll();
-
-    [[nodiscard]] double get_width() const override { return group::VzSpriteGroup::get_width(); }
-    double set_width(double value) override { return group::VzSpriteGroup::set_width(value); }
-    [[nodiscard]] double get_height() const override { return group::VzSpriteGroup::get_height(); }
-    double set_height(double value) override { return group::VzSpriteGroup::set_height(value); }
-    [[nodiscard]] const std::optional<std::string>& get_name() const override { return name; }
-    const std::optional<std::string>& set_name(const std::optional<std::string>& value) override {
-        return name = value;
-    }
-    [[nodiscard]] bool get_broadcastToVzUI() const override { return broadcastToVzUI; }
-    bool set_broadcastToVzUI(bool value) override { return broadcastToVzUI = value; }
 };
 
 } // namespace vudizi::addons::ui

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/addons/ui/VzInputText.h"
+#include "engine/addons/ui/VzUIWidgetBase.h"
 #include "engine/addons/ui/interfaces/IResizable.h"
-#include "engine/addons/ui/interfaces/IVzUIWidget.h"
 
 #include <optional>
 #include <string>
@@ -12,15 +12,12 @@ namespace vudizi::addons::ui {
 
 // The editable text field as a kit widget: every edit becomes a named event to the screen on
 // top, after the field's own callback.
-class VzUIInputText : public VzInputText, public interfaces::IVzUIWidget, public interfaces::IResizable {
+class VzUIInputText : public VzUIWidgetBase<VzInputText, interfaces::IResizable> {
 public:
     static constexpr std::string_view CHANGE_EVENT = "change_input_text";
     static constexpr std::string_view ENTER_EVENT = "enter_input_text";
     static constexpr std::string_view DELETE_EVENT = "delete_input_text";
     static constexpr std::string_view INPUT_EVENT = "input_input_text";
-
-    std::optional<std::string> name;
-    bool broadcastToVzUI = true;
 
     VzUIInputText() = default;
     ~VzUIInputText() override = default;
@@ -33,17 +30,6 @@ public:
     // The box of the background and border; the text keeps its field.
     void resize(double width, double height) override;
     void onChange(std::string_view action) override;
-
-    [[nodiscard]] double get_width() const override { return VzInputText::get_width(); }
-    double set_width(double value) override { return VzInputText::set_width(value); }
-    [[nodiscard]] double get_height() const override { return VzInputText::get_height(); }
-    double set_height(double value) override { return VzInputText::set_height(value); }
-    [[nodiscard]] const std::optional<std::string>& get_name() const override { return name; }
-    const std::optional<std::string>& set_name(const std::optional<std::string>& value) override {
-        return name = value;
-    }
-    [[nodiscard]] bool get_broadcastToVzUI() const override { return broadcastToVzUI; }
-    bool set_broadcastToVzUI(bool value) override { return broadcastToVzUI = value; }
 };
 
 } // namespace vudizi::addons::ui

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/addons/ui/VzUIWidgetBase.h"
 #include "engine/addons/ui/interfaces/IResizable.h"
-#include "engine/addons/ui/interfaces/IVzUIWidget.h"
 #include "engine/core/VzPoint.h"
 #include "engine/sprites/VzSprite.h"
 #include "kit/Dynamic.h"
@@ -15,14 +15,12 @@ namespace vudizi::addons::ui {
 // The kit's image widget: rescales its image to a size, keeping an aspect ratio and an anchor
 // point. Every rescale starts from the unscaled image last loaded through loadGraphic, never
 // from a scaled copy, so repeated resizes lose nothing.
-class VzUISprite : public VzSprite, public interfaces::IVzUIWidget, public interfaces::IResizable {
+class VzUISprite : public VzUIWidgetBase<VzSprite, interfaces::IResizable> {
 public:
     static constexpr int32_t RESIZE_RATIO_X = 0;
     static constexpr int32_t RESIZE_RATIO_Y = 1;
     static constexpr int32_t RESIZE_RATIO_UNKNOWN = -1;
 
-    bool broadcastToVzUI = true;
-    std::optional<std::string> name;
     // Not owned in any sense the sprite relies on; destroy lets go of it.
     Dynamic ptr_owner;
     bool recycled = false;
@@ -53,17 +51,6 @@ public:
                                     std::optional<std::string> key = std::nullopt);
 
     [[nodiscard]] const std::string& originalKey() const noexcept { return _originalKey; }
-
-    [[nodiscard]] double get_width() const override { return VzSprite::get_width(); }
-    double set_width(double value) override { return VzSprite::set_width(value); }
-    [[nodiscard]] double get_height() const override { return VzSprite::get_height(); }
-    double set_height(double value) override { return VzSprite::set_height(value); }
-    [[nodiscard]] const std::optional<std::string>& get_name() const override { return name; }
-    const std::optional<std::string>& set_name(const std::optional<std::string>& value) override {
-        return name = value;
-    }
-    [[nodiscard]] bool get_broadcastToVzUI() const override { return broadcastToVzUI; }
-    bool set_broadcastToVzUI(bool value) override { return broadcastToVzUI = value; }
 
 protected:
     // Moves the sprite so that its resize point stays where it was at the old size.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/addons/ui/VzUIWidgetBase.h"
 #include "engine/addons/ui/interfaces/IHasParams.h"
 #include "engine/addons/ui/interfaces/IResizable.h"
-#include "engine/addons/ui/interfaces/IVzUIWidget.h"
 #include "engine/sprites/text/VzText.h"
 #include "kit/Dynamic.h"
 
@@ -12,18 +12,15 @@
 
 namespace vudizi::addons::ui {
 
-// The kit's text widget. Resizing fits the font size to the box: up one point at a time until
-// the text fills the height or would wrap onto one more line, down until it fits.
-class VzUIText : public vudizi::text::VzText,
-                 public interfaces::IVzUIWidget,
-                 public interfaces::IHasParams,
-                 public interfaces::IResizable {
+// The kit's text widget. Resizing fits the font size to the box: the size a walk of one point at
+// a time would end on, up until the text fills the height or would wrap onto one more line, down
+// until it fits.
+class VzUIText : public VzUIWidgetBase<vudizi::text::VzText, interfaces::IResizable>,
+                 public interfaces::IHasParams {
 public:
-    // The most font sizes one resize tries before it gives up and keeps the size it had.
+    // The longest walk of one-point steps a resize stands for; one that goes that far keeps the
+    // size it had.
     static constexpr int32_t MAX_FIT_STEPS = 999;
-
-    bool broadcastToVzUI = true;
-    std::optional<std::string> name;
 
     VzUIText() = default;
     ~VzUIText() override = default;
@@ -42,19 +39,13 @@ public:
     const std::shared_ptr<DynamicArray>& set_params(const std::shared_ptr<DynamicArray>& value) override {
         return _params = value;
     }
-    [[nodiscard]] double get_width() const override { return vudizi::text::VzText::get_width(); }
-    double set_width(double value) override { return vudizi::text::VzText::set_width(value); }
-    [[nodiscard]] double get_height() const override { return vudizi::text::VzText::get_height(); }
-    double set_height(double value) override { return vudizi::text::VzText::set_height(value); }
-    [[nodiscard]] const std::optional<std::string>& get_name() const override { return name; }
-    const std::optional<std::string>& set_name(const std::optional<std::string>& value) override {
-        return name = value;
-    }
-    [[nodiscard]] bool get_broadcastToVzUI() const override { return broadcastToVzUI; }
-    bool set_broadcastToVzUI(bool value) override { return broadcastToVzUI = value; }
 
 private:
     [[nodiscard]] double renderedHeight() const;
+    // Renders the text at its size and tells how far its picture falls short of height.
+    double renderedGap(double height);
+    // The size the walk from originalSize in the direction (+1 or -1) ends on.
+    int32_t fittedSize(int32_t direction, double height, int32_t originalSize, int32_t lines);
 
     std::shared_ptr<DynamicArray> _params;
     double _minimumHeight = 1;

@@ -32,13 +32,15 @@ bool isText(const VzSprite& sprite) { return dynamic_cast<const text::VzText*>(&
 void VzUITooltip::construct(int32_t width, int32_t height, const Ref<Anchor>& requestedAnchor,
                             const Ref<TooltipStyle>& requestedStyle) {
     VzUIGroup::construct(0, 0);
-    Ref<Anchor> placement = requestedAnchor;
-    if (!placement)
-        placement = make<Anchor>(0, 0, std::string(Anchor::LEFT), std::string(Anchor::TOP),
-                                 std::string(Anchor::RIGHT), std::string(Anchor::TOP));
+    const Ref<Anchor> placement = requestedAnchor ? requestedAnchor : defaultPlacement();
     const Ref<TooltipStyle> fixed = styleFix(requestedStyle);
     refresh(width, height, "", "", placement, fixed);
     setScrollFactor(0, 0);
+}
+
+Ref<Anchor> VzUITooltip::defaultPlacement() {
+    return make<Anchor>(0, 0, std::string(Anchor::LEFT), std::string(Anchor::TOP), std::string(Anchor::RIGHT),
+                        std::string(Anchor::TOP));
 }
 
 int32_t VzUITooltip::borderSizeOrZero() const {

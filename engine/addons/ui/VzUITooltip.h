@@ -47,6 +47,8 @@ public:
     // Without an anchor the tooltip's right edge goes against the object's left edge, tops level.
     void construct(int32_t width, int32_t height, const Ref<Anchor>& anchor = nullptr,
                    const Ref<TooltipStyle>& style = nullptr);
+    // A new anchor of the placement a tooltip made without one has.
+    [[nodiscard]] static Ref<Anchor> defaultPlacement();
 
     // A null obj leaves the tooltip where it is.
     void show(VzObject* obj, const std::string& title = "", const std::string& body = "",

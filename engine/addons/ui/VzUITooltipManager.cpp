@@ -38,10 +38,19 @@ void VzUITooltipManager::construct(VzUIState* owner, VzSubState* ownerSubState) 
     else
         subState = ownerSubState;
     list.clear();
-    tooltip = make<VzUITooltip>(100, 50);
+    tooltip = nullptr;
+    _layoutStyle = nullptr;
     lastPosition = make<math::VzPoint>(0, 0);
-    defaultAnchor = tooltip->anchor ? tooltip->anchor->clone() : nullptr;
-    defaultStyle = VzUITooltip::cloneStyle(*tooltip->style);
+    // What a tooltip of 100 by 50 starts with, without making one.
+    defaultAnchor = VzUITooltip::defaultPlacement();
+    defaultStyle = VzUITooltip::cloneStyle(*VzUITooltip::styleFix(nullptr));
+}
+
+void VzUITooltipManager::makeTooltip() {
+    if (tooltip) return;
+    tooltip = make<VzUITooltip>(100, 50);
+    if (_layoutStyle) tooltip->set_style(_layoutStyle);
+    if (cameras) tooltip->set_cameras(cameras);
 }
 
 VzState* VzUITooltipManager::owner() const {
@@ -59,7 +68,7 @@ void VzUITooltipManager::ownerRemove(const Ref<VzBasic>& member) const {
 
 // A sub-state has no layout group of its own here, so only a screen's layout gives a default.
 void VzUITooltipManager::init() {
-    if (!state || !tooltip) return;
+    if (!state) return;
     const Ref<VzUI>& ui = state->ui();
     if (!ui) return;
     const XmlAccess def = ui->getDefinition("default:tooltip", true);
@@ -67,7 +76,8 @@ void VzUITooltipManager::init() {
     const Ref<TooltipData> data = ui->_loadTooltipData(def.node);
     if (!data || !data->style) return;
     defaultStyle = VzUITooltip::cloneStyle(*data->style);
-    tooltip->set_style(defaultStyle);
+    _layoutStyle = defaultStyle;
+    if (tooltip) tooltip->set_style(defaultStyle);
 }
 
 int32_t VzUITooltipManager::findBtn(const interfaces::IVzUIButton* button) const {
@@ -263,12 +273,14 @@ void VzUITooltipManager::update(double elapsed) {
 }
 
 void VzUITooltipManager::show(int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(list.size()) || !tooltip) return;
+    // A destroyed manager has no last position.
+    if (index < 0 || index >= static_cast<int32_t>(list.size()) || !lastPosition) return;
     VzUITooltipEntry& e = *list[index];
     VzSprite* b = e.btnSprite.get();
     const Ref<TooltipData> data = e.data;
     if (!data || gone(b) || (e.obj && gone(e.obj.get()))) return;
     if (!b->visible || (e.obj && !e.obj->visible)) return;
+    makeTooltip();
     if (index == current) {
         const double dx = b->x - lastPosition->x;
         const double dy = b->y - lastPosition->y;
@@ -325,6 +337,7 @@ void VzUITooltipManager::destroy() {
     util::VzDestroyUtil::destroyArray(list);
     list.clear();
     tooltip = nullptr;
+    _layoutStyle = nullptr;
     lastPosition = nullptr;
     state = nullptr;
     subState = nullptr;

@@ -30,7 +30,8 @@ class VzUIState;
 // The tooltips of one screen: it is made before the screen's layout loads, set up once the
 // layout is there, updated every frame and destroyed with its screen. One shared tooltip widget
 // shows beside whichever registered thing the pointer has rested on for longer than the delay.
-// Every screen updates one each frame, so a manager without entries does nothing at all there.
+// Every screen has one, and most never show a tooltip: the widget is made the first time one
+// shows, and a manager without entries does nothing at all in its screen's frames.
 class VzUITooltipManager : public RefCounted, public util::IVzDestroyable {
 public:
     bool autoFlipAnchor = true;
@@ -43,6 +44,7 @@ public:
     VzCameraListRef cameras;
     bool _init = false;
     std::vector<Ref<VzUITooltipEntry>> list;
+    // Null until a tooltip first shows.
     Ref<VzUITooltip> tooltip;
     // The entry whose tooltip shows; -1 for none.
     int32_t current = -1;
@@ -83,9 +85,13 @@ public:
     bool checkAutoFlip(VzUITooltip& tooltip, const Ref<Anchor>& anchor = nullptr);
 
 private:
+    void makeTooltip();
     [[nodiscard]] VzState* owner() const;
     void ownerAdd(const Ref<VzBasic>& member) const;
     void ownerRemove(const Ref<VzBasic>& member) const;
+
+    // The layout's default style, once init has found one: the style the widget starts with.
+    Ref<TooltipStyle> _layoutStyle;
 };
 
 } // namespace vudizi::addons::ui

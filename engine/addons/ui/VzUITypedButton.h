@@ -6,12 +6,12 @@
 #include "engine/addons/ui/VzUI9SliceSprite.h"
 #include "engine/addons/ui/VzUISprite.h"
 #include "engine/addons/ui/VzUIText.h"
+#include "engine/addons/ui/VzUIWidgetBase.h"
 #include "engine/addons/ui/interfaces/ICursorPointable.h"
 #include "engine/addons/ui/interfaces/IHasParams.h"
 #include "engine/addons/ui/interfaces/IResizable.h"
 #include "engine/addons/ui/interfaces/IVzUIButton.h"
 #include "engine/addons/ui/interfaces/IVzUIClickable.h"
-#include "engine/addons/ui/interfaces/IVzUIWidget.h"
 #include "engine/core/VzPoint.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/detail/EngineHooks.h"
@@ -45,16 +45,17 @@ namespace vudizi::addons::ui {
 // graphics cache under keys made of the skin's sources and size, so that a hundred buttons of
 // one skin cost one bitmap.
 template <class T>
-class VzUITypedButton : public ::vudizi::ui::VzTypedButton<T>,
-                        public interfaces::IVzUIWidget,
-                        public interfaces::IResizable,
+class VzUITypedButton : public VzUIWidgetBase<::vudizi::ui::VzTypedButton<T>, interfaces::IResizable>,
                         public interfaces::IHasParams,
                         public interfaces::IVzUIClickable,
                         public interfaces::IVzUIButton,
                         public interfaces::ICursorPointable {
     using Base = ::vudizi::ui::VzTypedButton<T>;
+    using Widget = VzUIWidgetBase<Base, interfaces::IResizable>;
 
 public:
+    using Widget::broadcastToVzUI;
+    using Widget::name;
     using Callback = typename Base::Callback;
     using AssetList = interfaces::IVzUIButton::AssetList;
     using SliceList = interfaces::IVzUIButton::SliceList;
@@ -66,7 +67,6 @@ public:
     static constexpr const char* DOWN_EVENT = "down_button";
     static constexpr const char* OUT_EVENT = "out_button";
 
-    std::optional<std::string> name;
     // Width / height kept by the skin when resized; 0 or less keeps none.
     double resize_ratio = -1;
     int32_t resize_ratio_axis = 1;
@@ -75,7 +75,6 @@ public:
     int32_t tile = 0;
     bool has_toggle = false;
     bool toggled = false;
-    bool broadcastToVzUI = true;
     // Pressed while the pointer is over the button; what the tooltips read.
     Ref<input::VzInput> inputOver;
     Color up_color, over_color, down_color, up_toggle_color, over_toggle_color, down_toggle_color;
@@ -344,17 +343,6 @@ public:
     }
 
     // Size
-
-    [[nodiscard]] double get_width() const override { return VzSprite::get_width(); }
-    double set_width(double value) override { return VzSprite::set_width(value); }
-    [[nodiscard]] double get_height() const override { return VzSprite::get_height(); }
-    double set_height(double value) override { return VzSprite::set_height(value); }
-    [[nodiscard]] const std::optional<std::string>& get_name() const override { return name; }
-    const std::optional<std::string>& set_name(const std::optional<std::string>& value) override {
-        return name = value;
-    }
-    [[nodiscard]] bool get_broadcastToVzUI() const override { return broadcastToVzUI; }
-    bool set_broadcastToVzUI(bool value) override { return broadcastToVzUI = value; }
 
     void resize(double width, double height) override { doResize(width, height, true); }
 

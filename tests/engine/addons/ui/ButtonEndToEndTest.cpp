@@ -1,25 +1,16 @@
 #include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUICheckBox.h"
 
-#include "engine/addons/transition/VzTransitionableState.h"
-#include "engine/addons/ui/VzUI9SliceSprite.h"
 #include "engine/addons/ui/VzUIState.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
-#include "engine/core/VzTimer.h"
-#include "engine/core/VzTimerManager.h"
-#include "engine/tweens/VzTween.h"
-#include "engine/tweens/VzTweenManager.h"
 #include "kit/Delegate.h"
 #include "platform/app/Application.h"
-#include "platform/display/Event.h"
-#include "platform/display/Font.h"
-#include "platform/display/Stage.h"
+#include "tests/engine/addons/ui/WidgetScreenFixture.h"
 #include "tests/support/SdlKeyEvent.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,28 +56,13 @@ public:
 
 // A running game in the platform application with a recording screen on top; the pointer goes
 // in as SDL events through the application's event handling, as the window kit delivers them.
-class ButtonEndToEndTest : public ::testing::Test {
+class ButtonEndToEndTest : public vztest::GameWindowTest {
 protected:
     static constexpr int32_t WIDTH = 320;
     static constexpr int32_t HEIGHT = 180;
 
     void SetUp() override {
-        const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        ASSERT_TRUE(std::filesystem::exists(sans)) << "fonts-dejavu-core is missing";
-        platform::Font::clearRegistry();
-        platform::Font::registerFont(platform::Font::fromFile(sans));
-        VzG::staticInit();
-        vudizi::addons::transition::VzTransitionableState::staticInit();
-        VzUIState::staticInit();
-        vudizi::addons::ui::VzUI9SliceSprite::resetCaches();
-        platform::ApplicationConfig config;
-        config.window.title = "buttons";
-        config.window.width = WIDTH;
-        config.window.height = HEIGHT;
-        app = make<platform::Application>(config);
-        game = make<vudizi::VzGame>(WIDTH, HEIGHT, nullptr, 1.0, 100, 100, true);
-        game->getTimer = [this] { return now; };
-        app->get_root()->addChild(game);
+        ASSERT_NO_FATAL_FAILURE(openGame("buttons", WIDTH, HEIGHT, 100));
         screen = make<RecordingScreen>();
         VzG::switchState(screen);
         step();
@@ -95,28 +71,11 @@ protected:
     }
 
     void TearDown() override {
-        if (game->_state) game->_state->destroy();
-        if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
-        if (vudizi::tweens::VzTween::globalManager) vudizi::tweens::VzTween::globalManager->clear();
-        app->get_root()->removeChildren();
+        endState();
         screen = nullptr;
-        vudizi::addons::transition::VzTransitionableState::staticInit();
-        VzUIState::staticInit();
-        VzG::staticInit();
-        game = nullptr;
-        app = nullptr;
-        vudizi::addons::ui::VzUI9SliceSprite::resetCaches();
-        platform::Font::clearRegistry();
+        closeGame();
     }
 
-    // One engine step of the game, by the stage's frame event.
-    void step(int32_t count = 1) {
-        for (int32_t i = 0; i < count; ++i) {
-            now += 10;
-            platform::Event e(platform::Event::ENTER_FRAME);
-            app->get_stage()->broadcastEvent(e);
-        }
-    }
     void pointer(int32_t x, int32_t y) {
         app->handleEvent(vztest::sdlMouseMotion(app->get_window()->id(), x, y));
     }
@@ -148,9 +107,6 @@ protected:
         return b;
     }
 
-    int32_t now = 1000;
-    Ref<platform::Application> app;
-    Ref<vudizi::VzGame> game;
     Ref<RecordingScreen> screen;
 };
 

@@ -2,30 +2,23 @@
 #include "engine/addons/ui/VzUICheckBox.h"
 #include "engine/addons/ui/VzUICursor.h"
 
-#include "engine/addons/transition/VzTransitionableState.h"
 #include "engine/addons/ui/VzUI.h"
-#include "engine/addons/ui/VzUI9SliceSprite.h"
 #include "engine/addons/ui/VzUIMouse.h"
 #include "engine/addons/ui/VzUIState.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
-#include "engine/core/VzTimer.h"
-#include "engine/core/VzTimerManager.h"
 #include "engine/input/VzGamepadManager.h"
-#include "engine/tweens/VzTween.h"
-#include "engine/tweens/VzTweenManager.h"
 #include "kit/Delegate.h"
 #include "platform/app/Application.h"
 #include "platform/display/Event.h"
-#include "platform/display/Font.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
+#include "tests/engine/addons/ui/WidgetScreenFixture.h"
 #include "tests/support/SdlKeyEvent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,7 +82,7 @@ private:
 
 // A running game in the platform application; keys, pads and the pointer go in as SDL events
 // through the application's event handling, and every mouse event on the stage is recorded.
-class CursorEndToEndTest : public ::testing::Test {
+class CursorEndToEndTest : public vztest::GameWindowTest {
 protected:
     static constexpr int32_t WIDTH = 320;
     static constexpr int32_t HEIGHT = 180;
@@ -97,22 +90,7 @@ protected:
     void SetUp() override {
         // The test's window never has the focus, without which SDL keeps controller events back.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        ASSERT_TRUE(std::filesystem::exists(sans)) << "fonts-dejavu-core is missing";
-        platform::Font::clearRegistry();
-        platform::Font::registerFont(platform::Font::fromFile(sans));
-        VzG::staticInit();
-        vudizi::addons::transition::VzTransitionableState::staticInit();
-        VzUIState::staticInit();
-        vudizi::addons::ui::VzUI9SliceSprite::resetCaches();
-        platform::ApplicationConfig config;
-        config.window.title = "cursor";
-        config.window.width = WIDTH;
-        config.window.height = HEIGHT;
-        app = make<platform::Application>(config);
-        game = make<vudizi::VzGame>(WIDTH, HEIGHT, nullptr, 1.0, 100, 100, true);
-        game->getTimer = [this] { return now; };
-        app->get_root()->addChild(game);
+        ASSERT_NO_FATAL_FAILURE(openGame("cursor", WIDTH, HEIGHT, 100));
         for (const auto type : {platform::MouseEvent::MOUSE_DOWN, platform::MouseEvent::MOUSE_MOVE,
                                 platform::MouseEvent::MOUSE_UP, platform::MouseEvent::CLICK}) {
             const std::string name(type);
@@ -132,18 +110,9 @@ protected:
         if (joystick) SDL_JoystickClose(joystick);
         if (index >= 0) SDL_JoystickDetachVirtual(index);
         app->processEvents();
-        if (game->_state) game->_state->destroy();
-        if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
-        if (vudizi::tweens::VzTween::globalManager) vudizi::tweens::VzTween::globalManager->clear();
-        app->get_root()->removeChildren();
+        endState();
         screen = nullptr;
-        vudizi::addons::transition::VzTransitionableState::staticInit();
-        VzUIState::staticInit();
-        VzG::staticInit();
-        game = nullptr;
-        app = nullptr;
-        vudizi::addons::ui::VzUI9SliceSprite::resetCaches();
-        platform::Font::clearRegistry();
+        closeGame();
     }
 
     void open(int32_t flags) {
@@ -154,11 +123,10 @@ protected:
         ASSERT_EQ(game->_state.get(), screen.get());
         ASSERT_TRUE(screen->cursor);
     }
+    // The events waiting first, then one engine step.
     void step() {
         app->processEvents();
-        now += 10;
-        platform::Event e(platform::Event::ENTER_FRAME);
-        app->get_stage()->broadcastEvent(e);
+        GameWindowTest::step();
     }
     void key(SDL_Scancode sc, bool down, uint16_t mod = KMOD_NONE) {
         app->handleEvent(vztest::sdlKeyEvent(app->get_window()->id(), sc, mod, down));
@@ -179,9 +147,6 @@ protected:
         return names;
     }
 
-    int32_t now = 1000;
-    Ref<platform::Application> app;
-    Ref<vudizi::VzGame> game;
     Ref<CursorScreen> screen;
     std::vector<Entry> log;
     std::vector<std::pair<std::string, platform::EventListener>> listeners;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/addons/transition/VzTransitionableState.h"
 #include "engine/addons/ui/VzUIState.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
@@ -12,15 +11,13 @@
 #include "kit/Dynamic.h"
 #include "platform/app/Application.h"
 #include "platform/display/Event.h"
-#include "platform/display/Font.h"
-#include "platform/display/Stage.h"
+#include "tests/engine/addons/ui/WidgetScreenFixture.h"
 #include "tests/support/SdlKeyEvent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,24 +35,10 @@ public:
 
 // A running engine in the platform application with an event-logging screen on top; pointer
 // and key events go in as SDL events through the application, as a player's do.
-class InputFixture : public ::testing::Test {
+class InputFixture : public GameWindowTest {
 protected:
     void SetUp() override {
-        const char* sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        ASSERT_TRUE(std::filesystem::exists(sans)) << "fonts-dejavu-core is missing";
-        platform::Font::clearRegistry();
-        platform::Font::registerFont(platform::Font::fromFile(sans));
-        vudizi::VzG::staticInit();
-        vudizi::addons::transition::VzTransitionableState::staticInit();
-        vudizi::addons::ui::VzUIState::staticInit();
-        platform::ApplicationConfig config;
-        config.window.title = "input";
-        config.window.width = WIDTH;
-        config.window.height = HEIGHT;
-        app = vudizi::make<platform::Application>(config);
-        game = vudizi::make<vudizi::VzGame>(WIDTH, HEIGHT, nullptr, 1.0, 100, 50, true);
-        game->getTimer = [this] { return now; };
-        app->get_root()->addChild(game);
+        ASSERT_NO_FATAL_FAILURE(openGame("input", WIDTH, HEIGHT, 50));
         vudizi::VzG::sound->volumeUpKeys.clear();
         vudizi::VzG::sound->volumeDownKeys.clear();
         vudizi::VzG::sound->muteKeys.clear();
@@ -72,14 +55,10 @@ protected:
         if (game->_state) game->_state->destroy();
         app->get_root()->removeChildren();
         screen = nullptr;
-        vudizi::addons::transition::VzTransitionableState::staticInit();
-        vudizi::addons::ui::VzUIState::staticInit();
-        vudizi::VzG::staticInit();
-        game = nullptr;
-        app = nullptr;
-        platform::Font::clearRegistry();
+        closeGame();
     }
 
+    // One step of the game itself, past the stage.
     void step() {
         now += 10;
         platform::Event e(platform::Event::ENTER_FRAME);
@@ -126,10 +105,7 @@ protected:
     static constexpr int32_t WIDTH = 320;
     static constexpr int32_t HEIGHT = 200;
 
-    vudizi::Ref<platform::Application> app;
-    vudizi::Ref<vudizi::VzGame> game;
     vudizi::Ref<EventLogState> screen;
-    int32_t now = 1000;
 };
 
 } // namespace vztest

@@ -107,6 +107,23 @@ TEST_F(TooltipEndToEndTest, ATooltipShowsOnTheFirstStepPastTheDelayAndHidesTheSt
     EXPECT_EQ(tips->list[0]->count, 0);
 }
 
+// Most screens never show a tooltip: theirs pay for no tooltip widget, and the first one to show
+// looks as it would have with the widget made at the start.
+TEST_F(TooltipEndToEndTest, TheTooltipWidgetIsMadeWhenATooltipFirstShows) {
+    EXPECT_FALSE(tips->tooltip);
+    auto b = button(150, 100);
+    tips->add(b, tip("Start"));
+    moveTo(160, 110);
+    tick(2);
+    EXPECT_FALSE(tips->tooltip) << "resting short of the delay shows nothing, so makes nothing";
+    tick();
+    ASSERT_TRUE(tips->tooltip);
+    EXPECT_TRUE(tooltipOnScreen());
+    const VzUITooltip& t = *tips->tooltip;
+    EXPECT_EQ(t.x + t.get_width(), 150);
+    EXPECT_EQ(t._titleText->text, "Start");
+}
+
 // An entry's own delay can only shorten the wait: a longer one does not postpone the tooltip,
 // and one of 0 shows it on the first hovered step.
 TEST_F(TooltipEndToEndTest, AnOwnDelayOnlyEverShortensTheWait) {

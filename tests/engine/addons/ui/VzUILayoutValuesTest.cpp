@@ -9,8 +9,7 @@
 #include "engine/core/VzPoint.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
-#include "kit/Trace.h"
-#include "kit/Xml.h"
+#include "tests/engine/addons/ui/LayoutFixture.h"
 #include "tests/support/ErrorMessage.h"
 
 #include <gtest/gtest.h>
@@ -31,15 +30,6 @@ using vudizi::addons::ui::Rounding;
 using vudizi::addons::ui::VzUI;
 using vudizi::addons::ui::VzUIRegion;
 
-std::vector<std::string>& layoutValuesTraces() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void keepLayoutValuesTrace(std::string_view message, const vudizi::SourceLocation&) {
-    layoutValuesTraces().emplace_back(message);
-}
-
 // A layout whose point factors a test may set.
 class LayoutValuesLayout : public VzUI {
 public:
@@ -49,16 +39,10 @@ public:
 
 // A layout on a 1280 by 720 game with two widgets, "back" at (10, 20) sized 100 by 50 and
 // "front" at (200, 30) sized 40 by 60, and point factors 2 across and 3 down. Traces are kept.
-class LayoutValuesTest : public ::testing::Test {
+class LayoutValuesTest : public LayoutTestOn<> {
 protected:
     void SetUp() override {
-        _width = VzG::width;
-        _height = VzG::height;
-        VzG::width = 1280;
-        VzG::height = 720;
-        _trace = vudizi::getTraceFunction();
-        vudizi::setTraceFunction(keepLayoutValuesTrace);
-        layoutValuesTraces().clear();
+        LayoutTestOn::SetUp();
         ui = make<LayoutValuesLayout>();
         back = region("back", 10, 20, 100, 50);
         front = region("front", 200, 30, 40, 60);
@@ -67,10 +51,7 @@ protected:
     }
     void TearDown() override {
         ui->destroy();
-        layoutValuesTraces().clear();
-        vudizi::setTraceFunction(_trace);
-        VzG::width = _width;
-        VzG::height = _height;
+        LayoutTestOn::TearDown();
     }
 
     Ref<VzUIRegion> region(const std::string& id, double x, double y, double w, double h) {
@@ -79,21 +60,9 @@ protected:
         return made;
     }
 
-    // The first element of the text, kept alive by the fixture.
-    pugi::xml_node node(const std::string& text) {
-        documents.push_back(vudizi::xml::parse(text, "test layout"));
-        return documents.back()->first_child();
-    }
-
     Ref<LayoutValuesLayout> ui;
     Ref<VzUIRegion> back;
     Ref<VzUIRegion> front;
-    std::vector<std::shared_ptr<pugi::xml_document>> documents;
-
-private:
-    int32_t _width = 0;
-    int32_t _height = 0;
-    vudizi::TraceFunction _trace = nullptr;
 };
 
 TEST_F(LayoutValuesTest, EachSizeFormInItsOrder) {
@@ -479,7 +448,7 @@ TEST_F(LayoutValuesTest, AlignOfOneWidgetGoesToTheLowerBound) {
         R"(<align axis="vertical" resize="true"><objects value="a"/><bounds top="15" bottom="90"/></align>)"));
     EXPECT_DOUBLE_EQ(a->y, 15);
     EXPECT_DOUBLE_EQ(a->get_height(), 75);
-    EXPECT_TRUE(layoutValuesTraces().empty());
+    EXPECT_TRUE(traces().empty());
 }
 
 TEST_F(LayoutValuesTest, AlignErrorsAndBadBounds) {
@@ -494,18 +463,17 @@ TEST_F(LayoutValuesTest, AlignErrorsAndBadBounds) {
     // Without bounds nothing is aligned, but the position attributes still apply.
     ui->_alignThing(node(R"(<align axis="horizontal" x="5"><objects value="back,ghost,front"/></align>)"));
     EXPECT_EQ(std::vector<double>({back->x, front->x}), std::vector<double>({15, 205}));
-    EXPECT_EQ(layoutValuesTraces(), std::vector<std::string>({"missing bound!"}));
-    layoutValuesTraces().clear();
+    EXPECT_EQ(traces(), std::vector<std::string>({"missing bound!"}));
+    traces().clear();
 
     ui->_alignThing(node(R"(<align axis="horizontal"><objects value="back,front"/>
         <bounds left="50" right="10"/></align>)"));
     EXPECT_EQ(std::vector<double>({back->x, front->x}), std::vector<double>({15, 205}));
-    EXPECT_EQ(layoutValuesTraces(),
-              std::vector<std::string>({"bounds max must be > bounds min! (max=10 min=50)"}));
-    layoutValuesTraces().clear();
+    EXPECT_EQ(traces(), std::vector<std::string>({"bounds max must be > bounds min! (max=10 min=50)"}));
+    traces().clear();
     ui->_alignThing(node(R"(<align axis="horizontal"><objects value="back"/><bounds left="5"/></align>)"),
                     true);
-    EXPECT_TRUE(layoutValuesTraces().empty()) << "errors suppressed";
+    EXPECT_TRUE(traces().empty()) << "errors suppressed";
 
     // Every objects child is aligned in turn.
     ui->_alignThing(node(R"(<align axis="vertical"><objects value="back"/><objects value="front"/>

@@ -7,14 +7,11 @@
 #include "engine/addons/ui/interfaces/IHasParams.h"
 #include "engine/core/VzG.h"
 #include "kit/Error.h"
-#include "kit/Trace.h"
-#include "platform/display/Assets.h"
-#include "tests/common/TempDir.h"
+#include "tests/engine/addons/ui/LayoutFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -115,45 +112,20 @@ public:
 };
 
 // A 1280 by 720 game, traces kept, and layout files written into a fresh asset folder.
-class VzUILoadTest : public ::testing::Test {
+class VzUILoadTest : public vztest::LayoutAssetsTestOn<> {
 protected:
     void SetUp() override {
-        _width = VzG::width;
-        _height = VzG::height;
-        VzG::width = 1280;
-        VzG::height = 720;
-        _trace = vudizi::getTraceFunction();
-        vudizi::setTraceFunction(keepTrace);
-        traces().clear();
-        platform::Assets::reset();
-        platform::Assets::setRoot(_dir.path());
-        std::filesystem::create_directories(_dir.path() / "assets/xml");
-        std::filesystem::create_directories(_dir.path() / "manifest");
-        std::ofstream(_dir.path() / "manifest/default.json")
-            << R"({"name": "default", "rootPath": "assets"})";
+        LayoutAssetsTestOn::SetUp();
+        std::filesystem::create_directories(dir.path() / "assets/xml");
     }
     void TearDown() override {
         for (const Ref<Layout>& made : _made) made->destroy();
-        platform::Assets::reset();
-        vudizi::setTraceFunction(_trace);
-        traces().clear();
-        VzG::width = _width;
-        VzG::height = _height;
-    }
-
-    static std::vector<std::string>& traces() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static void keepTrace(std::string_view message, const vudizi::SourceLocation&) {
-        traces().emplace_back(message);
+        LayoutAssetsTestOn::TearDown();
     }
 
     // Written before the library is loaded, which lists the files.
-    void file(const std::string& id, const std::string& text) {
-        std::ofstream(_dir.path() / ("assets/xml/" + id + ".xml")) << text;
-    }
-    void files() { platform::Assets::loadLibrary("default"); }
+    void file(const std::string& id, const std::string& text) { write("assets/xml/" + id + ".xml", text); }
+    void files() { loadAssets(); }
 
     Ref<Layout> load(const std::string& text, const VzUI::Variables* variables = nullptr) {
         Ref<Layout> made = make<Layout>(XmlAccess{}, &owner, nullptr, nullptr, "", variables);
@@ -178,11 +150,7 @@ protected:
     RecordingOwner owner;
 
 private:
-    TempDir _dir;
     std::vector<Ref<Layout>> _made;
-    int32_t _width = 0;
-    int32_t _height = 0;
-    vudizi::TraceFunction _trace = nullptr;
 };
 
 TEST_F(VzUILoadTest, NullDataOnlyAnnouncesTheEndOfTheLoad) {

@@ -3,17 +3,12 @@
 #include "engine/addons/ui/interfaces/IFireTongue.h"
 
 #include "engine/core/VzG.h"
-#include "kit/Trace.h"
-#include "kit/Xml.h"
-#include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
-#include "tests/common/TempDir.h"
+#include "tests/engine/addons/ui/LayoutFixture.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,76 +16,30 @@
 namespace vztest {
 namespace {
 
-using platform::Assets;
 using platform::BitmapData;
 using vudizi::make;
 using vudizi::Ref;
 using vudizi::VzG;
 using vudizi::addons::ui::VzUI;
-namespace fs = std::filesystem;
-
-std::vector<std::string>& scaledSourcesTraces() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void keepScaledSourcesTrace(std::string_view message, const vudizi::SourceLocation&) {
-    scaledSourcesTraces().emplace_back(message);
-}
 
 // A 1280 by 720 game with an asset folder of its own holding "box" (10 by 20) and "box_hd"
 // (20 by 40), an empty graphics cache, and traces kept.
-class ScaledSourcesTest : public GraphicsTest {
+class ScaledSourcesTest : public LayoutAssetsTestOn<GraphicsTest> {
 protected:
     void SetUp() override {
-        GraphicsTest::SetUp();
-        _width = VzG::width;
-        _height = VzG::height;
-        VzG::width = 1280;
-        VzG::height = 720;
-        _trace = vudizi::getTraceFunction();
-        vudizi::setTraceFunction(keepScaledSourcesTrace);
-        scaledSourcesTraces().clear();
-        Assets::reset();
-        Assets::setRoot(dir.path());
+        LayoutAssetsTestOn::SetUp();
         writePng("assets/gfx/box.png", make<BitmapData>(10, 20, true, 0xFFFF0000u));
         writePng("assets/gfx/box_hd.png", make<BitmapData>(20, 40, true, 0xFF0000FFu));
         writePng("assets/gfx/sheet.png", make<BitmapData>(8, 4, true, 0xFF00FF00u));
-        write("manifest/default.json", R"({"name": "default", "rootPath": "assets"})");
-        Assets::loadLibrary("default");
+        loadAssets();
         ui = make<VzUI>();
     }
     void TearDown() override {
         ui->destroy();
-        Assets::reset();
-        scaledSourcesTraces().clear();
-        vudizi::setTraceFunction(_trace);
-        VzG::width = _width;
-        VzG::height = _height;
-        GraphicsTest::TearDown();
-    }
-    void write(const std::string& relative, const std::string& text) {
-        const fs::path path = dir.path() / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    void writePng(const std::string& relative, const Ref<BitmapData>& bitmap) {
-        const std::vector<uint8_t> bytes = bitmap->encodePNG();
-        write(relative, std::string(bytes.begin(), bytes.end()));
-    }
-    pugi::xml_node node(const std::string& text) {
-        documents.push_back(vudizi::xml::parse(text, "test layout"));
-        return documents.back()->first_child();
+        LayoutAssetsTestOn::TearDown();
     }
 
-    TempDir dir;
     Ref<VzUI> ui;
-    std::vector<std::shared_ptr<pugi::xml_document>> documents;
-
-private:
-    int32_t _width = 0;
-    int32_t _height = 0;
-    vudizi::TraceFunction _trace = nullptr;
 };
 
 TEST_F(ScaledSourcesTest, FirstScaleChildThatFitsTheScreenDecides) {
@@ -129,23 +78,22 @@ TEST_F(ScaledSourcesTest, FirstScaleChildThatFitsTheScreenDecides) {
     }
     EXPECT_EQ(ui->loadScaledSrc(node(R"(<n img="box"><size scale="2"/></n>)"), "img", "size"),
               "assets/gfx/box.png_20x40");
-    EXPECT_TRUE(scaledSourcesTraces().empty());
+    EXPECT_TRUE(traces().empty());
     ASSERT_TRUE(cache().checkCache("assets/gfx/box.png_20x40"));
 }
 
 TEST_F(ScaledSourcesTest, MissingImageIsTracedByItsAttribute) {
     EXPECT_EQ(ui->loadScaledSrc(node(R"(<n src="ghost"/>)")), "assets/gfx/ghost.png");
     EXPECT_EQ(ui->loadScaledSrc(node(R"(<n img="ghost"/>)"), "img"), "assets/gfx/ghost.png");
-    EXPECT_EQ(scaledSourcesTraces(),
-              std::vector<std::string>({"couldn't load bmp \"src\"", "couldn't load bmp \"img\""}));
-    scaledSourcesTraces().clear();
+    EXPECT_EQ(traces(), std::vector<std::string>({"couldn't load bmp \"src\"", "couldn't load bmp \"img\""}));
+    traces().clear();
     // The kit's own default images serve without an asset pack.
     EXPECT_EQ(ui->loadScaledSrc(node(R"(<n src="raw:vudizi/vudizi-ui/img/chrome.png"/>)")),
               "vudizi/vudizi-ui/img/chrome.png");
     EXPECT_EQ(
         ui->loadScaledSrc(node(R"(<n src="raw:vudizi/vudizi-ui/img/chrome.png"><scale scale="2"/></n>)")),
         "vudizi/vudizi-ui/img/chrome.png_24x24");
-    EXPECT_TRUE(scaledSourcesTraces().empty());
+    EXPECT_TRUE(traces().empty());
 }
 
 TEST_F(ScaledSourcesTest, TileSheetsScaleTileByTile) {
@@ -180,7 +128,7 @@ TEST_F(ScaledSourcesTest, SlicesFollowTheImageActuallyUsed) {
     std::optional<std::vector<int32_t>> ghost = std::vector<int32_t>{2, 4, 8, 16};
     ui->load9SliceSprite_scaleSub(ghost, node(R"(<n art="ghost"/>)"), used, "art");
     EXPECT_EQ(ghost, std::optional(std::vector<int32_t>{2, 4, 8, 16}));
-    EXPECT_EQ(scaledSourcesTraces(), std::vector<std::string>({"couldn't load bmp \"art\""}));
+    EXPECT_EQ(traces(), std::vector<std::string>({"couldn't load bmp \"art\""}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,84 @@ protected:
         return lines;
     }
 };
+
+// The fitting rule as a walk of one point at a time, every size on the way rendered: what resize
+// must choose, however it searches.
+class WalkingText : public VzUIText {
+public:
+    void walk(double width, double height) {
+        const double H = std::max(get_minimumHeight(), height);
+        const int32_t direction = get_height() > H ? -1 : 1;
+        set_width(width);
+        set_height(H);
+        if (textField) textField->set_width(get_width());
+        const int32_t originalSize = get_size();
+        const int32_t lines = textField ? textField->get_numLines() : 0;
+        double gap = get_height() - rendered();
+        int32_t steps = 0;
+        for (; steps < MAX_FIT_STEPS && direction * gap > 0; ++steps) {
+            if (direction < 0 && get_size() <= 1) break;
+            set_size(get_size() + direction);
+            if (direction > 0 && textField && textField->get_numLines() > lines) {
+                set_size(get_size() - 1);
+                break;
+            }
+            _regen = true;
+            calcFrame(true);
+            gap = H - rendered();
+        }
+        if (steps == MAX_FIT_STEPS) set_size(originalSize);
+        set_width(width);
+        set_height(H);
+        _regen = true;
+        calcFrame(true);
+    }
+
+private:
+    [[nodiscard]] double rendered() const {
+        return graphic && graphic->get_bitmap() ? graphic->get_bitmap()->height() : 0;
+    }
+};
+
+TEST_F(UITextTest, ResizeChoosesTheSizeOfTheWalkOfOnePointSteps) {
+    struct Case {
+        const char* words;
+        double fieldWidth;
+        int32_t size;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"Play", 300, 8, 300, 40},
+        {"alpha beta gamma", 120, 8, 120, 400},
+        {"Options", 300, 40, 300, 20},
+        {"Options", 300, 12, 300, 1},
+        {"x", 100, 1, 100, 1},
+        {"Two\nlines", 200, 30, 200, 25},
+        {"wide words here", 40, 8, 40, 60},
+        {"Score", 0, 10, 200, 50},
+        // An empty text never fills a box: its walk runs out of steps and keeps the size.
+        {"", 100, 8, 100, 30},
+        {"", 100, 20, 100, 3},
+        // A height from a stranger's layout: the texts grow until they would take another line.
+        {"alpha beta gamma", 120, 8, 120, 1e9},
+        {"Play", 300, 8, 300, 1e9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.words) + " at " + std::to_string(c.size) + " in " +
+                     std::to_string(c.width) + " by " + std::to_string(c.height));
+        auto fitted = make<VzUIText>(0, 0, c.fieldWidth, std::string(c.words), c.size);
+        auto walked = make<WalkingText>(0, 0, c.fieldWidth, std::string(c.words), c.size);
+        fitted->resize(c.width, c.height);
+        walked->walk(c.width, c.height);
+        EXPECT_EQ(fitted->get_size(), walked->get_size());
+        // Again from the fitted size, into half the box: the other direction.
+        fitted->resize(c.width, c.height / 2);
+        walked->walk(c.width, c.height / 2);
+        EXPECT_EQ(fitted->get_size(), walked->get_size());
+        fitted->destroy();
+        walked->destroy();
+    }
+}
 
 TEST_F(UITextTest, ATallBoxGrowsTheFontUntilThePictureFillsIt) {
     auto label = make<VzUIText>(0, 0, 300, std::string("Play"), 8);
