@@ -15,7 +15,6 @@
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -584,54 +583,20 @@ void VzSprite::drawSimple(VzCamera* camera) {
     camera->copyPixels(_frame, framePixels, &_flashRect, _flashPoint, &colorTransform, blend, antialiasing);
 }
 
-// A sprite that stands still draws with the matrix of its last draw: the inputs are compared bit
-// for bit, so a -0.0 for a +0.0 or a NaN's other payload builds the matrix anew. Only the plain
-// case is kept: the frame's own matrix, its own flips and no blit method, where the frame
-// contributes its six numbers and nothing else.
 void VzSprite::drawComplex(VzCamera* camera) {
-    const bool flipX_ = checkFlipX();
-    const bool flipY_ = checkFlipY();
-    const bool rotates = bakedRotationAngle <= 0;
-    if (rotates) updateTrig();
-    const bool rotated = rotates && angle != 0;
-    _point->add(origin->x, origin->y);
-    const bool pixelPerfect = isPixelPerfectRender(camera);
-    const bool plain =
-        !VzG::renderBlit && _frame->tileMatrix && flipX_ == _frame->flipX && flipY_ == _frame->flipY;
-    MatrixInputs& last = _matrixInputs;
-    if (plain) {
-        const std::array<uint64_t, 6> frameBits = std::bit_cast<std::array<uint64_t, 6>>(*_frame->tileMatrix);
-        const std::array<uint64_t, 8> spriteBits = {std::bit_cast<uint64_t>(origin->x),
-                                                    std::bit_cast<uint64_t>(origin->y),
-                                                    std::bit_cast<uint64_t>(scale->x),
-                                                    std::bit_cast<uint64_t>(scale->y),
-                                                    std::bit_cast<uint64_t>(rotated ? _cosAngle : 0.0),
-                                                    std::bit_cast<uint64_t>(rotated ? _sinAngle : 0.0),
-                                                    std::bit_cast<uint64_t>(_point->x),
-                                                    std::bit_cast<uint64_t>(_point->y)};
-        if (last.valid && last.rotated == rotated && last.pixelPerfect == pixelPerfect &&
-            last.frame == frameBits && last.sprite == spriteBits) {
-            const std::array<double, 6>& m = last.matrix;
-            _matrix.setTo(m[0], m[1], m[2], m[3], m[4], m[5]);
-            camera->drawPixels(_frame, framePixels, _matrix, &colorTransform, blend, antialiasing, shader);
-            return;
-        }
-        last.frame = frameBits;
-        last.sprite = spriteBits;
-        last.rotated = rotated;
-        last.pixelPerfect = pixelPerfect;
-    }
-    last.valid = plain;
-    _frame->prepareMatrix(_matrix, VzFrameAngle::ANGLE_0, flipX_, flipY_);
+    _frame->prepareMatrix(_matrix, VzFrameAngle::ANGLE_0, checkFlipX(), checkFlipY());
     _matrix.translate(-origin->x, -origin->y);
     _matrix.scale(scale->x, scale->y);
-    if (rotated) _matrix.rotateWithTrig(_cosAngle, _sinAngle);
+    if (bakedRotationAngle <= 0) {
+        updateTrig();
+        if (angle != 0) _matrix.rotateWithTrig(_cosAngle, _sinAngle);
+    }
+    _point->add(origin->x, origin->y);
     _matrix.translate(_point->x, _point->y);
-    if (pixelPerfect) {
+    if (isPixelPerfectRender(camera)) {
         _matrix.tx = std::floor(_matrix.tx);
         _matrix.ty = std::floor(_matrix.ty);
     }
-    if (plain) last.matrix = {_matrix.a, _matrix.b, _matrix.c, _matrix.d, _matrix.tx, _matrix.ty};
     camera->drawPixels(_frame, framePixels, _matrix, &colorTransform, blend, antialiasing, shader);
 }
 

@@ -9,7 +9,6 @@
 #include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -181,19 +180,6 @@ protected:
     std::unordered_map<int32_t, FlipPair> _facingFlip;
 
 private:
-    // What drawComplex built its last matrix from, bit for bit, and the matrix: while every input
-    // holds the same bits the same operations give the same matrix. Kept apart from `_matrix`,
-    // which subclasses use as their own scratch.
-    struct MatrixInputs {
-        std::array<uint64_t, 6> frame{};
-        std::array<uint64_t, 8> sprite{};
-        std::array<double, 6> matrix{};
-        bool rotated = false;
-        bool pixelPerfect = false;
-        bool valid = false;
-    };
-    MatrixInputs _matrixInputs;
-
     // Grid frames of a sheet, found again per graphic and tile size.
     static Frames gridFrames(const Ref<graphics::VzGraphic>& graphic, int32_t tileWidth, int32_t tileHeight);
 };
