@@ -7,7 +7,6 @@
 #include "engine/core/VzStringUtil.h"
 #include "engine/core/VzVelocity.h"
 #include "engine/graphics/VzCamera.h"
-#include "engine/sprites/VzSprite.h"
 #include "engine/sprites/tile/VzTilemapCollider.h"
 #include "engine/tweens/VzPath.h"
 
@@ -140,33 +139,11 @@ bool motionAtRest(double velocity, double acceleration, double drag) {
 bool plainPoint(const VzPoint& point) { return typeid(point) == typeid(VzPoint); }
 } // namespace
 
-// True for the engine's own objects and sprites, whose coordinate setters store the value and do
-// nothing else when it is the one held; a subclass's setters may do more, even then.
-bool VzObject::plainCoordinateSetters() const {
-    const std::type_info& type = typeid(*this);
-    return type == typeid(VzSprite) || type == typeid(VzObject);
-}
-
 // Most objects stand still: an axis at rest skips the velocity steps (the same values, the
 // limit left unread) but still makes the position step, through the setter, as the general path
 // makes it. The general path adds its +0.0 half step once more after the setter, which can only
 // matter when the setter changed the velocity: that is checked and the addition made then.
-// When all three axes rest and each coordinate's step leaves its bits as they are, the setters
-// would store what they hold, so an object whose setters do no more than store makes no call.
 void VzObject::updateMotion(double elapsed) {
-    if (motionAtRest(angularVelocity, angularAcceleration, angularDrag) && plainPoint(*velocity) &&
-        motionAtRest(velocity->x, acceleration->x, drag->x) &&
-        motionAtRest(velocity->y, acceleration->y, drag->y) && plainCoordinateSetters()) {
-        const double steppedAngle = angle + angularVelocity * elapsed;
-        const double steppedX = x + velocity->x * elapsed;
-        const double steppedY = y + velocity->y * elapsed;
-        // A NaN angle keeps its bits but never equals itself, which the sprite's setter notes.
-        if (steppedAngle == angle &&
-            std::bit_cast<uint64_t>(steppedAngle) == std::bit_cast<uint64_t>(angle) &&
-            std::bit_cast<uint64_t>(steppedX) == std::bit_cast<uint64_t>(x) &&
-            std::bit_cast<uint64_t>(steppedY) == std::bit_cast<uint64_t>(y))
-            return;
-    }
     if (motionAtRest(angularVelocity, angularAcceleration, angularDrag)) {
         set_angle(angle + angularVelocity * elapsed);
         angularVelocity += 0.0;

@@ -146,8 +146,6 @@ protected:
     Ref<math::VzRect> _rect;
 
 private:
-    // True when the dynamic type's coordinate setters are the engine's own, which only store.
-    [[nodiscard]] bool plainCoordinateSetters() const;
     static math::VzRect& firstSeparateRect();
     static math::VzRect& secondSeparateRect();
     // Strict overlap of two objects' boxes, or of this object at (x, y), in world space.

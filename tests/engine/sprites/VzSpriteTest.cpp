@@ -230,9 +230,9 @@ TEST_F(VzSpriteTest, DrawMatrixComposition) {
     }
 }
 
-// A still sprite draws with the matrix of its last draw while every input holds its bits; each
-// change after such a draw, to an input of the sprite or to the numbers of its own drawn frame
-// under the same frame object, must draw where a sprite given all the changes at once draws.
+// Each change after an idle draw, to an input of the sprite or to the numbers of its own drawn
+// frame under the same frame object, must draw where a sprite given all the changes at once
+// draws: a draw that kept anything of the last one would show the sprite where it was.
 TEST_F(VzSpriteTest, AStillSpriteDrawsAtItsNewPlaceWhenAnInputChangesAfterAnIdleDraw) {
     const std::vector<void (*)(VzSprite&)> changes = {
         [](VzSprite& s) { s.set_x(14.5); },
@@ -274,8 +274,9 @@ TEST_F(VzSpriteTest, AStillSpriteDrawsAtItsNewPlaceWhenAnInputChangesAfterAnIdle
     }
 }
 
-// A sprite at rest makes no setter call; a -0.0 anywhere in its motion, or on a coordinate, takes
-// the whole integration, whose sums turn the sign, and a subclass's setters are called as ever.
+// An axis at rest takes a shorter path; a -0.0 anywhere in a sprite's motion, or on a coordinate,
+// must take the whole integration, whose sums turn the sign, and a subclass's setter is called
+// at rest as in motion.
 TEST_F(VzSpriteTest, AStillSpriteStepsToTheIntegrationsBitsAndAMinusZeroTakesTheWholeStep) {
     constexpr double step = 1.0 / 120;
     const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
