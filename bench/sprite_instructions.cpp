@@ -1,6 +1,6 @@
 // A fixed number of frames of the sprite scene, for counting instructions rather than timing:
 //   valgrind --tool=callgrind --toggle-collect='vzbench::countedFrames*'
-//       bench_sprite_instructions [sprites] [frames]
+//       bench_sprite_instructions [sprites] [frames] [still]
 // and callgrind_annotate --inclusive=yes. The three phases of a frame are functions of their own
 // (runUpdate, runDraw, runRender), so their inclusive counts divided by sprites times frames are
 // the instructions a sprite spends in each. Prints the heap allocations of the counted frames.
@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace vzbench {
 
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     using namespace vzbench;
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int frames = argc > 2 ? std::atoi(argv[2]) : 20;
-    SpriteScene scene(count);
+    const bool still = argc > 3 && std::string_view(argv[3]) == "still";
+    SpriteScene scene(count, still ? Scene::Still : Scene::Moving);
     if (!scaled(*scene.camera)) {
         std::fprintf(stderr, "the camera has no scale: its transforms are degenerate\n");
         return 1;
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     // Warm-up frames grow the batches' arrays to their steady size; they are not counted.
     for (int i = 0; i < 10; ++i) runUpdate(scene), runDraw(scene), runRender(scene);
     const long long made = measureAllocations([&] { countedFrames(scene, frames); });
-    std::printf("%d sprites, %d frames, %d batches, %lld allocations a frame\n", count, frames,
-                scene.batches(), made / (frames > 0 ? frames : 1));
+    std::printf("%d %s sprites, %d frames, %d batches, %lld allocations a frame\n", count,
+                still ? "still" : "moving", frames, scene.batches(), made / (frames > 0 ? frames : 1));
     return 0;
 }

@@ -47,15 +47,18 @@ struct BareQuads {
     };
     std::vector<Quad> quads;
 
-    explicit BareQuads(int count) {
+    bool animated;
+
+    BareQuads(int count, Scene scene) : animated(scene == Scene::Moving) {
         for (int i = 0; i < count; ++i) {
-            const SpriteStart s = spriteStart(i);
+            const SpriteStart s = spriteStart(i, scene);
             quads.push_back(
-                {s.x, s.y, s.vx, s.vy, 0, s.angularVelocity, s.alpha, 0, s.firstFrame, s.startFrame});
+                {s.x, s.y, s.vx, s.vy, s.angle, s.angularVelocity, s.alpha, 0, s.firstFrame, s.startFrame});
         }
     }
     void update() {
         for (Quad& q : quads) {
+            if (!animated) continue;
             q.x += q.vx * kStep;
             q.y += q.vy * kStep;
             q.angle += q.angularVelocity * kStep;
@@ -119,7 +122,7 @@ struct Tally {
 
 class EnginePath {
 public:
-    explicit EnginePath(int count) : _scene(count) {
+    EnginePath(int count, Scene scene) : _scene(count, scene) {
         gWindows->engine.makeCurrent();
         _renderer = make<platform::GLRenderer>();
         _root = make<platform::Sprite>();
@@ -160,7 +163,7 @@ private:
 
 class SdlPath {
 public:
-    explicit SdlPath(int count) : _quads(count) {
+    SdlPath(int count, Scene scene) : _quads(count, scene) {
         const auto atlas = makeAtlas();
         _texture = SDL_CreateTexture(gWindows->sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
@@ -229,7 +232,7 @@ void main(void) { color = texture(atlas, vCoord) * vAlpha; }
 
 class FloorPath {
 public:
-    explicit FloorPath(int count) : _quads(count) {
+    FloorPath(int count, Scene scene) : _quads(count, scene) {
         gWindows->floor.makeCurrent();
         _program = glCreateProgram();
         for (auto [stage, source] :
@@ -318,9 +321,10 @@ private:
 // 32nd iteration is a checking frame, read back and left out of the figures.
 void BM_SpritePaths(benchmark::State& state) {
     const int count = int(state.range(0));
-    EnginePath engine(count);
-    SdlPath sdl(count);
-    FloorPath floor(count);
+    const Scene scene = state.range(1) != 0 ? Scene::Still : Scene::Moving;
+    EnginePath engine(count, scene);
+    SdlPath sdl(count, scene);
+    FloorPath floor(count, scene);
     if (!engine.ready()) {
         state.SkipWithError("the camera has no scale: its frame would be empty");
         return;
@@ -373,9 +377,13 @@ void BM_SpritePaths(benchmark::State& state) {
 
 } // namespace
 
+// still:0 is the moving scene, still:1 the still one.
 BENCHMARK(BM_SpritePaths)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgNames({"sprites", "still"})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
     ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -42,19 +42,25 @@ inline vudizi::Ref<platform::BitmapData> makeAtlas() {
     return atlas;
 }
 
+// The two scenes: sprites that move, turn and animate, and the still props of a stage or a menu,
+// standing at angles of their own and showing one frame.
+enum class Scene { Moving, Still };
+
 // The motion every sprite of the scene makes, also used by the bare-quad paths so that every path
-// draws the same quads: sprite i starts at (x, y) with velocity (vx, vy), angular velocity, alpha
-// and the first of its eight animation frames.
+// draws the same quads: sprite i starts at (x, y) and angle with velocity (vx, vy), angular
+// velocity, alpha and the first of its eight animation frames.
 struct SpriteStart {
-    double x, y, vx, vy, angularVelocity, alpha;
+    double x, y, angle, vx, vy, angularVelocity, alpha;
     int firstFrame, startFrame;
 };
-inline SpriteStart spriteStart(int i) {
+inline SpriteStart spriteStart(int i, Scene scene = Scene::Moving) {
+    const bool still = scene == Scene::Still;
     return {double((i * 37) % (kGameWidth - kCell)),
             double((i * 53) % (kGameHeight - kCell)),
-            double((i % 7) - 3),
-            double((i % 5) - 2),
-            double((i % 11) - 5),
+            still ? double((i % 11) - 5) * 3 : 0.0,
+            still ? 0.0 : double((i % 7) - 3),
+            still ? 0.0 : double((i % 5) - 2),
+            still ? 0.0 : double((i % 11) - 5),
             0.5 + (i % 5) * 0.1,
             (i % 8) * 8,
             i % 8};
@@ -87,7 +93,7 @@ public:
     vudizi::Ref<vudizi::group::VzGroup> group;
     std::vector<vudizi::Ref<vudizi::VzSprite>> sprites;
 
-    explicit SpriteScene(int count) {
+    explicit SpriteScene(int count, Scene kind = Scene::Moving) {
         using namespace vudizi;
         setUpGame();
         camera = make<VzCamera>(0, 0, kGameWidth, kGameHeight, 0);
@@ -95,14 +101,19 @@ public:
         group = make<group::VzGroup>();
         auto atlas = makeAtlas();
         for (int i = 0; i < count; ++i) {
-            const SpriteStart s = spriteStart(i);
+            const SpriteStart s = spriteStart(i, kind);
             auto sprite = make<VzSprite>(s.x, s.y);
             sprite->loadGraphic(atlas, true, kCell, kCell);
-            std::vector<int> frames;
-            for (int f = 0; f < 8; ++f) frames.push_back(s.firstFrame + f);
-            sprite->animation->add("run", frames, kFrameRate);
-            sprite->animation->play("run", false, false, s.startFrame);
+            if (kind == Scene::Moving) {
+                std::vector<int> frames;
+                for (int f = 0; f < 8; ++f) frames.push_back(s.firstFrame + f);
+                sprite->animation->add("run", frames, kFrameRate);
+                sprite->animation->play("run", false, false, s.startFrame);
+            } else {
+                sprite->animation->set_frameIndex(s.firstFrame + s.startFrame);
+            }
             sprite->velocity->set(s.vx, s.vy);
+            sprite->set_angle(s.angle);
             sprite->angularVelocity = s.angularVelocity;
             sprite->set_alpha(s.alpha);
             group->add(sprite);

@@ -1,11 +1,14 @@
 #include "engine/core/VzTypedGroup.h"
+#include "engine/core/VzVelocity.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/tile/VzDrawQuadsItem.h"
 #include "kit/ClassInfo.h"
 #include "tests/engine/sprites/SpriteFixture.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -225,6 +228,114 @@ TEST_F(VzSpriteTest, DrawMatrixComposition) {
         ASSERT_EQ(drawn.size(), 1u);
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(drawn[0][i], c.expected[i], 1e-9) << "component " << i;
     }
+}
+
+// Each change after an idle draw, to an input of the sprite or to the numbers of its own drawn
+// frame under the same frame object, must draw where a sprite given all the changes at once
+// draws: a draw that kept anything of the last one would show the sprite where it was.
+TEST_F(VzSpriteTest, AStillSpriteDrawsAtItsNewPlaceWhenAnInputChangesAfterAnIdleDraw) {
+    const std::vector<void (*)(VzSprite&)> changes = {
+        [](VzSprite& s) { s.set_x(14.5); },
+        [](VzSprite& s) { s.origin->set(1, 2); },
+        [](VzSprite& s) { s.scale->set(2, 0.5); },
+        [](VzSprite& s) { s.set_angle(30); },
+        [](VzSprite& s) { s.set_y(-0.0); },
+        [](VzSprite& s) { s.set_flipX(true); },
+        [](VzSprite& s) { s.set_flipX(false); },
+        [](VzSprite& s) { (*s.get_drawnFrame()->tileMatrix)[4] = 3; },
+        [](VzSprite& s) { s.set_pixelPerfectRender(true); },
+        [](VzSprite& s) { s.set_angle(0); },
+        [](VzSprite& s) { s.offset->set(0.25, 0); },
+    };
+    const auto drawnOnce = [&](VzSprite& sprite) {
+        auto cam = camera();
+        onlyOn(sprite, cam);
+        sprite.draw();
+        auto drawn = quads(*cam);
+        EXPECT_EQ(drawn.size(), 1u);
+        return drawn.empty() ? std::array<double, 6>{} : drawn[0];
+    };
+    auto still = gridSprite(2);
+    still->setPosition(10, 20);
+    drawnOnce(*still);
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        SCOPED_TRACE("after change " + std::to_string(k));
+        const auto before = drawnOnce(*still);
+        EXPECT_EQ(drawnOnce(*still), before);
+        changes[k](*still);
+        auto fresh = gridSprite(2);
+        fresh->setPosition(10, 20);
+        for (std::size_t j = 0; j <= k; ++j) changes[j](*fresh);
+        const auto expected = drawnOnce(*fresh);
+        const auto drawn = drawnOnce(*still);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(std::bit_cast<uint64_t>(drawn[i]), std::bit_cast<uint64_t>(expected[i]))
+                << "component " << i << ": " << drawn[i] << " for " << expected[i];
+    }
+}
+
+// An axis at rest takes a shorter path; a -0.0 anywhere in a sprite's motion, or on a coordinate,
+// must take the whole integration, whose sums turn the sign, and a subclass's setter is called
+// at rest as in motion.
+TEST_F(VzSpriteTest, AStillSpriteStepsToTheIntegrationsBitsAndAMinusZeroTakesTheWholeStep) {
+    constexpr double step = 1.0 / 120;
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    const std::vector<std::pair<const char*, void (*)(VzSprite&)>> cases = {
+        {"at rest", [](VzSprite&) {}},
+        {"-0.0 velocity x", [](VzSprite& s) { s.velocity->set_x(-0.0); }},
+        {"-0.0 velocity y", [](VzSprite& s) { s.velocity->set_y(-0.0); }},
+        {"-0.0 angular velocity", [](VzSprite& s) { s.angularVelocity = -0.0; }},
+        {"-0.0 acceleration", [](VzSprite& s) { s.acceleration->set_x(-0.0); }},
+        {"-0.0 drag", [](VzSprite& s) { s.drag->set_y(-0.0); }},
+        {"-0.0 position", [](VzSprite& s) { s.set_x(-0.0); }},
+    };
+    for (const auto& [label, prepare] : cases) {
+        SCOPED_TRACE(label);
+        auto sprite = gridSprite(1);
+        sprite->setPosition(3, 4);
+        prepare(*sprite);
+        // The integration of each axis on plain numbers, as its general path makes it.
+        const auto axis = [](double& position, double& velocity, double acceleration, double drag,
+                             double max) {
+            const double delta =
+                0.5 *
+                (vudizi::VzVelocity::computeVelocity(velocity, acceleration, drag, max, step) - velocity);
+            velocity += delta;
+            position += velocity * step;
+            velocity += delta;
+        };
+        double x = sprite->x, vx = sprite->velocity->x, y = sprite->y, vy = sprite->velocity->y;
+        double angle = sprite->angle, va = sprite->angularVelocity;
+        axis(angle, va, sprite->angularAcceleration, sprite->angularDrag, sprite->maxAngular);
+        axis(x, vx, sprite->acceleration->x, sprite->drag->x, sprite->maxVelocity->x);
+        axis(y, vy, sprite->acceleration->y, sprite->drag->y, sprite->maxVelocity->y);
+        sprite->update(step);
+        EXPECT_EQ(bits(sprite->x), bits(x));
+        EXPECT_EQ(bits(sprite->y), bits(y));
+        EXPECT_EQ(bits(sprite->angle), bits(angle));
+        EXPECT_EQ(bits(sprite->velocity->x), bits(vx));
+        EXPECT_EQ(bits(sprite->velocity->y), bits(vy));
+        EXPECT_EQ(bits(sprite->angularVelocity), bits(va));
+    }
+    // The general path's mark: a -0.0 velocity leaves the step as +0.0.
+    auto minusZero = gridSprite(1);
+    minusZero->velocity->set_x(-0.0);
+    minusZero->update(step);
+    EXPECT_EQ(bits(minusZero->velocity->x), bits(0.0));
+
+    class Counted : public VzSprite {
+    public:
+        int writes = 0;
+        double set_x(double value) override {
+            ++writes;
+            return VzSprite::set_x(value);
+        }
+    };
+    auto counted = make<Counted>();
+    counted->construct(3, 4);
+    counted->writes = 0;
+    counted->update(step);
+    EXPECT_EQ(counted->writes, 1);
 }
 
 // A group reads ahead of the sprite it runs: destroyed sprites, whose frames, points and
