@@ -24,14 +24,17 @@ std::optional<int32_t> VzAnimationController::parseIndex(std::string_view text) 
 }
 
 VzAnimationController::Entry& VzAnimationController::entryFor(const std::string& name) {
-    // Most sprites hold a few animations; the first block is sized for them.
-    if (_animations.capacity() == 0) _animations.reserve(4);
     auto it = std::lower_bound(_animations.begin(), _animations.end(), name,
                                [](const Entry& entry, const std::string& key) { return entry.name < key; });
     if (it != _animations.end() && it->name == name) return *it;
+    // Most sprites hold a few animations, a note twelve: room for four, then four times as many,
+    // so that a note's list moves twice rather than five times.
+    const auto at = it - _animations.begin();
+    if (_animations.size() == _animations.capacity())
+        _animations.reserve(_animations.empty() ? 4 : _animations.size() * 4);
     Entry added;
     added.name = name;
-    return *_animations.insert(it, std::move(added));
+    return *_animations.insert(_animations.begin() + at, std::move(added));
 }
 
 VzAnimationController::Entry* VzAnimationController::find(const std::string& name) const {
