@@ -27,11 +27,12 @@ VzAnimationController::Entry& VzAnimationController::entryFor(const std::string&
     auto it = std::lower_bound(_animations.begin(), _animations.end(), name,
                                [](const Entry& entry, const std::string& key) { return entry.name < key; });
     if (it != _animations.end() && it->name == name) return *it;
-    // Most sprites hold a few animations, a note twelve: room for four, then four times as many,
-    // so that a note's list moves twice rather than five times.
+    // Most sprites hold a few animations, a note twelve: room for four, then three times as many,
+    // so that a note's list moves twice rather than five times, and stays a block small enough for
+    // the allocator's exact-size lists.
     const auto at = it - _animations.begin();
     if (_animations.size() == _animations.capacity())
-        _animations.reserve(_animations.empty() ? 4 : _animations.size() * 4);
+        _animations.reserve(_animations.empty() ? 4 : _animations.size() * 3);
     Entry added;
     added.name = name;
     return *_animations.insert(_animations.begin() + at, std::move(added));
