@@ -108,6 +108,7 @@ void BM_UpdateGrid(benchmark::State& state) {
     state.counters["mean_ms"] = meanMs;
     state.counters["slowest_ms"] = slowestMs;
     state.counters["allocs_per_rebuild"] = double(allocations) / double(state.iterations());
+    state.counters["allocs_per_note"] = double(allocations) / double(state.iterations()) / double(notes);
     state.counters["heap_growth_bytes_over_1000"] = heapGrowth;
     state.counters["members"] = double(editor.members.size());
     state.counters["graphics"] = double(VzG::bitmap->_cache.size());

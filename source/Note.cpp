@@ -9,6 +9,7 @@
 #include "source/VornEngineData.h"
 
 #include <array>
+#include <string>
 
 namespace game {
 
@@ -28,6 +29,30 @@ constexpr std::array<LaneNames, 4> lanes = {{
     {"greenScroll", "greenhold", "greenholdend"},
     {"redScroll", "redhold", "redholdend"},
 }};
+
+struct SheetAnimation {
+    std::string name;
+    std::string prefix;
+};
+
+// Made once: every note adds all twelve, and two prefixes are too long to be kept inside a string.
+const std::array<SheetAnimation, 12>& sheetAnimations() {
+    static const std::array<SheetAnimation, 12> list = {{
+        {"greenScroll", "green0"},
+        {"redScroll", "red0"},
+        {"blueScroll", "blue0"},
+        {"purpleScroll", "purple0"},
+        {"purpleholdend", "pruple end hold"},
+        {"greenholdend", "green hold end"},
+        {"redholdend", "red hold end"},
+        {"blueholdend", "blue hold end"},
+        {"purplehold", "purple hold piece"},
+        {"greenhold", "green hold piece"},
+        {"redhold", "red hold piece"},
+        {"bluehold", "blue hold piece"},
+    }};
+    return list;
+}
 
 const LaneNames* laneOf(int32_t noteData) {
     return noteData >= 0 && noteData < 4 ? &lanes[static_cast<std::size_t>(noteData)] : nullptr;
@@ -75,18 +100,7 @@ void Note::construct(double strumTime_, int32_t noteData_, vudizi::Ref<Note> pre
         updateHitbox();
     } else {
         set_frames(Paths::getSparrowAtlas("NOTE_assets"));
-        anim.addByPrefix("greenScroll", "green0");
-        anim.addByPrefix("redScroll", "red0");
-        anim.addByPrefix("blueScroll", "blue0");
-        anim.addByPrefix("purpleScroll", "purple0");
-        anim.addByPrefix("purpleholdend", "pruple end hold");
-        anim.addByPrefix("greenholdend", "green hold end");
-        anim.addByPrefix("redholdend", "red hold end");
-        anim.addByPrefix("blueholdend", "blue hold end");
-        anim.addByPrefix("purplehold", "purple hold piece");
-        anim.addByPrefix("greenhold", "green hold piece");
-        anim.addByPrefix("redhold", "red hold piece");
-        anim.addByPrefix("bluehold", "blue hold piece");
+        for (const SheetAnimation& added : sheetAnimations()) anim.addByPrefix(added.name, added.prefix);
         setGraphicSize(vudizi::num::truncInt(width * 0.7));
         updateHitbox();
         set_antialiasing(true);

@@ -58,7 +58,8 @@ int32_t VzFramesCollection::getFrameIndex(const VzFrame* frame) const {
     return -1;
 }
 
-const std::vector<int32_t>& VzFramesCollection::framesByPrefix(const std::string& prefix) const {
+const std::shared_ptr<const std::vector<int32_t>>& VzFramesCollection::framesByPrefix(
+    const std::string& prefix) const {
     // Any frame added or the list replaced moves its end or its storage.
     if (_byPrefixCount != frames.size() || _byPrefixData != frames.data() || _byPrefix.size() >= 256) {
         _byPrefix.clear();
@@ -69,14 +70,14 @@ const std::vector<int32_t>& VzFramesCollection::framesByPrefix(const std::string
     std::vector<Ref<VzFrame>> found;
     for (const auto& frame : frames)
         if (frame && frame->name && frame->name->starts_with(prefix)) found.push_back(frame);
-    std::vector<int32_t> positions;
+    auto positions = std::make_shared<std::vector<int32_t>>();
     if (!found.empty()) {
         const std::string& first = *found.front()->name;
         const auto dot = first.find('.', prefix.size());
         const auto postfixLength = dot == std::string::npos ? 0 : static_cast<int32_t>(first.size() - dot);
         VzFrame::sort(found, static_cast<int32_t>(prefix.size()), postfixLength);
-        positions.reserve(found.size());
-        for (const auto& frame : found) positions.push_back(getFrameIndex(frame.get()));
+        positions->reserve(found.size());
+        for (const auto& frame : found) positions->push_back(getFrameIndex(frame.get()));
     }
     return _byPrefix.emplace(prefix, std::move(positions)).first->second;
 }

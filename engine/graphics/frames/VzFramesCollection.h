@@ -8,6 +8,7 @@
 #include "engine/graphics/frames/VzFrameCollectionType.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +46,9 @@ public:
     // past the prefix). Kept per prefix until the frames change, so that every sprite cut from
     // one sheet does not scan and sort all its frames again for each animation it adds. Frames
     // join through pushFrame or `frames` (either is seen); a frame's name is fixed once it is in.
-    [[nodiscard]] const std::vector<int32_t>& framesByPrefix(const std::string& prefix) const;
+    // Never null; a list once handed out is never changed, so animations may hold it as it is.
+    [[nodiscard]] const std::shared_ptr<const std::vector<int32_t>>& framesByPrefix(
+        const std::string& prefix) const;
     void destroy() override;
     Ref<VzFrame> addEmptyFrame(const Ref<math::VzRect>& size);
     Ref<VzFrame> addSpriteSheetFrame(const Ref<math::VzRect>& region);
@@ -63,7 +66,7 @@ public:
 
 private:
     // framesByPrefix's answers, for the frames as they were when the first one was found.
-    mutable std::unordered_map<std::string, std::vector<int32_t>> _byPrefix;
+    mutable std::unordered_map<std::string, std::shared_ptr<const std::vector<int32_t>>> _byPrefix;
     mutable std::size_t _byPrefixCount = 0;
     mutable const Ref<VzFrame>* _byPrefixData = nullptr;
 };

@@ -23,9 +23,43 @@ std::optional<int32_t> VzAnimationController::parseIndex(std::string_view text) 
     return num::parseInt(text);
 }
 
+VzAnimationController::Entry& VzAnimationController::entryFor(const std::string& name) {
+    auto it = std::lower_bound(_animations.begin(), _animations.end(), name,
+                               [](const Entry& entry, const std::string& key) { return entry.name < key; });
+    if (it != _animations.end() && it->name == name) return *it;
+    // Most sprites hold a few animations, a note twelve: room for four, then three times as many,
+    // so that a note's list moves twice rather than five times, and stays a block small enough for
+    // the allocator's exact-size lists.
+    const auto at = it - _animations.begin();
+    if (_animations.size() == _animations.capacity())
+        _animations.reserve(_animations.empty() ? 4 : _animations.size() * 3);
+    Entry added;
+    added.name = name;
+    return *_animations.insert(_animations.begin() + at, std::move(added));
+}
+
+VzAnimationController::Entry* VzAnimationController::find(const std::string& name) const {
+    auto it = std::lower_bound(_animations.begin(), _animations.end(), name,
+                               [](const Entry& entry, const std::string& key) { return entry.name < key; });
+    return it != _animations.end() && it->name == name ? &*it : nullptr;
+}
+
+const Ref<VzAnimation>& VzAnimationController::animationOf(Entry& entry) const {
+    if (!entry.anim && entry.pending) {
+        entry.anim = make<VzAnimation>(const_cast<VzAnimationController*>(this), entry.name,
+                                       std::make_shared<std::vector<int32_t>>(*entry.pending), entry.frameRate,
+                                       entry.looped, entry.flipX, entry.flipY);
+        entry.pending = nullptr;
+    }
+    return entry.anim;
+}
+
 void VzAnimationController::store(const std::string& name, VzFrameList frames, double frameRate, bool looped,
                                   bool flipX, bool flipY) {
-    _animations[name] = make<VzAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
+    Ref<VzAnimation> made = make<VzAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
+    Entry& entry = entryFor(name);
+    entry.anim = std::move(made);
+    entry.pending = nullptr;
 }
 
 void VzAnimationController::add(const std::string& name, VzFrameList frames, double frameRate, bool looped,
@@ -82,9 +116,16 @@ void VzAnimationController::addByIndices(const std::string& name, const std::str
 void VzAnimationController::addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate,
                                         bool looped, bool flipX, bool flipY) {
     if (!hasFrames()) return;
-    const std::vector<int32_t>& found = _sprite->frames->framesByPrefix(prefix);
-    if (found.empty()) return;
-    store(name, std::make_shared<std::vector<int32_t>>(found), frameRate, looped, flipX, flipY);
+    const auto& found = _sprite->frames->framesByPrefix(prefix);
+    if (found->empty()) return;
+    // The sheet's list stays shared until the animation is first looked up, which copies it.
+    Entry& entry = entryFor(name);
+    entry.anim = nullptr;
+    entry.pending = found;
+    entry.frameRate = frameRate;
+    entry.looped = looped;
+    entry.flipX = flipX;
+    entry.flipY = flipY;
 }
 
 void VzAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {
@@ -119,8 +160,8 @@ void VzAnimationController::appendByIndices(const std::string& name, const std::
 void VzAnimationController::appendByPrefix(const std::string& name, const std::string& prefix) {
     auto anim = getByName(name);
     if (!anim || !anim->frames || !hasFrames()) return;
-    const std::vector<int32_t>& found = _sprite->frames->framesByPrefix(prefix);
-    anim->frames->insert(anim->frames->end(), found.begin(), found.end());
+    const auto& found = _sprite->frames->framesByPrefix(prefix);
+    anim->frames->insert(anim->frames->end(), found->begin(), found->end());
 }
 
 void VzAnimationController::byNamesHelper(std::vector<int32_t>& addTo,
@@ -179,23 +220,23 @@ int32_t VzAnimationController::getFrameIndex(const VzFrame* frame) const {
 }
 
 void VzAnimationController::remove(const std::string& name) {
-    auto it = _animations.find(name);
-    if (it == _animations.end()) return;
-    Ref<VzAnimation> anim = it->second;
-    _animations.erase(it);
+    Entry* entry = find(name);
+    if (!entry) return;
+    Ref<VzAnimation> anim = std::move(entry->anim);
+    _animations.erase(_animations.begin() + (entry - _animations.data()));
     // A current animation stays current, destroyed: it no longer moves nor sets frames.
-    anim->destroy();
+    if (anim) anim->destroy();
 }
 
 Ref<VzAnimation> VzAnimationController::getByName(const std::string& name) const {
-    auto it = _animations.find(name);
-    return it == _animations.end() ? nullptr : it->second;
+    Entry* entry = find(name);
+    return entry ? animationOf(*entry) : nullptr;
 }
 
 std::vector<std::string> VzAnimationController::getNameList() const {
     std::vector<std::string> names;
     names.reserve(_animations.size());
-    for (const auto& [name, anim] : _animations) names.push_back(name);
+    for (const Entry& entry : _animations) names.push_back(entry.name);
     return names;
 }
 
@@ -205,8 +246,9 @@ void VzAnimationController::play(const Name& animName, bool force, bool reversed
         _curAnim = nullptr;
         return;
     }
-    auto it = _animations.find(*animName);
-    if (it == _animations.end()) return;
+    Entry* entry = find(*animName);
+    if (!entry) return;
+    Ref<VzAnimation> found = animationOf(*entry);
     bool oldFlipX = false;
     bool oldFlipY = false;
     if (_curAnim && _curAnim->name != animName) {
@@ -214,7 +256,7 @@ void VzAnimationController::play(const Name& animName, bool force, bool reversed
         oldFlipY = _curAnim->flipY;
         _curAnim->stop();
     }
-    _curAnim = it->second;
+    _curAnim = std::move(found);
     // Keep the animation alive through its callbacks, which may clear or replace it.
     Ref<VzAnimation> playing = _curAnim;
     playing->play(force, reversed, frame);
@@ -265,8 +307,11 @@ void VzAnimationController::createPrerotated(VzAnimationController* controller) 
 
 VzAnimationController* VzAnimationController::copyFrom(const VzAnimationController& controller) {
     destroyAnimations();
-    for (const auto& [name, anim] : controller._animations)
-        add(name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
+    // The copies share the originals' lists, so the originals are made first.
+    for (Entry& entry : controller._animations) {
+        const Ref<VzAnimation>& anim = controller.animationOf(entry);
+        add(entry.name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
+    }
     if (controller._prerotated) createPrerotated();
     if (controller._curAnim && controller._curAnim->name) play(controller._curAnim->name);
     set_frameIndex(controller.frameIndex);
@@ -276,7 +321,8 @@ VzAnimationController* VzAnimationController::copyFrom(const VzAnimationControll
 void VzAnimationController::clearAnimations() {
     AnimationMap old;
     old.swap(_animations);
-    for (auto& [name, anim] : old) anim->destroy();
+    for (Entry& entry : old)
+        if (entry.anim) entry.anim->destroy();
     _curAnim = nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +27,20 @@ public:
     using Name = std::optional<std::string>;
     using Callback = std::function<void(const Name& name, int32_t frameNumber, int32_t frameIndex)>;
     using FinishCallback = std::function<void(const Name& name)>;
-    // Ordered by name, so copies and iteration are the same on every run.
-    using AnimationMap = std::map<std::string, Ref<VzAnimation>>;
+    // One name's animation. One added by prefix is first only the sheet's shared, read-only list
+    // of positions with its settings, made into an animation (over a list of its own) when it is
+    // first looked up: a note adds twelve and plays one or two.
+    struct Entry {
+        std::string name;
+        Ref<VzAnimation> anim;
+        std::shared_ptr<const std::vector<int32_t>> pending;
+        double frameRate = 0;
+        bool looped = true;
+        bool flipX = false;
+        bool flipY = false;
+    };
+    // Ordered by name, so copies and iteration are the same on every run; a name at most once.
+    using AnimationMap = std::vector<Entry>;
 
     void construct(VzSprite* sprite);
 
@@ -109,6 +121,10 @@ public:
 private:
     void store(const std::string& name, VzFrameList frames, double frameRate, bool looped, bool flipX,
                bool flipY);
+    Entry& entryFor(const std::string& name);
+    [[nodiscard]] Entry* find(const std::string& name) const;
+    // The entry's animation, made now if it was still only a list.
+    const Ref<VzAnimation>& animationOf(Entry& entry) const;
     void byIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,
                          const std::vector<int32_t>& indices, const std::string& postfix) const;
     void byStringIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,
@@ -119,7 +135,8 @@ private:
     // The sprite owns its controller, so this is no owning reference.
     VzSprite* _sprite = nullptr;
     Ref<VzAnimation> _curAnim;
-    AnimationMap _animations;
+    // Lookups make animations of entries on first use.
+    mutable AnimationMap _animations;
     Ref<VzPrerotatedAnimation> _prerotated;
 };
 

@@ -177,6 +177,43 @@ TEST_F(AnimationTest, SpritesOfOneSheetFindTheFramesItHoldsAtEachLookup) {
     EXPECT_EQ(*second->animation->getByName("walk again")->frames, (std::vector<int32_t>{3, 1, 0}));
 }
 
+TEST_F(AnimationTest, PrefixAnimationsOfOneSheetGrowOnlyTheListAppendedTo) {
+    auto first = namedSprite({"walk2", "walk1", "run1"});
+    auto second = vudizi::make<VzSprite>();
+    second->set_frames(first->frames);
+    first->animation->addByPrefix("walk", "walk");
+    second->animation->addByPrefix("walk", "walk", 12, false);
+    second->animation->addByPrefix("stroll", "walk");
+    // Appended to before the other sprite's same-prefix animations were ever looked at.
+    first->animation->appendByPrefix("walk", "run");
+    first->animation->getByName("walk")->frames->push_back(0);
+    EXPECT_EQ(*first->animation->getByName("walk")->frames, (std::vector<int32_t>{1, 0, 2, 0}));
+    const auto walk = second->animation->getByName("walk");
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(*walk->frames, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(walk->frameRate, 12);
+    EXPECT_FALSE(walk->looped);
+    EXPECT_EQ(second->animation->getByName("walk"), walk) << "one animation per name, found again";
+    second->animation->append("walk", {2});
+    EXPECT_EQ(*second->animation->getByName("stroll")->frames, (std::vector<int32_t>{1, 0}));
+    auto third = vudizi::make<VzSprite>();
+    third->set_frames(first->frames);
+    third->animation->addByPrefix("walk", "walk");
+    EXPECT_EQ(*third->animation->getByName("walk")->frames, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(second->animation->getNameList(), (std::vector<std::string>{"stroll", "walk"}));
+    // A copy still shares the original's list, whether or not the original was looked at.
+    third->animation->addByPrefix("never looked at", "run");
+    auto copy = vudizi::make<VzSprite>();
+    copy->set_frames(first->frames);
+    copy->animation->copyFrom(*third->animation);
+    copy->animation->append("never looked at", {1});
+    EXPECT_EQ(*third->animation->getByName("never looked at")->frames, (std::vector<int32_t>{2, 1}));
+    third->animation->remove("walk");
+    EXPECT_FALSE(third->animation->getByName("walk"));
+    third->animation->play("walk");
+    EXPECT_EQ(third->animation->get_name(), std::nullopt);
+}
+
 TEST_F(AnimationTest, AddByIndicesMatchesNumbersAfterThePrefixOnly) {
     auto sprite = namedSprite({"GF Dancing Beat0000", "GF Dancing Beat0001",
                                "GF Dancing Beat Hair blowing0003", "GF Dancing Beat002",
