@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -168,6 +169,39 @@ void XScreen::send(const std::vector<std::string>& commands) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), commands.begin(), commands.end());
     (void)runCommand(argv);
+}
+
+KeyFeed::KeyFeed() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        XCloseDisplay(display);
+        return;
+    }
+    _display = display;
+}
+
+KeyFeed::~KeyFeed() {
+    if (_display) XCloseDisplay(static_cast<Display*>(_display));
+}
+
+bool KeyFeed::send(const std::vector<std::pair<std::string, bool>>& keys) {
+    auto* display = static_cast<Display*>(_display);
+    if (!display) return false;
+    bool all = true;
+    for (const auto& [name, down] : keys) {
+        const KeySym sym = XStringToKeysym(name.c_str());
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+        if (code == 0) {
+            all = false;
+            continue;
+        }
+        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    }
+    // Sync, not flush: the events are with the server when this returns.
+    XSync(display, False);
+    return all;
 }
 
 } // namespace sessiontest
