@@ -35,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using sessiontest::GameProcess;
+using sessiontest::KeyFeed;
 using sessiontest::LanePlayer;
 using sessiontest::Picture;
 using sessiontest::StateLine;
@@ -225,7 +226,7 @@ public:
     void press(const std::string& key) {
         _report.poll();
         const int64_t before = _report.latest() ? _report.latest()->frame : 0;
-        XScreen::send({"keydown", key});
+        _keys.send({{key, true}});
         const auto start = std::chrono::steady_clock::now();
         bool seen = false;
         while (std::chrono::steady_clock::now() < start + 300ms) {
@@ -234,7 +235,7 @@ public:
             if (seen && std::chrono::steady_clock::now() >= start + 80ms) break;
             std::this_thread::sleep_for(5ms);
         }
-        XScreen::send({"keyup", key});
+        _keys.send({{key, false}});
     }
 
     // Presses `key` and waits for the reported field to take the value.
@@ -383,6 +384,7 @@ private:
     fs::path _shots;
     StateLog _report;
     XScreen _screen;
+    KeyFeed _keys;
     std::unique_ptr<GameProcess> _game;
     unsigned long _window = 0;
     int _shotCount = 0;
@@ -910,7 +912,9 @@ void chartEditor(Session& s) {
     std::size_t all = 0;
     for (std::size_t i = 0; i < after.size(); ++i) {
         all += after[i].size();
-        if (i > 0 && i < before.size()) EXPECT_EQ(after[i], before[i]) << "section " << i;
+        if (i > 0 && i < before.size()) {
+            EXPECT_EQ(after[i], before[i]) << "section " << i;
+        }
     }
     EXPECT_EQ(all, static_cast<std::size_t>(notes + 1));
     XScreen::send({"mousemove", "640", "360"});

@@ -83,15 +83,6 @@ LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& 
     // Keys sent straight to the server land when they are sent; xdotool, started anew for each
     // press, was a few hundred milliseconds late on a loaded machine.
     KeyFeed feed;
-    const auto sendKeys = [&feed](const std::vector<std::pair<std::string, bool>>& keys) {
-        if (feed.open() && feed.send(keys)) return;
-        std::vector<std::string> commands;
-        for (const auto& [name, down] : keys) {
-            commands.emplace_back(down ? "keydown" : "keyup");
-            commands.push_back(name);
-        }
-        XScreen::send(commands);
-    };
 
     Result result;
     std::array<bool, 4> held{};
@@ -133,14 +124,14 @@ LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& 
                 held[static_cast<std::size_t>(e.lane)] = e.down;
                 if (e.down) ++result.pressed;
             }
-            if (!due.empty()) sendKeys(due);
+            if (!due.empty()) feed.send(due);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::vector<std::pair<std::string, bool>> release;
     for (int lane = 0; lane < 4; ++lane)
         if (held[static_cast<std::size_t>(lane)]) release.emplace_back(keys[static_cast<std::size_t>(lane)], false);
-    if (!release.empty()) sendKeys(release);
+    if (!release.empty()) feed.send(release);
     return result;
 }
 

@@ -186,22 +186,30 @@ KeyFeed::~KeyFeed() {
     if (_display) XCloseDisplay(static_cast<Display*>(_display));
 }
 
-bool KeyFeed::send(const std::vector<std::pair<std::string, bool>>& keys) {
+void KeyFeed::send(const std::vector<std::pair<std::string, bool>>& keys) {
+    if (keys.empty()) return;
     auto* display = static_cast<Display*>(_display);
-    if (!display) return false;
-    bool all = true;
-    for (const auto& [name, down] : keys) {
-        const KeySym sym = XStringToKeysym(name.c_str());
+    std::vector<KeyCode> codes;
+    for (const auto& key : keys) {
+        const KeySym sym = display ? XStringToKeysym(key.first.c_str()) : NoSymbol;
         const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
-        if (code == 0) {
-            all = false;
-            continue;
-        }
-        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+        codes.push_back(code);
+        if (code == 0) break;
     }
+    if (!display || codes.back() == 0) {
+        // A key without a code here is one xdotool maps for the moment.
+        std::vector<std::string> commands;
+        for (const auto& [name, down] : keys) {
+            commands.emplace_back(down ? "keydown" : "keyup");
+            commands.push_back(name);
+        }
+        XScreen::send(commands);
+        return;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        XTestFakeKeyEvent(display, codes[i], keys[i].second ? True : False, CurrentTime);
     // Sync, not flush: the events are with the server when this returns.
     XSync(display, False);
-    return all;
 }
 
 } // namespace sessiontest
