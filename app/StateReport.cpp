@@ -138,12 +138,13 @@ int StateReport::describe(char* out, std::size_t size) const {
             n += std::snprintf(out + n, rest(), " gridx=%.0f gridy=%.0f", editor->gridBG->x - camera->scroll->x,
                                editor->gridBG->y - camera->scroll->y);
         if (VzG::mouse)
-            n += std::snprintf(out + n, rest(), " mousex=%d mousey=%d button=%d", VzG::mouse->x, VzG::mouse->y,
-                               VzG::mouse->get_pressed() ? 1 : 0);
+            n += std::snprintf(out + n, rest(), " mousex=%d mousey=%d button=%d", VzG::mouse->x,
+                               VzG::mouse->y, VzG::mouse->get_pressed() ? 1 : 0);
         // The cursor cell follows the pointer only in the editor's own update, over the grid; a
         // click adds the note there.
         if (editor->dummyArrow)
-            n += std::snprintf(out + n, rest(), " cell=%.0f,%.0f", std::floor(editor->dummyArrow->x / editor->GRID_SIZE),
+            n += std::snprintf(out + n, rest(), " cell=%.0f,%.0f",
+                               std::floor(editor->dummyArrow->x / editor->GRID_SIZE),
                                std::floor(editor->dummyArrow->y / editor->GRID_SIZE));
         if (editor->UI_box) {
             const auto centre = [&](const char* name, const vudizi::VzSprite* sprite) {

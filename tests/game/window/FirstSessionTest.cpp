@@ -116,7 +116,8 @@ std::string pathWithoutDialogs() {
     std::string kept, folder;
     while (std::getline(folders, folder, ':')) {
         std::error_code ec;
-        if (folder.empty() || fs::exists(fs::path(folder) / "zenity", ec) || fs::exists(fs::path(folder) / "kdialog", ec))
+        if (folder.empty() || fs::exists(fs::path(folder) / "zenity", ec) ||
+            fs::exists(fs::path(folder) / "kdialog", ec))
             continue;
         kept += (kept.empty() ? "" : ":") + folder;
     }
@@ -837,12 +838,15 @@ void gameOverAndRetry(Session& s) {
 bool inEditor(const StateLine& l) { return l.state() == "ChartingState" && l.sub() == "-"; }
 
 // Points at a spot of the game's window (the game draws at the window's size, so its points
-// are the window's) and clicks there: each step waits for the editor to report it, so that the
-// press and the release fall in frames of their own however slow the game runs.
-// The editor reports the pointer in its world, where the grid's corner is the origin.
-// `ready` is what else the editor must show before the press.
-void clickInEditor(Session& s, int64_t x, int64_t y, const std::function<bool(const StateLine&)>& ready = {}) {
-    XScreen::send({"mousemove", "--window", std::to_string(s.window()), std::to_string(x), std::to_string(y)});
+// are the window's) and clicks there once the editor itself takes the pointer: under the fade
+// it opens with, the editor does not update, and a click then adds nothing. Each step waits for
+// the editor to report it, so the press and the release fall in frames of their own however
+// slow the game runs. The report gives the pointer in the editor's world, whose origin is the
+// grid's corner; `ready` is what else the editor must show before the press.
+void clickInEditor(Session& s, int64_t x, int64_t y,
+                   const std::function<bool(const StateLine&)>& ready = {}) {
+    XScreen::send(
+        {"mousemove", "--window", std::to_string(s.window()), std::to_string(x), std::to_string(y)});
     s.waitFor("the pointer at " + std::to_string(x) + ", " + std::to_string(y), [&](const StateLine& l) {
         return inEditor(l) && std::abs(l.integer("mousex") - (x - l.integer("gridx"))) <= 1 &&
                std::abs(l.integer("mousey") - (y - l.integer("gridy"))) <= 1 && (!ready || ready(l));
@@ -865,8 +869,8 @@ std::vector<std::vector<nlohmann::json>> chartNotes(const nlohmann::json& chart)
 }
 
 void chartEditor(Session& s) {
-    const StateLine opened =
-        s.pressUntil("7", "the chart editor", [](const StateLine& l) { return inEditor(l) && !l.get("gridx").empty(); });
+    const StateLine opened = s.pressUntil(
+        "7", "the chart editor", [](const StateLine& l) { return inEditor(l) && !l.get("gridx").empty(); });
     EXPECT_EQ(opened.get("song"), "Gearwheel Carousel");
     EXPECT_EQ(opened.integer("section"), 0);
     EXPECT_EQ(opened.integer("shown"), 0) << "the first section of the chart is empty";
@@ -920,7 +924,8 @@ void chartEditor(Session& s) {
     XScreen::send({"mousemove", "640", "360"});
 
     // Enter plays the chart just edited.
-    s.pressUntil("Return", "the song again", [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel"); });
+    s.pressUntil("Return", "the song again",
+                 [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel"); });
 }
 
 void leaveTheSong(Session& s) {

@@ -80,8 +80,8 @@ LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& 
     std::stable_sort(events.begin(), events.end(),
                      [](const KeyEvent& a, const KeyEvent& b) { return a.time < b.time; });
 
-    // Keys sent straight to the server land when they are sent; xdotool, started anew for each
-    // press, was a few hundred milliseconds late on a loaded machine.
+    // Sent straight to the server, a key lands when it is sent: xdotool, started for each press,
+    // takes a few hundred milliseconds on a loaded machine.
     KeyFeed feed;
 
     Result result;
@@ -130,7 +130,8 @@ LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& 
     }
     std::vector<std::pair<std::string, bool>> release;
     for (int lane = 0; lane < 4; ++lane)
-        if (held[static_cast<std::size_t>(lane)]) release.emplace_back(keys[static_cast<std::size_t>(lane)], false);
+        if (held[static_cast<std::size_t>(lane)])
+            release.emplace_back(keys[static_cast<std::size_t>(lane)], false);
     if (!release.empty()) feed.send(release);
     return result;
 }
