@@ -24,6 +24,7 @@
 #include <cxxabi.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -130,19 +131,28 @@ int StateReport::describe(char* out, std::size_t size) const {
         n += std::snprintf(out + n, rest(), " section=%d sections=%zu shown=%zu notes=%zu song=\"%s\"",
                            editor->curSection, sections, shown, all,
                            editor->_song ? editor->_song->song.value_or("").c_str() : "");
-        // Where a pointer finds the grid's corner and the Song tab's Save button on the screen.
+        // Where a pointer finds the grid's corner and the Song tab's Save button on the screen,
+        // and the tab shown (the Save button takes clicks only on its own).
         const auto* camera = VzG::camera.get();
         if (editor->gridBG && camera)
             n += std::snprintf(out + n, rest(), " gridx=%.0f gridy=%.0f", editor->gridBG->x - camera->scroll->x,
                                editor->gridBG->y - camera->scroll->y);
         if (VzG::mouse)
-            n += std::snprintf(out + n, rest(), " mousex=%d mousey=%d", VzG::mouse->x, VzG::mouse->y);
+            n += std::snprintf(out + n, rest(), " mousex=%d mousey=%d button=%d", VzG::mouse->x,
+                               VzG::mouse->y, VzG::mouse->get_pressed() ? 1 : 0);
+        // The cursor cell follows the pointer only in the editor's own update, over the grid; a
+        // click adds the note there.
+        if (editor->dummyArrow)
+            n += std::snprintf(out + n, rest(), " cell=%.0f,%.0f",
+                               std::floor(editor->dummyArrow->x / editor->GRID_SIZE),
+                               std::floor(editor->dummyArrow->y / editor->GRID_SIZE));
         if (editor->UI_box) {
             const auto centre = [&](const char* name, const vudizi::VzSprite* sprite) {
                 if (sprite)
                     n += std::snprintf(out + n, rest(), " %sx=%.0f %sy=%.0f", name, sprite->x + sprite->width / 2,
                                        name, sprite->y + sprite->height / 2);
             };
+            n += std::snprintf(out + n, rest(), " tab=%s", editor->UI_box->get_selected_tab_id().c_str());
             centre("songtab", editor->UI_box->getTab(std::string("Song")).get());
             if (const auto songTab = editor->UI_box->getTabGroup(std::string("Song")))
                 for (const auto& member : songTab->get_members())

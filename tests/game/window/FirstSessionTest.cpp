@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using sessiontest::GameProcess;
+using sessiontest::KeyFeed;
 using sessiontest::LanePlayer;
 using sessiontest::Picture;
 using sessiontest::StateLine;
@@ -107,6 +109,21 @@ std::size_t tcpSockets(pid_t pid) {
     return count;
 }
 
+// The search path less the folders that hold a save-dialog program.
+std::string pathWithoutDialogs() {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    std::string kept, folder;
+    while (std::getline(folders, folder, ':')) {
+        std::error_code ec;
+        if (folder.empty() || fs::exists(fs::path(folder) / "zenity", ec) ||
+            fs::exists(fs::path(folder) / "kdialog", ec))
+            continue;
+        kept += (kept.empty() ? "" : ":") + folder;
+    }
+    return kept;
+}
+
 class Session {
 public:
     Session() : _report(_root.path() / "state-report.txt") {
@@ -154,7 +171,9 @@ public:
                                {"THRUMMET_STATE_REPORT", _report.file().string()},
                                // Now and then a frame of a watched replay takes half a second,
                                // as on a loaded machine: play-back must not depend on it.
-                               {"THRUMMET_SLOW_FRAME_MS", "500"}};
+                               {"THRUMMET_SLOW_FRAME_MS", "500"},
+                               // The editor's Save finds no dialog program to ask where.
+                               {"PATH", pathWithoutDialogs()}};
         _game = std::make_unique<GameProcess>(options);
     }
 
@@ -208,7 +227,7 @@ public:
     void press(const std::string& key) {
         _report.poll();
         const int64_t before = _report.latest() ? _report.latest()->frame : 0;
-        XScreen::send({"keydown", key});
+        _keys.send({{key, true}});
         const auto start = std::chrono::steady_clock::now();
         bool seen = false;
         while (std::chrono::steady_clock::now() < start + 300ms) {
@@ -217,7 +236,7 @@ public:
             if (seen && std::chrono::steady_clock::now() >= start + 80ms) break;
             std::this_thread::sleep_for(5ms);
         }
-        XScreen::send({"keyup", key});
+        _keys.send({{key, false}});
     }
 
     // Presses `key` and waits for the reported field to take the value.
@@ -366,6 +385,7 @@ private:
     fs::path _shots;
     StateLog _report;
     XScreen _screen;
+    KeyFeed _keys;
     std::unique_ptr<GameProcess> _game;
     unsigned long _window = 0;
     int _shotCount = 0;
@@ -813,6 +833,104 @@ void gameOverAndRetry(Session& s) {
     });
     s.waitFor("the retried song's music",
               [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 500; });
+}
+
+bool inEditor(const StateLine& l) { return l.state() == "ChartingState" && l.sub() == "-"; }
+
+// Points at a spot of the game's window (the game draws at the window's size, so its points
+// are the window's) and clicks there once the editor itself takes the pointer: under the fade
+// it opens with, the editor does not update, and a click then adds nothing. Each step waits for
+// the editor to report it, so the press and the release fall in frames of their own however
+// slow the game runs. The report gives the pointer in the editor's world, whose origin is the
+// grid's corner; `ready` is what else the editor must show before the press.
+void clickInEditor(Session& s, int64_t x, int64_t y,
+                   const std::function<bool(const StateLine&)>& ready = {}) {
+    XScreen::send(
+        {"mousemove", "--window", std::to_string(s.window()), std::to_string(x), std::to_string(y)});
+    s.waitFor("the pointer at " + std::to_string(x) + ", " + std::to_string(y), [&](const StateLine& l) {
+        return inEditor(l) && std::abs(l.integer("mousex") - (x - l.integer("gridx"))) <= 1 &&
+               std::abs(l.integer("mousey") - (y - l.integer("gridy"))) <= 1 && (!ready || ready(l));
+    });
+    XScreen::send({"mousedown", "1"});
+    s.waitFor("the button seen down", [](const StateLine& l) { return inEditor(l) && l.flag("button"); });
+    XScreen::send({"mouseup", "1"});
+    s.waitFor("the button seen up", [](const StateLine& l) { return inEditor(l) && !l.flag("button"); });
+}
+
+// The notes of a chart file, section by section.
+std::vector<std::vector<nlohmann::json>> chartNotes(const nlohmann::json& chart) {
+    std::vector<std::vector<nlohmann::json>> sections;
+    for (const auto& section : chart.at("song").at("notes")) {
+        sections.emplace_back();
+        for (const auto& entry : section.value("sectionNotes", nlohmann::json::array()))
+            sections.back().push_back(entry);
+    }
+    return sections;
+}
+
+void chartEditor(Session& s) {
+    const StateLine opened = s.pressUntil(
+        "7", "the chart editor", [](const StateLine& l) { return inEditor(l) && !l.get("gridx").empty(); });
+    EXPECT_EQ(opened.get("song"), "Gearwheel Carousel");
+    EXPECT_EQ(opened.integer("section"), 0);
+    EXPECT_EQ(opened.integer("shown"), 0) << "the first section of the chart is empty";
+    const int64_t notes = opened.integer("notes");
+
+    // The cell of lane 2, row 3: the cursor cell follows the pointer there, and the click adds it.
+    clickInEditor(s, opened.integer("gridx") + 2 * 40 + 20, opened.integer("gridy") + 3 * 40 + 20,
+                  [](const StateLine& l) { return l.get("cell") == "2,3"; });
+    const StateLine added = s.waitFor("the clicked note in the chart", [&](const StateLine& l) {
+        return inEditor(l) && l.integer("notes") == notes + 1 && l.integer("shown") == 1;
+    });
+
+    // The editor opens on its Assets tab; Save is on the Song tab.
+    EXPECT_EQ(added.get("tab"), "Assets");
+    clickInEditor(s, added.integer("songtabx"), added.integer("songtaby"));
+    const StateLine songTab =
+        s.waitFor("the Song tab", [](const StateLine& l) { return inEditor(l) && l.get("tab") == "Song"; });
+    s.shot("chart-editor");
+
+    // Save, with no dialog program on the machine: the chart goes beside the save slot.
+    const fs::path saved = s.saveFolder() / "charts" / "gearwheel carousel.json";
+    EXPECT_FALSE(fs::exists(saved));
+    clickInEditor(s, songTab.integer("savex"), songTab.integer("savey"));
+    nlohmann::json chart;
+    for (const auto end = std::chrono::steady_clock::now() + SCREEN_WAIT;
+         !chart.is_object() && std::chrono::steady_clock::now() < end;) {
+        chart = nlohmann::json::parse(readFile(saved), nullptr, false);
+        if (!chart.is_object()) std::this_thread::sleep_for(50ms);
+    }
+    if (!chart.is_object()) s.fail("no chart saved at " + saved.string());
+    EXPECT_EQ(chart["song"].value("song", ""), "Gearwheel Carousel");
+    // It reads back as the pack's chart and the clicked note: 3 steps into the first section, lane 2.
+    const auto before = chartNotes(nlohmann::json::parse(readFile(s.chart("gearwheel-carousel"))));
+    const auto after = chartNotes(chart);
+    // Opening the editor gave the chart a section at its end.
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(after.back().empty());
+    ASSERT_EQ(after.front().size(), 1u);
+    const double bpm = chart["song"].value("bpm", 0.0);
+    ASSERT_GT(bpm, 0);
+    EXPECT_NEAR(after.front().front().at(0).get<double>(), 3 * 15000 / bpm, 0.01);
+    EXPECT_EQ(after.front().front().at(1).get<int>(), 2);
+    std::size_t all = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        all += after[i].size();
+        if (i > 0 && i < before.size()) {
+            EXPECT_EQ(after[i], before[i]) << "section " << i;
+        }
+    }
+    EXPECT_EQ(all, static_cast<std::size_t>(notes + 1));
+    XScreen::send({"mousemove", "640", "360"});
+
+    // Enter plays the chart just edited.
+    s.pressUntil("Return", "the song again",
+                 [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel"); });
+}
+
+void leaveTheSong(Session& s) {
+    s.waitFor("the song's music",
+              [](const StateLine& l) { return isPlaying(l, "Gearwheel Carousel") && l.music > 500; });
     s.pressUntil("Return", "the pause menu", [](const StateLine& l) { return l.sub() == "PauseSubState"; });
     s.press("Down");
     s.letTheGameRun("the pause menu to take the Down", 300ms);
@@ -866,6 +984,8 @@ std::vector<Station> firstSessionRoute() {
         {"pause: resume and restart", pauseMenu},
         {"story mode: the song and the next one", storySongAndNext},
         {"game over and retry", gameOverAndRetry},
+        {"the chart editor: a note by click, Save, back to the song", chartEditor},
+        {"pause: exit to the main menu", leaveTheSong},
         {"back to the title", backToTitle},
         {"shut down", shutDown},
     };

@@ -7,13 +7,14 @@
 #include <array>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 namespace sessiontest {
 
 namespace {
 
-// xdotool starts and the X server delivers in a few milliseconds; the program then sees the key
-// at its next step, half a frame later on average. A press leaves that much early.
+// The X server delivers a key in a millisecond or so; the program then sees it at its next
+// step, half a frame later on average. A press leaves that much early.
 constexpr double DELIVERY_MS = 4;
 // A short tap still spans a few engine steps.
 constexpr double TAP_MS = 60;
@@ -79,6 +80,10 @@ LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& 
     std::stable_sort(events.begin(), events.end(),
                      [](const KeyEvent& a, const KeyEvent& b) { return a.time < b.time; });
 
+    // Sent straight to the server, a key lands when it is sent: xdotool, started for each press,
+    // takes a few hundred milliseconds on a loaded machine.
+    KeyFeed feed;
+
     Result result;
     std::array<bool, 4> held{};
     std::size_t next = 0;
@@ -109,28 +114,25 @@ LanePlayer::Result LanePlayer::play(StateLog& log, const std::vector<LaneNote>& 
         if (result.stopped) break;
         if (anchored) {
             const double song = anchorSong + (nowMs() - anchorMs) + DELIVERY_MS + frameMs / 2;
-            std::vector<std::string> commands;
+            std::vector<std::pair<std::string, bool>> due;
             for (; next < events.size() && events[next].time <= song; ++next) {
                 const KeyEvent& e = events[next];
                 // A note the clock has long passed is not played: pressing it would only miss.
                 if (e.down && song - e.time > 120) continue;
                 if (e.down == held[static_cast<std::size_t>(e.lane)]) continue;
-                commands.emplace_back(e.down ? "keydown" : "keyup");
-                commands.emplace_back(keys[static_cast<std::size_t>(e.lane)]);
+                due.emplace_back(keys[static_cast<std::size_t>(e.lane)], e.down);
                 held[static_cast<std::size_t>(e.lane)] = e.down;
                 if (e.down) ++result.pressed;
             }
-            if (!commands.empty()) XScreen::send(commands);
+            if (!due.empty()) feed.send(due);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::vector<std::string> release;
+    std::vector<std::pair<std::string, bool>> release;
     for (int lane = 0; lane < 4; ++lane)
-        if (held[static_cast<std::size_t>(lane)]) {
-            release.emplace_back("keyup");
-            release.emplace_back(keys[static_cast<std::size_t>(lane)]);
-        }
-    if (!release.empty()) XScreen::send(release);
+        if (held[static_cast<std::size_t>(lane)])
+            release.emplace_back(keys[static_cast<std::size_t>(lane)], false);
+    if (!release.empty()) feed.send(release);
     return result;
 }
 

@@ -21,7 +21,7 @@ struct LaneNote {
 // Presses the lane keys at the notes' times, timed by the song clock the program reports.
 class LanePlayer {
 public:
-    // The keys of the four lanes as xdotool names them.
+    // The keys of the four lanes by their X names (as xdotool takes them too).
     using LaneKeys = std::array<std::string, 4>;
     static inline const LaneKeys DEFAULT_KEYS = {"Left", "Down", "Up", "Right"};
 

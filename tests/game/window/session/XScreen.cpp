@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -168,6 +169,47 @@ void XScreen::send(const std::vector<std::string>& commands) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), commands.begin(), commands.end());
     (void)runCommand(argv);
+}
+
+KeyFeed::KeyFeed() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        XCloseDisplay(display);
+        return;
+    }
+    _display = display;
+}
+
+KeyFeed::~KeyFeed() {
+    if (_display) XCloseDisplay(static_cast<Display*>(_display));
+}
+
+void KeyFeed::send(const std::vector<std::pair<std::string, bool>>& keys) {
+    if (keys.empty()) return;
+    auto* display = static_cast<Display*>(_display);
+    std::vector<KeyCode> codes;
+    for (const auto& key : keys) {
+        const KeySym sym = display ? XStringToKeysym(key.first.c_str()) : NoSymbol;
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+        codes.push_back(code);
+        if (code == 0) break;
+    }
+    if (!display || codes.back() == 0) {
+        // A key without a code here is one xdotool maps for the moment.
+        std::vector<std::string> commands;
+        for (const auto& [name, down] : keys) {
+            commands.emplace_back(down ? "keydown" : "keyup");
+            commands.push_back(name);
+        }
+        XScreen::send(commands);
+        return;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        XTestFakeKeyEvent(display, codes[i], keys[i].second ? True : False, CurrentTime);
+    // Sync, not flush: the events are with the server when this returns.
+    XSync(display, False);
 }
 
 } // namespace sessiontest

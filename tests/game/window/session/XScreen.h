@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sessiontest {
@@ -24,7 +25,8 @@ struct Picture {
 };
 
 // The display the tests run on (DISPLAY, from xvfb-run): screenshots and windows through Xlib,
-// key events through xdotool, as a player's keyboard would give them.
+// pointer and message-box events through xdotool, as a player's hands would give them (keys go
+// through KeyFeed below).
 class XScreen {
 public:
     XScreen();
@@ -47,6 +49,26 @@ public:
     // A press held for a few frames: a press and release inside one frame of the program's
     // would go unseen, as a player's tap never does.
     static void tap(const std::string& key);
+
+private:
+    void* _display = nullptr;
+};
+
+// Key presses and releases through the X server's test extension, as xdotool makes them, but
+// from this process: on a loaded machine starting xdotool takes a few hundred milliseconds, more
+// than a note's hit window, and a key must land on the song's time.
+class KeyFeed {
+public:
+    KeyFeed(); // its own connection to DISPLAY
+    ~KeyFeed();
+    KeyFeed(const KeyFeed&) = delete;
+    KeyFeed& operator=(const KeyFeed&) = delete;
+
+    // False without a display or without the extension: then the keys go through xdotool.
+    [[nodiscard]] bool open() const noexcept { return _display != nullptr; }
+    // Each key by its X name ("Left", "j"), down or up, in order; all reach the server before
+    // this returns.
+    void send(const std::vector<std::pair<std::string, bool>>& keys);
 
 private:
     void* _display = nullptr;
