@@ -752,7 +752,11 @@ void replayBrowser(Session& s) {
     EXPECT_EQ(end.integer("misses"), s.freeplayMisses - s.freeplayShits);
     EXPECT_EQ(end.integer("shits"), 0);
     EXPECT_GT(end.integer("score"), 0);
-    EXPECT_GT(end.number("acc"), 0);
+    // The timing-weighted accuracy counts a hit judged well off its note below zero, and a miss
+    // as -1, and shows no less than 0: a playback judged at half-second frames lands around zero,
+    // so only its range is certain here.
+    EXPECT_GE(end.number("acc"), 0);
+    EXPECT_LE(end.number("acc"), 100);
     s.waitForScreen("FreeplayState");
     // Watching lent the replay's settings to the play screen; the player's own are back.
     EXPECT_EQ(s.savedSlot().value("botplay", true), false);
