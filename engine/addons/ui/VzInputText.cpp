@@ -385,8 +385,7 @@ void VzInputText::editText(int32_t index, int32_t removedChars, std::string_view
     edit.at = byteAt(index);
     edit.removed = byteAt(index + removedChars) - edit.at;
     edit.inserted = inserted.size();
-    if (!_edited) _edited.emplace();
-    _edited->assign(text);
+    if (!_edited || !_editedIsText || _edited->size() != text.size()) _edited = text;
     _edited->replace(edit.at, edit.removed, inserted);
     _edit = edit;
     set_text(_edited);
@@ -457,8 +456,10 @@ void VzInputText::onKeyDown(platform::Event& event) {
     onChange(INPUT_ACTION);
 }
 
-std::string VzInputText::set_text(const std::optional<std::string>& value) {
+const std::string& VzInputText::set_text(const std::optional<std::string>& value) {
     const std::optional<Edit> edit = std::exchange(_edit, std::nullopt);
+    // Whatever the path, the text is the edit's text when this is handed it.
+    _editedIsText = &value == &_edited;
     if (textField) lastScroll = textField->get_scrollH();
     // The text of an edit, while the text field and the measured boundaries still hold the text
     // it edits: the edit is made in each of them, where setting the whole text would copy and
@@ -667,6 +668,7 @@ void VzInputText::destroy() {
     prepareCharBoundaries(0);
     _measuredText.clear();
     _edited.reset();
+    _editedIsText = false;
     vudizi::text::VzText::destroy();
 }
 

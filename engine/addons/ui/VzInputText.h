@@ -117,7 +117,7 @@ public:
     double set_x(double value) override;
     double set_y(double value) override;
     void calcFrame(bool force = false) override;
-    std::string set_text(const std::optional<std::string>& value) override;
+    const std::string& set_text(const std::optional<std::string>& value) override;
     int32_t set_size(int32_t value) override;
 
 protected:
@@ -143,9 +143,10 @@ protected:
     platform::Stage* _stage = nullptr;
     std::string _measuredText;
     bool _measuredPassword = false;
-    // The text an edit gives, built where the one before was built (its room for a long text is
-    // there already), and the edit, told to set_text when it is handed this text.
+    // The text an edit gives, and the edit, told to set_text when it is handed this text. After
+    // an edit it is the text, and the next edit starts from it without copying the text anew.
     std::optional<std::string> _edited;
+    bool _editedIsText = false;
     std::optional<Edit> _edit;
 };
 
