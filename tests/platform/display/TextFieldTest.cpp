@@ -465,6 +465,57 @@ TEST_F(TextFieldTest, HorizontalScrollStaysWithinTheTextAndShiftsItsLook) {
     EXPECT_EQ(fits->get_scrollH(), 0) << "a text that fits does not scroll";
 }
 
+TEST_F(TextFieldTest, ReplacingCharactersLeavesWhatSettingTheEditedTextLeaves) {
+    struct Case {
+        std::string text;
+        int begin, end;
+        std::string inserted;
+        std::string edited;
+    };
+    const std::vector<Case> cases = {
+        {"Hello world", 5, 5, ", big", "Hello, big world"},
+        {"Hello world", 0, 6, "", "world"},
+        {"Hello world", 10, 11, "D!", "Hello worlD!"},
+        {"Hello", 3, 99, "p", "Help"},
+        {"Hello", -4, 1, "J", "Jello"},
+        {"Hello", 2, 2, "", "Hello"},
+        {"Hello", 1, 2, "e", "Hello"},
+        {"h\u00e9llo w\u00f6rld", 1, 2, "a", "hallo w\u00f6rld"},
+        {"hello", 5, 5, " \u00e9t\u00e9", "hello \u00e9t\u00e9"},
+    };
+    for (const Case& c : cases) {
+        for (bool styled : {false, true}) {
+            auto edited = field(c.text);
+            auto reference = field(c.text);
+            for (const auto& f : {edited, reference}) {
+                f->set_width(300);
+                f->set_height(40);
+                // A second format on some characters: setting a text drops it, and so must this.
+                if (styled) f->setTextFormat(make<TextFormat>(std::nullopt, 30.0), 0, 2);
+                (void)f->bitmap();
+            }
+            edited->replaceText(c.begin, c.end, c.inserted);
+            reference->set_text(c.edited);
+            const std::string what = c.text + " -> " + c.edited + (styled ? " styled" : "");
+            ASSERT_EQ(edited->get_text(), c.edited) << what;
+            ASSERT_EQ(edited->get_length(), reference->get_length()) << what;
+            EXPECT_DOUBLE_EQ(edited->get_textWidth(), reference->get_textWidth()) << what;
+            for (int i = 0; i < reference->get_length(); ++i) {
+                const auto a = edited->getCharBoundaries(i);
+                const auto b = reference->getCharBoundaries(i);
+                ASSERT_EQ(a.has_value(), b.has_value()) << what << " at " << i;
+                if (a) {
+                    EXPECT_EQ(*a, *b) << what << " at " << i;
+                }
+            }
+            EXPECT_EQ(edited->bitmap()->data().size(), reference->bitmap()->data().size()) << what;
+            EXPECT_TRUE(std::equal(edited->bitmap()->data().begin(), edited->bitmap()->data().end(),
+                                   reference->bitmap()->data().begin()))
+                << what;
+        }
+    }
+}
+
 TEST_F(TextFieldTest, EveryGlyphsInkStaysWithinTheReachOfItsFace) {
     // Latin text, and glyphs of the face that reach farthest left and right of their pen.
     std::vector<char32_t> sample;
