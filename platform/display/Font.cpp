@@ -23,6 +23,14 @@ constexpr const char* SYSTEM_DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/De
 constexpr double MAX_SIZE = 1024;
 // Distinct (size, synthetic style) pairs kept per font.
 constexpr std::size_t MAX_STRIKES = 64;
+// The shear of a faked italic, about 12 degrees (16.16 fixed point), as a ratio.
+constexpr FT_Fixed ITALIC_SHEAR = 0x0366A;
+constexpr double ITALIC_SLANT = static_cast<double>(ITALIC_SHEAR) / 0x10000;
+// FreeType emboldens a faked bold by the size in pixels over this.
+constexpr double BOLD_STRENGTH_DIVISOR = 24;
+// Pixels of ink a glyph may have beyond its outline's box: hinting, the whole-pixel bitmap
+// around the outline and the rounded pen position.
+constexpr double INK_SLACK = 2;
 
 FT_Library library() {
     static FT_Library lib = [] {
@@ -182,7 +190,7 @@ void Font::selectSize(double size) {
     _selectedSize = fixed;
 }
 
-Font::Metrics Font::metrics(double size) {
+Font::Metrics Font::metrics(double size, bool synthBold, bool synthItalic) {
     const auto face = static_cast<FT_Face>(_face);
     const double px = static_cast<double>(fixedSize(size)) / 64.0;
     const double units = face->units_per_EM > 0 ? face->units_per_EM : 1000;
@@ -191,6 +199,25 @@ Font::Metrics Font::metrics(double size) {
     m.descent = -face->descender * px / units;
     m.underlinePosition = -face->underline_position * px / units;
     m.underlineThickness = std::max(1.0, std::round(face->underline_thickness * px / units));
+    const FT_BBox& box = face->bbox;
+    m.inkLeft = std::max(0.0, -box.xMin * px / units);
+    m.inkRight = std::max(0.0, box.xMax * px / units);
+    if (synthItalic) {
+        // The slant moves each point by its height: the top leans right, the descenders left.
+        m.inkRight += ITALIC_SLANT * std::max(0.0, box.yMax * px / units);
+        m.inkLeft += ITALIC_SLANT * std::max(0.0, -box.yMin * px / units);
+    }
+    if (synthBold) {
+        // Emboldening widens an outline by at most four times its strength, nearly all of it to
+        // the right: its left edge moves by a fraction of a pixel.
+        const double strength = px / BOLD_STRENGTH_DIVISOR;
+        m.inkLeft += strength;
+        m.inkRight += 4 * strength;
+    }
+    // Hinting may move an outline's edge by a pixel, and its bitmap and its pen position are
+    // rounded to whole pixels.
+    m.inkLeft += INK_SLACK;
+    m.inkRight += INK_SLACK;
     return m;
 }
 
@@ -236,7 +263,7 @@ Font::Glyph Font::rasterise(char32_t codePoint, double size, bool synthBold, boo
     FT_UInt index = FT_Get_Char_Index(face, codePoint);
     if (index == 0) index = FT_Get_Char_Index(face, 0xFFFD);
     if (synthItalic) {
-        FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000}; // about 12 degrees
+        FT_Matrix shear{0x10000, ITALIC_SHEAR, 0, 0x10000};
         FT_Set_Transform(face, &shear, nullptr);
     }
     const FT_Error err = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP);

@@ -34,6 +34,11 @@ public:
         double descent = 0;
         double underlinePosition = 0;
         double underlineThickness = 1;
+        // How far the ink of any glyph of the face may reach left and right of its pen position
+        // (both positive outwards): from the face's bounding box, with room for hinting, pixel
+        // rounding and the faked styles asked for.
+        double inkLeft = 0;
+        double inkRight = 0;
     };
     // A face together with the styles it lacks and has to fake.
     struct Face {
@@ -67,7 +72,7 @@ public:
     [[nodiscard]] FontStyle get_fontStyle() const { return _fontStyle; }
     [[nodiscard]] const std::string& styleName() const { return _styleName; }
 
-    [[nodiscard]] Metrics metrics(double size);
+    [[nodiscard]] Metrics metrics(double size, bool synthBold = false, bool synthItalic = false);
     // The glyph of a code point at a size (pixels), rasterised on first use. The reference holds
     // until the next call.
     [[nodiscard]] const Glyph& glyph(char32_t codePoint, double size, bool synthBold, bool synthItalic);

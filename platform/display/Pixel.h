@@ -47,6 +47,9 @@ namespace platform::pixel {
     const uint32_t sa = alpha(s);
     if (sa == 255) return s;
     if (sa == 0) return d;
+    // Over nothing the source is what the blend below gives: most of a glyph or a text's look
+    // lands on pixels not yet drawn.
+    if (d == 0) return s;
     const uint32_t k = 255 - sa;
     return pack(sa + mul255(alpha(d), k), red(s) + mul255(red(d), k), green(s) + mul255(green(d), k),
                 blue(s) + mul255(blue(d), k));

@@ -1,6 +1,7 @@
 #include "platform/display/TextField.h"
 
 #include "kit/Error.h"
+#include "kit/VzUnicodeUtil.h"
 #include "platform/display/Pixel.h"
 
 #include <algorithm>
@@ -17,9 +18,6 @@ constexpr std::size_t MAX_FORMATS = 4096;
 // A field's look never takes more than this many pixels (64 MiB); a text read from a file that
 // would need more is cut at the bottom.
 constexpr long long MAX_PIXELS = 4096LL * 4096LL;
-// How far a glyph's ink may reach beyond its pen box (italic slant, wide glyphs): characters this
-// close to the field's visible part are still drawn.
-constexpr double MAX_OVERHANG = 256;
 
 TextLayout::Style resolve(const TextFormat& f) {
     TextLayout::Style s;
@@ -36,7 +34,7 @@ TextLayout::Style resolve(const TextFormat& f) {
     s.letterSpacing = finite(f.letterSpacing);
     s.kerning = f.kerning.value_or(false);
     if (s.face.font) {
-        s.metrics = s.face.font->metrics(s.size);
+        s.metrics = s.face.font->metrics(s.size, s.face.synthBold, s.face.synthItalic);
     } else {
         s.metrics.ascent = s.size * 0.8;
         s.metrics.descent = s.size * 0.2;
@@ -93,28 +91,53 @@ std::size_t commonSuffix(std::string_view a, std::string_view b, std::size_t lim
 
 } // namespace
 
+bool TextField::editableInPlace() const {
+    return !_password && _ascii && _formats.size() == 1 && _formats[0]->equals(*_default);
+}
+
+void TextField::splice(std::size_t at, std::size_t removed, std::string_view inserted) {
+    const auto from = static_cast<std::ptrdiff_t>(at);
+    _text.replace(at, removed, inserted);
+    _chars.erase(_chars.begin() + from, _chars.begin() + from + static_cast<std::ptrdiff_t>(removed));
+    _chars.insert(_chars.begin() + from, inserted.begin(), inserted.end());
+    _formatOf.resize(_chars.size(), 0);
+    // Two edits before one layout are one edit no longer: the next layout starts over.
+    if (_layoutDirty) _fullLayout = true;
+    _editAt = at;
+    _editRemoved = removed;
+    _editInserted = inserted.size();
+    _layoutDirty = _pixelsDirty = true;
+}
+
 bool TextField::editInPlace(std::string_view text) {
-    if (_password || _formats.size() != 1 || !_formats[0]->equals(*_default)) return false;
-    if (!_ascii) return false;
+    if (!editableInPlace()) return false;
     const std::size_t prefix = commonPrefix(_text, text);
     const std::size_t suffix = commonSuffix(_text, text, std::min(_text.size(), text.size()) - prefix);
     const std::size_t removed = _text.size() - prefix - suffix;
-    const std::size_t inserted = text.size() - prefix - suffix;
+    const std::string_view inserted = text.substr(prefix, text.size() - prefix - suffix);
     // What the old text shares with the new is ASCII already: only the new middle is checked.
-    if (!isAscii(text.substr(prefix, inserted))) return false;
-    const auto at = static_cast<std::ptrdiff_t>(prefix);
-    _chars.erase(_chars.begin() + at, _chars.begin() + at + static_cast<std::ptrdiff_t>(removed));
-    _chars.insert(_chars.begin() + at, text.begin() + at,
-                  text.begin() + at + static_cast<std::ptrdiff_t>(inserted));
-    _formatOf.resize(_chars.size(), 0);
-    _text = text;
-    // Two edits before one layout are one edit no longer: the next layout starts over.
-    if (_layoutDirty) _fullLayout = true;
-    _editAt = prefix;
-    _editRemoved = removed;
-    _editInserted = inserted;
-    _layoutDirty = _pixelsDirty = true;
+    if (!isAscii(inserted)) return false;
+    splice(prefix, removed, inserted);
     return true;
+}
+
+void TextField::replaceText(int beginIndex, int endIndex, std::string_view text) {
+    const auto length = static_cast<int>(_chars.size());
+    const int begin = std::clamp(beginIndex, 0, length);
+    const int end = std::clamp(endIndex, begin, length);
+    const auto at = static_cast<std::size_t>(begin);
+    const auto removed = static_cast<std::size_t>(end - begin);
+    if (editableInPlace() && isAscii(text)) {
+        // An ASCII text counts its characters by its bytes.
+        if (removed == text.size() && std::string_view(_text).substr(at, removed) == text) return;
+        splice(at, removed, text);
+        return;
+    }
+    const std::size_t byteBegin = vudizi::util::VzUnicodeUtil::byteOffset(_text, begin);
+    const std::size_t byteEnd = vudizi::util::VzUnicodeUtil::byteOffset(_text, end);
+    std::string edited = _text;
+    edited.replace(byteBegin, byteEnd - byteBegin, text);
+    set_text(edited);
 }
 
 void TextField::set_text(std::string_view text) {
@@ -401,6 +424,15 @@ void TextField::render() {
     };
     const std::u32string& shown = shownChars();
     const int scroll = get_scrollH();
+    // How far any glyph's ink may reach from its pen position: a character whose reach and
+    // underline both end outside the visible part has no pixel in it.
+    double reachLeft = 0;
+    double reachRight = 0;
+    for (const TextLayout::Style& s : _styles) {
+        if (!s.face.font) continue;
+        reachLeft = std::max(reachLeft, s.metrics.inkLeft);
+        reachRight = std::max(reachRight, s.metrics.inkRight);
+    }
     for (const TextLayout::Line& line : _layout.lines()) {
         const double baseline = std::round(line.y + line.ascent);
         // Only the characters in view are drawn: a long scrolled line costs what its visible
@@ -409,7 +441,7 @@ void TextField::render() {
         for (std::size_t count = line.end - line.begin; count > 0;) {
             const std::size_t half = count / 2;
             const std::size_t mid = first + half;
-            if (_layout.charX(mid) + _layout.charAdvance(mid) + MAX_OVERHANG < scroll) {
+            if (_layout.charX(mid) + std::max(_layout.charAdvance(mid), reachRight) < scroll) {
                 first = mid + 1;
                 count -= half + 1;
             } else {
@@ -418,7 +450,7 @@ void TextField::render() {
         }
         for (std::size_t i = first; i < line.end; ++i) {
             const double penX = _layout.charX(i) - scroll;
-            if (penX > w + MAX_OVERHANG) break;
+            if (penX > w + reachLeft) break;
             const TextLayout::Style& s = _styles[_formatOf[i]];
             if (!s.face.font) continue;
             const Font::Glyph& g = s.face.font->glyph(shown[i], s.size, s.face.synthBold, s.face.synthItalic);

@@ -28,6 +28,10 @@ public:
     [[nodiscard]] const std::string& get_text() const { return _text; }
     // Replaces the text; every character takes the default text format.
     void set_text(std::string_view text);
+    // Replaces characters [beginIndex, endIndex) by `text` (indices cut to the text): the same as
+    // set_text of the edited text, at the cost of the edit alone where set_text compares the
+    // whole texts to find it.
+    void replaceText(int beginIndex, int endIndex, std::string_view text);
     // Characters, not bytes.
     [[nodiscard]] int get_length() const { return static_cast<int>(_chars.size()); }
 
@@ -105,6 +109,11 @@ private:
     // Replaces the characters that differ between the old and the new text when both are ASCII
     // and every character has the default format; false when it did not apply.
     bool editInPlace(std::string_view text);
+    // Whether the text can be edited in place: ASCII, every character in the default format.
+    [[nodiscard]] bool editableInPlace() const;
+    // Replaces characters [at, at + removed) by `inserted` (ASCII) in place, for the next layout
+    // to redo only them.
+    void splice(std::size_t at, std::size_t removed, std::string_view inserted);
     // The characters laid out and drawn: the text's, or asterisks in password display.
     [[nodiscard]] const std::u32string& shownChars();
 

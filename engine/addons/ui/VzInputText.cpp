@@ -378,13 +378,17 @@ std::size_t VzInputText::byteAt(int32_t index) const {
     return VzUnicodeUtil::byteOffset(text, index);
 }
 
-std::string VzInputText::without(int32_t index) const {
-    // Built and then moved into the setter: the string an erase returns is a reference, and
-    // passing it on would copy the whole text once more.
-    const std::size_t at = byteAt(index);
-    std::string edited = text;
-    edited.erase(at, byteAt(index + 1) - at);
-    return edited;
+void VzInputText::editText(int32_t index, int32_t removedChars, std::string_view inserted) {
+    Edit edit;
+    edit.index = index;
+    edit.removedChars = removedChars;
+    edit.at = byteAt(index);
+    edit.removed = byteAt(index + removedChars) - edit.at;
+    edit.inserted = inserted.size();
+    if (!_edited || !_editedIsText || _edited->size() != text.size()) _edited = text;
+    _edited->replace(edit.at, edit.removed, inserted);
+    _edit = edit;
+    set_text(_edited);
 }
 
 int32_t VzInputText::textLength() const {
@@ -424,14 +428,14 @@ void VzInputText::onKeyDown(platform::Event& event) {
     case KEY_BACKSPACE:
         if (caretIndex > 0) {
             set_caretIndex(caretIndex - 1);
-            set_text(without(caretIndex));
+            editText(caretIndex, 1, {});
             onChange(BACKSPACE_ACTION);
         }
         return;
     case KEY_DELETE:
         // Without a caret position there is no character to delete.
         if (length > 0 && caretIndex >= 0 && caretIndex < length) {
-            set_text(without(caretIndex));
+            editText(caretIndex, 1, {});
             onChange(DELETE_ACTION);
         }
         return;
@@ -447,15 +451,31 @@ void VzInputText::onKeyDown(platform::Event& event) {
     if (maxLength != 0 && length + added > maxLength) return;
     // Without a caret position the character goes at the end and the caret follows it.
     const int32_t at = caretIndex < 0 ? length : caretIndex;
-    std::string edited = text;
-    edited.insert(byteAt(at), typed);
-    set_text(std::move(edited));
+    editText(at, 0, typed);
     set_caretIndex(at + 1);
     onChange(INPUT_ACTION);
 }
 
-std::string VzInputText::set_text(const std::optional<std::string>& value) {
+const std::string& VzInputText::set_text(const std::optional<std::string>& value) {
+    const std::optional<Edit> edit = std::exchange(_edit, std::nullopt);
+    // Whatever the path, the text is the edit's text when this is handed it.
+    _editedIsText = &value == &_edited;
     if (textField) lastScroll = textField->get_scrollH();
+    // The text of an edit, while the text field and the measured boundaries still hold the text
+    // it edits: the edit is made in each of them, where setting the whole text would copy and
+    // compare all of it in each.
+    if (edit && &value == &_edited && textField && textField->get_text().size() == text.size() &&
+        _measuredText.size() == text.size() && _measuredPassword == textField->get_displayAsPassword()) {
+        const std::string_view inserted = std::string_view(*value).substr(edit->at, edit->inserted);
+        if (edit->removed != edit->inserted ||
+            std::string_view(text).substr(edit->at, edit->removed) != inserted)
+            _regen = true;
+        text.replace(edit->at, edit->removed, inserted);
+        textField->replaceText(edit->index, edit->index + edit->removedChars, inserted);
+        measure(&*edit);
+        onSetTextCheck();
+        return text;
+    }
     vudizi::text::VzText::set_text(value);
     if (!textField) return text;
     measure();
@@ -463,14 +483,16 @@ std::string VzInputText::set_text(const std::optional<std::string>& value) {
     return text;
 }
 
-void VzInputText::measure() {
+void VzInputText::measure(const Edit* edit) {
     const int32_t n = textField->get_length();
     const bool password = textField->get_displayAsPassword();
     // Boundaries of the characters before the first change are those measured last time; the one
     // just before it is measured again, as a pair of letters may move it.
     std::size_t same = 0;
     if (password == _measuredPassword) {
-        // A block at a time: typing into a long text compares all of it on every key.
+        // Nothing before an edit changed. Past it, and through all of a text set anew, a block at
+        // a time: typing into a long text would compare all of it on every key.
+        if (edit) same = edit->at;
         const std::size_t limit = std::min(_measuredText.size(), text.size());
         constexpr std::size_t BLOCK = 64;
         while (same + BLOCK <= limit &&
@@ -500,7 +522,10 @@ void VzInputText::measure() {
             previous = w;
         }
     }
-    _measuredText = text;
+    if (edit)
+        _measuredText.replace(edit->at, edit->removed, text, edit->at, edit->inserted);
+    else
+        _measuredText = text;
     _measuredPassword = password;
 }
 
@@ -642,6 +667,8 @@ void VzInputText::destroy() {
     callback = nullptr;
     prepareCharBoundaries(0);
     _measuredText.clear();
+    _edited.reset();
+    _editedIsText = false;
     vudizi::text::VzText::destroy();
 }
 

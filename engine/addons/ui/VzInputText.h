@@ -117,22 +117,37 @@ public:
     double set_x(double value) override;
     double set_y(double value) override;
     void calcFrame(bool force = false) override;
-    std::string set_text(const std::optional<std::string>& value) override;
+    const std::string& set_text(const std::optional<std::string>& value) override;
     int32_t set_size(int32_t value) override;
 
 protected:
     void onKeyDown(platform::Event& event);
     void onSetTextCheck();
+    // One edit of the text: characters [index, index + removedChars), bytes [at, at + removed),
+    // become the `inserted` bytes at `at`.
+    struct Edit {
+        int32_t index = 0;
+        int32_t removedChars = 0;
+        std::size_t at = 0;
+        std::size_t removed = 0;
+        std::size_t inserted = 0;
+    };
     // The byte where the character at index starts (the text's end past it).
     [[nodiscard]] std::size_t byteAt(int32_t index) const;
-    // The text less the character at index.
-    [[nodiscard]] std::string without(int32_t index) const;
-    // Boundaries from the first character that differs from the text measured last time.
-    void measure();
+    // Sets the text less characters [index, index + removedChars) and with `inserted` there.
+    void editText(int32_t index, int32_t removedChars, std::string_view inserted);
+    // Boundaries from the first character that differs from the text measured last time; an
+    // edit says where that is.
+    void measure(const Edit* edit = nullptr);
 
     platform::Stage* _stage = nullptr;
     std::string _measuredText;
     bool _measuredPassword = false;
+    // The text an edit gives, and the edit, told to set_text when it is handed this text. After
+    // an edit it is the text, and the next edit starts from it without copying the text anew.
+    std::optional<std::string> _edited;
+    bool _editedIsText = false;
+    std::optional<Edit> _edit;
 };
 
 } // namespace vudizi::addons::ui

@@ -187,7 +187,7 @@ VzText* VzText::applyMarkup(const std::string& input, const std::vector<Ref<VzTe
     return this;
 }
 
-std::string VzText::set_text(const std::optional<std::string>& value) {
+const std::string& VzText::set_text(const std::optional<std::string>& value) {
     // Assigned in place and compared before, not copied: a long text would be copied twice on
     // every key typed into it. The field keeps the text it is given, so it changes exactly when
     // it differs from it.

@@ -55,7 +55,9 @@ public:
     virtual VzText* applyMarkup(const std::string& input,
                                 const std::vector<Ref<VzTextFormatMarkerPair>>& rules);
 
-    virtual std::string set_text(const std::optional<std::string>& value);
+    // The text as set, not a copy of it: a setter called on every key typed into a long text
+    // would copy all of it each time.
+    virtual const std::string& set_text(const std::optional<std::string>& value);
     [[nodiscard]] int32_t get_size() const;
     virtual int32_t set_size(int32_t value);
 

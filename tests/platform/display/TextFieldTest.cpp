@@ -465,6 +465,110 @@ TEST_F(TextFieldTest, HorizontalScrollStaysWithinTheTextAndShiftsItsLook) {
     EXPECT_EQ(fits->get_scrollH(), 0) << "a text that fits does not scroll";
 }
 
+TEST_F(TextFieldTest, ReplacingCharactersLeavesWhatSettingTheEditedTextLeaves) {
+    struct Case {
+        std::string text;
+        int begin, end;
+        std::string inserted;
+        std::string edited;
+    };
+    const std::vector<Case> cases = {
+        {"Hello world", 5, 5, ", big", "Hello, big world"},
+        {"Hello world", 0, 6, "", "world"},
+        {"Hello world", 10, 11, "D!", "Hello worlD!"},
+        {"Hello", 3, 99, "p", "Help"},
+        {"Hello", -4, 1, "J", "Jello"},
+        {"Hello", 2, 2, "", "Hello"},
+        {"Hello", 1, 2, "e", "Hello"},
+        {"h\u00e9llo w\u00f6rld", 1, 2, "a", "hallo w\u00f6rld"},
+        {"hello", 5, 5, " \u00e9t\u00e9", "hello \u00e9t\u00e9"},
+    };
+    for (const Case& c : cases) {
+        for (bool styled : {false, true}) {
+            auto edited = field(c.text);
+            auto reference = field(c.text);
+            for (const auto& f : {edited, reference}) {
+                f->set_width(300);
+                f->set_height(40);
+                // A second format on some characters: setting a text drops it, and so must this.
+                if (styled) f->setTextFormat(make<TextFormat>(std::nullopt, 30.0), 0, 2);
+                (void)f->bitmap();
+            }
+            edited->replaceText(c.begin, c.end, c.inserted);
+            reference->set_text(c.edited);
+            const std::string what = c.text + " -> " + c.edited + (styled ? " styled" : "");
+            ASSERT_EQ(edited->get_text(), c.edited) << what;
+            ASSERT_EQ(edited->get_length(), reference->get_length()) << what;
+            EXPECT_DOUBLE_EQ(edited->get_textWidth(), reference->get_textWidth()) << what;
+            for (int i = 0; i < reference->get_length(); ++i) {
+                const auto a = edited->getCharBoundaries(i);
+                const auto b = reference->getCharBoundaries(i);
+                ASSERT_EQ(a.has_value(), b.has_value()) << what << " at " << i;
+                if (a) {
+                    EXPECT_EQ(*a, *b) << what << " at " << i;
+                }
+            }
+            EXPECT_EQ(edited->bitmap()->data().size(), reference->bitmap()->data().size()) << what;
+            EXPECT_TRUE(std::equal(edited->bitmap()->data().begin(), edited->bitmap()->data().end(),
+                                   reference->bitmap()->data().begin()))
+                << what;
+        }
+    }
+}
+
+TEST_F(TextFieldTest, EveryGlyphsInkStaysWithinTheReachOfItsFace) {
+    // Latin text, and glyphs of the face that reach farthest left and right of their pen.
+    std::vector<char32_t> sample;
+    for (char32_t c = 0x20; c < 0x250; ++c) sample.push_back(c);
+    for (char32_t c : {0x0361, 0x0488, 0x0489, 0x0EB1, 0x1671, 0x2031, 0xFDFD, 0x1F634}) sample.push_back(c);
+    for (double size : {8.0, 17.5, 33.0}) {
+        for (int style = 0; style < 4; ++style) {
+            const bool bold = (style & 1) != 0;
+            const bool italic = (style & 2) != 0;
+            const Font::Metrics m = sans->metrics(size, bold, italic);
+            for (char32_t c : sample) {
+                const Font::Glyph& g = sans->glyph(c, size, bold, italic);
+                if (g.width == 0) continue;
+                // The pen is rounded to a whole pixel before the glyph is placed.
+                EXPECT_LE(0.5 - g.left, m.inkLeft) << "U+" << std::hex << unsigned(c) << " size " << size;
+                EXPECT_LE(g.left + g.width + 0.5, m.inkRight)
+                    << "U+" << std::hex << unsigned(c) << " size " << size;
+            }
+        }
+    }
+}
+
+TEST_F(TextFieldTest, AScrolledFieldDrawsWhatTheWholeLineDrawsInItsView) {
+    // Glyphs whose ink reaches far out of their pen box, slanted by a faked italic, underlined.
+    const std::string text = "fj\u0488W\u2031 jf\u1671Wj\u0488f\u2031 \u0361j";
+    auto format = make<TextFormat>("DejaVu Sans", 20, 0x000000u);
+    format->italic = true;
+    format->underline = true;
+    auto whole = make<TextField>();
+    whole->set_defaultTextFormat(format);
+    whole->set_text(text);
+    whole->set_width(whole->get_textWidth() + 100);
+    whole->set_height(40);
+    const Ref<BitmapData> all = whole->bitmap();
+    auto view = make<TextField>();
+    view->set_defaultTextFormat(format);
+    view->set_text(text);
+    view->set_width(40);
+    view->set_height(40);
+    const int max = view->get_maxScrollH();
+    ASSERT_GT(max, 100);
+    int mismatches = 0;
+    for (int scroll = 0; scroll <= max; ++scroll) {
+        view->set_scrollH(scroll);
+        BitmapData& shown = *view->bitmap();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.getPixel32(x, y) != all->getPixel32(x + scroll, y) && mismatches++ < 5)
+                    ADD_FAILURE() << "scrolled " << scroll << ": pixel " << x << "," << y;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(TextFieldTest, PasswordDisplayShowsAsterisksAndKeepsTheText) {
     auto secret = field("hello");
     secret->set_width(200);

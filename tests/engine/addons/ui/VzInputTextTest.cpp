@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,61 @@ TEST_F(InputTextTest, BackspaceAndDeleteAroundTheCaret) {
     EXPECT_EQ(field->caretIndex, 0);
     keyDown(35);
     EXPECT_EQ(field->caretIndex, 5);
+}
+
+TEST_F(InputTextTest, KeyEditsLeaveWhatSettingTheEditedTextLeaves) {
+    // Typing and deleting in the middle, at the ends, in a text with non-ASCII characters and in
+    // password display; each time the field must look and measure as one given that text anew.
+    for (const std::string& start :
+         {std::string("the quick brown fox"), std::string("h\u00e9llo w\u00f6rld")}) {
+        for (bool password : {false, true}) {
+            auto field = addField(start, 60);
+            field->set_passwordMode(password);
+            field->set_hasFocus(true);
+            const auto compare = [&](const std::string& what) {
+                auto fresh = addField(field->text, 60);
+                fresh->set_passwordMode(password);
+                fresh->set_hasFocus(true);
+                // Where a field scrolls depends on where it was: the fresh one is put there.
+                fresh->textField->set_scrollH(field->textField->get_scrollH());
+                fresh->set_caretIndex(field->caretIndex);
+                const std::string where = what + " in \"" + field->text + "\"";
+                ASSERT_EQ(fresh->textField->get_text(), field->textField->get_text()) << where;
+                ASSERT_EQ(field->textLength(), fresh->textLength()) << where;
+                for (int32_t i = 0; i < field->textLength(); ++i) {
+                    const auto mine = field->getCharBoundaries(i);
+                    const auto theirs = fresh->getCharBoundaries(i);
+                    ASSERT_TRUE(mine && theirs) << where << " at " << i;
+                    EXPECT_EQ(*mine, *theirs) << where << " at " << i;
+                }
+                EXPECT_DOUBLE_EQ(field->caret->x, fresh->caret->x) << where;
+                const auto& look = *field->textField->bitmap();
+                const auto& freshLook = *fresh->textField->bitmap();
+                EXPECT_TRUE(std::equal(look.data().begin(), look.data().end(), freshLook.data().begin(),
+                                       freshLook.data().end()))
+                    << where;
+                fresh->destroy();
+            };
+            field->set_caretIndex(4);
+            typeChar('z');
+            compare("typed in the middle");
+            keyDown(8);
+            keyDown(8);
+            compare("backspace in the middle");
+            keyDown(46);
+            compare("delete in the middle");
+            keyDown(36);
+            typeChar('a');
+            compare("typed at the start");
+            keyDown(35);
+            typeChar('w');
+            typeChar('w');
+            compare("typed at the end");
+            keyDown(8);
+            compare("backspace at the end");
+            field->destroy();
+        }
+    }
 }
 
 TEST_F(InputTextTest, IgnoredKeysAndKeysThatTypeNothing) {
