@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -94,20 +95,24 @@ Box around(const std::vector<Box>& boxes) {
     return all;
 }
 
+// Where a sprite's current frame is opaque, in the frame's own pixels: left, top, right, bottom.
+std::array<int, 4> inkOfFrame(vudizi::VzSprite& sprite) {
+    const auto& rect = sprite.frame->get_frame();
+    const auto& bitmap = sprite.graphic->get_bitmap();
+    const int w = static_cast<int>(rect->width), h = static_cast<int>(rect->height);
+    std::array<int, 4> ink{w, h, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) >
+                64)
+                ink = {std::min(ink[0], x), std::min(ink[1], y), std::max(ink[2], x + 1), std::max(ink[3], y + 1)};
+    return ink;
+}
+
 // The icon where its current frame is opaque.
 Box iconBox(game::HealthIcon& icon) {
     const auto& rect = icon.frame->get_frame();
-    const auto& bitmap = icon.graphic->get_bitmap();
-    int left = static_cast<int>(rect->width), top = static_cast<int>(rect->height), right = 0, bottom = 0;
-    for (int y = 0; y < static_cast<int>(rect->height); ++y)
-        for (int x = 0; x < static_cast<int>(rect->width); ++x)
-            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) >
-                64) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
+    const auto [left, top, right, bottom] = inkOfFrame(icon);
     // The hit box is the frame scaled about its centre: an opaque part of it scales the same way.
     const double sx = icon.scale->x, sy = icon.scale->y;
     const double fw = rect->width, fh = rect->height;
@@ -338,19 +343,8 @@ TEST_F(ScreenLayoutTest, ThreeStagesMidSongReachTheScreen) {
 
 // Where a character's current frame has opaque pixels, on the screen of its camera.
 Box figureBox(game::Character& c) {
-    const auto& rect = c.frame->get_frame();
-    const auto& bitmap = c.graphic->get_bitmap();
-    const int w = static_cast<int>(rect->width), h = static_cast<int>(rect->height);
-    int left = w, top = h, right = 0, bottom = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) >
-                64) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
+    const double w = c.frame->get_frame()->width;
+    const auto [left, top, right, bottom] = inkOfFrame(c);
     const double l = c.flipX ? w - right : left, r = c.flipX ? w - left : right;
     // The frame is drawn at the position less the offset.
     return screenBox(c, l - c.offset->x / c.scale->x, top - c.offset->y / c.scale->y, r - l, bottom - top);
