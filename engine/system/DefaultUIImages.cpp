@@ -33,6 +33,8 @@ constexpr Shade DOWN{0xFFA7AEB9u, 0xFF7D8591u, 0xFFC3C9D1u};
 constexpr Shade TOGGLED_UP{0xFF9DB8DCu, 0xFFD2E1F4u, 0xFF6783A8u};
 constexpr Shade TOGGLED_OVER{0xFFB2CAEAu, 0xFFE3EEFBu, 0xFF7290B6u};
 constexpr Shade TOGGLED_DOWN{0xFF7F9CC4u, 0xFF5D7797u, 0xFFA3BDDEu};
+// The flat panel behind tab groups carries the kit's default white labels, so it is dark.
+constexpr uint32_t PANEL_FACE = 0xFF353B45u;
 
 void uiArtFill(platform::BitmapData& image, int x, int y, int w, int h, uint32_t argb) {
     if (w > 0 && h > 0) image.fillRect(platform::Rectangle(x, y, w, h), argb);
@@ -267,7 +269,7 @@ const Entry ENTRIES[] = {
     {{"chrome", 12, 12, 12, 12, CHROME_SLICE}, [] { return uiArtChrome(UP, 2); }},
     {{"chrome_flat", 12, 12, 12, 12, CHROME_SLICE},
      [] {
-         return uiArtChrome({UP.face, UP.face, UP.face}, 1);
+         return uiArtChrome({PANEL_FACE, PANEL_FACE, PANEL_FACE}, 1);
      }},
     {{"chrome_light", 12, 12, 12, 12, CHROME_SLICE}, [] { return uiArtChrome(OVER, 2); }},
     {{"chrome_inset", 12, 12, 12, 12, CHROME_SLICE}, [] { return uiArtChrome(UP, 2, true); }},

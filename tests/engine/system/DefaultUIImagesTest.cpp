@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,24 @@ TEST(DefaultUIImages, ChromeCornersAndEdgesDiffer) {
         EXPECT_NE(image->getPixel32(0, 0), image->getPixel32(0, 5));
         EXPECT_NE(image->getPixel32(5, 0), image->getPixel32(5, 5)) << "edge and middle";
     }
+}
+
+// Labels are white unless a layout says otherwise: on the flat panel behind tab groups (the
+// chart editor's tabs) they must stay readable at the kit's 8 px size.
+TEST(DefaultUIImages, WhiteLabelsReadOnTheFlatPanel) {
+    const Ref<BitmapData> image = DefaultUIImages::draw(std::string(DefaultUIImages::FOLDER) + "chrome_flat.png");
+    ASSERT_TRUE(image);
+    const auto luminance = [](uint32_t argb) {
+        double sum = 0;
+        constexpr double weights[3] = {0.2126, 0.7152, 0.0722};
+        for (int c = 0; c < 3; ++c) {
+            const double v = double((argb >> (16 - 8 * c)) & 0xFFu) / 255.0;
+            sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double contrast = (1.0 + 0.05) / (luminance(image->getPixel32(6, 6)) + 0.05);
+    EXPECT_GE(contrast, 7.0) << std::hex << image->getPixel32(6, 6);
 }
 
 // A pack that carries an image under the same id is used instead of the drawn one.
