@@ -10,6 +10,7 @@
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
 #include "kit/Trace.h"
+#include "platform/display/SoundSystem.h"
 #include "source/PlayState.h"
 #include "source/Song.h"
 #include "tests/game/AssetFolder.h"
@@ -59,16 +60,23 @@ protected:
         }
         assets.library("default");
         assets.library("shared");
+        playingBefore = platform::SoundSystem::playingCount();
     }
     void TearDown() override {
         if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
         if (vudizi::tweens::VzTween::globalManager) vudizi::tweens::VzTween::globalManager->clear();
+        // The box leaves its voice to play out, and a channel still playing holds its sound
+        // through its completion listener: a later test that closes the decoded sounds would
+        // stop that channel without completing it and leave the pair unreachable.
         for (const auto& box : opened) {
             if (box->music) box->music->destroy();
+            if (box->dialogueSound) box->dialogueSound->destroy();
             box->destroy();
         }
         PlayState::staticInit();
         vudizi::setTraceFunction(nullptr);
+        // Not equal: a channel an earlier test left may complete meanwhile.
+        EXPECT_LE(platform::SoundSystem::playingCount(), playingBefore) << "a sound was left playing";
     }
 
     void writeAtlas(const std::string& key, const std::vector<std::pair<std::string, int>>& prefixes) {
@@ -108,6 +116,7 @@ protected:
     gametest::AssetFolder assets;
     gametest::MainHarness h;
     int finished = 0;
+    int playingBefore = 0;
     std::vector<Ref<DialogueBox>> opened;
 };
 

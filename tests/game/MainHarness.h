@@ -1,8 +1,13 @@
 #pragma once
 
+#include "engine/addons/transition/VzTransitionableState.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "engine/core/VzState.h"
+#include "engine/core/VzTimer.h"
+#include "engine/core/VzTimerManager.h"
+#include "engine/tweens/VzTween.h"
+#include "engine/tweens/VzTweenManager.h"
 #include "platform/display/Lib.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
@@ -43,6 +48,10 @@ public:
         main = &game::Main::get();
     }
     ~MainHarness() {
+        // A running tween or timer holds its manager, and the manager it: once the next engine
+        // puts managers of its own in their place, the pair and all it holds would be lost.
+        if (vudizi::tweens::VzTween::globalManager) vudizi::tweens::VzTween::globalManager->clear();
+        if (vudizi::util::VzTimer::globalManager) vudizi::util::VzTimer::globalManager->clear();
         if (main->game && main->game->_state) main->game->_state->destroy();
         stage->removeChild(root);
         platform::Lib::setCurrent(nullptr);
@@ -58,6 +67,9 @@ public:
         game::GlobalVideo::staticInit();
         game::MusicBeatState::staticInit();
         game::Paths::staticInit();
+        // The title intro sets the default fades: left over, the next program root's title
+        // screen would open with a fade that the test does not expect.
+        vudizi::addons::transition::VzTransitionableState::staticInit();
     }
 
     vudizi::Ref<platform::Stage> stage;

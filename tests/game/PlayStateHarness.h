@@ -98,7 +98,6 @@ public:
 
     static void resetStatics() {
         MainHarness::resetStatics();
-        vudizi::addons::transition::VzTransitionableState::staticInit();
         vudizi::addons::ui::VzUIState::staticInit();
         game::PlayState::staticInit();
         game::Highscore::staticInit();
