@@ -75,6 +75,16 @@ Ref<VzSprite> solidBlock(double x, double y, int32_t w, double h, vudizi::util::
     return block;
 }
 
+// Destroying reads every helper of a sprite made a rebuild ago, long out of cache: the loads
+// of the ones coming next are started ahead, as a group walking its members does.
+template <class T> void prefetchRetiring(const std::vector<Ref<T>>& list, std::size_t next) {
+    if (next + 2 < list.size()) vudizi::VzBasic::prefetchBytes(list[next + 2].get(), sizeof(T));
+    if (next + 1 < list.size() && list[next + 1]) {
+        list[next + 1]->prefetchFrameHelpers(false, 1);
+        list[next + 1]->prefetchFrameHelpers(true, 1);
+    }
+}
+
 } // namespace
 
 int32_t ChartingState::lastSection = 0;
@@ -298,10 +308,12 @@ void ChartingState::updateGrid() {
         std::size_t nextNote = 0;
         std::size_t nextBar = 0;
         void note() {
+            prefetchRetiring(notes, nextNote);
             while (nextNote < notes.size())
                 if (retire(std::move(notes[nextNote++]))) return;
         }
         void bar() {
+            prefetchRetiring(bars, nextBar);
             while (nextBar < bars.size())
                 if (retire(std::move(bars[nextBar++]))) return;
         }
