@@ -328,13 +328,17 @@ TEST_F(ChartingStateGridTest, RebuildsOfFewerAndMoreNotesLetEveryOldSpriteGoAndK
         }
         if (steps[i].notes.empty()) {
             // Nothing shows the sheet: it leaves the cache as it always did.
-            if (sheet) EXPECT_EQ(sheet->get_useCount(), 0);
+            if (sheet) {
+                EXPECT_EQ(sheet->get_useCount(), 0);
+            }
             sheet = nullptr;
             continue;
         }
         EXPECT_EQ(sheet->get_useCount(), static_cast<int32_t>(steps[i].notes.size()));
         if (i == 0) cached = VzG::bitmap->_cache.size();
-        if (i == 2) EXPECT_EQ(VzG::bitmap->_cache.size(), cached) << "no graphic piled up";
+        if (i == 2) {
+            EXPECT_EQ(VzG::bitmap->_cache.size(), cached) << "no graphic piled up";
+        }
     }
 }
 
