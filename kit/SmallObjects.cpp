@@ -51,6 +51,7 @@ void* SmallObjects::take(std::size_t size) {
     if (Free* block = list.head) {
         list.head = block->next;
         --list.count;
+        ++_reused;
         return block;
     }
     return ::operator new(classBytes(index));

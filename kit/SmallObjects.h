@@ -33,6 +33,8 @@ public:
     void trim() noexcept;
 
     [[nodiscard]] std::size_t heldBlocks() const noexcept;
+    // Takes served from the lists so far, not from the system.
+    [[nodiscard]] uint64_t reusedBlocks() const noexcept { return _reused; }
     [[nodiscard]] std::size_t heldBytes() const noexcept;
     // The most blocks a size class keeps.
     [[nodiscard]] std::size_t capOf(std::size_t size) const noexcept;
@@ -60,6 +62,7 @@ private:
     [[nodiscard]] bool onOwner() noexcept;
 
     List _lists[CLASSES] = {};
+    uint64_t _reused = 0;
     std::size_t _capBytes;
     bool _enabled;
     // The owning thread's marker address (kit/SmallObjects.cpp); 0 until the first take.

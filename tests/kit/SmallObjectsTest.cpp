@@ -78,8 +78,10 @@ TEST(SmallObjects, ABlockGivenBackServesTheNextTakeOfItsClassOnly) {
     EXPECT_EQ(own.cache.heldBytes(), 112u) << "held whole, at its class's size";
     void* other = own.cache.take(120); // the next class up
     EXPECT_NE(other, block);
+    EXPECT_EQ(own.cache.reusedBlocks(), 0u);
     void* again = own.cache.take(97); // 97 to 112 share the class
     EXPECT_EQ(again, block);
+    EXPECT_EQ(own.cache.reusedBlocks(), 1u);
     EXPECT_EQ(own.cache.heldBlocks(), 0u);
     own.cache.give(other, 120);
     own.cache.give(again, 97);
