@@ -1,6 +1,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/VzG.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
+#include "kit/SmallObjects.h"
 #include "kit/Trace.h"
 #include "source/ChartingState.h"
 #include "source/Conductor.h"
@@ -34,6 +35,7 @@ constexpr int REBUILDS = 1000;
 
 void quiet(std::string_view, const vudizi::SourceLocation&) {}
 
+// The small-object cache's blocks are the system's own, held whole: counted here too.
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
 // The chart editor's members over the test harness's game and assets, showing one section of
@@ -78,10 +80,13 @@ void BM_UpdateGrid(benchmark::State& state) {
     // and the heap, so that no rebuild keeps anything of the one before.
     const std::size_t members = editor.members.size();
     const std::size_t cached = VzG::bitmap->_cache.size();
+    const vudizi::SmallObjects& objects = vudizi::SmallObjects::engine();
     for (int i = 0; i < 20; ++i) editor.updateGrid();
     const std::size_t heap = heapInUse();
+    const std::size_t held = objects.heldBlocks();
     for (int i = 0; i < REBUILDS; ++i) editor.updateGrid();
     const double heapGrowth = double(heapInUse()) - double(heap);
+    if (objects.heldBlocks() > held) state.SkipWithError("the small-object cache grew over the rebuilds");
     if (editor.members.size() != members) state.SkipWithError("the screen's members grew");
     if (VzG::bitmap->_cache.size() != cached) state.SkipWithError("the graphics cache grew");
     if (editor.curRenderedNotes->members.size() != std::size_t(notes))
@@ -94,6 +99,7 @@ void BM_UpdateGrid(benchmark::State& state) {
     if (heapGrowth > 256 * 1024) state.SkipWithError("the heap grew over the rebuilds");
 
     long long allocations = 0;
+    const uint64_t reusedBefore = objects.reusedBlocks();
     double slowestMs = 0;
     double totalMs = 0;
     for (auto _ : state) {
@@ -109,6 +115,10 @@ void BM_UpdateGrid(benchmark::State& state) {
     state.counters["slowest_ms"] = slowestMs;
     state.counters["allocs_per_rebuild"] = double(allocations) / double(state.iterations());
     state.counters["allocs_per_note"] = double(allocations) / double(state.iterations()) / double(notes);
+    // Objects made in blocks the cache took back: no system allocation, but one all the same.
+    state.counters["reused_blocks_per_note"] =
+        double(objects.reusedBlocks() - reusedBefore) / double(state.iterations()) / double(notes);
+    state.counters["cached_blocks"] = double(objects.heldBlocks());
     state.counters["heap_growth_bytes_over_1000"] = heapGrowth;
     state.counters["members"] = double(editor.members.size());
     state.counters["graphics"] = double(VzG::bitmap->_cache.size());

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -10,6 +11,10 @@
 namespace vudizi {
 
 class ClassInfo;
+
+// Where reference-counted objects live: the engine's small-object cache (kit/SmallObjects.h).
+[[nodiscard]] void* takeObjectBlock(std::size_t size);
+void giveObjectBlock(void* block, std::size_t size) noexcept;
 
 // Root of every engine object. The count lives in the object, so a Ref can be made from `this`
 // at any time. destroy() never frees: memory goes when the last Ref lets go.
@@ -30,6 +35,17 @@ public:
     [[nodiscard]] virtual const ClassInfo* classInfo() const noexcept { return nullptr; }
     // The object's text form; by default its registered class name.
     [[nodiscard]] virtual std::string toString() const;
+
+    // Sized: the virtual destructor hands the freeing the whole object's size, which names the
+    // cache's size class. Over-aligned classes and arrays go to the system as before.
+    static void* operator new(std::size_t size) { return takeObjectBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { giveObjectBlock(block, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
 
 private:
     mutable int32_t _refs = 0;

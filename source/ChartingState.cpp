@@ -5,6 +5,7 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzSave.h"
+#include "engine/graphics/VzGraphic.h"
 #include "engine/input/VzMouse.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/AsciiCase.h"
@@ -72,6 +73,16 @@ Ref<VzSprite> solidBlock(double x, double y, int32_t w, double h, vudizi::util::
     block->scale->set(1, h);
     block->updateHitbox();
     return block;
+}
+
+// Destroying reads every helper of a sprite made a rebuild ago, long out of cache: the loads
+// of the ones coming next are started ahead, as a group walking its members does.
+template <class T> void prefetchRetiring(const std::vector<Ref<T>>& list, std::size_t next) {
+    if (next + 2 < list.size()) vudizi::VzBasic::prefetchBytes(list[next + 2].get(), sizeof(T));
+    if (next + 1 < list.size() && list[next + 1]) {
+        list[next + 1]->prefetchFrameHelpers(false, 1);
+        list[next + 1]->prefetchFrameHelpers(true, 1);
+    }
 }
 
 } // namespace
@@ -274,22 +285,51 @@ void ChartingState::updateGrid() {
     if (oldGrid) oldGrid->destroy();
     if (oldLine) oldLine->destroy();
 
-    // Out of the groups now, destroyed once the new ones are made: the last note to let go of
-    // the note sheet would drop it from the graphics cache, to be read from its file again.
-    const std::vector<Ref<Note>> oldNotes = curRenderedNotes->members;
-    const std::vector<Ref<VzSprite>> oldBars = curRenderedSustains->members;
+    // Out of the groups now. Each old note or bar is destroyed just before a new one takes its
+    // place: the points, frames and blocks it gives back, still in cache, are the very ones the
+    // new sprite takes (the pools hand out the last returned first). Those left over go at the
+    // end. The graphics they show are held meanwhile: the last note to let go of the note sheet
+    // would drop it from the graphics cache, to be read from its file again.
+    struct HeldGraphics {
+        std::vector<Ref<vudizi::graphics::VzGraphic>> held;
+        void hold(const Ref<vudizi::graphics::VzGraphic>& graphic) {
+            if (!graphic || std::find(held.begin(), held.end(), graphic) != held.end()) return;
+            graphic->set_useCount(graphic->get_useCount() + 1);
+            held.push_back(graphic);
+        }
+        ~HeldGraphics() {
+            for (const auto& graphic : held) graphic->set_useCount(graphic->get_useCount() - 1);
+        }
+    } heldGraphics;
+    struct Retired {
+        HeldGraphics& graphics;
+        std::vector<Ref<Note>> notes;
+        std::vector<Ref<VzSprite>> bars;
+        std::size_t nextNote = 0;
+        std::size_t nextBar = 0;
+        void note() {
+            prefetchRetiring(notes, nextNote);
+            while (nextNote < notes.size())
+                if (retire(std::move(notes[nextNote++]))) return;
+        }
+        void bar() {
+            prefetchRetiring(bars, nextBar);
+            while (nextBar < bars.size())
+                if (retire(std::move(bars[nextBar++]))) return;
+        }
+        bool retire(Ref<VzSprite> sprite) {
+            if (!sprite) return false;
+            graphics.hold(sprite->graphic);
+            sprite->destroy();
+            return true;
+        }
+        ~Retired() {
+            while (nextNote < notes.size()) note();
+            while (nextBar < bars.size()) bar();
+        }
+    } retired{heldGraphics, curRenderedNotes->members, curRenderedSustains->members};
     curRenderedNotes->clear();
     curRenderedSustains->clear();
-    struct DestroyAfter {
-        const std::vector<Ref<Note>>& notes;
-        const std::vector<Ref<VzSprite>>& bars;
-        ~DestroyAfter() {
-            for (const Ref<Note>& note : notes)
-                if (note) note->destroy();
-            for (const Ref<VzSprite>& bar : bars)
-                if (bar) bar->destroy();
-        }
-    } destroyAfter{oldNotes, oldBars};
 
     // The section's own tempo, else the one in force where it starts; a tempo no clock runs at
     // (a section tempo set to 0) never reaches the clock.
@@ -314,6 +354,7 @@ void ChartingState::updateGrid() {
         if (!entry.playable()) continue;
         const int32_t lane = entry.noteData;
         const double sustain = entry.sustainLength;
+        retired.note();
         auto note = make<Note>(entry.strumTime, lane % 4);
         note->sustainLength = sustain;
         note->chartLane = lane;
@@ -325,6 +366,7 @@ void ChartingState::updateGrid() {
         curRenderedNotes->add(note);
         if (sustain > 0) {
             const double height = std::floor(VzMath::remapToRange(sustain, 0, span, 0, gridHeight));
+            retired.bar();
             curRenderedSustains->add(solidBlock(note->x + GRID_SIZE * 0.5, note->y + GRID_SIZE, 8, height,
                                                 static_cast<int32_t>(0xFFFFFFFFu)));
         }

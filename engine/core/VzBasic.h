@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
 #include "engine/core/IVzDestroyable.h"
+#include "kit/ClassInfo.h"
 #include "kit/Ref.h"
 
 #include <cstdint>
@@ -65,10 +65,13 @@ public:
 
     // A group walking its members asks for the memory of the ones ahead of the one it runs, so
     // that the loads overlap that member's work instead of stalling it: three ahead the object's
-    // first FRAME_BYTES, where the fields every frame reads are kept; two ahead (depth 1) the
-    // helper objects those fields point to; one ahead (depth 2) what the helpers point to. These
-    // only hint: nothing is written, and a member may be gone by the time it runs.
-    static constexpr std::uintptr_t FRAME_BYTES = 512;
+    // first FRAME_BYTES, the basic and object fields every update and draw read; two ahead
+    // (depth 1) the fields further on that the coming phase reads, where a subclass keeps its
+    // own, and the helper objects the fields point to; one ahead (depth 2) what the helpers
+    // point to. These only hint: nothing is written, and a member may be gone by the time it
+    // runs. Only what the phase reads is asked for: a frame of many sprites waits on memory
+    // more than on anything else, and a line fetched for nothing costs as much as one needed.
+    static constexpr std::uintptr_t FRAME_BYTES = 192;
     static constexpr std::uintptr_t CACHE_LINE = 64;
     // The helpers of the coming update (forDraw false) or draw; objects without any do nothing.
     virtual void prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept;

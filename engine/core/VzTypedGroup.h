@@ -74,8 +74,8 @@ public:
 
     Ref<T> add(const Ref<T>& object) {
         if (!object) return nullptr;
-        if (indexOf(object.get()) >= 0) return object;
-        const int32_t index = getFirstNull();
+        int32_t index = -1;
+        if (findMemberOrFirstNull(object.get(), index)) return object;
         if (index != -1) {
             members[index] = object;
             if (index >= length) length = index + 1;
@@ -308,6 +308,51 @@ private:
             return at + k < n ? members[at + k].get() : nullptr;
         };
         prefetchMembersAhead(slot(1), slot(2), slot(3), forDraw);
+    }
+
+    // Add asks both whether the object is a member (any slot) and where the first empty slot
+    // lies (within the length), and filling a cleared group asks it once a member: the slots are
+    // read in blocks with one branch each, a block that holds either answer read again slot by
+    // slot.
+    [[nodiscard]] bool findMemberOrFirstNull(const T* object, int32_t& firstNull) const {
+        firstNull = -1;
+        const int32_t n = memberCount();
+        const int32_t live = std::min(length, n);
+        int32_t i = 0;
+        while (i < live) {
+            if (i + BLOCK <= live && !blockHolds(i, object, true)) {
+                i += BLOCK;
+                continue;
+            }
+            const T* m = members[static_cast<std::size_t>(i)].get();
+            ++i;
+            if (m == object) return true;
+            if (!m) {
+                firstNull = i - 1;
+                break;
+            }
+        }
+        while (i < n) {
+            if (i + BLOCK <= n && !blockHolds(i, object, false)) {
+                i += BLOCK;
+                continue;
+            }
+            if (members[static_cast<std::size_t>(i)].get() == object) return true;
+            ++i;
+        }
+        return false;
+    }
+
+    static constexpr int32_t BLOCK = 8;
+
+    [[nodiscard]] bool blockHolds(int32_t from, const T* object, bool orNull) const {
+        const Ref<T>* slots = members.data() + from;
+        bool hit = false;
+        for (int32_t k = 0; k < BLOCK; ++k) {
+            const T* m = slots[k].get();
+            hit |= (m == object) | (orNull & (m == nullptr));
+        }
+        return hit;
     }
 
     [[nodiscard]] int32_t indexOf(const T* object) const {

@@ -472,8 +472,21 @@ void VzSprite::update(double elapsed) {
 
 void VzSprite::prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept {
     VzObject::prefetchFrameHelpers(forDraw, depth);
+    const animation::VzAnimationController* controller = animation.get();
     if (depth == 1) {
-        prefetchHelper(animation);
+        // The sprite's own fields past the object's: a draw reads all of them, from the
+        // controller to the angle's sine and cosine; an update the controller and the mark of a
+        // turn. Of the controller a frame reads its current animation, the rest only when the
+        // frame changes.
+        if (forDraw) {
+            const auto* first = reinterpret_cast<const char*>(&animation);
+            const auto* end = reinterpret_cast<const char*>(&_cosAngle + 1);
+            prefetchBytes(first, static_cast<std::uintptr_t>(end - first));
+        } else {
+            prefetchBytes(&animation, sizeof(animation));
+            prefetchBytes(&_angleChanged, sizeof(_angleChanged));
+        }
+        if (controller) prefetchBytes(&controller->get_curAnim(), sizeof(controller->get_curAnim()));
         if (!forDraw) return;
         // A frame is large and only its drawing fields, kept at its front, are read.
         if (const VzFrame* drawn = _frame.get()) {
@@ -486,7 +499,16 @@ void VzSprite::prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept 
         prefetchHelper(scale);
         prefetchHelper(_halfSize);
     } else if (depth == 2) {
-        if (animation) prefetchHelper(animation->get_curAnim());
+        // A draw reads the animation's flips alone; an update its clock and state, from the
+        // delay to the object's end.
+        const animation::VzAnimation* playing = controller ? controller->get_curAnim().get() : nullptr;
+        if (playing && forDraw) {
+            prefetchBytes(&playing->flipX, sizeof(playing->flipX) + sizeof(playing->flipY));
+        } else if (playing) {
+            const auto* first = reinterpret_cast<const char*>(&playing->delay);
+            const auto* end = reinterpret_cast<const char*>(playing) + sizeof(animation::VzAnimation);
+            prefetchBytes(first, static_cast<std::uintptr_t>(end - first));
+        }
         if (forDraw && _frame) prefetchHelper(_frame->get_frame());
     }
 }

@@ -50,8 +50,9 @@ public:
     void construct(double x = 0, double y = 0, const graphics::VzGraphicAsset& simpleGraphic = {});
 
     // Read freely; write the properties through their setters. What every update and draw read
-    // comes first, protected fields among it, right after the object's own: with those, a frame
-    // reads the first eight lines of a sprite and no more (see VzBasic::prefetchFrameLines).
+    // comes first, protected fields among it, right after the object's own: with those, a draw
+    // reads the sprite from its start to _cosAngle and an update less (see
+    // VzSprite::prefetchFrameHelpers, which asks for exactly those lines).
     Ref<animation::VzAnimationController> animation;
     Frame frame;
     Frames frames;

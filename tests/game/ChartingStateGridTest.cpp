@@ -290,6 +290,58 @@ TEST_F(ChartingStateGridTest, ARebuildKeepsTheDrawingOrderAndLetsTheOldSpritesGo
     for (Note* note : notes()) EXPECT_TRUE(std::isfinite(note->y));
 }
 
+TEST_F(ChartingStateGridTest, RebuildsOfFewerAndMoreNotesLetEveryOldSpriteGoAndKeepTheSheet) {
+    // Each old sprite is destroyed as a new one takes its place, the rest after: whatever the
+    // counts, none is left alive, and the graphics' use counts stay those of the sprites shown.
+    struct Step {
+        std::vector<NoteEntry> notes;
+        std::size_t bars;
+    };
+    const std::vector<Step> steps = {
+        {{{100, 0, 0}, {200, 5, 300}, {300, 2, 100}}, 2},
+        {{{400, 7, 0}}, 0},
+        {{{0, 0, 100}, {100, 1, 0}, {200, 2, 100}, {300, 3, 0}, {400, 4, 100}}, 3},
+        {{}, 0},
+        {{{500, 6, 200}, {600, 3, 0}}, 1},
+    };
+    open(chart(150, {section(16)}));
+    Ref<vudizi::graphics::VzGraphic> sheet;
+    std::size_t cached = 0;
+    std::vector<Ref<VzSprite>> before;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        shown().sectionNotes = steps[i].notes;
+        editor->updateGrid();
+        for (const Ref<VzSprite>& old : before) EXPECT_FALSE(old->exists);
+        ASSERT_EQ(editor->curRenderedNotes->members.size(), steps[i].notes.size());
+        ASSERT_EQ(editor->curRenderedSustains->members.size(), steps[i].bars);
+        before.clear();
+        for (const Ref<Note>& note : editor->curRenderedNotes->members) {
+            EXPECT_TRUE(note->exists);
+            if (!sheet) sheet = note->graphic;
+            EXPECT_EQ(note->graphic, sheet) << "the sheet stayed cached, never read again";
+            before.push_back(note);
+        }
+        for (const Ref<VzSprite>& bar : editor->curRenderedSustains->members) {
+            EXPECT_EQ(bar->graphic->get_useCount(), static_cast<int32_t>(steps[i].bars));
+            before.push_back(bar);
+        }
+        if (steps[i].notes.empty()) {
+            // Nothing shows the sheet: it leaves the cache as it always did.
+            if (sheet) {
+                EXPECT_EQ(sheet->get_useCount(), 0);
+            }
+            sheet = nullptr;
+            continue;
+        }
+        EXPECT_EQ(sheet->get_useCount(), static_cast<int32_t>(steps[i].notes.size()));
+        if (i == 0) cached = VzG::bitmap->_cache.size();
+        if (i == 2) {
+            EXPECT_EQ(VzG::bitmap->_cache.size(), cached) << "no graphic piled up";
+        }
+    }
+}
+
 TEST_F(ChartingStateGridTest, AThousandStepSectionDrawsToItsLastRow) {
     (void)vztest::GLTestContext::shared();
     VzG::renderBlit = false;

@@ -392,3 +392,28 @@ TEST_F(VzTypedGroupTest, DrawGivesTheDefaultCamerasBackWhenAMemberThrows) {
     EXPECT_THROW(g->draw(), std::runtime_error);
     EXPECT_EQ(VzCamera::get_defaultCameras(), defaults);
 }
+
+// A long group: the empty slot and the member asked for lie in any place of the slots, before and
+// after each other, inside and at the end of them.
+TEST_F(VzTypedGroupTest, AddInALongGroupFindsTheFirstEmptySlotAndEveryMember) {
+    auto g = make<VzGroup>();
+    std::vector<Ref<Member>> all;
+    for (int i = 0; i < 30; ++i) all.push_back(member("m" + std::to_string(i)));
+    for (const auto& m : all) g->add(m);
+    for (const int at : {0, 7, 8, 15, 16, 24, 29}) EXPECT_EQ(g->add(all[at]), all[at]);
+    EXPECT_EQ(g->members.size(), 30u);
+
+    g->remove(all[17]);
+    g->remove(all[9]);
+    for (const int at : {3, 8, 10, 16, 18, 23, 29}) g->add(all[at]);
+    EXPECT_EQ(g->members.size(), 30u);
+    auto x = member("x"), y = member("y"), z = member("z");
+    g->add(x);
+    EXPECT_EQ(g->members[9], x);
+    g->add(y);
+    EXPECT_EQ(g->members[17], y);
+    g->add(z);
+    EXPECT_EQ(g->members.size(), 31u);
+    EXPECT_EQ(g->members[30], z);
+    EXPECT_EQ(g->length, 31);
+}
