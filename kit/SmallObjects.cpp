@@ -46,7 +46,12 @@ bool SmallObjects::onOwner() noexcept {
 
 void* SmallObjects::take(std::size_t size) {
     const std::size_t index = classOf(size);
-    if (index == CLASSES || !_enabled || !onOwner()) return ::operator new(size);
+    // A disabled cache never lists a block, so each is exactly as large as asked (what lets
+    // AddressSanitizer see a write past an object's end).
+    if (index == CLASSES || !_enabled) return ::operator new(size);
+    // Whole class-sized even off the owner's thread: a block taken on another thread may be
+    // given back on the owner's and serve the largest object of its class there.
+    if (!onOwner()) return ::operator new(classBytes(index));
     List& list = _lists[index];
     if (Free* block = list.head) {
         list.head = block->next;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -132,6 +135,24 @@ TEST(SmallObjects, LargeBlocksADisabledCacheAndOtherThreadsBypassTheLists) {
     OwnCache off(1 << 20, false);
     off.cache.give(off.cache.take(8), 8);
     EXPECT_EQ(off.cache.heldBlocks(), 0u);
+}
+
+// An object made on a worker thread and released on the engine's joins the engine's lists; the
+// next object of its size class may be the largest the class serves.
+TEST(SmallObjects, ABlockFromAnotherThreadServesTheWholeSizeClass) {
+    OwnCache own(1 << 20);
+    own.cache.give(own.cache.take(8), 8); // this thread owns the lists now
+    own.cache.trim();
+    void* fromWorker = nullptr;
+    std::thread([&] { fromWorker = own.cache.take(97); }).join();
+    ASSERT_NE(fromWorker, nullptr);
+    own.cache.give(fromWorker, 97);
+    ASSERT_EQ(own.cache.heldBlocks(), 1u);
+    void* reused = own.cache.take(112);
+    EXPECT_EQ(reused, fromWorker);
+    EXPECT_GE(malloc_usable_size(reused), 112u);
+    std::memset(reused, 0xA5, 112); // AddressSanitizer reports a short block here
+    own.cache.give(reused, 112);
 }
 
 TEST(SmallObjects, EngineObjectsAreMadeInTheEngineCacheExceptUnderAddressSanitizer) {
