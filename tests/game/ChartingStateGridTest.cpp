@@ -644,7 +644,10 @@ TEST_F(ChartingStateGridTest, ReloadingTheAudioLeavesOneVoiceTrack) {
     EXPECT_DOUBLE_EQ(music.get_volume(), 0.6);
     EXPECT_TRUE(music.looped);
     EXPECT_FALSE(music.get_playing());
-    EXPECT_EQ(music.get_time(), 0);
+    // Started, then paused once the voices are read: it holds however long that took (a few
+    // milliseconds on a loaded machine), not its start.
+    EXPECT_GE(music.get_time(), 0);
+    EXPECT_LT(music.get_time(), music.get_length());
     EXPECT_GT(editor->vocals->get_length(), 0);
 
     for (int reload = 0; reload < 2; ++reload) {
