@@ -681,8 +681,9 @@ void freeplaySong(Session& s) {
     s.press("Return");
     s.waitFor("the song's countdown", [](const StateLine& l) { return isPlaying(l, "Opening Act"); });
     Picture play;
+    const auto chart = s.chart("opening-act");
     const LanePlayer::Result result =
-        playToTheEnd(s, "Opening Act", s.chart("opening-act"), [&] { play = s.shot("freeplay-song"); });
+        playToTheEnd(s, "Opening Act", chart, [&] { play = s.shot("freeplay-song"); });
     EXPECT_GT(play.colours(0, 0, 1280, 720), 8u);
     const StateLine& end = result.last;
     s.freeplayScore = static_cast<int>(end.integer("score"));
@@ -692,7 +693,14 @@ void freeplaySong(Session& s) {
     std::printf("[ session  ] free play Opening Act: score %d, accuracy %.2f %%, misses %d\n",
                 s.freeplayScore, s.freeplayAccuracy, s.freeplayMisses);
     EXPECT_GT(s.freeplayScore, 0);
-    EXPECT_GT(s.freeplayAccuracy, 50);
+    // The lanes reached the game: most notes are hit. The timing-weighted accuracy follows how
+    // late each press lands, and so the machine's load (24-99 % seen under the sanitizers), so
+    // it is only held to its range.
+    const auto notes = static_cast<int>(LanePlayer::playerNotes(chart).size());
+    EXPECT_GE(result.pressed, notes * 3 / 4);
+    EXPECT_LE(s.freeplayMisses, notes / 4);
+    EXPECT_GE(s.freeplayAccuracy, 0);
+    EXPECT_LE(s.freeplayAccuracy, 100);
 
     // Back in free play, the new best is shown.
     const StateLine shown = s.waitFor("the new best in free play", [&](const StateLine& l) {
