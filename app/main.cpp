@@ -6,6 +6,7 @@
 #include "engine/core/VzG.h"
 #include "kit/Error.h"
 #include "kit/Ref.h"
+#include "kit/Sanitizers.h"
 #include "kit/Trace.h"
 #include "platform/app/Application.h"
 #include "platform/app/ApplicationConfig.h"
@@ -115,8 +116,7 @@ void resetStatics() {
 // unloaded at exit, its own allocations show as leaks of an unknown module that no suppression
 // can name.
 void keepGLDriverForTheLeakChecker() {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+    if constexpr (!vudizi::ADDRESS_SANITIZER) return;
     std::vector<std::string> drivers;
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* found) {
@@ -127,8 +127,6 @@ void keepGLDriverForTheLeakChecker() {
         &drivers);
     for (const std::string& driver : drivers)
         (void)dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-#endif
-#endif
 }
 
 void reportFatal(const std::string& message) {

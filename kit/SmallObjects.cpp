@@ -1,22 +1,12 @@
 #include "kit/SmallObjects.h"
 
+#include "kit/Sanitizers.h"
+
 #include <new>
 
 namespace vudizi {
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_SANITIZER = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ADDRESS_SANITIZER = true;
-#else
-constexpr bool ADDRESS_SANITIZER = false;
-#endif
-#else
-constexpr bool ADDRESS_SANITIZER = false;
-#endif
 
 constexpr std::size_t classBytes(std::size_t index) noexcept { return (index + 1) * SmallObjects::GRAIN; }
 

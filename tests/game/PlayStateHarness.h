@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/addons/transition/VzTransitionableState.h"
 #include "engine/addons/ui/VzUIState.h"
 #include "engine/core/VzBasic.h"
 #include "engine/core/VzG.h"

@@ -1,4 +1,5 @@
 #include "kit/Ref.h"
+#include "kit/Sanitizers.h"
 #include "kit/SmallObjects.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,6 @@ using vudizi::RefCounted;
 using vudizi::SmallObjects;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ASAN = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ASAN = true;
-#else
-constexpr bool ASAN = false;
-#endif
-#else
-constexpr bool ASAN = false;
-#endif
 
 // A cache of the test's own, emptied whatever the test does.
 struct OwnCache {
@@ -156,8 +145,8 @@ TEST(SmallObjects, ABlockFromAnotherThreadServesTheWholeSizeClass) {
 }
 
 TEST(SmallObjects, EngineObjectsAreMadeInTheEngineCacheExceptUnderAddressSanitizer) {
-    EXPECT_EQ(SmallObjects::engine().enabled(), !ASAN);
-    if (ASAN) GTEST_SKIP() << "AddressSanitizer sees every object freed";
+    EXPECT_EQ(SmallObjects::engine().enabled(), !vudizi::ADDRESS_SANITIZER);
+    if (vudizi::ADDRESS_SANITIZER) GTEST_SKIP() << "AddressSanitizer sees every object freed";
     const void* first = nullptr;
     {
         Ref<Pair> pair = make<Pair>();
