@@ -35,6 +35,13 @@ public:
     static void prefetchMembersAhead(const VzBasic* next, const VzBasic* second, const VzBasic* third,
                                      bool forDraw) noexcept;
 
+    // The first of `count` slots from `slots` that holds `object`, or null too when `orNull` is
+    // set; `count` when none does. A slot is a pointer's bits (a member reference is just its
+    // pointer). Adding to a group asks it of every member, so it reads four slots an instruction
+    // where the processor can.
+    [[nodiscard]] static int32_t findSlot(const void* slots, int32_t count, const void* object,
+                                          bool orNull) noexcept;
+
     using OverlapCallback = bool (*)(VzBasic* self, VzBasic* member, double x, double y, bool inScreenSpace,
                                      VzCamera* camera);
     // Calls callback with every non-null member in slot order until one call answers true.

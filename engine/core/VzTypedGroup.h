@@ -311,48 +311,19 @@ private:
     }
 
     // Add asks both whether the object is a member (any slot) and where the first empty slot
-    // lies (within the length), and filling a cleared group asks it once a member: the slots are
-    // read in blocks with one branch each, a block that holds either answer read again slot by
-    // slot.
+    // lies (within the length), and filling a cleared group asks it once a member.
     [[nodiscard]] bool findMemberOrFirstNull(const T* object, int32_t& firstNull) const {
+        static_assert(sizeof(Ref<T>) == sizeof(T*), "a member reference is its pointer");
         firstNull = -1;
         const int32_t n = memberCount();
         const int32_t live = std::min(length, n);
-        int32_t i = 0;
-        while (i < live) {
-            if (i + BLOCK <= live && !blockHolds(i, object, true)) {
-                i += BLOCK;
-                continue;
-            }
-            const T* m = members[static_cast<std::size_t>(i)].get();
-            ++i;
-            if (m == object) return true;
-            if (!m) {
-                firstNull = i - 1;
-                break;
-            }
+        const Ref<T>* slots = members.data();
+        int32_t i = live > 0 ? findSlot(slots, live, object, true) : 0;
+        if (i < live) {
+            if (slots[i].get() == object) return true;
+            firstNull = i++;
         }
-        while (i < n) {
-            if (i + BLOCK <= n && !blockHolds(i, object, false)) {
-                i += BLOCK;
-                continue;
-            }
-            if (members[static_cast<std::size_t>(i)].get() == object) return true;
-            ++i;
-        }
-        return false;
-    }
-
-    static constexpr int32_t BLOCK = 8;
-
-    [[nodiscard]] bool blockHolds(int32_t from, const T* object, bool orNull) const {
-        const Ref<T>* slots = members.data() + from;
-        bool hit = false;
-        for (int32_t k = 0; k < BLOCK; ++k) {
-            const T* m = slots[k].get();
-            hit |= (m == object) | (orNull & (m == nullptr));
-        }
-        return hit;
+        return i < n && findSlot(slots + i, n - i, object, false) < n - i;
     }
 
     [[nodiscard]] int32_t indexOf(const T* object) const {

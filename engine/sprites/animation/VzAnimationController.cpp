@@ -23,25 +23,47 @@ std::optional<int32_t> VzAnimationController::parseIndex(std::string_view text) 
     return num::parseInt(text);
 }
 
+std::vector<uint32_t>::const_iterator VzAnimationController::lowerBound(const std::string& name) const {
+    const auto& entries = _animations.entries;
+    return std::lower_bound(_animations.byName.begin(), _animations.byName.end(), name,
+                            [&](uint32_t at, const std::string& key) { return entries[at].name < key; });
+}
+
+std::vector<uint32_t> VzAnimationController::nameOrder() const {
+    if (!_animations.byName.empty() || _animations.entries.empty()) return _animations.byName;
+    const auto& entries = _animations.entries;
+    std::vector<uint32_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return entries[a].name < entries[b].name; });
+    return order;
+}
+
 VzAnimationController::Entry& VzAnimationController::entryFor(const std::string& name) {
-    auto it = std::lower_bound(_animations.begin(), _animations.end(), name,
-                               [](const Entry& entry, const std::string& key) { return entry.name < key; });
-    if (it != _animations.end() && it->name == name) return *it;
-    // Most sprites hold a few animations, a note twelve: room for four, then three times as many,
-    // so that a note's list moves twice rather than five times, and stays a block small enough for
-    // the allocator's exact-size lists.
-    const auto at = it - _animations.begin();
-    if (_animations.size() == _animations.capacity())
-        _animations.reserve(_animations.empty() ? 4 : _animations.size() * 3);
-    Entry added;
-    added.name = name;
-    return *_animations.insert(_animations.begin() + at, std::move(added));
+    if (Entry* found = find(name)) return *found;
+    auto& entries = _animations.entries;
+    auto& byName = _animations.byName;
+    // Room for a note's twelve at once, then three times as many: a note's list never moves, and
+    // stays a block small enough for the allocator's exact-size lists.
+    if (entries.size() == entries.capacity()) entries.reserve(entries.empty() ? 12 : entries.size() * 3);
+    const auto at = static_cast<uint32_t>(entries.size());
+    if (!byName.empty()) {
+        byName.insert(lowerBound(name), at);
+    } else if (entries.size() == SCANNED) {
+        byName = nameOrder();
+        byName.insert(lowerBound(name), at);
+    }
+    return entries.emplace_back(name);
 }
 
 VzAnimationController::Entry* VzAnimationController::find(const std::string& name) const {
-    auto it = std::lower_bound(_animations.begin(), _animations.end(), name,
-                               [](const Entry& entry, const std::string& key) { return entry.name < key; });
-    return it != _animations.end() && it->name == name ? &*it : nullptr;
+    auto& entries = _animations.entries;
+    if (_animations.byName.empty()) {
+        for (Entry& entry : entries)
+            if (entry.name == name) return &entry;
+        return nullptr;
+    }
+    const auto it = lowerBound(name);
+    return it != _animations.byName.end() && entries[*it].name == name ? &entries[*it] : nullptr;
 }
 
 const Ref<VzAnimation>& VzAnimationController::animationOf(Entry& entry) const {
@@ -223,7 +245,15 @@ void VzAnimationController::remove(const std::string& name) {
     Entry* entry = find(name);
     if (!entry) return;
     Ref<VzAnimation> anim = std::move(entry->anim);
-    _animations.erase(_animations.begin() + (entry - _animations.data()));
+    auto& entries = _animations.entries;
+    auto& byName = _animations.byName;
+    const auto at = static_cast<uint32_t>(entry - entries.data());
+    entries.erase(entries.begin() + at);
+    if (!byName.empty()) {
+        byName.erase(std::find(byName.begin(), byName.end(), at));
+        for (uint32_t& position : byName)
+            if (position > at) --position;
+    }
     // A current animation stays current, destroyed: it no longer moves nor sets frames.
     if (anim) anim->destroy();
 }
@@ -235,8 +265,8 @@ Ref<VzAnimation> VzAnimationController::getByName(const std::string& name) const
 
 std::vector<std::string> VzAnimationController::getNameList() const {
     std::vector<std::string> names;
-    names.reserve(_animations.size());
-    for (const Entry& entry : _animations) names.push_back(entry.name);
+    names.reserve(_animations.entries.size());
+    for (uint32_t at : nameOrder()) names.push_back(_animations.entries[at].name);
     return names;
 }
 
@@ -308,7 +338,8 @@ void VzAnimationController::createPrerotated(VzAnimationController* controller) 
 VzAnimationController* VzAnimationController::copyFrom(const VzAnimationController& controller) {
     destroyAnimations();
     // The copies share the originals' lists, so the originals are made first.
-    for (Entry& entry : controller._animations) {
+    for (uint32_t at : controller.nameOrder()) {
+        Entry& entry = controller._animations.entries[at];
         const Ref<VzAnimation>& anim = controller.animationOf(entry);
         add(entry.name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
     }
@@ -321,7 +352,7 @@ VzAnimationController* VzAnimationController::copyFrom(const VzAnimationControll
 void VzAnimationController::clearAnimations() {
     AnimationMap old;
     old.swap(_animations);
-    for (Entry& entry : old)
+    for (Entry& entry : old.entries)
         if (entry.anim) entry.anim->destroy();
     _curAnim = nullptr;
 }
@@ -338,7 +369,7 @@ void VzAnimationController::destroyAnimations() {
 
 void VzAnimationController::destroy() {
     destroyAnimations();
-    _animations.clear();
+    _animations = {};
     callback = nullptr;
     _sprite = nullptr;
 }

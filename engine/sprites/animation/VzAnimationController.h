@@ -5,6 +5,8 @@
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +33,8 @@ public:
     // of positions with its settings, made into an animation (over a list of its own) when it is
     // first looked up: a note adds twelve and plays one or two.
     struct Entry {
+        Entry() = default;
+        explicit Entry(const std::string& name_) : name(name_) {}
         std::string name;
         Ref<VzAnimation> anim;
         std::shared_ptr<const std::vector<int32_t>> pending;
@@ -39,8 +43,20 @@ public:
         bool flipX = false;
         bool flipY = false;
     };
-    // Ordered by name, so copies and iteration are the same on every run; a name at most once.
-    using AnimationMap = std::vector<Entry>;
+    // A name at most once. The entries stay in the order they were added, so adding one moves
+    // none of the others (a note adds twelve, and an entry is a string, two references and its
+    // settings); a few are found by a scan, more by `byName`, their positions ordered by name,
+    // kept from the first add past `SCANNED` on. Listings and copies go in name order, so they
+    // are the same on every run.
+    struct AnimationMap {
+        std::vector<Entry> entries;
+        std::vector<uint32_t> byName;
+        void swap(AnimationMap& other) noexcept {
+            entries.swap(other.entries);
+            byName.swap(other.byName);
+        }
+    };
+    static constexpr std::size_t SCANNED = 16;
 
     void construct(VzSprite* sprite);
 
@@ -123,6 +139,10 @@ private:
                bool flipY);
     Entry& entryFor(const std::string& name);
     [[nodiscard]] Entry* find(const std::string& name) const;
+    // The first position in `byName` whose entry's name is not below `name`.
+    [[nodiscard]] std::vector<uint32_t>::const_iterator lowerBound(const std::string& name) const;
+    // The entries' positions in name order.
+    [[nodiscard]] std::vector<uint32_t> nameOrder() const;
     // The entry's animation, made now if it was still only a list.
     const Ref<VzAnimation>& animationOf(Entry& entry) const;
     void byIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,

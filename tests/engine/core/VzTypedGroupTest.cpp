@@ -417,3 +417,29 @@ TEST_F(VzTypedGroupTest, AddInALongGroupFindsTheFirstEmptySlotAndEveryMember) {
     EXPECT_EQ(g->members[30], z);
     EXPECT_EQ(g->length, 31);
 }
+
+// The slot search reads blocks of slots where the processor can and the rest one by one: every
+// length and every place of the object or of an empty slot, against a plain walk.
+TEST(VzBaseGroupFindSlot, AgreesWithAWalkOverEveryLengthAndPlace) {
+    int cells[64] = {};
+    const void* object = &cells[63];
+    const auto walk = [&](const std::vector<const void*>& slots, bool orNull) {
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (slots[i] == object || (orNull && !slots[i])) return static_cast<int32_t>(i);
+        return static_cast<int32_t>(slots.size());
+    };
+    for (int32_t count = 0; count <= 40; ++count) {
+        for (int32_t objectAt = -1; objectAt < count; ++objectAt) {
+            for (int32_t nullAt = -1; nullAt < count; ++nullAt) {
+                std::vector<const void*> slots;
+                for (int32_t i = 0; i < count; ++i) slots.push_back(&cells[i]);
+                if (objectAt >= 0) slots[static_cast<std::size_t>(objectAt)] = object;
+                if (nullAt >= 0) slots[static_cast<std::size_t>(nullAt)] = nullptr;
+                for (const bool orNull : {false, true})
+                    ASSERT_EQ(group::VzBaseGroup::findSlot(slots.data(), count, object, orNull), walk(slots, orNull))
+                        << "count " << count << ", object at " << objectAt << ", empty at " << nullAt
+                        << (orNull ? ", or empty" : "");
+            }
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
 #include "tests/engine/sprites/SpriteFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,46 @@ TEST_F(AnimationTest, PrefixAnimationsOfOneSheetGrowOnlyTheListAppendedTo) {
     EXPECT_FALSE(third->animation->getByName("walk"));
     third->animation->play("walk");
     EXPECT_EQ(third->animation->get_name(), std::nullopt);
+}
+
+// Names are found by a scan while a sprite has few and through an index by name once it has
+// many: whichever way, each name is there once, a later add replaces it, a removal leaves the
+// others findable and listings come in name order.
+TEST_F(AnimationTest, AnimationsStayFoundByNameAsTheyGrowAndShrink) {
+    using Controller = vudizi::animation::VzAnimationController;
+    for (const std::size_t count : {std::size_t{3}, Controller::SCANNED, Controller::SCANNED + 1, std::size_t{41}}) {
+        SCOPED_TRACE(count);
+        auto sprite = gridSprite(64);
+        auto& animations = *sprite->animation;
+        std::vector<std::string> names;
+        // Added in a scrambled order (7 is prime to every count here), each over its own frame.
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t k = i * 7 % count;
+            names.push_back("anim" + std::to_string(100 + k));
+            animations.add(names.back(), std::vector<int32_t>{static_cast<int32_t>(k)});
+        }
+        animations.add(names.front(), std::vector<int32_t>{63});
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(animations.getNameList(), sorted);
+        EXPECT_EQ(*animations.getByName(names.front())->frames, (std::vector<int32_t>{63})) << "replaced";
+        for (std::size_t i = 1; i < count; ++i)
+            EXPECT_EQ((*animations.getByName(names[i])->frames)[0], static_cast<int32_t>(i * 7 % count)) << names[i];
+        // Every other one removed, the first and last added among them.
+        for (std::size_t i = 0; i < count; i += 2) animations.remove(names[i]);
+        std::vector<std::string> kept;
+        for (std::size_t i = 1; i < count; i += 2) kept.push_back(names[i]);
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(animations.getNameList(), kept);
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(animations.getByName(names[i]) != nullptr, i % 2 == 1);
+        animations.add("anim000", std::vector<int32_t>{1});
+        animations.play("anim000");
+        EXPECT_EQ(animations.get_name(), "anim000");
+        auto copy = gridSprite(64);
+        copy->animation->copyFrom(animations);
+        kept.insert(kept.begin(), "anim000");
+        EXPECT_EQ(copy->animation->getNameList(), kept);
+    }
 }
 
 TEST_F(AnimationTest, AddByIndicesMatchesNumbersAfterThePrefixOnly) {
