@@ -63,10 +63,18 @@ const std::shared_ptr<const std::vector<int32_t>>& VzFramesCollection::framesByP
     // Any frame added or the list replaced moves its end or its storage.
     if (_byPrefixCount != frames.size() || _byPrefixData != frames.data() || _byPrefix.size() >= 256) {
         _byPrefix.clear();
+        _byPrefixNext = 0;
         _byPrefixCount = frames.size();
         _byPrefixData = frames.data();
     }
-    if (const auto it = _byPrefix.find(prefix); it != _byPrefix.end()) return it->second;
+    const std::size_t known = _byPrefix.size();
+    for (std::size_t k = 0, i = _byPrefixNext; k < known; ++k, ++i) {
+        if (i == known) i = 0;
+        if (_byPrefix[i].first == prefix) {
+            _byPrefixNext = i + 1;
+            return _byPrefix[i].second;
+        }
+    }
     std::vector<Ref<VzFrame>> found;
     for (const auto& frame : frames)
         if (frame && frame->name && frame->name->starts_with(prefix)) found.push_back(frame);
@@ -79,7 +87,8 @@ const std::shared_ptr<const std::vector<int32_t>>& VzFramesCollection::framesByP
         positions->reserve(found.size());
         for (const auto& frame : found) positions->push_back(getFrameIndex(frame.get()));
     }
-    return _byPrefix.emplace(prefix, std::move(positions)).first->second;
+    _byPrefixNext = 0;
+    return _byPrefix.emplace_back(prefix, std::move(positions)).second;
 }
 
 void VzFramesCollection::destroy() {
@@ -90,6 +99,7 @@ void VzFramesCollection::destroy() {
     border = nullptr;
     framesHash.clear();
     _byPrefix.clear();
+    _byPrefixNext = 0;
     parent = nullptr;
     type.reset();
 }

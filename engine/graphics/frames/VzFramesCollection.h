@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vudizi::graphics {
@@ -47,6 +48,7 @@ public:
     // one sheet does not scan and sort all its frames again for each animation it adds. Frames
     // join through pushFrame or `frames` (either is seen); a frame's name is fixed once it is in.
     // Never null; a list once handed out is never changed, so animations may hold it as it is.
+    // The reference itself holds until the next lookup.
     [[nodiscard]] const std::shared_ptr<const std::vector<int32_t>>& framesByPrefix(
         const std::string& prefix) const;
     void destroy() override;
@@ -65,8 +67,11 @@ public:
     [[nodiscard]] std::string toString() const override;
 
 private:
-    // framesByPrefix's answers, for the frames as they were when the first one was found.
-    mutable std::unordered_map<std::string, std::shared_ptr<const std::vector<int32_t>>> _byPrefix;
+    // framesByPrefix's answers, for the frames as they were when the first one was found, in
+    // the order first asked. Sprites of one sheet ask for the same prefixes in the same order
+    // (a note twelve), so a search starts just past the last answer and mostly ends there.
+    mutable std::vector<std::pair<std::string, std::shared_ptr<const std::vector<int32_t>>>> _byPrefix;
+    mutable std::size_t _byPrefixNext = 0;
     mutable std::size_t _byPrefixCount = 0;
     mutable const Ref<VzFrame>* _byPrefixData = nullptr;
 };
