@@ -58,8 +58,7 @@ int32_t VzFramesCollection::getFrameIndex(const VzFrame* frame) const {
     return -1;
 }
 
-const std::shared_ptr<const std::vector<int32_t>>& VzFramesCollection::framesByPrefix(
-    const std::string& prefix) const {
+const Ref<const VzPrefixFrames>& VzFramesCollection::framesByPrefix(const std::string& prefix) const {
     // Any frame added or the list replaced moves its end or its storage.
     if (_byPrefixCount != frames.size() || _byPrefixData != frames.data() || _byPrefix.size() >= 256) {
         _byPrefix.clear();
@@ -78,7 +77,8 @@ const std::shared_ptr<const std::vector<int32_t>>& VzFramesCollection::framesByP
     std::vector<Ref<VzFrame>> found;
     for (const auto& frame : frames)
         if (frame && frame->name && frame->name->starts_with(prefix)) found.push_back(frame);
-    auto positions = std::make_shared<std::vector<int32_t>>();
+    auto made = make<VzPrefixFrames>();
+    std::vector<int32_t>* positions = &made->positions;
     if (!found.empty()) {
         const std::string& first = *found.front()->name;
         const auto dot = first.find('.', prefix.size());
@@ -88,7 +88,7 @@ const std::shared_ptr<const std::vector<int32_t>>& VzFramesCollection::framesByP
         for (const auto& frame : found) positions->push_back(getFrameIndex(frame.get()));
     }
     _byPrefixNext = 0;
-    return _byPrefix.emplace_back(prefix, std::move(positions)).second;
+    return _byPrefix.emplace_back(prefix, std::move(made)).second;
 }
 
 void VzFramesCollection::destroy() {

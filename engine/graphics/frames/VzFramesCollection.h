@@ -6,6 +6,7 @@
 #include "engine/core/VzRect.h"
 #include "engine/graphics/frames/VzFrame.h"
 #include "engine/graphics/frames/VzFrameCollectionType.h"
+#include "engine/graphics/frames/VzPrefixFrames.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@ class VzGraphic;
 }
 
 namespace vudizi::graphics::frames {
+
 
 // The frames cut from one graphic in one way. Registers itself with its graphic on construction,
 // so the same cut of the same graphic is found again instead of made twice.
@@ -49,8 +51,7 @@ public:
     // join through pushFrame or `frames` (either is seen); a frame's name is fixed once it is in.
     // Never null; a list once handed out is never changed, so animations may hold it as it is.
     // The reference itself holds until the next lookup.
-    [[nodiscard]] const std::shared_ptr<const std::vector<int32_t>>& framesByPrefix(
-        const std::string& prefix) const;
+    [[nodiscard]] const Ref<const VzPrefixFrames>& framesByPrefix(const std::string& prefix) const;
     void destroy() override;
     Ref<VzFrame> addEmptyFrame(const Ref<math::VzRect>& size);
     Ref<VzFrame> addSpriteSheetFrame(const Ref<math::VzRect>& region);
@@ -70,7 +71,7 @@ private:
     // framesByPrefix's answers, for the frames as they were when the first one was found, in
     // the order first asked. Sprites of one sheet ask for the same prefixes in the same order
     // (a note twelve), so a search starts just past the last answer and mostly ends there.
-    mutable std::vector<std::pair<std::string, std::shared_ptr<const std::vector<int32_t>>>> _byPrefix;
+    mutable std::vector<std::pair<std::string, Ref<const VzPrefixFrames>>> _byPrefix;
     mutable std::size_t _byPrefixNext = 0;
     mutable std::size_t _byPrefixCount = 0;
     mutable const Ref<VzFrame>* _byPrefixData = nullptr;

@@ -69,7 +69,7 @@ VzAnimationController::Entry* VzAnimationController::find(const std::string& nam
 const Ref<VzAnimation>& VzAnimationController::animationOf(Entry& entry) const {
     if (!entry.anim && entry.pending) {
         entry.anim = make<VzAnimation>(const_cast<VzAnimationController*>(this), entry.name,
-                                       std::make_shared<std::vector<int32_t>>(*entry.pending), entry.frameRate,
+                                       std::make_shared<std::vector<int32_t>>(entry.pending->positions), entry.frameRate,
                                        entry.looped, entry.flipX, entry.flipY);
         entry.pending = nullptr;
     }
@@ -139,7 +139,7 @@ void VzAnimationController::addByPrefix(const std::string& name, const std::stri
                                         bool looped, bool flipX, bool flipY) {
     if (!hasFrames()) return;
     const auto& found = _sprite->frames->framesByPrefix(prefix);
-    if (found->empty()) return;
+    if (found->positions.empty()) return;
     // The sheet's list stays shared until the animation is first looked up, which copies it.
     Entry& entry = entryFor(name);
     entry.anim = nullptr;
@@ -183,7 +183,7 @@ void VzAnimationController::appendByPrefix(const std::string& name, const std::s
     auto anim = getByName(name);
     if (!anim || !anim->frames || !hasFrames()) return;
     const auto& found = _sprite->frames->framesByPrefix(prefix);
-    anim->frames->insert(anim->frames->end(), found->begin(), found->end());
+    anim->frames->insert(anim->frames->end(), found->positions.begin(), found->positions.end());
 }
 
 void VzAnimationController::byNamesHelper(std::vector<int32_t>& addTo,

@@ -2,6 +2,7 @@
 
 #include "engine/core/IVzDestroyable.h"
 #include "kit/Ref.h"
+#include "engine/graphics/frames/VzPrefixFrames.h"
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
 
@@ -37,7 +38,7 @@ public:
         explicit Entry(const std::string& name_) : name(name_) {}
         std::string name;
         Ref<VzAnimation> anim;
-        std::shared_ptr<const std::vector<int32_t>> pending;
+        Ref<const graphics::frames::VzPrefixFrames> pending;
         double frameRate = 0;
         bool looped = true;
         bool flipX = false;
