@@ -26,6 +26,24 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
     return out;
 }
 
+// The id `getPath` gives for dir + key + ext, built as one string wherever the answer needs no
+// registry query: the sprite of every note asks for its sheet, and the pieces joined first would
+// be two more strings made and dropped each time.
+std::string idOf(std::string_view dir, std::string_view key, std::string_view ext, AssetType kind,
+                 Paths::Library library) {
+    if (!library && Paths::currentLevel) return Paths::getPath(joined(dir, key, ext), kind, library);
+    std::string out;
+    if (library && *library != "preload" && *library != "default") {
+        out.reserve(library->size() * 2 + dir.size() + key.size() + ext.size() + 10);
+        out.append(*library).append(":assets/").append(*library).append("/");
+    } else {
+        out.reserve(7 + dir.size() + key.size() + ext.size());
+        out.append("assets/");
+    }
+    out.append(dir).append(key).append(ext);
+    return out;
+}
+
 } // namespace
 
 void Paths::staticInit() { currentLevel.reset(); }
@@ -62,27 +80,27 @@ std::string Paths::file(std::string_view file, AssetType kind, Library library) 
 }
 
 std::string Paths::lua(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".lua"), AssetType::TEXT, library);
+    return idOf("data/", key, ".lua", AssetType::TEXT, library);
 }
 
 std::string Paths::luaImage(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".png"), AssetType::IMAGE, library);
+    return idOf("data/", key, ".png", AssetType::IMAGE, library);
 }
 
 std::string Paths::txt(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".txt"), AssetType::TEXT, library);
+    return idOf("data/", key, ".txt", AssetType::TEXT, library);
 }
 
 std::string Paths::xml(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".xml"), AssetType::TEXT, library);
+    return idOf("data/", key, ".xml", AssetType::TEXT, library);
 }
 
 std::string Paths::json(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".json"), AssetType::TEXT, library);
+    return idOf("data/", key, ".json", AssetType::TEXT, library);
 }
 
 std::string Paths::sound(std::string_view key, Library library) {
-    return getPath(joined("sounds/", key, "." + SOUND_EXT), AssetType::SOUND, library);
+    return idOf("sounds/", key, "." + SOUND_EXT, AssetType::SOUND, library);
 }
 
 std::string Paths::soundRandom(std::string_view key, int32_t min, int32_t max, Library library) {
@@ -91,7 +109,7 @@ std::string Paths::soundRandom(std::string_view key, int32_t min, int32_t max, L
 }
 
 std::string Paths::music(std::string_view key, Library library) {
-    return getPath(joined("music/", key, "." + SOUND_EXT), AssetType::MUSIC, library);
+    return idOf("music/", key, "." + SOUND_EXT, AssetType::MUSIC, library);
 }
 
 std::string Paths::voices(std::string_view song) {
@@ -103,20 +121,20 @@ std::string Paths::inst(std::string_view song) {
 }
 
 std::string Paths::image(std::string_view key, Library library) {
-    return getPath(joined("images/", key, ".png"), AssetType::IMAGE, library);
+    return idOf("images/", key, ".png", AssetType::IMAGE, library);
 }
 
 std::string Paths::font(std::string_view key) { return joined("assets/fonts/", key); }
 
 vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getSparrowAtlas(std::string_view key,
                                                                             Library library) {
-    const std::string description = file(joined("images/", key, ".xml"), AssetType::TEXT, library);
+    const std::string description = idOf("images/", key, ".xml", AssetType::TEXT, library);
     return vudizi::graphics::frames::VzAtlasFrames::fromSparrow(image(key, library), description);
 }
 
 vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getPackerAtlas(std::string_view key,
                                                                            Library library) {
-    const std::string description = file(joined("images/", key, ".txt"), AssetType::TEXT, library);
+    const std::string description = idOf("images/", key, ".txt", AssetType::TEXT, library);
     return vudizi::graphics::frames::VzAtlasFrames::fromSpriteSheetPacker(image(key, library), description);
 }
 
