@@ -2,6 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"
+#include "engine/graphics/VzGraphicAsset.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <variant>
 
 namespace game {
 
@@ -26,13 +28,16 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
     return out;
 }
 
-// The id `getPath` gives for dir + key + ext, built as one string wherever the answer needs no
-// registry query: the sprite of every note asks for its sheet, and the pieces joined first would
-// be two more strings made and dropped each time.
-std::string idOf(std::string_view dir, std::string_view key, std::string_view ext, AssetType kind,
-                 Paths::Library library) {
-    if (!library && Paths::currentLevel) return Paths::getPath(joined(dir, key, ext), kind, library);
-    std::string out;
+// The id `getPath` gives for dir + key + ext, written into `out` as one string wherever the answer
+// needs no registry query: the sprite of every note asks for its sheet, and the pieces joined
+// first would be two more strings made and dropped each time.
+void writeId(std::string& out, std::string_view dir, std::string_view key, std::string_view ext,
+             AssetType kind, Paths::Library library) {
+    if (!library && Paths::currentLevel) {
+        out = Paths::getPath(joined(dir, key, ext), kind, library);
+        return;
+    }
+    out.clear();
     if (library && *library != "preload" && *library != "default") {
         out.reserve(library->size() * 2 + dir.size() + key.size() + ext.size() + 10);
         out.append(*library).append(":assets/").append(*library).append("/");
@@ -41,7 +46,39 @@ std::string idOf(std::string_view dir, std::string_view key, std::string_view ex
         out.append("assets/");
     }
     out.append(dir).append(key).append(ext);
+}
+
+std::string idOf(std::string_view dir, std::string_view key, std::string_view ext, AssetType kind,
+                 Paths::Library library) {
+    std::string out;
+    writeId(out, dir, key, ext, kind, library);
     return out;
+}
+
+using AtlasReader = vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> (*)(
+    const vudizi::graphics::VzGraphicAsset&, std::optional<std::string_view>);
+
+// The two ids of a sheet are written into buffers kept from one call to the next, so a lookup
+// that finds the sheet's frames cached allocates nothing. The reader keeps neither id past the
+// call; a lookup started while one is under way (from whatever the reader runs) writes its own.
+vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> readAtlas(std::string_view key, std::string_view ext,
+                                                               Paths::Library library, AtlasReader reader) {
+    struct Buffers {
+        vudizi::graphics::VzGraphicAsset image{std::string()};
+        std::string description;
+        bool busy = false;
+    };
+    static thread_local Buffers kept;
+    std::optional<Buffers> own;
+    Buffers& ids = kept.busy ? own.emplace() : kept;
+    struct Hold {
+        Buffers& ids;
+        explicit Hold(Buffers& held) : ids(held) { ids.busy = true; }
+        ~Hold() { ids.busy = false; }
+    } hold(ids);
+    writeId(ids.description, "images/", key, ext, AssetType::TEXT, library);
+    writeId(std::get<std::string>(ids.image.value), "images/", key, ".png", AssetType::IMAGE, library);
+    return reader(ids.image, ids.description);
 }
 
 } // namespace
@@ -128,14 +165,12 @@ std::string Paths::font(std::string_view key) { return joined("assets/fonts/", k
 
 vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getSparrowAtlas(std::string_view key,
                                                                             Library library) {
-    const std::string description = idOf("images/", key, ".xml", AssetType::TEXT, library);
-    return vudizi::graphics::frames::VzAtlasFrames::fromSparrow(image(key, library), description);
+    return readAtlas(key, ".xml", library, &vudizi::graphics::frames::VzAtlasFrames::fromSparrow);
 }
 
 vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getPackerAtlas(std::string_view key,
                                                                            Library library) {
-    const std::string description = idOf("images/", key, ".txt", AssetType::TEXT, library);
-    return vudizi::graphics::frames::VzAtlasFrames::fromSpriteSheetPacker(image(key, library), description);
+    return readAtlas(key, ".txt", library, &vudizi::graphics::frames::VzAtlasFrames::fromSpriteSheetPacker);
 }
 
 std::string Paths::songKey(std::string_view song) {

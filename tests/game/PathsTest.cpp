@@ -179,6 +179,18 @@ TEST_F(PathsTest, SparrowAtlasFollowsTheLevelTheLibraryAndTheFiles) {
         step.before();
         EXPECT_EQ(from(Paths::getSparrowAtlas("arrows", step.library)), step.from) << step.what;
     }
+
+    // One lookup after another, of longer and shorter keys and after one that threw, each with
+    // its own ids.
+    assets.write("assets/images/broken.xml", "<TextureAtlas><SubTexture name=\"a\" x=\"0\"");
+    EXPECT_EQ(from(Paths::getSparrowAtlas("arrows-of-a-much-longer-name-than-the-sheet-has")), "nothing");
+    EXPECT_EQ(from(Paths::getSparrowAtlas("arrows")), "assets/images/arrows.png preload0000");
+    EXPECT_EQ(from(Paths::getSparrowAtlas("a")), "nothing");
+    const auto sheetPng = vudizi::make<platform::BitmapData>(8, 8, true, 0xFF336699u)->encodePNG();
+    assets.write("assets/images/broken.png", std::string(sheetPng.begin(), sheetPng.end()));
+    assets.library("default");
+    EXPECT_ANY_THROW((void)Paths::getSparrowAtlas("broken"));
+    EXPECT_EQ(from(Paths::getSparrowAtlas("arrows")), "assets/images/arrows.png preload0000");
     graphics.reset();
 }
 
