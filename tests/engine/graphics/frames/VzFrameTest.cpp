@@ -178,11 +178,12 @@ TEST_F(VzFrameTest, CopyToIntoAHeldRectangleLeavesThePoolAsItWas) {
         // Copied again, from another frame of the sheet: the same rectangle takes the new values.
         const Ref<VzRect> before = target->get_frame();
         const Ref<VzFrame> other = frame(*g, {50, 100, 10, 20});
+        const int32_t left = pool.get_length();
         other->copyTo(target);
         EXPECT_EQ(target->get_frame(), before) << c.what;
         EXPECT_TRUE(target->get_frame()->equals(other->get_frame())) << c.what;
         EXPECT_DOUBLE_EQ(target->get_uv()->x, 0.5) << c.what;
-        EXPECT_EQ(pool.get_length(), waiting) << c.what;
+        EXPECT_EQ(pool.get_length(), left) << c.what;
     }
 
     // A frame with no rectangle leaves its copy none, the old one returned.
