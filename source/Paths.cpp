@@ -37,15 +37,14 @@ void writeId(std::string& out, std::string_view dir, std::string_view key, std::
         out = Paths::getPath(joined(dir, key, ext), kind, library);
         return;
     }
-    out.clear();
-    if (library && *library != "preload" && *library != "default") {
-        out.reserve(library->size() * 2 + dir.size() + key.size() + ext.size() + 10);
-        out.append(*library).append(":assets/").append(*library).append("/");
-    } else {
-        out.reserve(7 + dir.size() + key.size() + ext.size());
-        out.append("assets/");
-    }
-    out.append(dir).append(key).append(ext);
+    const bool named = library && *library != "preload" && *library != "default";
+    const std::string_view parts[] = {named ? *library : std::string_view(), named ? ":assets/" : "assets/",
+                                      named ? *library : std::string_view(), named ? "/" : "", dir, key, ext};
+    std::size_t length = 0;
+    for (const std::string_view part : parts) length += part.size();
+    out.resize(length);
+    char* at = out.data();
+    for (const std::string_view part : parts) at = std::copy(part.begin(), part.end(), at);
 }
 
 std::string idOf(std::string_view dir, std::string_view key, std::string_view ext, AssetType kind,
