@@ -2,6 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"
+#include "engine/graphics/VzGraphicAsset.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <variant>
 
 namespace game {
 
@@ -24,6 +26,58 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
     out.reserve(a.size() + b.size() + c.size());
     out.append(a).append(b).append(c);
     return out;
+}
+
+// The id `getPath` gives for dir + key + ext, written into `out` as one string wherever the answer
+// needs no registry query: the sprite of every note asks for its sheet, and the pieces joined
+// first would be two more strings made and dropped each time.
+void writeId(std::string& out, std::string_view dir, std::string_view key, std::string_view ext,
+             AssetType kind, Paths::Library library) {
+    if (!library && Paths::currentLevel) {
+        out = Paths::getPath(joined(dir, key, ext), kind, library);
+        return;
+    }
+    const bool named = library && *library != "preload" && *library != "default";
+    const std::string_view parts[] = {named ? *library : std::string_view(), named ? ":assets/" : "assets/",
+                                      named ? *library : std::string_view(), named ? "/" : "", dir, key, ext};
+    std::size_t length = 0;
+    for (const std::string_view part : parts) length += part.size();
+    out.resize(length);
+    char* at = out.data();
+    for (const std::string_view part : parts) at = std::copy(part.begin(), part.end(), at);
+}
+
+std::string idOf(std::string_view dir, std::string_view key, std::string_view ext, AssetType kind,
+                 Paths::Library library) {
+    std::string out;
+    writeId(out, dir, key, ext, kind, library);
+    return out;
+}
+
+using AtlasReader = vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> (*)(
+    const vudizi::graphics::VzGraphicAsset&, std::optional<std::string_view>);
+
+// The two ids of a sheet are written into buffers kept from one call to the next, so a lookup
+// that finds the sheet's frames cached allocates nothing. The reader keeps neither id past the
+// call; a lookup started while one is under way (from whatever the reader runs) writes its own.
+vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> readAtlas(std::string_view key, std::string_view ext,
+                                                               Paths::Library library, AtlasReader reader) {
+    struct Buffers {
+        vudizi::graphics::VzGraphicAsset image{std::string()};
+        std::string description;
+        bool busy = false;
+    };
+    static thread_local Buffers kept;
+    std::optional<Buffers> own;
+    Buffers& ids = kept.busy ? own.emplace() : kept;
+    struct Hold {
+        Buffers& ids;
+        explicit Hold(Buffers& held) : ids(held) { ids.busy = true; }
+        ~Hold() { ids.busy = false; }
+    } hold(ids);
+    writeId(ids.description, "images/", key, ext, AssetType::TEXT, library);
+    writeId(std::get<std::string>(ids.image.value), "images/", key, ".png", AssetType::IMAGE, library);
+    return reader(ids.image, ids.description);
 }
 
 } // namespace
@@ -62,27 +116,27 @@ std::string Paths::file(std::string_view file, AssetType kind, Library library) 
 }
 
 std::string Paths::lua(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".lua"), AssetType::TEXT, library);
+    return idOf("data/", key, ".lua", AssetType::TEXT, library);
 }
 
 std::string Paths::luaImage(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".png"), AssetType::IMAGE, library);
+    return idOf("data/", key, ".png", AssetType::IMAGE, library);
 }
 
 std::string Paths::txt(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".txt"), AssetType::TEXT, library);
+    return idOf("data/", key, ".txt", AssetType::TEXT, library);
 }
 
 std::string Paths::xml(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".xml"), AssetType::TEXT, library);
+    return idOf("data/", key, ".xml", AssetType::TEXT, library);
 }
 
 std::string Paths::json(std::string_view key, Library library) {
-    return getPath(joined("data/", key, ".json"), AssetType::TEXT, library);
+    return idOf("data/", key, ".json", AssetType::TEXT, library);
 }
 
 std::string Paths::sound(std::string_view key, Library library) {
-    return getPath(joined("sounds/", key, "." + SOUND_EXT), AssetType::SOUND, library);
+    return idOf("sounds/", key, "." + SOUND_EXT, AssetType::SOUND, library);
 }
 
 std::string Paths::soundRandom(std::string_view key, int32_t min, int32_t max, Library library) {
@@ -91,7 +145,7 @@ std::string Paths::soundRandom(std::string_view key, int32_t min, int32_t max, L
 }
 
 std::string Paths::music(std::string_view key, Library library) {
-    return getPath(joined("music/", key, "." + SOUND_EXT), AssetType::MUSIC, library);
+    return idOf("music/", key, "." + SOUND_EXT, AssetType::MUSIC, library);
 }
 
 std::string Paths::voices(std::string_view song) {
@@ -103,21 +157,19 @@ std::string Paths::inst(std::string_view song) {
 }
 
 std::string Paths::image(std::string_view key, Library library) {
-    return getPath(joined("images/", key, ".png"), AssetType::IMAGE, library);
+    return idOf("images/", key, ".png", AssetType::IMAGE, library);
 }
 
 std::string Paths::font(std::string_view key) { return joined("assets/fonts/", key); }
 
 vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getSparrowAtlas(std::string_view key,
                                                                             Library library) {
-    const std::string description = file(joined("images/", key, ".xml"), AssetType::TEXT, library);
-    return vudizi::graphics::frames::VzAtlasFrames::fromSparrow(image(key, library), description);
+    return readAtlas(key, ".xml", library, &vudizi::graphics::frames::VzAtlasFrames::fromSparrow);
 }
 
 vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> Paths::getPackerAtlas(std::string_view key,
                                                                            Library library) {
-    const std::string description = file(joined("images/", key, ".txt"), AssetType::TEXT, library);
-    return vudizi::graphics::frames::VzAtlasFrames::fromSpriteSheetPacker(image(key, library), description);
+    return readAtlas(key, ".txt", library, &vudizi::graphics::frames::VzAtlasFrames::fromSpriteSheetPacker);
 }
 
 std::string Paths::songKey(std::string_view song) {

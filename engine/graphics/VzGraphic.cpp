@@ -9,6 +9,8 @@
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "platform/display/BitmapData.h"
 
+#include <charconv>
+
 namespace vudizi::graphics {
 
 using frames::VzFrame;
@@ -17,6 +19,17 @@ using frames::VzFramesCollection;
 using frames::VzImageFrame;
 
 bool VzGraphic::defaultPersist = false;
+
+namespace {
+
+// With no key of the caller's and no unique copy asked for, the front end's final key is the
+// system key itself: looked up as it is, without the copies that forming it anew would make.
+Ref<VzGraphic> cachedUnder(const system::frontEnds::BitmapFrontEnd& front, const std::string& key) {
+    const auto it = front._cache.find(key);
+    return it == front._cache.end() ? nullptr : it->second;
+}
+
+} // namespace
 
 VzGraphic::VzGraphic() = default;
 
@@ -68,8 +81,14 @@ Ref<VzGraphic> VzGraphic::fromAssetKey(const std::string& source, bool unique_,
         return createGraphic(std::move(pixels), std::move(key_), unique_, false);
     }
     auto& front = detail::bitmapFrontEnd();
-    const std::optional<std::string> finalKey = front.generateKey(source, std::move(key_), unique_);
-    if (Ref<VzGraphic> cached = front.get(finalKey)) return cached;
+    std::optional<std::string> finalKey;
+    if (!unique_ && !key_) {
+        if (Ref<VzGraphic> cached = cachedUnder(front, source)) return cached;
+        finalKey = source;
+    } else {
+        finalKey = front.generateKey(source, std::move(key_), unique_);
+        if (Ref<VzGraphic> cached = front.get(finalKey)) return cached;
+    }
     if (!detail::assetExists(source)) return nullptr;
     Ref<platform::BitmapData> pixels = detail::assetBitmap(source);
     if (!pixels) return nullptr;
@@ -146,10 +165,24 @@ Ref<VzGraphic> VzGraphic::fromGraphic(const Ref<VzGraphic>& source, bool unique_
 Ref<VzGraphic> VzGraphic::fromRectangle(int32_t width_, int32_t height_, util::VzColor color, bool unique_,
                                         std::optional<std::string> key_) {
     auto& front = detail::bitmapFrontEnd();
-    const std::string systemKey = std::to_string(width_) + "x" + std::to_string(height_) + ":" +
-                                  std::to_string(static_cast<int32_t>(color));
-    const std::optional<std::string> finalKey = front.generateKey(systemKey, std::move(key_), unique_);
-    if (Ref<VzGraphic> cached = front.get(finalKey)) return cached;
+    // Every solid block asks for its graphic: the key is written in place, short enough to need
+    // no allocation of its own.
+    char text[3 * 12];
+    char* end = text + sizeof text;
+    char* at = std::to_chars(text, end, width_).ptr;
+    *at++ = 'x';
+    at = std::to_chars(at, end, height_).ptr;
+    *at++ = ':';
+    at = std::to_chars(at, end, static_cast<int32_t>(color)).ptr;
+    std::string systemKey(text, at);
+    std::optional<std::string> finalKey;
+    if (!unique_ && !key_) {
+        if (Ref<VzGraphic> cached = cachedUnder(front, systemKey)) return cached;
+        finalKey = std::move(systemKey);
+    } else {
+        finalKey = front.generateKey(std::move(systemKey), std::move(key_), unique_);
+        if (Ref<VzGraphic> cached = front.get(finalKey)) return cached;
+    }
     return createGraphic(
         make<platform::BitmapData>(width_, height_, true, static_cast<uint32_t>(static_cast<int32_t>(color))),
         finalKey);

@@ -1,6 +1,12 @@
 #include "source/Paths.h"
 
 #include "engine/core/VzG.h"
+#include "engine/graphics/VzGraphic.h"
+#include "engine/graphics/detail/EngineHooks.h"
+#include "engine/graphics/frames/VzAtlasFrames.h"
+#include "engine/graphics/frames/VzFrame.h"
+#include "engine/system/frontEnds/BitmapFrontEnd.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/AssetType.h"
 #include "tests/game/AssetFolder.h"
 
@@ -46,6 +52,10 @@ TEST_F(PathsTest, IdFormOfEveryKindWithoutALevel) {
         {"image in a library", [] { return Paths::image("stage", "week1"); },
          "week1:assets/week1/images/stage.png"},
         {"sound in the preload", [] { return Paths::sound("x", "preload"); }, "assets/sounds/x.ogg"},
+        {"music in a library", [] { return Paths::music("menu", "week1"); }, "week1:assets/week1/music/menu.ogg"},
+        {"json in the default library", [] { return Paths::json("x", "default"); }, "assets/data/x.json"},
+        {"lua in a library", [] { return Paths::lua("m", "mods"); }, "mods:assets/mods/data/m.lua"},
+        {"image of an empty key", [] { return Paths::image(""); }, "assets/images/.png"},
         {"library path default", [] { return Paths::getLibraryPath("a.txt", "default"); }, "assets/a.txt"},
         {"library path absent", [] { return Paths::getLibraryPath("a.txt"); }, "assets/a.txt"},
         {"library path forced", [] { return Paths::getLibraryPath("a.txt", "week3"); },
@@ -115,6 +125,73 @@ TEST_F(PathsTest, LookupsWithUnsafeKeysStayInsideTheRoot) {
     // The registry refuses the id, so the lookup falls through to an id that names nothing.
     EXPECT_EQ(Paths::image("../../outside"), "assets/images/../../outside.png");
     EXPECT_FALSE(platform::Assets::exists(Paths::image("../../outside")));
+}
+
+// The atlas of a key comes from wherever its image and description are found at the time of the
+// call: the level's library once the files appear there, the preload again when the level changes
+// or a library is named, nothing from a library without them.
+TEST_F(PathsTest, SparrowAtlasFollowsTheLevelTheLibraryAndTheFiles) {
+    auto& graphics = vudizi::graphics::detail::bitmapFrontEnd();
+    graphics.reset();
+    const auto sheet = [&](const std::string& folder, const std::string& frame) {
+        const auto png = vudizi::make<platform::BitmapData>(8, 8, true, 0xFF336699u)->encodePNG();
+        assets.write(folder + "/images/arrows.png", std::string(png.begin(), png.end()));
+        assets.write(folder + "/images/arrows.xml", "<TextureAtlas imagePath=\"arrows.png\"><SubTexture name=\"" +
+                                                        frame + "\" x=\"0\" y=\"0\" width=\"8\" height=\"8\"/></TextureAtlas>");
+    };
+    const auto from = [](const vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames>& atlas) {
+        if (!atlas || !atlas->parent || atlas->frames.empty()) return std::string("nothing");
+        return atlas->parent->key.value_or("") + " " + atlas->frames.front()->name.value_or("");
+    };
+    sheet("assets", "preload0000");
+    assets.library("default");
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        Paths::Library library;
+        const char* from;
+    } steps[] = {
+        {"no level", [] {}, std::nullopt, "assets/images/arrows.png preload0000"},
+        {"a level without the files", [] { Paths::setCurrentLevel("week2"); }, std::nullopt,
+         "assets/images/arrows.png preload0000"},
+        {"the files appear in the shared library",
+         [&] {
+             sheet("assets/shared", "shared0000");
+             assets.library("shared");
+         },
+         std::nullopt, "shared:assets/shared/images/arrows.png shared0000"},
+        {"then in the level's",
+         [&] {
+             sheet("assets/week2", "level0000");
+             assets.library("week2");
+         },
+         std::nullopt, "week2:assets/week2/images/arrows.png level0000"},
+        {"the preload named", [] {}, "preload", "assets/images/arrows.png preload0000"},
+        {"a library named", [] {}, "shared", "shared:assets/shared/images/arrows.png shared0000"},
+        {"a library without the files", [] {}, "week3", "nothing"},
+        {"another level", [] { Paths::setCurrentLevel("week5"); }, std::nullopt,
+         "shared:assets/shared/images/arrows.png shared0000"},
+        {"the cache cleared", [&] { graphics.reset(); }, std::nullopt,
+         "shared:assets/shared/images/arrows.png shared0000"},
+        {"no level again", [] { Paths::staticInit(); }, std::nullopt, "assets/images/arrows.png preload0000"},
+    };
+    for (const auto& step : steps) {
+        step.before();
+        EXPECT_EQ(from(Paths::getSparrowAtlas("arrows", step.library)), step.from) << step.what;
+    }
+
+    // One lookup after another, of longer and shorter keys and after one that threw, each with
+    // its own ids.
+    assets.write("assets/images/broken.xml", "<TextureAtlas><SubTexture name=\"a\" x=\"0\"");
+    EXPECT_EQ(from(Paths::getSparrowAtlas("arrows-of-a-much-longer-name-than-the-sheet-has")), "nothing");
+    EXPECT_EQ(from(Paths::getSparrowAtlas("arrows")), "assets/images/arrows.png preload0000");
+    EXPECT_EQ(from(Paths::getSparrowAtlas("a")), "nothing");
+    const auto sheetPng = vudizi::make<platform::BitmapData>(8, 8, true, 0xFF336699u)->encodePNG();
+    assets.write("assets/images/broken.png", std::string(sheetPng.begin(), sheetPng.end()));
+    assets.library("default");
+    EXPECT_ANY_THROW((void)Paths::getSparrowAtlas("broken"));
+    EXPECT_EQ(from(Paths::getSparrowAtlas("arrows")), "assets/images/arrows.png preload0000");
+    graphics.reset();
 }
 
 } // namespace

@@ -301,12 +301,24 @@ Ref<VzFrame> VzFrame::setBorderTo(const Ref<VzPoint>& border, Ref<VzFrame> frame
 }
 
 Ref<VzFrame> VzFrame::copyTo(Ref<VzFrame> clone) {
+    // Returning the clone's rectangle to the pool and taking one out again hands back that very
+    // rectangle, the pool giving out the last one returned first: a sprite's copy is refreshed
+    // with every frame it shows, so the rectangle is kept in place instead. Not when it is this
+    // frame's own or already back in the pool, where the round trip would not return it.
+    Ref<VzRect> kept;
     if (!clone) {
         clone = make<VzFrame>(parent, angle);
     } else {
         clone->parent = parent;
         clone->angle = angle;
-        putRect(clone->get_frame());
+        const Ref<VzRect>& old = clone->get_frame();
+        if (_frame && old && !old->_inPool && old != _frame && clone.get() != this) {
+            kept = old;
+            kept->_weak = false;
+            kept->set();
+        } else {
+            putRect(old);
+        }
         clone->set_frame(nullptr);
         if (!clone->sourceSize) clone->sourceSize = VzPoint::get();
         if (!clone->offset) clone->offset = VzPoint::get();
@@ -316,7 +328,7 @@ Ref<VzFrame> VzFrame::copyTo(Ref<VzFrame> clone) {
     clone->flipY = flipY;
     clone->sourceSize->copyFrom(sourceSize);
     if (_frame) {
-        const Ref<VzRect> copy = VzRect::get();
+        const Ref<VzRect> copy = kept ? std::move(kept) : VzRect::get();
         copy->copyFrom(_frame);
         clone->set_frame(copy);
     }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 using namespace vudizi;
@@ -94,4 +96,63 @@ TEST_F(VzGraphicAssetsTest, ABrokenDescriptionNamesItsFileAndLeavesNothingBehind
         EXPECT_EQ(std::string(e.what()).rfind("assets/images/broken.xml: ", 0), 0u) << e.what();
     }
     EXPECT_FALSE(cache().add(sheet)->get_atlasFrames());
+}
+
+// The asset and solid-colour factories find their graphic under a key they form themselves: each
+// call must see what the cache holds at that moment, not what it held when the key was last formed.
+TEST_F(VzGraphicAssetsTest, FactoriesFollowTheCacheAsItIsNow) {
+    const struct {
+        const char* what;
+        std::function<Ref<VzGraphic>()> make;
+        const char* key;
+    } cases[] = {
+        {"asset", [] { return VzGraphic::fromAssetKey("assets/images/bf.png"); }, "assets/images/bf.png"},
+        {"block", [] { return VzGraphic::fromRectangle(8, 1, 0xFFFFFFFFu); }, "8x1:-1"},
+        {"transparent block", [] { return VzGraphic::fromRectangle(3, 12, 0u); }, "3x12:0"},
+    };
+    for (const auto& c : cases) {
+        const Ref<VzGraphic> first = c.make();
+        ASSERT_TRUE(first) << c.what;
+        EXPECT_EQ(first->key, c.key) << c.what;
+        EXPECT_EQ(c.make(), first) << c.what << ": shared while cached";
+
+        const Ref<VzGraphic> other = VzGraphic::fromBitmapData(bitmap(2, 2), false, std::nullopt, false);
+        cache()._cache[c.key] = other;
+        EXPECT_EQ(c.make(), other) << c.what << ": what the cache holds under the key now";
+
+        cache().removeByKey(std::string(c.key));
+        const Ref<VzGraphic> again = c.make();
+        ASSERT_TRUE(again) << c.what;
+        EXPECT_NE(again, first) << c.what << ": made anew once the key is gone";
+        EXPECT_EQ(cache().get(std::string(c.key)), again) << c.what;
+
+        cache().clearCache();
+        EXPECT_NE(c.make(), again) << c.what << ": made anew after the cache was cleared";
+
+        cache().reset();
+    }
+
+    // The longest keys a solid block can have, found as written (the graphics placed beforehand,
+    // so no bitmap of such a size is ever asked for).
+    const struct {
+        int32_t width, height;
+        uint32_t color;
+        const char* key;
+    } extremes[] = {
+        {2147483647, -2147483647 - 1, 0x80000000u, "2147483647x-2147483648:-2147483648"},
+        {-3, 0, 0x7FFFFFFFu, "-3x0:2147483647"},
+        {0, 0, 0xFF000000u, "0x0:-16777216"},
+    };
+    for (const auto& e : extremes) {
+        const Ref<VzGraphic> placed = VzGraphic::fromBitmapData(bitmap(1, 1), false, std::string(e.key));
+        EXPECT_EQ(VzGraphic::fromRectangle(e.width, e.height, e.color), placed) << e.key;
+    }
+    cache().reset();
+
+    // A key of the caller's or a unique copy still goes through the front end's key rules.
+    EXPECT_EQ(VzGraphic::fromRectangle(8, 1, 0xFFFFFFFFu, false, std::string("bar"))->key, "bar");
+    EXPECT_EQ(VzGraphic::fromRectangle(8, 1, 0xFFFFFFFFu)->key, "8x1:-1");
+    EXPECT_EQ(VzGraphic::fromRectangle(8, 1, 0xFFFFFFFFu, true)->key, "8x1:-11");
+    EXPECT_EQ(VzGraphic::fromAssetKey("assets/images/bf.png", true)->key, "assets/images/bf.png");
+    EXPECT_EQ(VzGraphic::fromAssetKey("assets/images/bf.png", true)->key, "assets/images/bf.png2");
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
 using namespace vudizi;
 using graphics::VzGraphic;
@@ -124,6 +126,75 @@ TEST_F(VzFrameTest, CopyToMakesAnOwnedCopy) {
     EXPECT_EQ(copy->offset->x, 1);
     EXPECT_EQ(copy->tileMatrix, f->tileMatrix);
     EXPECT_NE(copy->offset, f->offset);
+}
+
+// Copying into a frame that already holds a rectangle leaves the rectangle pool as the return
+// and the new take would: as many waiting, the copy's rectangle out of the pool and its own,
+// whichever rectangle the clone held before.
+TEST_F(VzFrameTest, CopyToIntoAHeldRectangleLeavesThePoolAsItWas) {
+    const Ref<VzGraphic> g = graphic(100, 200);
+    const Ref<VzFrame> f = frame(*g, {10, 20, 30, 40}, VzFrameAngle::ANGLE_0, {5, 6}, {40, 50});
+    f->name = "idle0003";
+    auto& pool = VzRect::get_pool();
+    const auto expectCopy = [&](const Ref<VzFrame>& copy, const char* what) {
+        ASSERT_TRUE(copy->get_frame()) << what;
+        EXPECT_NE(copy->get_frame(), f->get_frame()) << what;
+        EXPECT_TRUE(copy->get_frame()->equals(f->get_frame())) << what;
+        EXPECT_FALSE(copy->get_frame()->_inPool) << what;
+        EXPECT_FALSE(copy->get_frame()->_weak) << what;
+        const Ref<VzRect> uv = copy->get_uv();
+        ASSERT_TRUE(uv) << what;
+        EXPECT_DOUBLE_EQ(uv->x, 0.1) << what;
+        EXPECT_DOUBLE_EQ(uv->y, 0.1) << what;
+        EXPECT_DOUBLE_EQ(uv->width, 0.4) << what;
+        EXPECT_DOUBLE_EQ(uv->height, 0.3) << what;
+        EXPECT_EQ(copy->name, "idle0003") << what;
+        EXPECT_EQ(copy->blitMatrix, f->blitMatrix) << what;
+        EXPECT_EQ(copy->tileMatrix, f->tileMatrix) << what;
+    };
+
+    const struct {
+        const char* what;
+        std::function<Ref<VzRect>()> held;
+    } cases[] = {
+        {"a rectangle of its own", [] { return VzRect::get(1, 2, 3, 4); }},
+        {"a weak rectangle", [] { return VzRect::weak(1, 2, 3, 4); }},
+        {"a rectangle already back in the pool",
+         [] {
+             Ref<VzRect> r = VzRect::get(1, 2, 3, 4);
+             r->put();
+             return r;
+         }},
+    };
+    for (const auto& c : cases) {
+        const Ref<VzFrame> target = frame(*g, {0, 0, 5, 5});
+        const Ref<VzRect> held = c.held();
+        target->set_frame(held);
+        const int32_t waiting = pool.get_length() - (held->_inPool ? 1 : 0);
+        EXPECT_EQ(f->copyTo(target), target) << c.what;
+        expectCopy(target, c.what);
+        EXPECT_EQ(pool.get_length(), waiting) << c.what;
+        EXPECT_EQ(target->get_frame(), held) << c.what << ": the one the pool gives back first";
+        // Copied again, from another frame of the sheet: the same rectangle takes the new values.
+        const Ref<VzRect> before = target->get_frame();
+        const Ref<VzFrame> other = frame(*g, {50, 100, 10, 20});
+        const int32_t left = pool.get_length();
+        other->copyTo(target);
+        EXPECT_EQ(target->get_frame(), before) << c.what;
+        EXPECT_TRUE(target->get_frame()->equals(other->get_frame())) << c.what;
+        EXPECT_DOUBLE_EQ(target->get_uv()->x, 0.5) << c.what;
+        EXPECT_EQ(pool.get_length(), left) << c.what;
+    }
+
+    // A frame with no rectangle leaves its copy none, the old one returned.
+    const Ref<VzFrame> bare = make<VzFrame>(g.get());
+    const Ref<VzFrame> target = frame(*g, {0, 0, 5, 5});
+    const Ref<VzRect> held = target->get_frame();
+    const int32_t waiting = pool.get_length();
+    bare->copyTo(target);
+    EXPECT_FALSE(target->get_frame());
+    EXPECT_TRUE(held->_inPool);
+    EXPECT_EQ(pool.get_length(), waiting + 1);
 }
 
 TEST_F(VzFrameTest, DestroyClearsEverything) {
