@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <variant>
 
 namespace game {
@@ -28,6 +29,30 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
     return out;
 }
 
+// Writes the pieces into `out` as one string, sized once.
+void writeJoined(std::string& out, std::initializer_list<std::string_view> pieces) {
+    std::size_t length = 0;
+    for (const std::string_view piece : pieces) length += piece.size();
+    out.resize(length);
+    char* at = out.data();
+    for (const std::string_view piece : pieces) at = std::copy(piece.begin(), piece.end(), at);
+}
+
+// The two forms an id takes: in a library ("lib:assets/lib/" + file) and in the preloaded assets.
+void writeLibraryId(std::string& out, std::string_view library, std::string_view dir, std::string_view key = {},
+                    std::string_view ext = {}) {
+    writeJoined(out, {library, ":assets/", library, "/", dir, key, ext});
+}
+
+void writePreloadId(std::string& out, std::string_view dir, std::string_view key = {}, std::string_view ext = {}) {
+    writeJoined(out, {"assets/", dir, key, ext});
+}
+
+// Whether ids of `library` take the library form; the preloaded assets go by two names.
+bool namesLibrary(const Paths::Library& library) {
+    return library && *library != "preload" && *library != "default";
+}
+
 // The id `getPath` gives for dir + key + ext, written into `out` as one string wherever the answer
 // needs no registry query: the sprite of every note asks for its sheet, and the pieces joined
 // first would be two more strings made and dropped each time.
@@ -35,16 +60,11 @@ void writeId(std::string& out, std::string_view dir, std::string_view key, std::
              AssetType kind, Paths::Library library) {
     if (!library && Paths::currentLevel) {
         out = Paths::getPath(joined(dir, key, ext), kind, library);
-        return;
+    } else if (namesLibrary(library)) {
+        writeLibraryId(out, *library, dir, key, ext);
+    } else {
+        writePreloadId(out, dir, key, ext);
     }
-    const bool named = library && *library != "preload" && *library != "default";
-    const std::string_view parts[] = {named ? *library : std::string_view(), named ? ":assets/" : "assets/",
-                                      named ? *library : std::string_view(), named ? "/" : "", dir, key, ext};
-    std::size_t length = 0;
-    for (const std::string_view part : parts) length += part.size();
-    out.resize(length);
-    char* at = out.data();
-    for (const std::string_view part : parts) at = std::copy(part.begin(), part.end(), at);
 }
 
 std::string idOf(std::string_view dir, std::string_view key, std::string_view ext, AssetType kind,
@@ -98,18 +118,21 @@ std::string Paths::getPath(std::string_view file, AssetType kind, Library librar
 }
 
 std::string Paths::getLibraryPath(std::string_view file, Library library) {
-    if (!library || *library == "preload" || *library == "default") return getPreloadPath(file);
+    if (!namesLibrary(library)) return getPreloadPath(file);
     return getLibraryPathForce(file, *library);
 }
 
 std::string Paths::getLibraryPathForce(std::string_view file, std::string_view library) {
     std::string out;
-    out.reserve(library.size() * 2 + file.size() + 10);
-    out.append(library).append(":assets/").append(library).append("/").append(file);
+    writeLibraryId(out, library, file);
     return out;
 }
 
-std::string Paths::getPreloadPath(std::string_view file) { return joined("assets/", file); }
+std::string Paths::getPreloadPath(std::string_view file) {
+    std::string out;
+    writePreloadId(out, file);
+    return out;
+}
 
 std::string Paths::file(std::string_view file, AssetType kind, Library library) {
     return getPath(file, kind, library);

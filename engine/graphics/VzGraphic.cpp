@@ -22,11 +22,19 @@ bool VzGraphic::defaultPersist = false;
 
 namespace {
 
-// With no key of the caller's and no unique copy asked for, the front end's final key is the
-// system key itself: looked up as it is, without the copies that forming it anew would make.
-Ref<VzGraphic> cachedUnder(const system::frontEnds::BitmapFrontEnd& front, const std::string& key) {
-    const auto it = front._cache.find(key);
-    return it == front._cache.end() ? nullptr : it->second;
+// The graphic cached under the key the front end forms for `systemKey`, with that key in
+// `finalKey`. With no key of the caller's and no unique copy asked for, the key is the system key
+// itself: looked up as it is, without the copies that forming it anew would make.
+Ref<VzGraphic> cachedFor(system::frontEnds::BitmapFrontEnd& front, const std::string& systemKey,
+                         std::optional<std::string> key_, bool unique_, std::optional<std::string>& finalKey) {
+    if (unique_ || key_) {
+        finalKey = front.generateKey(systemKey, std::move(key_), unique_);
+        return front.get(finalKey);
+    }
+    const auto it = front._cache.find(systemKey);
+    if (it != front._cache.end()) return it->second;
+    finalKey = systemKey;
+    return nullptr;
 }
 
 } // namespace
@@ -82,13 +90,7 @@ Ref<VzGraphic> VzGraphic::fromAssetKey(const std::string& source, bool unique_,
     }
     auto& front = detail::bitmapFrontEnd();
     std::optional<std::string> finalKey;
-    if (!unique_ && !key_) {
-        if (Ref<VzGraphic> cached = cachedUnder(front, source)) return cached;
-        finalKey = source;
-    } else {
-        finalKey = front.generateKey(source, std::move(key_), unique_);
-        if (Ref<VzGraphic> cached = front.get(finalKey)) return cached;
-    }
+    if (Ref<VzGraphic> cached = cachedFor(front, source, std::move(key_), unique_, finalKey)) return cached;
     if (!detail::assetExists(source)) return nullptr;
     Ref<platform::BitmapData> pixels = detail::assetBitmap(source);
     if (!pixels) return nullptr;
@@ -174,15 +176,9 @@ Ref<VzGraphic> VzGraphic::fromRectangle(int32_t width_, int32_t height_, util::V
     at = std::to_chars(at, end, height_).ptr;
     *at++ = ':';
     at = std::to_chars(at, end, static_cast<int32_t>(color)).ptr;
-    std::string systemKey(text, at);
     std::optional<std::string> finalKey;
-    if (!unique_ && !key_) {
-        if (Ref<VzGraphic> cached = cachedUnder(front, systemKey)) return cached;
-        finalKey = std::move(systemKey);
-    } else {
-        finalKey = front.generateKey(std::move(systemKey), std::move(key_), unique_);
-        if (Ref<VzGraphic> cached = front.get(finalKey)) return cached;
-    }
+    if (Ref<VzGraphic> cached = cachedFor(front, std::string(text, at), std::move(key_), unique_, finalKey))
+        return cached;
     return createGraphic(
         make<platform::BitmapData>(width_, height_, true, static_cast<uint32_t>(static_cast<int32_t>(color))),
         finalKey);

@@ -34,7 +34,6 @@ public:
     // of positions with its settings, made into an animation (over a list of its own) when it is
     // first looked up: a note adds twelve and plays one or two.
     struct Entry {
-        Entry() = default;
         explicit Entry(const std::string& name_) : name(name_) {}
         std::string name;
         Ref<VzAnimation> anim;
