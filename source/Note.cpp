@@ -17,18 +17,24 @@ double Note::swagWidth = 112;
 
 namespace {
 
+using AnimationName = vudizi::animation::VzAnimationController::Name;
+
+// Kept as the names play takes, so that playing one builds no name of its own.
 struct LaneNames {
-    const char* scroll;
-    const char* hold;
-    const char* end;
+    AnimationName scroll;
+    AnimationName hold;
+    AnimationName end;
 };
 
-constexpr std::array<LaneNames, 4> lanes = {{
-    {"purpleScroll", "purplehold", "purpleholdend"},
-    {"blueScroll", "bluehold", "blueholdend"},
-    {"greenScroll", "greenhold", "greenholdend"},
-    {"redScroll", "redhold", "redholdend"},
-}};
+const std::array<LaneNames, 4>& lanes() {
+    static const std::array<LaneNames, 4> list = {{
+        {"purpleScroll", "purplehold", "purpleholdend"},
+        {"blueScroll", "bluehold", "blueholdend"},
+        {"greenScroll", "greenhold", "greenholdend"},
+        {"redScroll", "redhold", "redholdend"},
+    }};
+    return list;
+}
 
 struct SheetAnimation {
     std::string name;
@@ -55,7 +61,7 @@ const std::array<SheetAnimation, 12>& sheetAnimations() {
 }
 
 const LaneNames* laneOf(int32_t noteData) {
-    return noteData >= 0 && noteData < 4 ? &lanes[static_cast<std::size_t>(noteData)] : nullptr;
+    return noteData >= 0 && noteData < 4 ? &lanes()[static_cast<std::size_t>(noteData)] : nullptr;
 }
 
 } // namespace

@@ -7,10 +7,29 @@
 #include "engine/sprites/VzSprite.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vudizi::animation {
 
 using graphics::frames::VzFrame;
+
+namespace {
+// One of 64 bits, from a name's length and end letters: the twelve a note adds have a bit each.
+uint64_t nameBit(const std::string& name) noexcept {
+    if (name.empty()) return 1;
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return uint64_t{1} << ((first + last * 3u + name.size() * 7u) & 63u);
+}
+
+// Names held together mostly differ in length or first letter (a note's twelve all do), so those
+// are looked at before the whole text.
+bool sameName(const std::string& held, const std::string& name) noexcept {
+    const std::size_t size = name.size();
+    return held.size() == size &&
+           (size == 0 || (held[0] == name[0] && std::memcmp(held.data(), name.data(), size) == 0));
+}
+} // namespace
 
 void VzAnimationController::construct(VzSprite* sprite) {
     _sprite = sprite;
@@ -39,7 +58,9 @@ std::vector<uint32_t> VzAnimationController::nameOrder() const {
 }
 
 VzAnimationController::Entry& VzAnimationController::entryFor(const std::string& name) {
-    if (Entry* found = find(name)) return *found;
+    const uint64_t bit = nameBit(name);
+    if ((_animations.nameBits & bit) != 0)
+        if (Entry* found = search(name)) return *found;
     auto& entries = _animations.entries;
     auto& byName = _animations.byName;
     // Room for a note's twelve at once, then three times as many: a note's list never moves, and
@@ -52,36 +73,39 @@ VzAnimationController::Entry& VzAnimationController::entryFor(const std::string&
         byName = nameOrder();
         byName.insert(lowerBound(name), at);
     }
+    _animations.nameBits |= bit;
     return entries.emplace_back(name);
 }
 
 VzAnimationController::Entry* VzAnimationController::find(const std::string& name) const {
+    return (_animations.nameBits & nameBit(name)) != 0 ? search(name) : nullptr;
+}
+
+VzAnimationController::Entry* VzAnimationController::search(const std::string& name) const {
     auto& entries = _animations.entries;
     if (_animations.byName.empty()) {
         for (Entry& entry : entries)
-            if (entry.name == name) return &entry;
+            if (sameName(entry.name, name)) return &entry;
         return nullptr;
     }
     const auto it = lowerBound(name);
     return it != _animations.byName.end() && entries[*it].name == name ? &entries[*it] : nullptr;
 }
 
-const Ref<VzAnimation>& VzAnimationController::animationOf(Entry& entry) const {
-    if (!entry.anim && entry.pending) {
-        entry.anim = make<VzAnimation>(const_cast<VzAnimationController*>(this), entry.name,
-                                       std::make_shared<std::vector<int32_t>>(entry.pending->positions), entry.frameRate,
-                                       entry.looped, entry.flipX, entry.flipY);
-        entry.pending = nullptr;
+VzAnimation* VzAnimationController::animationOf(Entry& entry) const {
+    if (const graphics::frames::VzPrefixFrames* pending = entry.pending()) {
+        entry.setAnim(make<VzAnimation>(const_cast<VzAnimationController*>(this), entry.name,
+                                        std::make_shared<std::vector<int32_t>>(pending->positions),
+                                        static_cast<double>(entry.frameRate), entry.looped, entry.flipX,
+                                        entry.flipY));
     }
-    return entry.anim;
+    return entry.anim();
 }
 
 void VzAnimationController::store(const std::string& name, VzFrameList frames, double frameRate, bool looped,
                                   bool flipX, bool flipY) {
     Ref<VzAnimation> made = make<VzAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
-    Entry& entry = entryFor(name);
-    entry.anim = std::move(made);
-    entry.pending = nullptr;
+    entryFor(name).setAnim(std::move(made));
 }
 
 void VzAnimationController::add(const std::string& name, VzFrameList frames, double frameRate, bool looped,
@@ -142,8 +166,7 @@ void VzAnimationController::addByPrefix(const std::string& name, const std::stri
     if (found->positions.empty()) return;
     // The sheet's list stays shared until the animation is first looked up, which copies it.
     Entry& entry = entryFor(name);
-    entry.anim = nullptr;
-    entry.pending = found;
+    entry.setPending(found);
     entry.frameRate = frameRate;
     entry.looped = looped;
     entry.flipX = flipX;
@@ -244,7 +267,7 @@ int32_t VzAnimationController::getFrameIndex(const VzFrame* frame) const {
 void VzAnimationController::remove(const std::string& name) {
     Entry* entry = find(name);
     if (!entry) return;
-    Ref<VzAnimation> anim = std::move(entry->anim);
+    Ref<VzAnimation> anim = entry->anim();
     auto& entries = _animations.entries;
     auto& byName = _animations.byName;
     const auto at = static_cast<uint32_t>(entry - entries.data());
@@ -340,7 +363,7 @@ VzAnimationController* VzAnimationController::copyFrom(const VzAnimationControll
     // The copies share the originals' lists, so the originals are made first.
     for (uint32_t at : controller.nameOrder()) {
         Entry& entry = controller._animations.entries[at];
-        const Ref<VzAnimation>& anim = controller.animationOf(entry);
+        const VzAnimation* anim = controller.animationOf(entry);
         add(entry.name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
     }
     if (controller._prerotated) createPrerotated();
@@ -353,7 +376,7 @@ void VzAnimationController::clearAnimations() {
     AnimationMap old;
     old.swap(_animations);
     for (Entry& entry : old.entries)
-        if (entry.anim) entry.anim->destroy();
+        if (VzAnimation* anim = entry.anim()) anim->destroy();
     _curAnim = nullptr;
 }
 

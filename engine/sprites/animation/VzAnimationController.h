@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vudizi {
@@ -32,28 +33,48 @@ public:
     using FinishCallback = std::function<void(const Name& name)>;
     // One name's animation. One added by prefix is first only the sheet's shared, read-only list
     // of positions with its settings, made into an animation (over a list of its own) when it is
-    // first looked up: a note adds twelve and plays one or two.
+    // first looked up: a note adds twelve and plays one or two. The one reference held is the
+    // animation once made, the list until then, so that twelve entries stay nine cache lines.
     struct Entry {
         explicit Entry(const std::string& name_) : name(name_) {}
         std::string name;
-        Ref<VzAnimation> anim;
-        Ref<const graphics::frames::VzPrefixFrames> pending;
-        double frameRate = 0;
+        [[nodiscard]] VzAnimation* anim() const noexcept {
+            return made ? static_cast<VzAnimation*>(const_cast<RefCounted*>(held.get())) : nullptr;
+        }
+        [[nodiscard]] const graphics::frames::VzPrefixFrames* pending() const noexcept {
+            return made ? nullptr : static_cast<const graphics::frames::VzPrefixFrames*>(held.get());
+        }
+        void setAnim(Ref<VzAnimation> anim) noexcept {
+            held = std::move(anim);
+            made = true;
+        }
+        void setPending(Ref<const graphics::frames::VzPrefixFrames> frames) noexcept {
+            held = std::move(frames);
+            made = false;
+        }
+        Ref<const RefCounted> held;
+        // A pending list's settings; an added-by-prefix rate is a whole number.
+        int32_t frameRate = 0;
         bool looped = true;
         bool flipX = false;
         bool flipY = false;
+        bool made = false;
     };
     // A name at most once. The entries stay in the order they were added, so adding one moves
-    // none of the others (a note adds twelve, and an entry is a string, two references and its
+    // none of the others (a note adds twelve, and an entry is a string, one reference and its
     // settings); a few are found by a scan, more by `byName`, their positions ordered by name,
     // kept from the first add past `SCANNED` on. Listings and copies go in name order, so they
     // are the same on every run.
+    // `nameBits` has the bit of every name held set (a removed one's may stay): a name whose bit
+    // is clear is not there, found without a scan (a note's twelve names have twelve bits).
     struct AnimationMap {
         std::vector<Entry> entries;
         std::vector<uint32_t> byName;
+        uint64_t nameBits = 0;
         void swap(AnimationMap& other) noexcept {
             entries.swap(other.entries);
             byName.swap(other.byName);
+            std::swap(nameBits, other.nameBits);
         }
     };
     static constexpr std::size_t SCANNED = 16;
@@ -139,12 +160,14 @@ private:
                bool flipY);
     Entry& entryFor(const std::string& name);
     [[nodiscard]] Entry* find(const std::string& name) const;
+    // find past the name's bit.
+    [[nodiscard]] Entry* search(const std::string& name) const;
     // The first position in `byName` whose entry's name is not below `name`.
     [[nodiscard]] std::vector<uint32_t>::const_iterator lowerBound(const std::string& name) const;
     // The entries' positions in name order.
     [[nodiscard]] std::vector<uint32_t> nameOrder() const;
     // The entry's animation, made now if it was still only a list.
-    const Ref<VzAnimation>& animationOf(Entry& entry) const;
+    VzAnimation* animationOf(Entry& entry) const;
     void byIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,
                          const std::vector<int32_t>& indices, const std::string& postfix) const;
     void byStringIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,

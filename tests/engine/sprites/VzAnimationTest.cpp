@@ -255,6 +255,69 @@ TEST_F(AnimationTest, AnimationsStayFoundByNameAsTheyGrowAndShrink) {
     }
 }
 
+// Names alike in length, ends or first letter (some looked up through the same shortcut as
+// "walk") are each found as themselves only, removed or kept apart from the others, whether added
+// over frames or by prefix and kept through new frames.
+TEST_F(AnimationTest, NamesAlikeAreFoundOnlyAsThemselves) {
+    const std::vector<std::string> added = {"",    "walk", "wa1k", "walks", "Walk",
+                                            "alk", "aw",   "ca",   "walk ", "klaw"};
+    const std::vector<std::string> absent = {"wal", "walk  ", "wblk", "w", "cxt", "axxxp", "klaW"};
+    auto sprite = gridSprite(16);
+    auto& animations = *sprite->animation;
+    for (std::size_t i = 0; i < added.size(); ++i)
+        animations.add(added[i], std::vector<int32_t>{static_cast<int32_t>(i)});
+    const auto expectFound = [&](std::size_t removed) {
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            const auto anim = animations.getByName(added[i]);
+            if (i == removed) {
+                EXPECT_FALSE(anim) << '"' << added[i] << '"';
+                continue;
+            }
+            ASSERT_TRUE(anim) << '"' << added[i] << '"';
+            EXPECT_EQ(*anim->frames, (std::vector<int32_t>{static_cast<int32_t>(i)})) << '"' << added[i] << '"';
+        }
+        for (const auto& name : absent) EXPECT_FALSE(animations.getByName(name)) << '"' << name << '"';
+    };
+    expectFound(added.size());
+    animations.remove("walk");
+    expectFound(1);
+    animations.remove("walk");
+    expectFound(1);
+
+    // One name moving between a sheet's list, frames of its own and the list again.
+    auto named = namedSprite({"walk1", "walk0", "run0"});
+    auto& byPrefix = *named->animation;
+    byPrefix.addByPrefix("aw", "walk");
+    byPrefix.addByPrefix("walk", "run", 6, false, true);
+    const auto first = byPrefix.getByName("aw");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first->frames, (std::vector<int32_t>{1, 0}));
+    byPrefix.add("aw", std::vector<int32_t>{2});
+    EXPECT_EQ(*byPrefix.getByName("aw")->frames, (std::vector<int32_t>{2}));
+    byPrefix.addByPrefix("aw", "walk", 12);
+    const auto again = byPrefix.getByName("aw");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(*again->frames, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(again->frameRate, 12);
+    named->setFrames(named->frames);
+    const auto walk = byPrefix.getByName("walk");
+    ASSERT_TRUE(walk) << "kept through new frames";
+    EXPECT_EQ(*walk->frames, (std::vector<int32_t>{2}));
+    EXPECT_EQ(walk->frameRate, 6);
+    EXPECT_FALSE(walk->looped);
+    EXPECT_TRUE(walk->flipX);
+    EXPECT_FALSE(walk->flipY);
+    EXPECT_EQ(byPrefix.getNameList(), (std::vector<std::string>{"aw", "walk"}));
+    byPrefix.play("walk");
+    EXPECT_EQ(byPrefix.get_name(), "walk");
+    EXPECT_EQ(named->animation->frameIndex, 2);
+    named->set_frames(named->frames);
+    EXPECT_FALSE(byPrefix.getByName("aw"));
+    byPrefix.addByPrefix("aw", "run");
+    EXPECT_EQ(*byPrefix.getByName("aw")->frames, (std::vector<int32_t>{2})) << "added again after a clear";
+}
+
 TEST_F(AnimationTest, AddByIndicesMatchesNumbersAfterThePrefixOnly) {
     auto sprite = namedSprite({"GF Dancing Beat0000", "GF Dancing Beat0001",
                                "GF Dancing Beat Hair blowing0003", "GF Dancing Beat002",
