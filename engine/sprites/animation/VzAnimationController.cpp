@@ -373,6 +373,12 @@ VzAnimationController* VzAnimationController::copyFrom(const VzAnimationControll
 }
 
 void VzAnimationController::clearAnimations() {
+    // A sprite given its first frames has no lists to let go of.
+    if (_animations.entries.capacity() == 0 && _animations.byName.capacity() == 0) {
+        _animations.nameBits = 0;
+        _curAnim = nullptr;
+        return;
+    }
     AnimationMap old;
     old.swap(_animations);
     for (Entry& entry : old.entries)
