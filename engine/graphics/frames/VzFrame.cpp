@@ -57,6 +57,17 @@ bool plainPoint(const Ref<VzPoint>& p) {
     return point && typeid(*point) == typeid(VzPoint);
 }
 
+// copyFrom, the two stores made directly where they are all the setters would do.
+void copyPoint(const Ref<VzPoint>& target, const Ref<VzPoint>& source) {
+    if (!plainPoint(target)) {
+        target->copyFrom(source);
+        return;
+    }
+    target->x = source->x;
+    target->y = source->y;
+    source->putWeak();
+}
+
 } // namespace
 
 void VzFrame::construct(VzGraphic* parent_, VzFrameAngle angle_, bool flipX_, bool flipY_) {
@@ -368,10 +379,10 @@ Ref<VzFrame> VzFrame::copyTo(Ref<VzFrame> clone) {
         if (!clone->sourceSize) clone->sourceSize = VzPoint::get();
         if (!clone->offset) clone->offset = VzPoint::get();
     }
-    clone->offset->copyFrom(offset);
+    copyPoint(clone->offset, offset);
     clone->flipX = flipX;
     clone->flipY = flipY;
-    clone->sourceSize->copyFrom(sourceSize);
+    copyPoint(clone->sourceSize, sourceSize);
     if (_frame) {
         const Ref<VzRect> copy = kept ? std::move(kept) : VzRect::get();
         copy->copyFrom(_frame);
