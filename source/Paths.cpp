@@ -80,12 +80,25 @@ using AtlasReader = vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> (*)(
 // The two ids of a sheet are written into buffers kept from one call to the next, so a lookup
 // that finds the sheet's frames cached allocates nothing. The reader keeps neither id past the
 // call; a lookup started while one is under way (from whatever the reader runs) writes its own.
+// Ids that follow from the key, the extension and the library alone (no level to ask the
+// registry about) are left as they are when asked for again with the same three: every note's
+// sprite asks for its sheet so.
 vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> readAtlas(std::string_view key, std::string_view ext,
                                                                Paths::Library library, AtlasReader reader) {
     struct Buffers {
         vudizi::graphics::VzGraphicAsset image{std::string()};
         std::string description;
+        // What the two ids were written from, when `written` holds.
+        std::string key;
+        std::string ext;
+        std::optional<std::string> library;
+        bool written = false;
         bool busy = false;
+
+        [[nodiscard]] bool holds(std::string_view key_, std::string_view ext_, Paths::Library library_) const {
+            return written && key == key_ && ext == ext_ && library.has_value() == library_.has_value() &&
+                   (!library || *library == *library_);
+        }
     };
     static thread_local Buffers kept;
     std::optional<Buffers> own;
@@ -95,8 +108,21 @@ vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> readAtlas(std::string_view 
         explicit Hold(Buffers& held) : ids(held) { ids.busy = true; }
         ~Hold() { ids.busy = false; }
     } hold(ids);
-    writeId(ids.description, "images/", key, ext, AssetType::TEXT, library);
-    writeId(std::get<std::string>(ids.image.value), "images/", key, ".png", AssetType::IMAGE, library);
+    const bool asksTheRegistry = !library && Paths::currentLevel;
+    if (asksTheRegistry || !ids.holds(key, ext, library)) {
+        ids.written = false;
+        writeId(ids.description, "images/", key, ext, AssetType::TEXT, library);
+        writeId(std::get<std::string>(ids.image.value), "images/", key, ".png", AssetType::IMAGE, library);
+        if (!asksTheRegistry) {
+            ids.key.assign(key);
+            ids.ext.assign(ext);
+            if (library)
+                ids.library.emplace(*library);
+            else
+                ids.library.reset();
+            ids.written = true;
+        }
+    }
     return reader(ids.image, ids.description);
 }
 

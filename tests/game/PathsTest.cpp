@@ -194,4 +194,35 @@ TEST_F(PathsTest, SparrowAtlasFollowsTheLevelTheLibraryAndTheFiles) {
     graphics.reset();
 }
 
+// The two readers of one key name one image and two descriptions: each, asked after the other
+// with the graphic gone from the cache, reads its own.
+TEST_F(PathsTest, AtlasReadersOfOneKeyReadTheirOwnDescriptions) {
+    auto& graphics = vudizi::graphics::detail::bitmapFrontEnd();
+    const auto png = vudizi::make<platform::BitmapData>(8, 8, true, 0xFF336699u)->encodePNG();
+    assets.write("assets/images/both.png", std::string(png.begin(), png.end()));
+    assets.write("assets/images/both.xml",
+                 "<TextureAtlas imagePath=\"both.png\"><SubTexture name=\"sparrow0000\" x=\"0\" y=\"0\" "
+                 "width=\"8\" height=\"8\"/></TextureAtlas>");
+    assets.write("assets/images/both.txt", "packer0000 = 0 0 8 8");
+    assets.library("default");
+    const struct {
+        const char* what;
+        std::function<vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames>()> read;
+        const char* first;
+    } steps[] = {
+        {"sparrow", [] { return Paths::getSparrowAtlas("both"); }, "sparrow0000"},
+        {"packer", [] { return Paths::getPackerAtlas("both"); }, "packer0000"},
+        {"sparrow again", [] { return Paths::getSparrowAtlas("both"); }, "sparrow0000"},
+        {"packer, the preload named", [] { return Paths::getPackerAtlas("both", "preload"); }, "packer0000"},
+        {"sparrow, the preload named", [] { return Paths::getSparrowAtlas("both", "preload"); }, "sparrow0000"},
+    };
+    for (const auto& step : steps) {
+        graphics.reset();
+        const auto atlas = step.read();
+        ASSERT_TRUE(atlas && !atlas->frames.empty()) << step.what;
+        EXPECT_EQ(atlas->frames.front()->name.value_or(""), step.first) << step.what;
+    }
+    graphics.reset();
+}
+
 } // namespace

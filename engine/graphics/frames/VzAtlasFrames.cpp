@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace vudizi::graphics::frames {
 
@@ -157,7 +158,10 @@ Ref<VzAtlasFrames> VzAtlasFrames::findFrame(const Ref<VzGraphic>& graphic, Ref<V
     border_->putWeak();
     for (const Ref<VzFramesCollection>& collection :
          graphic->getFramesCollections(VzFrameCollectionType::ATLAS)) {
-        auto* atlas = dynamic_cast<VzAtlasFrames*>(collection.get());
+        // Nearly always the class itself, told from its type alone; a class of its own is cast.
+        VzFramesCollection* const listed = collection.get();
+        auto* atlas = listed && typeid(*listed) == typeid(VzAtlasFrames) ? static_cast<VzAtlasFrames*>(listed)
+                                                                         : dynamic_cast<VzAtlasFrames*>(listed);
         if (atlas && atlas->border && std::abs(atlas->border->x - bx) <= 1e-7 &&
             std::abs(atlas->border->y - by) <= 1e-7)
             return Ref<VzAtlasFrames>(atlas);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 namespace vudizi::graphics::frames {
@@ -48,6 +49,23 @@ Bounds transformedBounds(const VzMatrix& m, double x, double y, double right, do
     const double x1 = m.transformX(x, y), y1 = m.transformY(x, y);
     const double x2 = m.transformX(right, bottom), y2 = m.transformY(right, bottom);
     return {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+}
+
+// A point of the engine's own class, whose setters store and nothing else.
+bool plainPoint(const Ref<VzPoint>& p) {
+    const VzPoint* const point = p.get();
+    return point && typeid(*point) == typeid(VzPoint);
+}
+
+// copyFrom, the two stores made directly where they are all the setters would do.
+void copyPoint(const Ref<VzPoint>& target, const Ref<VzPoint>& source) {
+    if (!plainPoint(target)) {
+        target->copyFrom(source);
+        return;
+    }
+    target->x = source->x;
+    target->y = source->y;
+    source->putWeak();
 }
 
 } // namespace
@@ -300,7 +318,45 @@ Ref<VzFrame> VzFrame::setBorderTo(const Ref<VzPoint>& border, Ref<VzFrame> frame
     return result;
 }
 
+bool VzFrame::refreshCopy(VzFrame& clone) {
+    // Only where nothing but stores would run: a weak argument would go back to the pool midway,
+    // and a point of a class of its own would see its setters called.
+    VzRect* const held = clone._frame.get();
+    if (&clone == this || !_frame || _frame->_weak || !held || held->_inPool || held == _frame.get() ||
+        !clone._uv || !plainPoint(clone.offset) || !plainPoint(clone.sourceSize) || offset->_weak ||
+        sourceSize->_weak)
+        return false;
+    clone.parent = parent;
+    clone.angle = angle;
+    held->_weak = false;
+    clone.offset->x = offset->x;
+    clone.offset->y = offset->y;
+    clone.flipX = flipX;
+    clone.flipY = flipY;
+    clone.sourceSize->x = sourceSize->x;
+    clone.sourceSize->y = sourceSize->y;
+    held->x = _frame->x;
+    held->y = _frame->y;
+    held->width = _frame->width;
+    held->height = _frame->height;
+    const int32_t w = parent ? parent->width : 0, h = parent ? parent->height : 0;
+    VzRect& uv = *clone._uv;
+    const double left = ratio(held->x, w), top = ratio(held->y, h);
+    const double right = ratio(held->x + held->width, w), bottom = ratio(held->y + held->height, h);
+    uv.x = left;
+    uv.y = top;
+    uv.width = right;
+    uv.height = bottom;
+    clone.type = type;
+    if (clone.name != name) clone.name = name;
+    clone.cacheFrameMatrix();
+    return true;
+}
+
 Ref<VzFrame> VzFrame::copyTo(Ref<VzFrame> clone) {
+    // A sprite's copy is refreshed with every frame it shows, often from the very frame it copies
+    // already: a copy that holds its own rectangle, uv and points takes the values in place.
+    if (clone && refreshCopy(*clone)) return clone;
     // Returning the clone's rectangle to the pool and taking one out again hands back that very
     // rectangle, the pool giving out the last one returned first: a sprite's copy is refreshed
     // with every frame it shows, so the rectangle is kept in place instead. Not when it is this
@@ -323,10 +379,10 @@ Ref<VzFrame> VzFrame::copyTo(Ref<VzFrame> clone) {
         if (!clone->sourceSize) clone->sourceSize = VzPoint::get();
         if (!clone->offset) clone->offset = VzPoint::get();
     }
-    clone->offset->copyFrom(offset);
+    copyPoint(clone->offset, offset);
     clone->flipX = flipX;
     clone->flipY = flipY;
-    clone->sourceSize->copyFrom(sourceSize);
+    copyPoint(clone->sourceSize, sourceSize);
     if (_frame) {
         const Ref<VzRect> copy = kept ? std::move(kept) : VzRect::get();
         copy->copyFrom(_frame);

@@ -100,6 +100,8 @@ public:
                                             int32_t prefixLength, int32_t postfixLength);
 
 private:
+    // copyTo into an existing copy, done in place where that makes the same copy; tells whether it did.
+    bool refreshCopy(VzFrame& clone);
     // Shared first step of clipTo and subFrameTo.
     Ref<VzFrame> takeTarget(Ref<VzFrame> target);
     // Turns a rectangle of the upright stored pixels back into the sheet and makes it the target's.

@@ -1,5 +1,6 @@
 #include "engine/graphics/frames/VzFrame.h"
 
+#include "engine/core/VzCallbackPoint.h"
 #include "engine/core/VzG.h"
 
 #include "engine/graphics/frames/VzImageFrame.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -195,6 +197,119 @@ TEST_F(VzFrameTest, CopyToIntoAHeldRectangleLeavesThePoolAsItWas) {
     EXPECT_FALSE(target->get_frame());
     EXPECT_TRUE(held->_inPool);
     EXPECT_EQ(pool.get_length(), waiting + 1);
+}
+
+// A copy refreshed in place must be the copy a fresh frame would get, whatever the frame it
+// held before and whatever was done to it since; points of a class of their own still see every
+// write and weak arguments still go back to the pool.
+TEST_F(VzFrameTest, CopyToAnExistingCopyMakesTheCopyAFreshFrameGets) {
+    const Ref<VzGraphic> g = graphic(100, 200);
+    struct Counter : RefCounted {
+        void onWrite(VzPoint&) { ++writes; }
+        int writes = 0;
+    };
+    const Ref<Counter> counter = make<Counter>();
+    const auto source = [&] {
+        Ref<VzFrame> f = frame(*g, {10, 20, 30, 40}, VzFrameAngle::ANGLE_0, {5, 6}, {40, 50});
+        f->name = "idle0003";
+        f->flipX = true;
+        return f;
+    };
+    const auto copyOf = [](const Ref<VzFrame>& f) { return f->copyTo(); };
+    const struct {
+        const char* what;
+        std::function<Ref<VzFrame>()> from;
+        // Makes the target from a source made the same way.
+        std::function<Ref<VzFrame>(const Ref<VzFrame>&)> target;
+        int writesSeen;
+    } cases[] = {
+        {"a copy of the frame already", source, copyOf, 0},
+        {"a copy of another frame",
+         source,
+         [&](const Ref<VzFrame>&) {
+             Ref<VzFrame> other = frame(*g, {50, 100, 10, 20}, VzFrameAngle::ANGLE_NEG_90, {1, 2}, {20, 10});
+             other->name = "walk0001";
+             other->flipY = true;
+             other->type = VzFrameType::EMPTY;
+             return other->copyTo();
+         },
+         0},
+        {"a copy changed since",
+         source,
+         [&](const Ref<VzFrame>& f) {
+             Ref<VzFrame> copy = f->copyTo();
+             copy->get_uv()->set(9, 9, 9, 9);
+             copy->blitMatrix = VzFrame::Matrix6{1, 2, 3, 4, 5, 6};
+             copy->tileMatrix.reset();
+             copy->matrix.setTo(7, 7, 7, 7, 7, 7);
+             copy->name.reset();
+             copy->angle = VzFrameAngle::ANGLE_90;
+             copy->offset->set(-0.0, 0);
+             copy->parent = nullptr;
+             return copy;
+         },
+         0},
+        {"a copy of a sheet resized since",
+         source,
+         [&](const Ref<VzFrame>& f) {
+             Ref<VzFrame> copy = f->copyTo();
+             g->set_bitmap(bitmap(200, 400));
+             return copy;
+         },
+         0},
+        {"a copy with a point of its own class",
+         source,
+         [&](const Ref<VzFrame>& f) {
+             Ref<VzFrame> copy = f->copyTo();
+             copy->offset =
+                 make<math::VzCallbackPoint>(math::VzCallbackPoint::Callback(counter, &Counter::onWrite));
+             return copy;
+         },
+         3},
+        {"a source with weak points",
+         [&] {
+             Ref<VzFrame> f = source();
+             f->offset->_weak = true;
+             f->sourceSize->_weak = true;
+             return f;
+         },
+         copyOf, 0},
+    };
+    const auto expectSame = [](const VzFrame& copy, const VzFrame& fresh, const char* what) {
+        EXPECT_EQ(copy.parent, fresh.parent) << what;
+        EXPECT_EQ(copy.angle, fresh.angle) << what;
+        EXPECT_EQ(copy.flipX, fresh.flipX) << what;
+        EXPECT_EQ(copy.flipY, fresh.flipY) << what;
+        EXPECT_EQ(copy.type, fresh.type) << what;
+        EXPECT_EQ(copy.name, fresh.name) << what;
+        EXPECT_TRUE(copy.offset->equals(fresh.offset)) << what;
+        EXPECT_EQ(std::signbit(copy.offset->x), std::signbit(fresh.offset->x)) << what;
+        EXPECT_TRUE(copy.sourceSize->equals(fresh.sourceSize)) << what;
+        ASSERT_TRUE(copy.get_frame()) << what;
+        EXPECT_TRUE(copy.get_frame()->equals(fresh.get_frame())) << what;
+        EXPECT_FALSE(copy.get_frame()->_weak) << what;
+        const auto corners = [](const VzRect& r) { return std::array<double, 4>{r.x, r.y, r.width, r.height}; };
+        EXPECT_EQ(corners(*copy.get_uv()), corners(*fresh.get_uv())) << what;
+        EXPECT_EQ(copy.blitMatrix, fresh.blitMatrix) << what;
+        EXPECT_EQ(copy.tileMatrix, fresh.tileMatrix) << what;
+        EXPECT_EQ(copy.matrix, fresh.matrix) << what;
+    };
+    for (const auto& c : cases) {
+        counter->writes = 0;
+        const Ref<VzFrame> f = c.from();
+        const Ref<VzFrame> target = c.target(c.from());
+        // From a source made the same way, untouched by the copy below.
+        const Ref<VzFrame> fresh = source()->copyTo();
+        const Ref<VzRect> held = target->get_frame();
+        const bool weak = f->offset->_weak;
+        EXPECT_EQ(f->copyTo(target), target) << c.what;
+        EXPECT_EQ(target->get_frame(), held) << c.what << ": the rectangle the pool would give back";
+        EXPECT_EQ(counter->writes, c.writesSeen) << c.what;
+        EXPECT_EQ(f->offset->_inPool, weak) << c.what << ": a weak offset goes back once used";
+        EXPECT_EQ(f->sourceSize->_inPool, weak) << c.what;
+        expectSame(*target, *fresh, c.what);
+        g->set_bitmap(bitmap(100, 200));
+    }
 }
 
 TEST_F(VzFrameTest, DestroyClearsEverything) {
