@@ -21,18 +21,8 @@ const ClassInfo& VzPoint::staticClass() {
     return info;
 }
 
-util::VzPool<VzPoint>& VzPoint::get_pool() {
-    // Never destroyed: objects released during exit may still come back to it.
-    static auto* pool = new util::VzPool<VzPoint>();
-    return *pool;
-}
-
-Ref<VzPoint> VzPoint::get(double x, double y) {
-    Ref<VzPoint> p = get_pool().get();
-    p->set(x, y);
-    p->_inPool = false;
-    return p;
-}
+// Constant: whole before any object of static lifetime takes a point.
+constinit util::VzStaticPool<VzPoint> VzPoint::_pool;
 
 Ref<VzPoint> VzPoint::weak(double x, double y) {
     Ref<VzPoint> p = get(x, y);
@@ -44,7 +34,7 @@ void VzPoint::put() {
     if (_inPool) return;
     _weak = false;
     _inPool = true;
-    get_pool().putUnsafe(Ref<VzPoint>(this));
+    get_pool().putUnsafe(this);
 }
 
 VzPoint* VzPoint::addPoint(const Ref<VzPoint>& point) {

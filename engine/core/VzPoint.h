@@ -6,6 +6,7 @@
 #include "kit/Ref.h"
 
 #include <string>
+#include <typeinfo>
 
 namespace platform {
 struct Point;
@@ -27,7 +28,7 @@ class VzPoint : public RefCounted, public util::IVzPooled {
     bool _weak = false;
     bool _inPool = false;
 
-    [[nodiscard]] static util::VzPool<VzPoint>& get_pool();
+    [[nodiscard]] static util::VzPool<VzPoint>& get_pool() noexcept;
     [[nodiscard]] static Ref<VzPoint> get(double x = 0, double y = 0);
     [[nodiscard]] static Ref<VzPoint> weak(double x = 0, double y = 0);
 
@@ -90,6 +91,26 @@ class VzPoint : public RefCounted, public util::IVzPooled {
         y = value;
         return value;
     }
+
+private:
+    static util::VzStaticPool<VzPoint> _pool;
 };
+
+// Inline: a sprite takes a dozen points as it is made.
+inline util::VzPool<VzPoint>& VzPoint::get_pool() noexcept { return _pool.pool; }
+
+inline Ref<VzPoint> VzPoint::get(double x_, double y_) {
+    Ref<VzPoint> p = get_pool().get();
+    VzPoint& point = *p;
+    // A plain point's set stores the two coordinates and no more; a subclass sees its writes.
+    if (typeid(point) == typeid(VzPoint)) {
+        point.x = x_;
+        point.y = y_;
+    } else {
+        point.set(x_, y_);
+    }
+    point._inPool = false;
+    return p;
+}
 
 } // namespace vudizi::math

@@ -21,7 +21,7 @@ template <class T> class VzPool final : public IVzPool<T> {
 public:
     using Factory = Ref<T> (*)();
 
-    explicit VzPool(Factory classObj = &defaultFactory) : _class(classObj) {}
+    constexpr explicit VzPool(Factory classObj = &defaultFactory) : _class(classObj) {}
 
     [[nodiscard]] Ref<T> get() {
         if (_count > 0) {
@@ -36,16 +36,20 @@ public:
         if (!obj) return;
         const std::ptrdiff_t i = indexOf(obj.get());
         if (i >= 0 && i < _count) return;
-        store(obj);
+        store(obj.get());
     }
 
     // The unguarded return, for types that track their own in-pool flag.
     void putUnsafe(const Ref<T>& obj) {
+        if (obj) store(obj.get());
+    }
+    // The same from the object itself, which need not make a reference to itself to go back.
+    void putUnsafe(T* obj) {
         if (obj) store(obj);
     }
 
     void preAllocate(int32_t numObjects) override {
-        for (int32_t i = 0; i < numObjects; ++i) place(_class());
+        for (int32_t i = 0; i < numObjects; ++i) place(_class().get());
     }
 
     std::vector<Ref<T>> clear() override {
@@ -67,23 +71,34 @@ private:
         return -1;
     }
 
-    void store(const Ref<T>& obj) {
+    void store(T* obj) {
         obj->destroy();
         place(obj);
     }
 
-    void place(Ref<T> obj) {
+    // One count taken for the pool's entry and one let go of the stale one it overwrites, and
+    // neither when the slot already holds the object.
+    void place(T* obj) {
         const auto at = static_cast<std::size_t>(_count);
         if (at == _pool.size())
-            _pool.push_back(std::move(obj));
-        else
-            _pool[at] = std::move(obj);
+            _pool.emplace_back(obj);
+        else if (_pool[at].get() != obj)
+            _pool[at] = Ref<T>(obj);
         ++_count;
     }
 
     std::vector<Ref<T>> _pool;
     Factory _class;
     int32_t _count = 0;
+};
+
+// A pool that outlives everything: made before any code runs, so that it is whole for objects of
+// static lifetime and needs no guard on each use, and never destroyed, so that objects released
+// during exit may still come back to it.
+template <class T> union VzStaticPool {
+    VzPool<T> pool;
+    constexpr VzStaticPool() : pool() {}
+    ~VzStaticPool() {}
 };
 
 } // namespace vudizi::util

@@ -33,11 +33,8 @@ const ClassInfo& VzRect::staticClass() {
     return info;
 }
 
-util::VzPool<VzRect>& VzRect::get_pool() {
-    // Never destroyed: objects released during exit may still come back to it.
-    static auto* pool = new util::VzPool<VzRect>();
-    return *pool;
-}
+// Constant: whole before any object of static lifetime takes a rectangle.
+constinit util::VzStaticPool<VzRect> VzRect::_pool;
 
 Ref<VzRect> VzRect::get(double x, double y, double width, double height) {
     Ref<VzRect> r = get_pool().get();
@@ -56,7 +53,7 @@ void VzRect::put() {
     if (_inPool) return;
     _inPool = true;
     _weak = false;
-    get_pool().putUnsafe(Ref<VzRect>(this));
+    get_pool().putUnsafe(this);
 }
 
 VzRect* VzRect::setSize(double width_, double height_) {

@@ -27,7 +27,7 @@ class VzRect : public RefCounted, public util::IVzPooled {
     bool _weak = false;
     bool _inPool = false;
 
-    [[nodiscard]] static util::VzPool<VzRect>& get_pool();
+    [[nodiscard]] static util::VzPool<VzRect>& get_pool() noexcept { return _pool.pool; }
     [[nodiscard]] static Ref<VzRect> get(double x = 0, double y = 0, double width = 0, double height = 0);
     [[nodiscard]] static Ref<VzRect> weak(double x = 0, double y = 0, double width = 0, double height = 0);
 
@@ -73,6 +73,9 @@ class VzRect : public RefCounted, public util::IVzPooled {
     [[nodiscard]] double get_bottom() const { return y + height; }
     double set_bottom(double value);
     [[nodiscard]] bool get_isEmpty() const { return width == 0 || height == 0; }
+
+private:
+    static util::VzStaticPool<VzRect> _pool;
 };
 
 } // namespace vudizi::math

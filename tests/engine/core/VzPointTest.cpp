@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <typeinfo>
 
 using namespace vudizi;
 using vudizi::math::VzCallbackPoint;
@@ -179,6 +180,48 @@ TEST(VzPoint, SteadyGetPutReusesThePool) {
         p->put();
     }
     EXPECT_EQ(VzPoint::get_pool().entries().size(), slots);
+}
+
+namespace {
+// A point of a subclass that only counts its writes, unlike a callback point, goes into the pool
+// like any other.
+class CountingPoint : public VzPoint {
+public:
+    VzPoint* set(double x_, double y_) override {
+        ++sets;
+        return VzPoint::set(x_, y_);
+    }
+    double set_x(double value) override {
+        ++xWrites;
+        return VzPoint::set_x(value);
+    }
+    int sets = 0;
+    int xWrites = 0;
+};
+} // namespace
+
+// Taking a plain point skips its setters; a point of a subclass in the pool still sees them.
+TEST(VzPoint, GetSetsAPooledSubclassThroughItsSetters) {
+    Ref<CountingPoint> counting = make<CountingPoint>();
+    counting->sets = counting->xWrites = 0; // construction's own set
+    counting->put();
+    ASSERT_TRUE(counting->_inPool);
+    Ref<VzPoint> p = VzPoint::get(3, 4);
+    ASSERT_EQ(p.get(), counting.get());
+    EXPECT_EQ(counting->sets, 1);
+    EXPECT_EQ(counting->xWrites, 1);
+    EXPECT_EQ(p->x, 3);
+    EXPECT_EQ(p->y, 4);
+    EXPECT_FALSE(p->_inPool);
+
+    Ref<VzPoint> plain = VzPoint::get(5, 6);
+    const VzPoint& plainRef = *plain;
+    EXPECT_EQ(typeid(plainRef), typeid(VzPoint));
+    EXPECT_EQ(plain->x, 5);
+    EXPECT_EQ(plain->y, 6);
+    EXPECT_FALSE(plain->_inPool);
+    plain->put();
+    // The counting point stays out of the pool, so that no later test takes it.
 }
 
 TEST(VzPoint, MembersByNameGoThroughTheSetters) {

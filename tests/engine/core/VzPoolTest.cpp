@@ -88,3 +88,44 @@ TEST(VzPool, PreAllocateAndClear) {
     Ref<Item> fresh = pool.get();
     for (const auto& o : old) EXPECT_NE(o, fresh);
 }
+
+// A return writes its slot without disturbing the counts of anything else: the object gains the
+// pool's hold, and a stale entry it overwrites lets go of its own, even when it is the same one.
+TEST(VzPool, ReturnsKeepTheHoldCounts) {
+    struct Case {
+        const char* name;
+        bool sameStaleObject;
+    };
+    for (const Case c : {Case{"over a stale other", false}, Case{"over its own stale entry", true}}) {
+        SCOPED_TRACE(c.name);
+        VzPool<Item> pool;
+        Ref<Item> stale = make<Item>();
+        pool.putUnsafe(stale);
+        Ref<Item> taken = pool.get(); // the slot still holds it
+        ASSERT_EQ(taken, stale);
+        ASSERT_EQ(stale->refCount(), 3); // stale, taken, the slot
+        taken = nullptr;
+        Ref<Item> back = c.sameStaleObject ? stale : make<Item>();
+        const int32_t before = back->refCount();
+        pool.putUnsafe(back.get());
+        ASSERT_EQ(pool.get_length(), 1);
+        EXPECT_EQ(pool.entries()[0], back);
+        if (c.sameStaleObject) {
+            EXPECT_EQ(back->refCount(), before);
+        } else {
+            EXPECT_EQ(back->refCount(), before + 1);
+            EXPECT_EQ(stale->refCount(), 1); // the pool let go of it
+        }
+        EXPECT_EQ(back->destroyed, c.sameStaleObject ? 2 : 1);
+    }
+}
+
+// Made before any code runs and never destroyed, a static pool is whole at every use.
+TEST(VzPool, StaticPoolStartsEmpty) {
+    static util::VzStaticPool<Item> statics;
+    EXPECT_EQ(statics.pool.get_length(), 0);
+    Ref<Item> x = make<Item>();
+    statics.pool.putUnsafe(x);
+    EXPECT_EQ(statics.pool.get(), x);
+    statics.pool.clear();
+}
