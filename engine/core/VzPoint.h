@@ -20,13 +20,16 @@ class VzRect;
 // A pooled 2-D point or vector. Take one with get() and give it back with put(); one taken with
 // weak() goes back by itself after its one use as an argument. Coordinates are read directly
 // and always written through set_x and set_y, so that subclasses see every write.
-class VzPoint : public RefCounted, public util::IVzPooled {
+// The pooled interface comes first and the flags before the coordinates, so that the flags fill
+// the reference count's padding: a sprite holds a dozen points, and 8 bytes less a point keeps
+// each in a smaller heap block.
+class VzPoint : public util::IVzPooled, public RefCounted {
     VZ_CLASS_INFO()
 
-    double x = 0;
-    double y = 0;
     bool _weak = false;
     bool _inPool = false;
+    double x = 0;
+    double y = 0;
 
     [[nodiscard]] static util::VzPool<VzPoint>& get_pool() noexcept;
     [[nodiscard]] static Ref<VzPoint> get(double x = 0, double y = 0);

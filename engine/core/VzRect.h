@@ -17,15 +17,18 @@ class VzPoint;
 
 // A pooled axis-aligned rectangle, lent like points (get/put, weak/putWeak). Width and height
 // may be negative; nothing normalises them.
-class VzRect : public RefCounted, public util::IVzPooled {
+// The pooled interface comes first and the flags before the coordinates, so that the flags fill
+// the reference count's padding: a sprite holds a dozen points, and 8 bytes less a point keeps
+// each in a smaller heap block.
+class VzRect : public util::IVzPooled, public RefCounted {
     VZ_CLASS_INFO()
 
+    bool _weak = false;
+    bool _inPool = false;
     double x = 0;
     double y = 0;
     double width = 0;
     double height = 0;
-    bool _weak = false;
-    bool _inPool = false;
 
     [[nodiscard]] static util::VzPool<VzRect>& get_pool() noexcept { return _pool.pool; }
     [[nodiscard]] static Ref<VzRect> get(double x = 0, double y = 0, double width = 0, double height = 0);
