@@ -94,6 +94,9 @@ class VzPoint : public util::IVzPooled, public RefCounted {
         y = value;
         return value;
     }
+    // Of this class itself, whose setters store the coordinates and do nothing more: code on a
+    // hot path may then store them directly.
+    [[nodiscard]] bool isPlain() const noexcept { return typeid(*this) == typeid(VzPoint); }
 
 private:
     static util::VzStaticPool<VzPoint> _pool;
@@ -105,8 +108,8 @@ inline util::VzPool<VzPoint>& VzPoint::get_pool() noexcept { return _pool.pool; 
 inline Ref<VzPoint> VzPoint::get(double x_, double y_) {
     Ref<VzPoint> p = get_pool().get();
     VzPoint& point = *p;
-    // A plain point's set stores the two coordinates and no more; a subclass sees its writes.
-    if (typeid(point) == typeid(VzPoint)) {
+    // A subclass sees its writes.
+    if (point.isPlain()) {
         point.x = x_;
         point.y = y_;
     } else {

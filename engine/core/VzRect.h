@@ -18,8 +18,7 @@ class VzPoint;
 // A pooled axis-aligned rectangle, lent like points (get/put, weak/putWeak). Width and height
 // may be negative; nothing normalises them.
 // The pooled interface comes first and the flags before the coordinates, so that the flags fill
-// the reference count's padding: a sprite holds a dozen points, and 8 bytes less a point keeps
-// each in a smaller heap block.
+// the reference count's padding: 8 bytes less keeps each rectangle in a smaller heap block.
 class VzRect : public util::IVzPooled, public RefCounted {
     VZ_CLASS_INFO()
 

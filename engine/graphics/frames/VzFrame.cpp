@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <utility>
 
 namespace vudizi::graphics::frames {
@@ -31,6 +30,12 @@ void putPoint(const Ref<VzPoint>& p) {
 // A sheet of no pixels has no texture space; its coordinates stay 0 rather than infinite.
 double ratio(double value, int32_t size) { return size == 0 ? 0 : value / size; }
 
+// The rectangle's place on its sheet, as fractions of the sheet's size.
+void writeUv(VzRect& uv, const VzRect& rect, const VzGraphic* sheet) {
+    const int32_t w = sheet ? sheet->width : 0, h = sheet ? sheet->height : 0;
+    uv.set(ratio(rect.x, w), ratio(rect.y, h), ratio(rect.x + rect.width, w), ratio(rect.y + rect.height, h));
+}
+
 VzFrame::Matrix6 toArray(const VzMatrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
 void fromArray(VzMatrix& m, const std::optional<VzFrame::Matrix6>& v) {
@@ -51,11 +56,7 @@ Bounds transformedBounds(const VzMatrix& m, double x, double y, double right, do
     return {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
 }
 
-// A point of the engine's own class, whose setters store and nothing else.
-bool plainPoint(const Ref<VzPoint>& p) {
-    const VzPoint* const point = p.get();
-    return point && typeid(*point) == typeid(VzPoint);
-}
+bool plainPoint(const Ref<VzPoint>& p) { return p && p->isPlain(); }
 
 // copyFrom, the two stores made directly where they are all the setters would do.
 void copyPoint(const Ref<VzPoint>& target, const Ref<VzPoint>& source) {
@@ -85,9 +86,7 @@ void VzFrame::construct(VzGraphic* parent_, VzFrameAngle angle_, bool flipX_, bo
 const Ref<VzRect>& VzFrame::set_frame(const Ref<VzRect>& value) {
     if (value) {
         if (!_uv) _uv = VzRect::get();
-        const int32_t w = parent ? parent->width : 0, h = parent ? parent->height : 0;
-        _uv->set(ratio(value->x, w), ratio(value->y, h), ratio(value->x + value->width, w),
-                 ratio(value->y + value->height, h));
+        writeUv(*_uv, *value, parent);
     }
     _frame = value;
     return _frame;
@@ -339,14 +338,7 @@ bool VzFrame::refreshCopy(VzFrame& clone) {
     held->y = _frame->y;
     held->width = _frame->width;
     held->height = _frame->height;
-    const int32_t w = parent ? parent->width : 0, h = parent ? parent->height : 0;
-    VzRect& uv = *clone._uv;
-    const double left = ratio(held->x, w), top = ratio(held->y, h);
-    const double right = ratio(held->x + held->width, w), bottom = ratio(held->y + held->height, h);
-    uv.x = left;
-    uv.y = top;
-    uv.width = right;
-    uv.height = bottom;
+    writeUv(*clone._uv, *held, parent);
     clone.type = type;
     if (clone.name != name) clone.name = name;
     clone.cacheFrameMatrix();
