@@ -75,14 +75,21 @@ Ref<VzSprite> solidBlock(double x, double y, int32_t w, double h, vudizi::util::
     return block;
 }
 
-// Destroying reads every helper of a sprite made a rebuild ago, long out of cache: the loads
-// of the ones coming next are started ahead, as a group walking its members does.
+// Destroying reads every helper of a sprite made a rebuild ago, long out of cache, each behind a
+// pointer in a line it read before: the loads of the sprites coming next are started ahead, the
+// sprite itself furthest ahead, then what its fields point to, then what those helpers point to,
+// each stage late enough for the lines it reads its pointers from to have come.
+constexpr std::size_t BODY_AHEAD = 8;
+constexpr std::size_t HELPERS_AHEAD = 4;
+constexpr std::size_t INNER_AHEAD = 2;
+
 template <class T> void prefetchRetiring(const std::vector<Ref<T>>& list, std::size_t next) {
-    if (next + 2 < list.size()) vudizi::VzBasic::prefetchBytes(list[next + 2].get(), sizeof(T));
-    if (next + 1 < list.size() && list[next + 1]) {
-        list[next + 1]->prefetchFrameHelpers(false, 1);
-        list[next + 1]->prefetchFrameHelpers(true, 1);
-    }
+    const auto ahead = [&](std::size_t k) -> const T* {
+        return next + k < list.size() ? list[next + k].get() : nullptr;
+    };
+    vudizi::VzBasic::prefetchBytes(ahead(BODY_AHEAD), sizeof(T));
+    if (const T* sprite = ahead(HELPERS_AHEAD)) sprite->prefetchTeardown(1);
+    if (const T* sprite = ahead(INNER_AHEAD)) sprite->prefetchTeardown(2);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ void VzBasic::draw() {}
 
 void VzBasic::prefetchFrameHelpers(bool, int32_t) const noexcept {}
 
+void VzBasic::prefetchTeardown(int32_t) const noexcept {}
+
 bool VzBasic::set_visible(bool value) { return visible = value; }
 bool VzBasic::set_active(bool value) { return active = value; }
 bool VzBasic::set_exists(bool value) { return exists = value; }

@@ -75,6 +75,13 @@ public:
     static constexpr std::uintptr_t CACHE_LINE = 64;
     // The helpers of the coming update (forDraw false) or draw; objects without any do nothing.
     virtual void prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept;
+    // Hints for destroying the object a few objects from now, for a caller that retires many
+    // at once (a rebuilt screen): every line destroy reads lies behind a pointer of a line before
+    // it, and a destroy that waits on each in turn waits on all of them. Stage 1 asks for the
+    // helpers the object's own fields point to, stage 2 for what those helpers point to; the
+    // caller asks for the object itself first and for each stage a little later than the last,
+    // so that the lines it reads the pointers from have come. Objects without any do nothing.
+    virtual void prefetchTeardown(int32_t stage) const noexcept;
     // Every line of the bytes from at on; nothing for a null address. One hint a line's length
     // from the first byte and one at the last reach every line the bytes touch, however they
     // are aligned, and with a size known where this is inlined the loop unrolls into bare hints:

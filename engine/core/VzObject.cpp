@@ -104,6 +104,14 @@ void VzObject::destroy() {
     _rect = nullptr;
 }
 
+void VzObject::prefetchTeardown(int32_t stage) const noexcept {
+    if (stage != 1) return;
+    // A point given back is read for its pool mark and written with it: its one line.
+    for (const Ref<VzPoint>* point : {&velocity, &acceleration, &drag, &maxVelocity, &scrollFactor, &last, &_point})
+        prefetchBytes(point->get(), 1);
+    prefetchBytes(_rect.get(), 1);
+}
+
 void VzObject::update(double elapsed) {
     if (last) last->set(x, y);
     if (path && path->active) path->update(elapsed);

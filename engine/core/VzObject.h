@@ -105,6 +105,7 @@ public:
     void destroy() override;
     void draw() override {}
     void prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept override;
+    void prefetchTeardown(int32_t stage) const noexcept override;
     [[nodiscard]] std::string toString() const override;
 
     void hurt(double damage);

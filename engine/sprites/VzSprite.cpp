@@ -470,6 +470,25 @@ void VzSprite::update(double elapsed) {
     if (animation) animation->update(elapsed);
 }
 
+void VzSprite::prefetchTeardown(int32_t stage) const noexcept {
+    VzObject::prefetchTeardown(stage);
+    const animation::VzAnimationController* controller = animation.get();
+    const VzFrame* copy = _frame.get();
+    if (stage == 1) {
+        prefetchBytes(controller, sizeof(animation::VzAnimationController));
+        prefetchBytes(copy, sizeof(VzFrame));
+        for (const Ref<VzPoint>* point : {&offset, &origin, &scale, &_halfSize}) prefetchBytes(point->get(), 1);
+    } else if (stage == 2) {
+        if (controller) controller->prefetchTeardown();
+        if (copy) {
+            prefetchBytes(copy->sourceSize.get(), 1);
+            prefetchBytes(copy->offset.get(), 1);
+            prefetchBytes(copy->get_frame().get(), 1);
+            prefetchBytes(copy->get_uv().get(), 1);
+        }
+    }
+}
+
 void VzSprite::prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept {
     VzObject::prefetchFrameHelpers(forDraw, depth);
     const animation::VzAnimationController* controller = animation.get();

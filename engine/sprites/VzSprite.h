@@ -132,6 +132,7 @@ public:
     void update(double elapsed) override;
     void draw() override;
     void prefetchFrameHelpers(bool forDraw, int32_t depth) const noexcept override;
+    void prefetchTeardown(int32_t stage) const noexcept override;
     [[nodiscard]] bool isOnScreen(VzCamera* camera = nullptr) override;
     double set_angle(double value) override;
 

@@ -372,6 +372,13 @@ VzAnimationController* VzAnimationController::copyFrom(const VzAnimationControll
     return this;
 }
 
+void VzAnimationController::prefetchTeardown() const noexcept {
+    const std::vector<Entry>& entries = _animations.entries;
+    VzBasic::prefetchBytes(entries.data(), entries.size() * sizeof(Entry));
+    VzBasic::prefetchBytes(_animations.byName.data(), _animations.byName.size() * sizeof(uint32_t));
+    VzBasic::prefetchBytes(_curAnim.get(), sizeof(VzAnimation));
+}
+
 void VzAnimationController::clearAnimations() {
     // A sprite given its first frames has no lists to let go of.
     if (_animations.entries.capacity() == 0 && _animations.byName.capacity() == 0) {

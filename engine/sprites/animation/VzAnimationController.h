@@ -80,6 +80,9 @@ public:
     static constexpr std::size_t SCANNED = 16;
 
     void construct(VzSprite* sprite);
+    // The lines destroying the controller reads past its own: its entries, and each animation
+    // made from them (VzBasic::prefetchTeardown).
+    void prefetchTeardown() const noexcept;
 
     int32_t frameIndex = -1;
     Callback callback;

@@ -512,6 +512,31 @@ TEST_F(VzSpriteTest, CloneSharesFramesAndAnimations) {
     EXPECT_EQ(copy->graphic->get_useCount(), 2);
 }
 
+// The teardown hints follow the sprite's pointers (its controller's entries, its frame copy's
+// helpers): in every state a retired sprite can be in, they read only what is alive and leave the
+// sprite as it was.
+TEST_F(VzSpriteTest, TeardownHintsFollowOnlyLiveHelpersAndChangeNothing) {
+    auto bare = make<VzSprite>();
+    auto playing = namedSprite({"a0", "a1", "b0"});
+    playing->animation->addByPrefix("a", "a");
+    playing->animation->addByPrefix("b", "b");
+    playing->animation->play("a");
+    auto destroyed = gridSprite(2);
+    destroyed->destroy();
+    auto emptied = gridSprite(2);
+    emptied->set_frames(nullptr);
+    for (const Ref<VzSprite>& sprite : {bare, playing, destroyed, emptied}) {
+        const auto* frameBefore = sprite->frame.get();
+        const auto* copyBefore = sprite->get_drawnFrame().get();
+        for (int32_t stage = 0; stage <= 3; ++stage) sprite->prefetchTeardown(stage);
+        EXPECT_EQ(sprite->frame.get(), frameBefore);
+        EXPECT_EQ(sprite->get_drawnFrame().get(), copyBefore);
+    }
+    EXPECT_EQ(playing->animation->get_name(), "a");
+    EXPECT_EQ(playing->animation->get_curAnim()->get_numFrames(), 2);
+    for (const Ref<VzSprite>& sprite : {bare, playing, emptied}) sprite->destroy();
+}
+
 } // namespace
 } // namespace vztest
 
