@@ -80,8 +80,8 @@ public:
     static constexpr std::size_t SCANNED = 16;
 
     void construct(VzSprite* sprite);
-    // The lines destroying the controller reads past its own: its entries, and each animation
-    // made from them (VzBasic::prefetchTeardown).
+    // The lines destroying the controller reads past its own: its entries, its index by name and
+    // the playing animation (VzBasic::prefetchTeardown).
     void prefetchTeardown() const noexcept;
 
     int32_t frameIndex = -1;
