@@ -337,6 +337,7 @@ void ChartingState::updateGrid() {
     } retired{heldGraphics, curRenderedNotes->members, curRenderedSustains->members};
     curRenderedNotes->clear();
     curRenderedSustains->clear();
+    // Until the loop ends the two groups hold only the new sprites made below, added at the end.
 
     // The section's own tempo, else the one in force where it starts; a tempo no clock runs at
     // (a section tempo set to 0) never reaches the clock.
@@ -370,11 +371,11 @@ void ChartingState::updateGrid() {
         note->set_x(std::floor(static_cast<double>(lane) * GRID_SIZE));
         note->set_y(std::floor(getYfromStrum(std::fmod(entry.strumTime - start, span))));
         if (selected && selected->strumTime == note->strumTime) lastNote = note;
-        curRenderedNotes->add(note);
+        curRenderedNotes->addNew(note);
         if (sustain > 0) {
             const double height = std::floor(VzMath::remapToRange(sustain, 0, span, 0, gridHeight));
             retired.bar();
-            curRenderedSustains->add(solidBlock(note->x + GRID_SIZE * 0.5, note->y + GRID_SIZE, 8, height,
+            curRenderedSustains->addNew(solidBlock(note->x + GRID_SIZE * 0.5, note->y + GRID_SIZE, 8, height,
                                                 static_cast<int32_t>(0xFFFFFFFFu)));
         }
     }

@@ -88,6 +88,23 @@ public:
         return object;
     }
 
+    // What add does, for a caller that knows the group has no empty slot and does not hold
+    // `object` (one it has just cleared and fills with objects it has just made): the same slot,
+    // length and signal, without first reading every member, which makes filling a group of n
+    // members n² reads. A listener to memberAdded may empty a slot, so with one this is add;
+    // builds with checks read the members anyway and fall back to add where the caller was wrong.
+    Ref<T> addNew(const Ref<T>& object) {
+        if (!object || length != memberCount() || _memberAdded) return add(object);
+#ifndef NDEBUG
+        int32_t firstNull = -1;
+        if (findMemberOrFirstNull(object.get(), firstNull) || firstNull != -1) return add(object);
+#endif
+        if (isFull()) return object;
+        members.push_back(object);
+        length++;
+        return object;
+    }
+
     Ref<T> insert(int32_t position, const Ref<T>& object) {
         if (!object) return nullptr;
         if (indexOf(object.get()) >= 0) return object;

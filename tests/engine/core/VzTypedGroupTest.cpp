@@ -418,6 +418,65 @@ TEST_F(VzTypedGroupTest, AddInALongGroupFindsTheFirstEmptySlotAndEveryMember) {
     EXPECT_EQ(g->length, 31);
 }
 
+// A group just cleared and filled with new members ends as add leaves it: the same slots,
+// length, cap and signals, whichever way each member went in.
+TEST_F(VzTypedGroupTest, AddNewLeavesAFreshlyFilledGroupAsAddDoes) {
+    for (const int32_t cap : {0, 3}) {
+        for (const bool watched : {false, true}) {
+            auto byAdd = make<VzGroup>(cap);
+            auto byAddNew = make<VzGroup>(cap);
+            SignalLog addLog;
+            SignalLog addNewLog;
+            if (watched) {
+                addLog.watch(*byAdd);
+                addNewLog.watch(*byAddNew);
+            }
+            for (auto* g : {byAdd.get(), byAddNew.get()}) {
+                g->add(member("old"));
+                g->clear();
+            }
+            for (const char* name : {"a", "b", "c", "d", "e"}) {
+                const auto m = member(name);
+                EXPECT_EQ(byAdd->add(m), m);
+                EXPECT_EQ(byAddNew->addNew(m), m);
+            }
+            EXPECT_EQ(byAddNew->addNew(nullptr), nullptr);
+            EXPECT_EQ(slots(*byAddNew), slots(*byAdd)) << "cap " << cap;
+            EXPECT_EQ(byAddNew->length, byAdd->length);
+            EXPECT_EQ(addNewLog.entries, addLog.entries);
+        }
+    }
+}
+
+// A listener to the added signal may leave an empty slot behind, which the next member fills.
+TEST_F(VzTypedGroupTest, AddNewAfterAListenerEmptiedASlotFillsIt) {
+    auto g = make<VzGroup>();
+    auto a = member("a");
+    g->add(a);
+    g->get_memberAdded()->add(Delegate<void(const Ref<VzBasic>&)>::lambda([&](const Ref<VzBasic>& added) {
+        if (added != a) g->remove(a);
+    }));
+    g->addNew(member("b"));
+    g->addNew(member("c"));
+    EXPECT_EQ(slots(*g), (std::vector<std::string>{"c", "b"}));
+}
+
+#ifndef NDEBUG
+// Builds with checks catch a caller that was wrong about the group and do what add does.
+TEST_F(VzTypedGroupTest, AddNewOnAGroupWithAnEmptySlotOrTheMemberActsAsAdd) {
+    auto g = make<VzGroup>();
+    auto a = member("a"), b = member("b"), c = member("c");
+    g->add(a);
+    g->add(b);
+    EXPECT_EQ(g->addNew(a), a);
+    EXPECT_EQ(slots(*g), (std::vector<std::string>{"a", "b"}));
+    g->remove(a);
+    g->addNew(c);
+    EXPECT_EQ(slots(*g), (std::vector<std::string>{"c", "b"}));
+    EXPECT_EQ(g->length, 2);
+}
+#endif
+
 // The slot search reads blocks of slots where the processor can and the rest one by one: every
 // length and every place of the object or of an empty slot, against a plain walk.
 TEST(VzBaseGroupFindSlot, AgreesWithAWalkOverEveryLengthAndPlace) {
