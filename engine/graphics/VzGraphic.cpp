@@ -169,11 +169,13 @@ Ref<VzGraphic> VzGraphic::fromRectangle(int32_t width_, int32_t height_, util::V
     auto& front = detail::bitmapFrontEnd();
     // Every solid block asks for its graphic: the key is written in place, short enough to need
     // no allocation of its own.
+    // Each number is given room that leaves its separator's: three of at most 11 characters and
+    // two separators fit, and even a failed conversion could not write past the end.
     char text[3 * 12];
     char* end = text + sizeof text;
-    char* at = std::to_chars(text, end, width_).ptr;
+    char* at = std::to_chars(text, end - 2, width_).ptr;
     *at++ = 'x';
-    at = std::to_chars(at, end, height_).ptr;
+    at = std::to_chars(at, end - 1, height_).ptr;
     *at++ = ':';
     at = std::to_chars(at, end, static_cast<int32_t>(color)).ptr;
     std::optional<std::string> finalKey;

@@ -23,7 +23,12 @@ std::string TrackerProfile::toString() const {
     Dynamic exts;
     if (extensions) {
         DynamicArray classes;
-        for (const ClassInfo* c : *extensions) classes.push_back(c ? Dynamic(c->name()) : Dynamic());
+        for (const ClassInfo* c : *extensions) {
+            if (c)
+                classes.emplace_back(c->name());
+            else
+                classes.emplace_back();
+        }
         exts = Dynamic::array(std::move(classes));
     }
     return util::VzStringUtil::getDebugString(
