@@ -118,7 +118,8 @@ void Note::construct(double strumTime_, int32_t noteData_, vudizi::Ref<Note> pre
         anim.play(lane->scroll);
     }
 
-    if (VornEngineData::getBool("downscroll") && isSustainNote) set_flipY(true);
+    // A pure read of the options, asked only where it can matter.
+    if (isSustainNote && VornEngineData::getBool("downscroll")) set_flipY(true);
 
     if (isSustainNote) {
         set_alpha(0.6);
