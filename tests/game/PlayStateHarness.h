@@ -29,6 +29,7 @@
 #include "tests/support/OggTone.h"
 #include "tests/support/ScopedEnvironment.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -131,6 +132,15 @@ public:
     // Steps until the condition holds; false when it did not within `limit` steps.
     bool stepUntil(const std::function<bool()>& done, int32_t limit = 20000, double elapsed = STEP) {
         for (int32_t i = 0; i < limit && !done(); ++i) step(elapsed);
+        return done();
+    }
+    // Steps until the condition holds; false when it did not within `limit` of wall-clock time.
+    // For a song whose audio is played: its position follows the sound device, which plays in
+    // real time however fast the steps run.
+    bool stepUntilWithin(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                         double elapsed = STEP) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) step(elapsed);
         return done();
     }
 

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -292,7 +293,8 @@ TEST_F(ScreenLayoutTest, ThreeStagesMidSongReachTheScreen) {
         harness.setSave("botplay", Dynamic(true));
         game::PlayState& play = harness.enter(packChart(folder));
         // Into the song until notes scroll on both sides.
-        ASSERT_TRUE(harness.stepUntil([&] { return game::Conductor::songPosition > 6000; }, 40000));
+        ASSERT_TRUE(harness.stepUntilWithin([&] { return game::Conductor::songPosition > 6000; },
+                                            std::chrono::seconds(90)));
         ASSERT_TRUE(play.dad && play.boyfriend);
         play.dad->playAnim("singLEFT", true);
         play.boyfriend->playAnim("singUP", true);
