@@ -376,7 +376,7 @@ void ChartingState::updateGrid() {
             const double height = std::floor(VzMath::remapToRange(sustain, 0, span, 0, gridHeight));
             retired.bar();
             curRenderedSustains->addNew(solidBlock(note->x + GRID_SIZE * 0.5, note->y + GRID_SIZE, 8, height,
-                                                static_cast<int32_t>(0xFFFFFFFFu)));
+                                                   static_cast<int32_t>(0xFFFFFFFFu)));
         }
     }
 }

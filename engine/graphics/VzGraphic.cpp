@@ -168,9 +168,9 @@ Ref<VzGraphic> VzGraphic::fromRectangle(int32_t width_, int32_t height_, util::V
                                         std::optional<std::string> key_) {
     auto& front = detail::bitmapFrontEnd();
     // Every solid block asks for its graphic: the key is written in place, short enough to need
-    // no allocation of its own.
-    // Each number is given room that leaves its separator's: three of at most 11 characters and
-    // two separators fit, and even a failed conversion could not write past the end.
+    // no allocation of its own. Three numbers of at most 11 characters and two separators fit;
+    // each number is bounded short of its separator's room, so not even a failed conversion
+    // could write past the end.
     char text[3 * 12];
     char* end = text + sizeof text;
     char* at = std::to_chars(text, end - 2, width_).ptr;
