@@ -36,14 +36,12 @@ const std::array<LaneNames, 4>& lanes() {
     return list;
 }
 
-struct SheetAnimation {
-    std::string name;
-    std::string prefix;
-};
-
-// Made once: every note adds all twelve, and two prefixes are too long to be kept inside a string.
-const std::array<SheetAnimation, 12>& sheetAnimations() {
-    static const std::array<SheetAnimation, 12> list = {{
+// Made once and never let go, as the point pools are: every note adds all twelve (and the list
+// keeps what it added to the last note of the same sheet), and two prefixes are too long to be
+// kept inside a string.
+const vudizi::animation::VzAnimationController::PrefixList& sheetAnimations() {
+    using List = vudizi::animation::VzAnimationController::PrefixList;
+    static const List& list = *new List({
         {"greenScroll", "green0"},
         {"redScroll", "red0"},
         {"blueScroll", "blue0"},
@@ -56,7 +54,7 @@ const std::array<SheetAnimation, 12>& sheetAnimations() {
         {"greenhold", "green hold piece"},
         {"redhold", "red hold piece"},
         {"bluehold", "blue hold piece"},
-    }};
+    });
     return list;
 }
 
@@ -106,7 +104,7 @@ void Note::construct(double strumTime_, int32_t noteData_, vudizi::Ref<Note> pre
         updateHitbox();
     } else {
         set_frames(Paths::getSparrowAtlas("NOTE_assets"));
-        for (const SheetAnimation& added : sheetAnimations()) anim.addByPrefix(added.name, added.prefix);
+        anim.addByPrefixes(sheetAnimations());
         setGraphicSize(vudizi::num::truncInt(width * 0.7));
         updateHitbox();
         set_antialiasing(true);

@@ -153,9 +153,13 @@ void VzAtlasFrames::texturePackerHelper(const std::optional<std::string>& frameN
 }
 
 Ref<VzAtlasFrames> VzAtlasFrames::findFrame(const Ref<VzGraphic>& graphic, Ref<VzPoint> border_) {
-    if (!border_) border_ = VzPoint::weak(0, 0);
-    const double bx = border_->x, by = border_->y;
-    border_->putWeak();
+    // No border given is none: read as such, without a point taken from the pool and put back.
+    double bx = 0, by = 0;
+    if (border_) {
+        bx = border_->x;
+        by = border_->y;
+        border_->putWeak();
+    }
     for (const Ref<VzFramesCollection>& collection :
          graphic->getFramesCollections(VzFrameCollectionType::ATLAS)) {
         // Nearly always the class itself, told from its type alone; a class of its own is cast.

@@ -5,6 +5,8 @@
 #include "engine/core/VzStringUtil.h"
 #include "engine/graphics/VzGraphic.h"
 
+#include <atomic>
+
 namespace vudizi::graphics::frames {
 
 using math::VzPoint;
@@ -89,6 +91,11 @@ const Ref<const VzPrefixFrames>& VzFramesCollection::framesByPrefix(const std::s
     }
     _byPrefixNext = 0;
     return _byPrefix.emplace_back(prefix, std::move(made)).second;
+}
+
+uint64_t VzFramesCollection::takeSerial() noexcept {
+    static std::atomic<uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void VzFramesCollection::destroy() {

@@ -66,8 +66,13 @@ public:
     Ref<VzFrame> pushFrame(const Ref<VzFrame>& frame);
     virtual Ref<VzFramesCollection> addBorder(const Ref<math::VzPoint>& border);
     [[nodiscard]] std::string toString() const override;
+    // Different for every collection made in the process: a cache kept outside tells this one
+    // from a later one made at the same address.
+    [[nodiscard]] uint64_t serial() const noexcept { return _serial; }
 
 private:
+    static uint64_t takeSerial() noexcept;
+    const uint64_t _serial = takeSerial();
     // framesByPrefix's answers, for the frames as they were when the first one was found, in
     // the order first asked. Sprites of one sheet ask for the same prefixes in the same order
     // (a note twelve), so a search starts just past the last answer and mostly ends there.

@@ -173,6 +173,40 @@ void VzAnimationController::addByPrefix(const std::string& name, const std::stri
     entry.flipY = flipY;
 }
 
+void VzAnimationController::addByPrefixes(const PrefixList& list) {
+    if (!hasFrames()) return;
+    const auto addEach = [&] {
+        for (const PrefixList::Item& item : list._items)
+            addByPrefix(item.name, item.prefix, item.frameRate, item.looped, item.flipX, item.flipY);
+    };
+    auto& held = _animations;
+    if (!held.entries.empty() || !held.byName.empty() || held.nameBits != 0) {
+        addEach();
+        return;
+    }
+    const graphics::frames::VzFramesCollection& sheet = *_sprite->frames;
+    const auto keep = [](std::vector<Entry>& to, const std::vector<Entry>& from) {
+        // With the room the adds left, so that later adds grow the list as they would have.
+        to.reserve(from.capacity());
+        to.assign(from.begin(), from.end());
+    };
+    if (list._sheet == sheet.serial() && list._frameCount == sheet.frames.size() &&
+        list._frameData == sheet.frames.data()) {
+        keep(held.entries, list._added.entries);
+        held.byName = list._added.byName;
+        held.nameBits = list._added.nameBits;
+        return;
+    }
+    addEach();
+    list._added = {};
+    keep(list._added.entries, held.entries);
+    list._added.byName = held.byName;
+    list._added.nameBits = held.nameBits;
+    list._sheet = sheet.serial();
+    list._frameCount = sheet.frames.size();
+    list._frameData = sheet.frames.data();
+}
+
 void VzAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {
     auto anim = getByName(name);
     if (!anim || !anim->frames || !_sprite) return;

@@ -79,6 +79,37 @@ public:
     };
     static constexpr std::size_t SCANNED = 16;
 
+    // A fixed list of animations to add by prefix: `addByPrefixes` adds them as `addByPrefix`
+    // would, one after the other. A controller with no animations yet takes a copy of what the
+    // list added to the last such one over the same frames, standing as they stood then (a note
+    // adds the same twelve to every sprite cut from its sheet), instead of looking up every prefix
+    // and name again. The copy shares the sheet's read-only position lists, as the entries do. The
+    // items never change once the list is made; the kept copy is for the game's thread, as the
+    // engine's pools are.
+    class PrefixList {
+    public:
+        struct Item {
+            std::string name;
+            std::string prefix;
+            int32_t frameRate = 30;
+            bool looped = true;
+            bool flipX = false;
+            bool flipY = false;
+        };
+        explicit PrefixList(std::vector<Item> items) : _items(std::move(items)) {}
+        [[nodiscard]] const std::vector<Item>& items() const noexcept { return _items; }
+
+    private:
+        friend class VzAnimationController;
+        const std::vector<Item> _items;
+        // The frames the kept copy was added over: their collection's serial (0 for none yet),
+        // count and storage, which any frame added or the list replaced changes.
+        mutable uint64_t _sheet = 0;
+        mutable std::size_t _frameCount = 0;
+        mutable const void* _frameData = nullptr;
+        mutable AnimationMap _added;
+    };
+
     void construct(VzSprite* sprite);
     // The lines destroying the controller reads past its own: its entries, its index by name and
     // the playing animation (VzBasic::prefetchTeardown).
@@ -103,6 +134,7 @@ public:
                       bool flipX = false, bool flipY = false);
     void addByPrefix(const std::string& name, const std::string& prefix, int32_t frameRate = 30,
                      bool looped = true, bool flipX = false, bool flipY = false);
+    void addByPrefixes(const PrefixList& list);
 
     void append(const std::string& name, const std::vector<int32_t>& frames);
     void appendByNames(const std::string& name, const std::vector<std::string>& frameNames);

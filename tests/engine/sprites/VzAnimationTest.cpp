@@ -1,6 +1,8 @@
+#include "engine/core/VzG.h"
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
+#include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "tests/engine/sprites/SpriteFixture.h"
 
 #include <algorithm>
@@ -213,6 +215,99 @@ TEST_F(AnimationTest, PrefixAnimationsOfOneSheetGrowOnlyTheListAppendedTo) {
     EXPECT_FALSE(third->animation->getByName("walk"));
     third->animation->play("walk");
     EXPECT_EQ(third->animation->get_name(), std::nullopt);
+}
+
+// What a sprite holds after adding, by name: frames, rate, looping and flips.
+std::vector<std::string> animationsOf(const VzSprite& sprite) {
+    std::vector<std::string> out;
+    for (const std::string& name : sprite.animation->getNameList()) {
+        const auto anim = sprite.animation->getByName(name);
+        std::string line = name + ":";
+        for (const int32_t frame : *anim->frames) line += " " + std::to_string(frame);
+        line += " @" + std::to_string(anim->frameRate) + (anim->looped ? " loop" : "") +
+                (anim->flipX ? " fx" : "") + (anim->flipY ? " fy" : "");
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A list added at once leaves each sprite what the same adds one by one leave it: on its first
+// sprite, on later sprites of the sheet (which take the list's kept copy), after the sheet gains
+// a frame, on another sheet, on a new sheet made where a let-go one was, and on a sprite that
+// already has animations of its own.
+TEST_F(AnimationTest, PrefixListAddsWhatEachAddByPrefixWould) {
+    using List = vudizi::animation::VzAnimationController::PrefixList;
+    std::vector<List::Item> many;
+    for (int i = 0; i < 20; ++i) many.push_back({"anim" + std::to_string(19 - i), i % 2 ? "walk" : "run"});
+    const struct {
+        const char* what;
+        std::vector<List::Item> items;
+    } cases[] = {
+        {"a note's kind", {{"walkA", "walk"}, {"runA", "run", 12, false, true, false}, {"none", "jump"}}},
+        {"a name twice", {{"twice", "walk"}, {"other", "run"}, {"twice", "run", 6, true, false, true}}},
+        {"past the scanned few", many},
+    };
+    const std::vector<std::string> names = {"walk2", "run1", "walk1", "walk3.png"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const List list(c.items);
+        const auto oneByOne = [&](const Ref<VzSprite>& sprite) {
+            for (const List::Item& item : c.items)
+                sprite->animation->addByPrefix(item.name, item.prefix, item.frameRate, item.looped,
+                                               item.flipX, item.flipY);
+            return animationsOf(*sprite);
+        };
+        const auto atOnce = [&](const Ref<VzSprite>& sprite) {
+            sprite->animation->addByPrefixes(list);
+            return animationsOf(*sprite);
+        };
+        auto first = namedSprite(names);
+        const auto sheet = first->frames;
+        const auto expected = oneByOne(namedSprite(names));
+        EXPECT_EQ(atOnce(first), expected);
+        const auto sameSheet = [&] {
+            auto sprite = vudizi::make<VzSprite>();
+            sprite->set_frames(sheet);
+            return sprite;
+        };
+        auto second = sameSheet();
+        EXPECT_EQ(atOnce(second), expected);
+        // The copies are the sprites' own: growing one animation changes neither the other
+        // sprite's nor what the next sprite takes.
+        second->animation->append(c.items.front().name, {0});
+        EXPECT_EQ(animationsOf(*first), expected);
+        EXPECT_EQ(atOnce(sameSheet()), expected);
+
+        sheet->addAtlasFrame(vudizi::math::VzRect::get(0, 0, 8, 8), vudizi::math::VzPoint::get(8, 8),
+                             vudizi::math::VzPoint::get(0, 0), std::string("walk0"));
+        EXPECT_EQ(atOnce(sameSheet()), oneByOne(sameSheet())) << "a frame added since";
+        const std::vector<std::string> others = {"run2", "run3", "walk9"};
+        EXPECT_EQ(atOnce(namedSprite(others)), oneByOne(namedSprite(others))) << "another sheet";
+        // A sheet let go of, graphic and all, and a new one of as many frames made after it
+        // (mostly where it was), named so that every prefix finds others.
+        const std::vector<std::string> since = {"walk7", "run4", "walk6"};
+        {
+            auto gone = namedSprite(others);
+            atOnce(gone);
+            const Ref<vudizi::graphics::VzGraphic> graphic = gone->graphic;
+            gone->destroy();
+            gone = nullptr;
+            vudizi::VzG::bitmap->remove(graphic);
+        }
+        EXPECT_EQ(atOnce(namedSprite(since)), oneByOne(namedSprite(since))) << "a sheet made since";
+
+        auto busy = namedSprite(names);
+        busy->animation->addByPrefix(c.items.back().name, "walk", 3);
+        busy->animation->addByPrefix("own", "run");
+        auto busyOneByOne = namedSprite(names);
+        busyOneByOne->animation->addByPrefix(c.items.back().name, "walk", 3);
+        busyOneByOne->animation->addByPrefix("own", "run");
+        EXPECT_EQ(atOnce(busy), oneByOne(busyOneByOne)) << "a sprite with animations of its own";
+    }
+    // Without frames nothing is added.
+    auto bare = vudizi::make<VzSprite>();
+    bare->animation->addByPrefixes(List({{"walk", "walk"}}));
+    EXPECT_TRUE(bare->animation->getNameList().empty());
 }
 
 // Names are found by a scan while a sprite has few and through an index by name once it has
