@@ -306,7 +306,7 @@ TEST_F(AnimationTest, PrefixListAddsWhatEachAddByPrefixWould) {
     }
     // Without frames nothing is added.
     auto bare = vudizi::make<VzSprite>();
-    bare->animation->addByPrefixes(List({{"walk", "walk"}}));
+    bare->animation->addByPrefixes(List(std::vector<List::Item>{{"walk", "walk"}}));
     EXPECT_TRUE(bare->animation->getNameList().empty());
 }
 
