@@ -61,12 +61,10 @@ int32_t VzFramesCollection::getFrameIndex(const VzFrame* frame) const {
 }
 
 const Ref<const VzPrefixFrames>& VzFramesCollection::framesByPrefix(const std::string& prefix) const {
-    // Any frame added or the list replaced moves its end or its storage.
-    if (_byPrefixCount != frames.size() || _byPrefixData != frames.data() || _byPrefix.size() >= 256) {
+    if (_byPrefixMark != mark() || _byPrefix.size() >= 256) {
         _byPrefix.clear();
         _byPrefixNext = 0;
-        _byPrefixCount = frames.size();
-        _byPrefixData = frames.data();
+        _byPrefixMark = mark();
     }
     const std::size_t known = _byPrefix.size();
     for (std::size_t k = 0, i = _byPrefixNext; k < known; ++k, ++i) {

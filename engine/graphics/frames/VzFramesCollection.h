@@ -66,9 +66,17 @@ public:
     Ref<VzFrame> pushFrame(const Ref<VzFrame>& frame);
     virtual Ref<VzFramesCollection> addBorder(const Ref<math::VzPoint>& border);
     [[nodiscard]] std::string toString() const override;
-    // Different for every collection made in the process: a cache kept outside tells this one
-    // from a later one made at the same address.
-    [[nodiscard]] uint64_t serial() const noexcept { return _serial; }
+    // What a cache of answers about the frames is kept under: the collection (a serial different
+    // for every collection made, so that a later one at the same address is told apart) and the
+    // frames as they stand, which any frame added or the list replaced moves in its end or its
+    // storage.
+    struct Mark {
+        uint64_t serial = 0;
+        std::size_t count = 0;
+        const Ref<VzFrame>* data = nullptr;
+        bool operator==(const Mark&) const = default;
+    };
+    [[nodiscard]] Mark mark() const noexcept { return {_serial, frames.size(), frames.data()}; }
 
 private:
     static uint64_t takeSerial() noexcept;
@@ -78,8 +86,7 @@ private:
     // (a note twelve), so a search starts just past the last answer and mostly ends there.
     mutable std::vector<std::pair<std::string, Ref<const VzPrefixFrames>>> _byPrefix;
     mutable std::size_t _byPrefixNext = 0;
-    mutable std::size_t _byPrefixCount = 0;
-    mutable const Ref<VzFrame>* _byPrefixData = nullptr;
+    mutable Mark _byPrefixMark;
 };
 
 } // namespace vudizi::graphics::frames

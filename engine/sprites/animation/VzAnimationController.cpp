@@ -190,8 +190,7 @@ void VzAnimationController::addByPrefixes(const PrefixList& list) {
         to.reserve(from.capacity());
         to.assign(from.begin(), from.end());
     };
-    if (list._sheet == sheet.serial() && list._frameCount == sheet.frames.size() &&
-        list._frameData == sheet.frames.data()) {
+    if (list._sheet == sheet.mark()) {
         keep(held.entries, list._added.entries);
         held.byName = list._added.byName;
         held.nameBits = list._added.nameBits;
@@ -202,9 +201,7 @@ void VzAnimationController::addByPrefixes(const PrefixList& list) {
     keep(list._added.entries, held.entries);
     list._added.byName = held.byName;
     list._added.nameBits = held.nameBits;
-    list._sheet = sheet.serial();
-    list._frameCount = sheet.frames.size();
-    list._frameData = sheet.frames.data();
+    list._sheet = sheet.mark();
 }
 
 void VzAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {

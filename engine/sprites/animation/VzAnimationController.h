@@ -2,6 +2,7 @@
 
 #include "engine/core/IVzDestroyable.h"
 #include "kit/Ref.h"
+#include "engine/graphics/frames/VzFramesCollection.h"
 #include "engine/graphics/frames/VzPrefixFrames.h"
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
@@ -97,16 +98,12 @@ public:
             bool flipY = false;
         };
         explicit PrefixList(std::vector<Item> items) : _items(std::move(items)) {}
-        [[nodiscard]] const std::vector<Item>& items() const noexcept { return _items; }
 
     private:
         friend class VzAnimationController;
         const std::vector<Item> _items;
-        // The frames the kept copy was added over: their collection's serial (0 for none yet),
-        // count and storage, which any frame added or the list replaced changes.
-        mutable uint64_t _sheet = 0;
-        mutable std::size_t _frameCount = 0;
-        mutable const void* _frameData = nullptr;
+        // The frames the kept copy was added over, as they stood (none yet: serial 0).
+        mutable graphics::frames::VzFramesCollection::Mark _sheet;
         mutable AnimationMap _added;
     };
 
