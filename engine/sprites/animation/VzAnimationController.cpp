@@ -1,10 +1,10 @@
 #include "engine/sprites/animation/VzAnimationController.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
 #include "engine/sprites/VzSprite.h"
+#include "kit/Numbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,26 +43,41 @@ std::optional<int32_t> VzAnimationController::parseIndex(std::string_view text) 
 }
 
 std::vector<uint32_t>::const_iterator VzAnimationController::lowerBound(const std::string& name) const {
-    const auto& entries = _animations.entries;
-    return std::lower_bound(_animations.byName.begin(), _animations.byName.end(), name,
+    const Names& names = *_animations.names;
+    const auto& entries = names.entries;
+    return std::lower_bound(names.byName.begin(), names.byName.end(), name,
                             [&](uint32_t at, const std::string& key) { return entries[at].name < key; });
 }
 
 std::vector<uint32_t> VzAnimationController::nameOrder() const {
-    if (!_animations.byName.empty() || _animations.entries.empty()) return _animations.byName;
-    const auto& entries = _animations.entries;
+    const Names* names = _animations.names.get();
+    if (!names) return {};
+    if (!names->byName.empty() || names->entries.empty()) return names->byName;
+    const auto& entries = names->entries;
     std::vector<uint32_t> order(entries.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return entries[a].name < entries[b].name; });
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return entries[a].name < entries[b].name; });
     return order;
 }
 
-VzAnimationController::Entry& VzAnimationController::entryFor(const std::string& name) {
+VzAnimationController::Names& VzAnimationController::ownNames() {
+    Ref<Names>& held = _animations.names;
+    if (!held) {
+        held = make<Names>();
+    } else if (held->refCount() > 1) {
+        held = make<Names>(*held);
+    }
+    return *held;
+}
+
+uint32_t VzAnimationController::entryFor(const std::string& name) {
     const uint64_t bit = nameBit(name);
-    if ((_animations.nameBits & bit) != 0)
-        if (Entry* found = search(name)) return *found;
-    auto& entries = _animations.entries;
-    auto& byName = _animations.byName;
+    Names& names = ownNames();
+    if ((names.nameBits & bit) != 0)
+        if (const Entry* found = search(name)) return static_cast<uint32_t>(found - names.entries.data());
+    auto& entries = names.entries;
+    auto& byName = names.byName;
     // Room for a note's twelve at once, then three times as many: a note's list never moves, and
     // stays a block small enough for the allocator's exact-size lists.
     if (entries.size() == entries.capacity()) entries.reserve(entries.empty() ? 12 : entries.size() * 3);
@@ -73,39 +88,76 @@ VzAnimationController::Entry& VzAnimationController::entryFor(const std::string&
         byName = nameOrder();
         byName.insert(lowerBound(name), at);
     }
-    _animations.nameBits |= bit;
-    return entries.emplace_back(name);
+    names.nameBits |= bit;
+    entries.emplace_back(name);
+    return at;
 }
 
-VzAnimationController::Entry* VzAnimationController::find(const std::string& name) const {
-    return (_animations.nameBits & nameBit(name)) != 0 ? search(name) : nullptr;
+const VzAnimationController::Entry* VzAnimationController::find(const std::string& name) const {
+    const Names* names = _animations.names.get();
+    return names && (names->nameBits & nameBit(name)) != 0 ? search(name) : nullptr;
 }
 
-VzAnimationController::Entry* VzAnimationController::search(const std::string& name) const {
-    auto& entries = _animations.entries;
-    if (_animations.byName.empty()) {
-        for (Entry& entry : entries)
+const VzAnimationController::Entry* VzAnimationController::search(const std::string& name) const {
+    const Names& names = *_animations.names;
+    const auto& entries = names.entries;
+    if (names.byName.empty()) {
+        for (const Entry& entry : entries)
             if (sameName(entry.name, name)) return &entry;
         return nullptr;
     }
     const auto it = lowerBound(name);
-    return it != _animations.byName.end() && entries[*it].name == name ? &entries[*it] : nullptr;
+    return it != names.byName.end() && entries[*it].name == name ? &entries[*it] : nullptr;
 }
 
-VzAnimation* VzAnimationController::animationOf(Entry& entry) const {
-    if (const graphics::frames::VzPrefixFrames* pending = entry.pending()) {
-        entry.setAnim(make<VzAnimation>(const_cast<VzAnimationController*>(this), entry.name,
-                                        std::make_shared<std::vector<int32_t>>(pending->positions),
-                                        static_cast<double>(entry.frameRate), entry.looped, entry.flipX,
-                                        entry.flipY));
+VzAnimation* VzAnimationController::madeAt(uint32_t at) const noexcept {
+    const AnimationMap& held = _animations;
+    if (at < held.all.size()) return held.all[at].get();
+    return at == held.oneAt ? held.one.get() : nullptr;
+}
+
+void VzAnimationController::setMade(uint32_t at, Ref<VzAnimation> anim) const {
+    AnimationMap& held = _animations;
+    if (held.all.empty()) {
+        if (!held.one || held.oneAt == at) {
+            if (!anim && held.oneAt != at) return;
+            held.oneAt = anim ? at : AnimationMap::NONE;
+            held.one = std::move(anim);
+            return;
+        }
+        if (!anim) return;
+        const std::size_t count = held.names ? held.names->entries.size() : 0;
+        held.all.resize(std::max<std::size_t>({count, std::size_t{at} + 1, std::size_t{held.oneAt} + 1}));
+        held.all[held.oneAt] = std::move(held.one);
+        held.oneAt = AnimationMap::NONE;
     }
-    return entry.anim();
+    if (at >= held.all.size()) {
+        if (!anim) return;
+        held.all.resize(std::size_t{at} + 1);
+    }
+    held.all[at] = std::move(anim);
+}
+
+VzAnimation* VzAnimationController::animationOf(const Entry& entry) const {
+    const auto at = static_cast<uint32_t>(&entry - _animations.names->entries.data());
+    if (VzAnimation* made = madeAt(at)) return made;
+    const graphics::frames::VzPrefixFrames* pending = entry.pending.get();
+    if (!pending) return nullptr;
+    Ref<VzAnimation> anim =
+        make<VzAnimation>(const_cast<VzAnimationController*>(this), entry.name,
+                          std::make_shared<std::vector<int32_t>>(pending->positions),
+                          static_cast<double>(entry.frameRate), entry.looped, entry.flipX, entry.flipY);
+    VzAnimation* made = anim.get();
+    setMade(at, std::move(anim));
+    return made;
 }
 
 void VzAnimationController::store(const std::string& name, VzFrameList frames, double frameRate, bool looped,
                                   bool flipX, bool flipY) {
     Ref<VzAnimation> made = make<VzAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
-    entryFor(name).setAnim(std::move(made));
+    const uint32_t at = entryFor(name);
+    _animations.names->entries[at].pending = nullptr;
+    setMade(at, std::move(made));
 }
 
 void VzAnimationController::add(const std::string& name, VzFrameList frames, double frameRate, bool looped,
@@ -165,12 +217,14 @@ void VzAnimationController::addByPrefix(const std::string& name, const std::stri
     const auto& found = _sprite->frames->framesByPrefix(prefix);
     if (found->positions.empty()) return;
     // The sheet's list stays shared until the animation is first looked up, which copies it.
-    Entry& entry = entryFor(name);
-    entry.setPending(found);
+    const uint32_t at = entryFor(name);
+    Entry& entry = _animations.names->entries[at];
+    entry.pending = found;
     entry.frameRate = frameRate;
     entry.looped = looped;
     entry.flipX = flipX;
     entry.flipY = flipY;
+    setMade(at, nullptr);
 }
 
 void VzAnimationController::addByPrefixes(const PrefixList& list) {
@@ -179,29 +233,19 @@ void VzAnimationController::addByPrefixes(const PrefixList& list) {
         for (const PrefixList::Item& item : list._items)
             addByPrefix(item.name, item.prefix, item.frameRate, item.looped, item.flipX, item.flipY);
     };
-    auto& held = _animations;
-    if (!held.entries.empty() || !held.byName.empty() || held.nameBits != 0) {
+    const Names* held = _animations.names.get();
+    if (held && (!held->entries.empty() || !held->byName.empty() || held->nameBits != 0)) {
         addEach();
         return;
     }
-    const graphics::frames::VzFramesCollection& sheet = *_sprite->frames;
-    const auto keep = [](std::vector<Entry>& to, const std::vector<Entry>& from) {
-        // With the room the adds left, so that later adds grow the list as they would have.
-        to.reserve(from.capacity());
-        to.assign(from.begin(), from.end());
-    };
-    if (list._sheet == sheet.mark()) {
-        keep(held.entries, list._added.entries);
-        held.byName = list._added.byName;
-        held.nameBits = list._added.nameBits;
+    const graphics::frames::VzFramesCollection::Mark sheet = _sprite->frames->mark();
+    if (list._sheet == sheet) {
+        _animations.names = list._added;
         return;
     }
     addEach();
-    list._added = {};
-    keep(list._added.entries, held.entries);
-    list._added.byName = held.byName;
-    list._added.nameBits = held.nameBits;
-    list._sheet = sheet.mark();
+    list._added = _animations.names;
+    list._sheet = sheet;
 }
 
 void VzAnimationController::append(const std::string& name, const std::vector<int32_t>& frames) {
@@ -296,31 +340,41 @@ int32_t VzAnimationController::getFrameIndex(const VzFrame* frame) const {
 }
 
 void VzAnimationController::remove(const std::string& name) {
-    Entry* entry = find(name);
+    const Entry* entry = find(name);
     if (!entry) return;
-    Ref<VzAnimation> anim = entry->anim();
-    auto& entries = _animations.entries;
-    auto& byName = _animations.byName;
-    const auto at = static_cast<uint32_t>(entry - entries.data());
-    entries.erase(entries.begin() + at);
+    const auto at = static_cast<uint32_t>(entry - _animations.names->entries.data());
+    Ref<VzAnimation> anim = madeAt(at);
+    Names& names = ownNames();
+    names.entries.erase(names.entries.begin() + at);
+    auto& byName = names.byName;
     if (!byName.empty()) {
         byName.erase(std::find(byName.begin(), byName.end(), at));
         for (uint32_t& position : byName)
             if (position > at) --position;
+    }
+    AnimationMap& held = _animations;
+    if (at < held.all.size()) {
+        held.all.erase(held.all.begin() + at);
+    } else if (held.oneAt == at) {
+        held.one = nullptr;
+        held.oneAt = AnimationMap::NONE;
+    } else if (held.one && held.oneAt > at) {
+        --held.oneAt;
     }
     // A current animation stays current, destroyed: it no longer moves nor sets frames.
     if (anim) anim->destroy();
 }
 
 Ref<VzAnimation> VzAnimationController::getByName(const std::string& name) const {
-    Entry* entry = find(name);
+    const Entry* entry = find(name);
     return entry ? animationOf(*entry) : nullptr;
 }
 
 std::vector<std::string> VzAnimationController::getNameList() const {
     std::vector<std::string> names;
-    names.reserve(_animations.entries.size());
-    for (uint32_t at : nameOrder()) names.push_back(_animations.entries[at].name);
+    const std::vector<uint32_t> order = nameOrder();
+    names.reserve(order.size());
+    for (uint32_t at : order) names.push_back(_animations.names->entries[at].name);
     return names;
 }
 
@@ -330,9 +384,10 @@ void VzAnimationController::play(const Name& animName, bool force, bool reversed
         _curAnim = nullptr;
         return;
     }
-    Entry* entry = find(*animName);
+    const Entry* entry = find(*animName);
     if (!entry) return;
     Ref<VzAnimation> found = animationOf(*entry);
+    if (!found) return;
     bool oldFlipX = false;
     bool oldFlipY = false;
     if (_curAnim && _curAnim->name != animName) {
@@ -393,8 +448,9 @@ VzAnimationController* VzAnimationController::copyFrom(const VzAnimationControll
     destroyAnimations();
     // The copies share the originals' lists, so the originals are made first.
     for (uint32_t at : controller.nameOrder()) {
-        Entry& entry = controller._animations.entries[at];
+        const Entry& entry = controller._animations.names->entries[at];
         const VzAnimation* anim = controller.animationOf(entry);
+        if (!anim) continue;
         add(entry.name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
     }
     if (controller._prerotated) createPrerotated();
@@ -404,23 +460,24 @@ VzAnimationController* VzAnimationController::copyFrom(const VzAnimationControll
 }
 
 void VzAnimationController::prefetchTeardown() const noexcept {
-    const std::vector<Entry>& entries = _animations.entries;
-    VzBasic::prefetchBytes(entries.data(), entries.size() * sizeof(Entry));
-    VzBasic::prefetchBytes(_animations.byName.data(), _animations.byName.size() * sizeof(uint32_t));
+    const AnimationMap& held = _animations;
+    VzBasic::prefetchBytes(held.one.get(), sizeof(VzAnimation));
+    VzBasic::prefetchBytes(held.all.data(), held.all.size() * sizeof(Ref<VzAnimation>));
     VzBasic::prefetchBytes(_curAnim.get(), sizeof(VzAnimation));
 }
 
 void VzAnimationController::clearAnimations() {
-    // A sprite given its first frames has no lists to let go of.
-    if (_animations.entries.capacity() == 0 && _animations.byName.capacity() == 0) {
-        _animations.nameBits = 0;
+    AnimationMap& held = _animations;
+    // A sprite given its first frames has nothing to let go of.
+    if (!held.names && !held.one && held.all.capacity() == 0) {
         _curAnim = nullptr;
         return;
     }
     AnimationMap old;
-    old.swap(_animations);
-    for (Entry& entry : old.entries)
-        if (VzAnimation* anim = entry.anim()) anim->destroy();
+    old.swap(held);
+    if (old.one) old.one->destroy();
+    for (const Ref<VzAnimation>& anim : old.all)
+        if (anim) anim->destroy();
     _curAnim = nullptr;
 }
 

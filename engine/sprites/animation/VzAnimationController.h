@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
 #include "engine/graphics/frames/VzPrefixFrames.h"
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
+#include "kit/Ref.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,34 +32,19 @@ public:
     using Name = std::optional<std::string>;
     using Callback = std::function<void(const Name& name, int32_t frameNumber, int32_t frameIndex)>;
     using FinishCallback = std::function<void(const Name& name)>;
-    // One name's animation. One added by prefix is first only the sheet's shared, read-only list
-    // of positions with its settings, made into an animation (over a list of its own) when it is
-    // first looked up: a note adds twelve and plays one or two. The one reference held is the
-    // animation once made, the list until then, so that twelve entries stay nine cache lines.
+    // One name's animation as added. One added by prefix is first only the sheet's shared,
+    // read-only list of positions with its settings, made into an animation (over a list of its
+    // own) when it is first looked up: a note adds twelve and plays one or two.
     struct Entry {
         explicit Entry(const std::string& name_) : name(name_) {}
         std::string name;
-        [[nodiscard]] VzAnimation* anim() const noexcept {
-            return made ? static_cast<VzAnimation*>(const_cast<RefCounted*>(held.get())) : nullptr;
-        }
-        [[nodiscard]] const graphics::frames::VzPrefixFrames* pending() const noexcept {
-            return made ? nullptr : static_cast<const graphics::frames::VzPrefixFrames*>(held.get());
-        }
-        void setAnim(Ref<VzAnimation> anim) noexcept {
-            held = std::move(anim);
-            made = true;
-        }
-        void setPending(Ref<const graphics::frames::VzPrefixFrames> frames) noexcept {
-            held = std::move(frames);
-            made = false;
-        }
-        Ref<const RefCounted> held;
+        // Null for one whose animation was made as it was added.
+        Ref<const graphics::frames::VzPrefixFrames> pending;
         // A pending list's settings; an added-by-prefix rate is a whole number.
         int32_t frameRate = 0;
         bool looped = true;
         bool flipX = false;
         bool flipY = false;
-        bool made = false;
     };
     // A name at most once. The entries stay in the order they were added, so adding one moves
     // none of the others (a note adds twelve, and an entry is a string, one reference and its
@@ -68,25 +53,37 @@ public:
     // are the same on every run.
     // `nameBits` has the bit of every name held set (a removed one's may stay): a name whose bit
     // is clear is not there, found without a scan (a note's twelve names have twelve bits).
-    struct AnimationMap {
+    // The names a prefix list gave are shared, read-only, by every controller it gave them to:
+    // one that changes its names first takes a copy of its own.
+    struct Names final : RefCounted {
         std::vector<Entry> entries;
         std::vector<uint32_t> byName;
         uint64_t nameBits = 0;
+    };
+    // A controller's names and the animations made of them, by entry position: the first one
+    // made is kept in place (a note shown in the chart editor makes only one), the rest in `all`,
+    // which then holds the first too.
+    struct AnimationMap {
+        static constexpr uint32_t NONE = UINT32_MAX;
+        Ref<Names> names;
+        uint32_t oneAt = NONE;
+        Ref<VzAnimation> one;
+        std::vector<Ref<VzAnimation>> all;
         void swap(AnimationMap& other) noexcept {
-            entries.swap(other.entries);
-            byName.swap(other.byName);
-            std::swap(nameBits, other.nameBits);
+            names.swap(other.names);
+            std::swap(oneAt, other.oneAt);
+            one.swap(other.one);
+            all.swap(other.all);
         }
     };
     static constexpr std::size_t SCANNED = 16;
 
     // A fixed list of animations to add by prefix: `addByPrefixes` adds them as `addByPrefix`
-    // would, one after the other. A controller with no animations yet takes a copy of what the
-    // list added to the last such one over the same frames, standing as they stood then (a note
-    // adds the same twelve to every sprite cut from its sheet), instead of looking up every prefix
-    // and name again. The copy shares the sheet's read-only position lists, as the entries do. The
-    // items never change once the list is made; the kept copy is for the game's thread, as the
-    // engine's pools are.
+    // would, one after the other. A controller with no animations yet shares the names the list
+    // added to the last such one over the same frames, standing as they stood then (a note adds
+    // the same twelve to every sprite cut from its sheet), instead of looking up every prefix and
+    // name again. The items never change once the list is made; the kept names are for the game's
+    // thread, as the engine's pools are.
     class PrefixList {
     public:
         struct Item {
@@ -102,14 +99,14 @@ public:
     private:
         friend class VzAnimationController;
         const std::vector<Item> _items;
-        // The frames the kept copy was added over, as they stood (none yet: serial 0).
+        // The frames the kept names were added over, as they stood (none yet: serial 0).
         mutable graphics::frames::VzFramesCollection::Mark _sheet;
-        mutable AnimationMap _added;
+        mutable Ref<Names> _added;
     };
 
     void construct(VzSprite* sprite);
-    // The lines destroying the controller reads past its own: its entries, its index by name and
-    // the playing animation (VzBasic::prefetchTeardown).
+    // The lines destroying the controller reads past its own: the animations made and the
+    // playing one (VzBasic::prefetchTeardown).
     void prefetchTeardown() const noexcept;
 
     int32_t frameIndex = -1;
@@ -190,16 +187,20 @@ public:
 private:
     void store(const std::string& name, VzFrameList frames, double frameRate, bool looped, bool flipX,
                bool flipY);
-    Entry& entryFor(const std::string& name);
-    [[nodiscard]] Entry* find(const std::string& name) const;
+    // The position of the entry of that name, added if missing, in names of this controller's own.
+    uint32_t entryFor(const std::string& name);
+    Names& ownNames();
+    [[nodiscard]] const Entry* find(const std::string& name) const;
     // find past the name's bit.
-    [[nodiscard]] Entry* search(const std::string& name) const;
+    [[nodiscard]] const Entry* search(const std::string& name) const;
     // The first position in `byName` whose entry's name is not below `name`.
     [[nodiscard]] std::vector<uint32_t>::const_iterator lowerBound(const std::string& name) const;
     // The entries' positions in name order.
     [[nodiscard]] std::vector<uint32_t> nameOrder() const;
     // The entry's animation, made now if it was still only a list.
-    VzAnimation* animationOf(Entry& entry) const;
+    VzAnimation* animationOf(const Entry& entry) const;
+    [[nodiscard]] VzAnimation* madeAt(uint32_t at) const noexcept;
+    void setMade(uint32_t at, Ref<VzAnimation> anim) const;
     void byIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,
                          const std::vector<int32_t>& indices, const std::string& postfix) const;
     void byStringIndicesHelper(std::vector<int32_t>& addTo, const std::string& prefix,

@@ -1,5 +1,5 @@
-#include "engine/core/VzG.h"
 #include "engine/sprites/animation/VzAnimation.h"
+#include "engine/core/VzG.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
@@ -277,6 +277,13 @@ TEST_F(AnimationTest, PrefixListAddsWhatEachAddByPrefixWould) {
         second->animation->append(c.items.front().name, {0});
         EXPECT_EQ(animationsOf(*first), expected);
         EXPECT_EQ(atOnce(sameSheet()), expected);
+        // So are the names: a sprite that replaces, removes or adds one changes only its own.
+        second->animation->addByPrefix(c.items.front().name, "run", 5);
+        second->animation->remove(c.items.back().name);
+        second->animation->add("extra", std::vector<int32_t>{0});
+        EXPECT_NE(animationsOf(*second), expected);
+        EXPECT_EQ(animationsOf(*first), expected);
+        EXPECT_EQ(atOnce(sameSheet()), expected);
 
         sheet->addAtlasFrame(vudizi::math::VzRect::get(0, 0, 8, 8), vudizi::math::VzPoint::get(8, 8),
                              vudizi::math::VzPoint::get(0, 0), std::string("walk0"));
@@ -310,12 +317,43 @@ TEST_F(AnimationTest, PrefixListAddsWhatEachAddByPrefixWould) {
     EXPECT_TRUE(bare->animation->getNameList().empty());
 }
 
+// An animation made from a name is its sprite's own and found again as the same one, whichever
+// name was made first and whichever is removed before it, at it or after it; the others are
+// still made over their own frames.
+TEST_F(AnimationTest, MadeAnimationsKeepTheirNamesThroughRemovals) {
+    const std::vector<std::string> names = {"a", "b", "c", "d"};
+    for (std::size_t made = 0; made < names.size(); ++made) {
+        for (std::size_t removed = 0; removed < names.size(); ++removed) {
+            SCOPED_TRACE(names[made] + " made, " + names[removed] + " removed");
+            auto sprite = namedSprite({"a0", "b0", "c0", "d0"});
+            auto& animations = *sprite->animation;
+            for (const std::string& name : names) animations.addByPrefix(name, name);
+            const auto first = animations.getByName(names[made]);
+            ASSERT_TRUE(first);
+            animations.remove(names[removed]);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const auto anim = animations.getByName(names[i]);
+                if (i == removed) {
+                    EXPECT_FALSE(anim) << names[i];
+                    continue;
+                }
+                ASSERT_TRUE(anim) << names[i];
+                EXPECT_EQ(*anim->frames, (std::vector<int32_t>{static_cast<int32_t>(i)})) << names[i];
+                EXPECT_EQ(anim == first, i == made) << names[i];
+                EXPECT_EQ(animations.getByName(names[i]), anim) << names[i] << " found again";
+            }
+            if (removed == made) EXPECT_FALSE(first->frames) << "the removed animation is destroyed";
+        }
+    }
+}
+
 // Names are found by a scan while a sprite has few and through an index by name once it has
 // many: whichever way, each name is there once, a later add replaces it, a removal leaves the
 // others findable and listings come in name order.
 TEST_F(AnimationTest, AnimationsStayFoundByNameAsTheyGrowAndShrink) {
     using Controller = vudizi::animation::VzAnimationController;
-    for (const std::size_t count : {std::size_t{3}, Controller::SCANNED, Controller::SCANNED + 1, std::size_t{41}}) {
+    for (const std::size_t count :
+         {std::size_t{3}, Controller::SCANNED, Controller::SCANNED + 1, std::size_t{41}}) {
         SCOPED_TRACE(count);
         auto sprite = gridSprite(64);
         auto& animations = *sprite->animation;
@@ -332,14 +370,16 @@ TEST_F(AnimationTest, AnimationsStayFoundByNameAsTheyGrowAndShrink) {
         EXPECT_EQ(animations.getNameList(), sorted);
         EXPECT_EQ(*animations.getByName(names.front())->frames, (std::vector<int32_t>{63})) << "replaced";
         for (std::size_t i = 1; i < count; ++i)
-            EXPECT_EQ((*animations.getByName(names[i])->frames)[0], static_cast<int32_t>(i * 7 % count)) << names[i];
+            EXPECT_EQ((*animations.getByName(names[i])->frames)[0], static_cast<int32_t>(i * 7 % count))
+                << names[i];
         // Every other one removed, the first and last added among them.
         for (std::size_t i = 0; i < count; i += 2) animations.remove(names[i]);
         std::vector<std::string> kept;
         for (std::size_t i = 1; i < count; i += 2) kept.push_back(names[i]);
         std::sort(kept.begin(), kept.end());
         EXPECT_EQ(animations.getNameList(), kept);
-        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(animations.getByName(names[i]) != nullptr, i % 2 == 1);
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(animations.getByName(names[i]) != nullptr, i % 2 == 1);
         animations.add("anim000", std::vector<int32_t>{1});
         animations.play("anim000");
         EXPECT_EQ(animations.get_name(), "anim000");
@@ -369,7 +409,8 @@ TEST_F(AnimationTest, NamesAlikeAreFoundOnlyAsThemselves) {
                 continue;
             }
             ASSERT_TRUE(anim) << '"' << added[i] << '"';
-            EXPECT_EQ(*anim->frames, (std::vector<int32_t>{static_cast<int32_t>(i)})) << '"' << added[i] << '"';
+            EXPECT_EQ(*anim->frames, (std::vector<int32_t>{static_cast<int32_t>(i)}))
+                << '"' << added[i] << '"';
         }
         for (const auto& name : absent) EXPECT_FALSE(animations.getByName(name)) << '"' << name << '"';
     };
