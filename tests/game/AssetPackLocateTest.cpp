@@ -17,7 +17,11 @@ TEST(AssetPackLocate, FindsThePackAboveTheProgramsFolder) {
     fs::create_directories(dir.path() / "manifest");
     std::ofstream(dir.path() / "manifest" / "default.json") << "{}";
     const std::string program = (dir.path() / "app" / "thrummet").string();
+    // The working folder is searched first: make it one without a pack, as a build folder is not.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path() / "app");
     EXPECT_EQ(fs::weakly_canonical(game::AssetPack::locate(program)), fs::weakly_canonical(dir.path()));
+    fs::current_path(before);
 }
 
 TEST(AssetPackLocate, AMissingPackNamesTheFolderItShouldBeIn) {
