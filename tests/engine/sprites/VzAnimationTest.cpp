@@ -342,7 +342,9 @@ TEST_F(AnimationTest, MadeAnimationsKeepTheirNamesThroughRemovals) {
                 EXPECT_EQ(anim == first, i == made) << names[i];
                 EXPECT_EQ(animations.getByName(names[i]), anim) << names[i] << " found again";
             }
-            if (removed == made) EXPECT_FALSE(first->frames) << "the removed animation is destroyed";
+            if (removed == made) {
+                EXPECT_FALSE(first->frames) << "the removed animation is destroyed";
+            }
         }
     }
 }
