@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,9 @@
 // The one place where numbers become text and text becomes numbers, and where doubles become
 // 32-bit integers. Every conversion in the engine and the game goes through these.
 namespace vudizi::num {
+
+// No bound: the start of a running minimum, or a size that any limit wins over.
+inline constexpr double INF = std::numeric_limits<double>::infinity();
 
 // "%.15g": 2.0 -> "2", 0.1 + 0.2 -> "0.3", 1e-5 -> "1e-05", 1e15 -> "1e+15"; NaN -> "nan".
 [[nodiscard]] std::string toText(double value);

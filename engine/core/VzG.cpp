@@ -16,8 +16,7 @@
 #include "engine/input/VzTouchManager.h"
 #include "engine/system/VzQuadTree.h"
 #include "engine/system/VzVersion.h"
-#include "engine/system/debug/DebugClasses.h"
-#include "engine/system/debug/log/LogStyle.h"
+#include "engine/system/frontEnds/LogStyle.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "engine/system/frontEnds/BitmapLogFrontEnd.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
@@ -120,7 +119,6 @@ void VzG::staticInit() {
     swipes.clear();
     inputs = make<InputFrontEnd>();
     system::debug::log::LogStyle::staticInit();
-    system::debug::DebugClasses::staticInit();
     console = make<ConsoleFrontEnd>();
     log = make<LogFrontEnd>();
     bitmapLog = make<BitmapLogFrontEnd>();

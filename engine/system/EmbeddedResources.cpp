@@ -2,7 +2,7 @@
 
 #include "engine/system/DefaultUIImages.h"
 #include "engine/system/VzAssets.h"
-#include "engine/system/debug/DebugIconArt.h"
+#include "engine/system/DebugIconArt.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Matrix.h"

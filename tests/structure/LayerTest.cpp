@@ -29,10 +29,10 @@ const std::map<std::string, std::set<std::string>>& layers() {
     return table;
 }
 
-// The folder an include of a project header starts with ("engine" for "engine/core/VzG.h" or
+// The project path an include line names ("engine/core/VzG.h" for "engine/core/VzG.h" or
 // <engine/core/VzG.h>); empty for any other line. Both spellings find a project header through
 // the include path, so both count.
-std::string includedFolder(const std::string& line) {
+std::string includedPath(const std::string& line) {
     std::size_t at = line.find_first_not_of(" \t");
     if (at == std::string::npos || line[at] != '#') return "";
     at = line.find_first_not_of(" \t", at + 1);
@@ -40,10 +40,15 @@ std::string includedFolder(const std::string& line) {
     at = line.find_first_not_of(" \t", at + 7);
     if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return "";
     const char closing = line[at] == '"' ? '"' : '>';
-    const std::size_t slash = line.find('/', at + 1);
     const std::size_t close = line.find(closing, at + 1);
-    if (slash == std::string::npos || close == std::string::npos || slash > close) return "";
-    return line.substr(at + 1, slash - at - 1);
+    if (close == std::string::npos) return "";
+    return line.substr(at + 1, close - at - 1);
+}
+
+// The layer folder a project path starts with ("engine" for "engine/core/VzG.h").
+std::string topFolder(const std::string& path) {
+    const std::size_t slash = path.find('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
 // Every kind of file that holds code or is included: headers and sources, and the inline and
@@ -54,9 +59,16 @@ bool isCodeFile(const fs::path& file) {
     return kinds.count(file.extension().string()) > 0;
 }
 
-// One include of a layer's file that reaches a folder above it, as "file:line -> include".
-std::vector<std::string> layerViolations(const fs::path& root) {
-    std::vector<std::string> found;
+struct Include {
+    std::string file;   // the including file, relative to the root
+    int line = 0;
+    std::string target; // the included project path
+    std::string text;   // the include as written, from its opening quote or bracket
+};
+
+// Every include of a project path in the code files below the layers' folders.
+std::vector<Include> projectIncludes(const fs::path& root) {
+    std::vector<Include> found;
     for (const auto& [layer, allowed] : layers()) {
         if (!fs::is_directory(root / layer)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
@@ -64,10 +76,66 @@ std::vector<std::string> layerViolations(const fs::path& root) {
             std::ifstream in(entry.path());
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
-                const std::string target = includedFolder(line);
-                if (layers().count(target) && !allowed.count(target))
-                    found.push_back(fs::relative(entry.path(), root).generic_string() + ":" +
-                                    std::to_string(number) + " -> " + line.substr(line.find_first_of("\"<")));
+                const std::string target = includedPath(line);
+                if (target.empty() || !layers().count(topFolder(target))) continue;
+                found.push_back({fs::relative(entry.path(), root).generic_string(), number, target,
+                                 line.substr(line.find_first_of("\"<"))});
+            }
+        }
+    }
+    return found;
+}
+
+std::string described(const Include& include) {
+    return include.file + ":" + std::to_string(include.line) + " -> " + include.text;
+}
+
+// One include of a layer's file that reaches a folder above it, as "file:line -> include".
+std::vector<std::string> layerViolations(const fs::path& root) {
+    std::vector<std::string> found;
+    for (const Include& include : projectIncludes(root)) {
+        if (!layers().at(topFolder(include.file)).count(topFolder(include.target)))
+            found.push_back(described(include));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool startsWithAny(const std::string& path, const std::vector<std::string>& prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](const std::string& prefix) { return path.rfind(prefix, 0) == 0; });
+}
+
+// A direction inside the layers that no include may take: files below `from` (but not below
+// one of `fromExcept`) include nothing below `to` (but what lies below one of `toExcept`).
+struct FolderRule {
+    std::vector<std::string> from;
+    std::vector<std::string> fromExcept;
+    std::string to;
+    std::vector<std::string> toExcept;
+};
+
+const std::vector<FolderRule>& folderRules() {
+    static const std::vector<FolderRule> rules = {
+        // The UI kit and the debugger are modules over the engine: the engine's other folders,
+        // which every program links, include neither, and the debugger does not stand on the kit.
+        {{"engine/"}, {"engine/addons/ui/"}, "engine/addons/ui/", {}},
+        {{"engine/"}, {"engine/system/debug/"}, "engine/system/debug/", {}},
+        // No screen of the game opens the debugger: the game and the programs over it do not
+        // link it.
+        {{"source/", "app/", "tools/"}, {}, "engine/system/debug/", {}},
+    };
+    return rules;
+}
+
+std::vector<std::string> folderViolations(const fs::path& root, const std::vector<FolderRule>& rules) {
+    std::vector<std::string> found;
+    for (const Include& include : projectIncludes(root)) {
+        for (const FolderRule& rule : rules) {
+            if (startsWithAny(include.file, rule.from) && !startsWithAny(include.file, rule.fromExcept) &&
+                include.target.rfind(rule.to, 0) == 0 && !startsWithAny(include.target, rule.toExcept)) {
+                found.push_back(described(include));
+                break;
             }
         }
     }
@@ -90,6 +158,24 @@ TEST(LayerTest, ThePlantedFixtureFailsOnEachWrongDirection) {
         "video/Player.h:4 -> \"engine/core/Game.h\"",
     };
     EXPECT_EQ(layerViolations(fs::path(VZ_FIXTURES_DIR) / "layers"), expected);
+}
+
+TEST(LayerTest, ThePlantedFixtureFailsOnEachWrongFolderDirection) {
+    const std::vector<std::string> expected = {
+        "engine/core/Hub.cpp:4 -> \"engine/addons/ui/Widget.h\"",
+        "engine/core/Hub.cpp:5 -> \"engine/system/debug/Overlay.h\"",
+        "engine/system/debug/Overlay.h:4 -> \"engine/addons/ui/Widget.h\"",
+        "source/Screen.cpp:5 -> <engine/system/debug/Overlay.h>",
+    };
+    EXPECT_EQ(folderViolations(fs::path(VZ_FIXTURES_DIR) / "layers", folderRules()), expected);
+}
+
+TEST(LayerTest, TheTreeKeepsEachFolderDirection) {
+    ASSERT_TRUE(fs::is_directory(fs::path(VZ_SOURCE_DIR) / "engine" / "addons" / "ui"));
+    const std::vector<std::string> found = folderViolations(VZ_SOURCE_DIR, folderRules());
+    std::string listed;
+    for (const std::string& v : found) listed += "\n  " + v;
+    EXPECT_TRUE(found.empty()) << "includes against the folder directions:" << listed;
 }
 
 TEST(LayerTest, TheTreeIncludesOnlyDownwards) {

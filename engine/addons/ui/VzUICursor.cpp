@@ -35,7 +35,7 @@ using input::VzGamepadInputID;
 using input::VzKey;
 using Widgets = std::vector<Ref<VzSprite>>;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
+using num::INF;
 
 double widthOf(const VzSprite& widget) {
     if (const auto* w = dynamic_cast<const interfaces::IVzUIWidget*>(&widget)) return w->get_width();

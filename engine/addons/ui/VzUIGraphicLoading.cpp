@@ -30,7 +30,7 @@ namespace vudizi::addons::ui {
 
 namespace {
 
-constexpr double INF = std::numeric_limits<double>::infinity();
+using num::INF;
 constexpr const char* FLAT_CHROME = "vudizi/vudizi-ui/img/chrome_flat.png";
 
 // A minimum wins over a maximum; the result is whole.

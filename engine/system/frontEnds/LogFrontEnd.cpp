@@ -1,7 +1,7 @@
 #include "engine/system/frontEnds/LogFrontEnd.h"
 
 #include "engine/core/VzG.h"
-#include "engine/system/debug/log/LogStyle.h"
+#include "engine/system/frontEnds/LogStyle.h"
 
 namespace vudizi::system::frontEnds {
 

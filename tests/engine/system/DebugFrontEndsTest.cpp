@@ -1,6 +1,6 @@
 #include "kit/Trace.h"
 #include "engine/core/VzG.h"
-#include "engine/system/debug/log/LogStyle.h"
+#include "engine/system/frontEnds/LogStyle.h"
 #include "engine/system/frontEnds/BitmapLogFrontEnd.h"
 #include "engine/system/frontEnds/ConsoleFrontEnd.h"
 #include "engine/system/frontEnds/DebuggerFrontEnd.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzStringUtil.h"
-#include "engine/system/debug/log/LogStyle.h"
+#include "engine/system/frontEnds/LogStyle.h"
 #include "engine/system/frontEnds/LogFrontEnd.h"
 #include "kit/ClassInfo.h"
 #include "kit/Error.h"

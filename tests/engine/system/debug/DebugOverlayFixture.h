@@ -3,6 +3,7 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "engine/core/VzSave.h"
+#include "engine/system/debug/DebugClasses.h"
 #include "engine/system/debug/Tooltip.h"
 #include "engine/system/debug/Window.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
@@ -35,6 +36,7 @@ protected:
         previousWindowAmount = vudizi::system::debug::Window::WINDOW_AMOUNT;
         vudizi::system::debug::Window::WINDOW_AMOUNT = 0;
         vudizi::VzG::staticInit();
+        vudizi::system::debug::DebugClasses::staticInit();
         platform::ApplicationConfig config;
         config.window.title = "debugger";
         config.window.width = WIDTH;
@@ -57,6 +59,7 @@ protected:
         app->get_root()->removeChildren();
         overlay = nullptr;
         vudizi::VzG::staticInit();
+        vudizi::system::debug::DebugClasses::staticInit();
         game = nullptr;
         app = nullptr;
         platform::SharedObject::discardAll();

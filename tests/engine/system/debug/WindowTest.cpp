@@ -1,6 +1,7 @@
 #include "engine/system/debug/Window.h"
 
 #include "engine/core/VzSave.h"
+#include "engine/system/debug/DebugClasses.h"
 #include "engine/system/debug/GraphicInteractive.h"
 #include "engine/system/debug/VzSystemButton.h"
 #include "platform/display/SharedObject.h"
@@ -333,7 +334,8 @@ TEST_F(WindowTest, OverlayClassesAreMadeByNameAndTheCounterStartsAgain) {
     EXPECT_EQ(window->get_id(), 0);
     EXPECT_EQ(Window::WINDOW_AMOUNT, 1);
     VzG::staticInit();
-    EXPECT_EQ(Window::WINDOW_AMOUNT, 0) << "a fresh engine counts windows from 0";
+    DebugClasses::staticInit();
+    EXPECT_EQ(Window::WINDOW_AMOUNT, 0) << "a fresh debugger counts windows from 0";
 }
 
 } // namespace

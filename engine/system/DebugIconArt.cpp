@@ -1,4 +1,4 @@
-#include "engine/system/debug/DebugIconArt.h"
+#include "engine/system/DebugIconArt.h"
 
 #include "platform/display/BitmapData.h"
 

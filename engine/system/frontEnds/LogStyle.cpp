@@ -1,4 +1,4 @@
-#include "engine/system/debug/log/LogStyle.h"
+#include "engine/system/frontEnds/LogStyle.h"
 
 namespace vudizi::system::debug::log {
 
