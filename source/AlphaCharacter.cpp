@@ -13,16 +13,6 @@ const std::string AlphaCharacter::alphabet = "abcdefghijklmnopqrstuvwxyz";
 const std::string AlphaCharacter::numbers = "1234567890";
 const std::string AlphaCharacter::symbols = "|~#$%()*+-:;<=>@[]^_.,'!? ";
 
-namespace {
-
-std::string raised(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-} // namespace
-
 void AlphaCharacter::construct(double x, double y) {
     VzSprite::construct(x, y);
     row = 0;
@@ -37,7 +27,7 @@ void AlphaCharacter::playPrefix(std::string_view letter, const std::string& pref
 }
 
 void AlphaCharacter::createBold(std::string_view letter) {
-    playPrefix(letter, raised(letter) + " bold");
+    playPrefix(letter, vudizi::asciiUpper(letter) + " bold");
     updateHitbox();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/VzRandom.h"
 #include "engine/core/VzTimer.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "kit/AsciiCase.h"
 #include "source/Paths.h"
 
 #include <cctype>
@@ -18,8 +19,7 @@ using vudizi::VzG;
 namespace {
 
 bool isLetter(const std::string& ch) {
-    return ch.size() == 1 && AlphaCharacter::alphabet.find(static_cast<char>(
-                                 std::tolower(static_cast<unsigned char>(ch[0])))) != std::string::npos;
+    return ch.size() == 1 && AlphaCharacter::alphabet.find(vudizi::asciiLower(ch[0])) != std::string::npos;
 }
 
 bool occursIn(const std::string& set, const std::string& ch) {

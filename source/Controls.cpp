@@ -6,6 +6,7 @@
 #include "engine/input/VzKey.h"
 #include "engine/input/actions/VzActionManager.h"
 #include "engine/system/frontEnds/InputFrontEnd.h"
+#include "kit/AsciiCase.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "source/KeyBinds.h"
@@ -90,11 +91,6 @@ std::string buttonName(int32_t id) {
     }
 }
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return out;
-}
 
 void removeInputsWhere(Controls::Action& action, const std::function<bool(const Controls::Input&)>& pred) {
     if (!action.inputs) return;
@@ -184,7 +180,7 @@ std::string Controls::getDialogueName(const Action& action) {
 }
 
 std::string Controls::getDialogueNameFromToken(std::string_view token) const {
-    const auto control = controlFromName(upper(token));
+    const auto control = controlFromName(vudizi::asciiUpper(token));
     if (!control) throw vudizi::Error("No control named " + std::string(token));
     return getDialogueName(*getActionFromControl(*control));
 }
@@ -351,7 +347,7 @@ bool Controls::isGamepad(const Input& input, int32_t deviceID) {
 
 std::optional<int32_t> Controls::resolveKey(std::string_view name) {
     const auto& table = VzKey::fromStringMap();
-    const auto it = table.find(upper(name));
+    const auto it = table.find(vudizi::asciiUpper(name));
     if (it == table.end() || it->second < 0) return std::nullopt;
     return it->second;
 }

@@ -4,6 +4,7 @@
 #include "engine/sprites/VzSprite.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "source/ChartError.h"
@@ -69,10 +70,8 @@ std::string FreeplayState::scoreKey(std::string_view title) {
 }
 
 std::string FreeplayState::songFolder(std::string_view title) {
-    std::string folder(title);
+    std::string folder = vudizi::asciiLower(title);
     std::replace(folder.begin(), folder.end(), ' ', '-');
-    std::transform(folder.begin(), folder.end(), folder.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (folder == "sire-fray") return "sirefray";
     if (folder == "wharfton-nice") return "wharfton";
     return folder;

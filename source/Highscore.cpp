@@ -70,7 +70,7 @@ void Highscore::setScore(std::string_view key, int32_t score) {
     const auto& save = vudizi::VzG::save;
     if (!save) return;
     if (vudizi::DynamicRecord* data = save->data.getRecord()) data->set("songScores", songScores);
-    (void)save->flush();
+    if (!save->flush()) vudizi::trace("The high scores were not saved");
 }
 
 int32_t Highscore::getScore(std::string_view song, int32_t diff) {

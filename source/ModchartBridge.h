@@ -74,13 +74,10 @@ public:
     // the script's own code made setting the global fail.
     static bool add(lua_State* l, std::string_view name, Callback callback);
 
-    // The same for a function of typed parameters (int32_t, double, bool, std::string,
+    // A callback over a function of typed parameters (int32_t, double, bool, std::string,
     // std::optional<std::string>, Dynamic), each argument converted as the script's values are
     // for host functions; the result (void, a number, bool, text or Dynamic) goes back as one
     // value.
-    template <class F> static bool addTyped(lua_State* l, std::string_view name, F function) {
-        return add(l, name, typed(std::function(std::move(function))));
-    }
     template <class R, class... P> [[nodiscard]] static Callback typed(std::function<R(P...)> function) {
         static_assert(sizeof...(P) <= MAX_ARGUMENTS, "a host function takes at most five parameters");
         return [function = std::move(function)](std::span<const vudizi::Dynamic> args) -> vudizi::Dynamic {

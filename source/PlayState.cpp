@@ -777,7 +777,7 @@ void PlayState::endSong() {
         Dynamic flags = Dynamic::array();
         for (const bool flag : unlocked) flags.getArray()->push_back(Dynamic(flag));
         setSaveField("weekUnlocked", flags);
-        if (VzG::save) (void)VzG::save->flush();
+        if (VzG::save && !VzG::save->flush()) vudizi::trace("The unlocked weeks were not saved");
         return;
     }
 
@@ -1666,22 +1666,19 @@ void PlayState::opponentHit(const Ref<Note>& note) {
 
 void PlayState::keyShit() {
     Controls* controls = get_controls();
-    std::array<bool, 4> hold{}, press{}, release{};
+    std::array<bool, 4> hold{}, press{};
     if (controls) {
         hold = {controls->get_LEFT(), controls->get_DOWN(), controls->get_UP(), controls->get_RIGHT()};
         press = {controls->get_LEFT_P(), controls->get_DOWN_P(), controls->get_UP_P(),
                  controls->get_RIGHT_P()};
-        release = {controls->get_LEFT_R(), controls->get_DOWN_R(), controls->get_UP_R(),
-                   controls->get_RIGHT_R()};
     }
-    (void)release;
 
     if (luaModchart)
         for (int32_t lane = 0; lane < 4; ++lane)
             if (press[lane]) luaModchart->executeState("keyPressed", {Dynamic(std::string(LANE_KEY[lane]))});
 
     const bool botplay = saveBool("botplay");
-    if (botplay) hold = press = release = {};
+    if (botplay) hold = press = {};
 
     const auto any = [](const std::array<bool, 4>& lanes) {
         return std::find(lanes.begin(), lanes.end(), true) != lanes.end();

@@ -1,5 +1,6 @@
 #include "source/ScriptPatterns.h"
 
+#include "kit/AsciiCase.h"
 #include <cctype>
 #include <cstddef>
 #include <cstring>
@@ -77,7 +78,7 @@ const char* patternClassEnd(PatternMatch& ms, const char* p) {
 
 bool patternClassMatches(int c, int cls) {
     bool result = false;
-    switch (std::tolower(cls)) {
+    switch (vudizi::asciiLower(static_cast<char>(cls))) {
     case 'a': result = std::isalpha(c) != 0; break;
     case 'c': result = std::iscntrl(c) != 0; break;
     case 'd': result = std::isdigit(c) != 0; break;

@@ -9,6 +9,7 @@
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/misc/VarTween.h"
+#include "kit/AsciiCase.h"
 #include "kit/Dynamic.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
@@ -51,17 +52,7 @@ const vudizi::ClassInfo& StoryMenuState::staticClass() {
 
 namespace {
 
-std::string upperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 } // namespace
 
@@ -190,7 +181,7 @@ void StoryMenuState::update(double elapsed) {
     lerpScore = nextLerpScore(lerpScore, intendedScore);
     scoreText->set_text("WEEK SCORE:" + vudizi::num::toText(lerpScore));
 
-    txtWeekTitle->set_text(upperCase(weekNames[static_cast<std::size_t>(curWeek)]));
+    txtWeekTitle->set_text(vudizi::asciiUpper(weekNames[static_cast<std::size_t>(curWeek)]));
     // The width of the text just set, measured now, not the one it had before.
     txtWeekTitle->set_x(VzG::width - (txtWeekTitle->get_width() + 10));
 
@@ -266,7 +257,7 @@ void StoryMenuState::updateText() {
 
     std::string tracks = "Tracks\n";
     for (const std::string& song : weekData[static_cast<std::size_t>(curWeek)]) tracks += "\n" + song;
-    txtTracklist->set_text(upperCase(tracks));
+    txtTracklist->set_text(vudizi::asciiUpper(tracks));
     txtTracklist->screenCenter(vudizi::util::VzAxes::X);
     txtTracklist->set_x(txtTracklist->x - VzG::width * 0.35);
     txtTracklist->set_text(txtTracklist->text + "\n");
@@ -291,7 +282,7 @@ void StoryMenuState::selectWeek() {
     const std::string suffix = curDifficulty == 0 ? "-easy" : curDifficulty == 2 ? "-hard" : "";
     PlayState::storyDifficulty = curDifficulty;
 
-    const std::string id = lowerCase(songId(PlayState::storyPlaylist.front()));
+    const std::string id = vudizi::asciiLower(songId(PlayState::storyPlaylist.front()));
     try {
         PlayState::SONG = Song::loadFromJson(id + suffix, id, PlayState::storyPlaylist.front());
     } catch (const ChartError& error) {

@@ -1,5 +1,6 @@
 #include "engine/input/VzGamepadInputID.h"
 
+#include "kit/AsciiCase.h"
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -58,9 +59,7 @@ constexpr Name kNames[] = {
 } // namespace
 
 int32_t VzGamepadInputID::fromString(std::string_view name) {
-    std::string upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string upper = asciiUpper(name);
     for (const auto& entry : kNames)
         if (entry.name == upper) return entry.id;
     return NONE;

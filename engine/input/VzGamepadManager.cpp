@@ -1,6 +1,7 @@
 #include "engine/input/VzGamepadManager.h"
 
 #include "engine/input/VzGamepadInputID.h"
+#include "kit/AsciiCase.h"
 #include "platform/display/GameInputEvent.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ VzGamepadModel VzGamepadManager::getModelFromDeviceName(std::optional<std::strin
     if (!name) return VzGamepadModel::UNKNOWN;
     std::string n;
     for (const char c : *name)
-        if (c != '-' && c != '_') n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != '-' && c != '_') n += asciiLower(c);
     const auto has = [&n](std::string_view part) { return n.find(part) != std::string::npos; };
     if (has("ouya")) return VzGamepadModel::OUYA;
     if (has("wireless controller") || has("ps4")) return VzGamepadModel::PS4;

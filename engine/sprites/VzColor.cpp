@@ -1,5 +1,6 @@
 #include "engine/sprites/VzColor.h"
 
+#include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
 #include "kit/RegexPattern.h"
 #include "engine/core/VzMath.h"
@@ -22,11 +23,6 @@ std::string hex2(int32_t channel) {
     return {digits[(channel >> 4) & 0xF], digits[channel & 0xF]};
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 const RegexPattern& colorRegex() {
     static const auto* pattern = new RegexPattern("^(0x|#)(([A-F0-9]{2}){3,4})$", true);
@@ -84,9 +80,9 @@ std::optional<VzColor> VzColor::fromString(std::string_view text) {
         if (prefixed.size() == 8) color.set_alpha(255);
         return color;
     }
-    const std::string name = upper(trimmed);
+    const std::string name = asciiUpper(trimmed);
     for (const auto& [key, value] : colorLookup())
-        if (upper(key) == name) return value;
+        if (asciiUpper(key) == name) return value;
     return std::nullopt;
 }
 

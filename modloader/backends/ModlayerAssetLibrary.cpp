@@ -1,5 +1,6 @@
 #include "modloader/backends/ModlayerAssetLibrary.h"
 
+#include "kit/AsciiCase.h"
 #include "modloader/Modlayer.h"
 #include "modloader/fs/SysFileSystem.h"
 #include "modloader/util/Util.h"
@@ -39,10 +40,7 @@ std::string ModlayerAssetLibrary::mergeAndAppendText(const std::string& id, cons
 }
 
 ModlayerAssetType ModlayerAssetLibrary::getExtensionType(const std::string& ext) const {
-    std::string lower = ext;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    const auto it = extensions.find(lower);
+    const auto it = extensions.find(vudizi::asciiLower(ext));
     return it == extensions.end() ? ModlayerAssetType::BYTES : it->second;
 }
 

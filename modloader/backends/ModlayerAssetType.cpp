@@ -1,5 +1,6 @@
 #include "modloader/backends/ModlayerAssetType.h"
 
+#include "kit/AsciiCase.h"
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,9 +14,7 @@ constexpr std::array<const char*, 11> NAMES = {"BYTES",    "TEXT",          "IMA
 }
 
 ModlayerAssetType modlayerAssetTypeFromString(const std::string& text) {
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
+    const std::string upper = vudizi::asciiUpper(text);
     for (std::size_t i = 0; i < NAMES.size(); ++i)
         if (upper == NAMES[i]) return static_cast<ModlayerAssetType>(i);
     return ModlayerAssetType::UNKNOWN;

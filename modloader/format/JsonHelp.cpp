@@ -1,5 +1,6 @@
 #include "modloader/format/JsonHelp.h"
 
+#include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
 
 #include <algorithm>
@@ -61,9 +62,7 @@ std::optional<int32_t> JsonHelp::parseInteger(std::string_view text) {
 bool JsonHelp::getBool(const Dynamic& json, const std::string& field, bool fallback) {
     auto text = fieldText(json, field);
     if (!text || text->empty()) return fallback;
-    std::transform(text->begin(), text->end(), text->begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return *text == "true";
+    return vudizi::asciiLower(*text) == "true";
 }
 
 int32_t JsonHelp::getInt(const Dynamic& json, const std::string& field, int32_t fallback) {

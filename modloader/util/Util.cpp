@@ -1,5 +1,6 @@
 #include "modloader/util/Util.h"
 
+#include "kit/AsciiCase.h"
 #include "kit/VzUnicodeUtil.h"
 #include "modloader/Modlayer.h"
 #include "modloader/format/BaseParseFormat.h"
@@ -32,11 +33,6 @@ int charAtByte(std::string_view text, std::size_t byte) {
     return VzUnicodeUtil::uLength(text.substr(0, byte));
 }
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The part after "assets/" keeps the pipeline's two lookups apart: rules by path, then by extension.
 const format::BaseParseFormat* chooseFormat(const std::string& id, const format::ParseRules& rules,
@@ -162,7 +158,7 @@ std::string Util::uPathPop(const std::string& path) {
 std::string Util::uExtension(const std::string& path, bool lowerCase) {
     const auto dot = path.rfind('.');
     std::string extension = dot == std::string::npos ? path : path.substr(dot + 1);
-    return lowerCase ? lower(std::move(extension)) : extension;
+    return lowerCase ? vudizi::asciiLower(extension) : extension;
 }
 
 std::string Util::uCombine(const std::vector<std::string>& list) {

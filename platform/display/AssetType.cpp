@@ -1,5 +1,6 @@
 #include "platform/display/AssetType.h"
 
+#include "kit/AsciiCase.h"
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -23,9 +24,7 @@ std::optional<AssetType> assetTypeFromName(std::string_view name) {
 AssetType assetTypeOfPath(std::string_view path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string_view::npos) return AssetType::BINARY;
-    std::string ext(path.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string ext = vudizi::asciiLower(path.substr(dot + 1));
     if (ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "bmp")
         return AssetType::IMAGE;
     if (ext == "ogg" || ext == "wav" || ext == "mp3") return AssetType::SOUND;

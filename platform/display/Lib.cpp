@@ -1,5 +1,6 @@
 #include "platform/display/Lib.h"
 
+#include "kit/AsciiCase.h"
 #include "platform/display/Sprite.h"
 
 #include <SDL.h>
@@ -25,7 +26,7 @@ vudizi::Ref<Sprite>& currentRoot() {
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+        if (vudizi::asciiLower(s[i]) != prefix[i]) return false;
     return true;
 }
 

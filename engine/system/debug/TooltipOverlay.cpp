@@ -1,6 +1,7 @@
 #include "engine/system/debug/TooltipOverlay.h"
 
 #include "engine/system/debug/DebuggerUtil.h"
+#include "kit/Numbers.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Event.h"
 #include "platform/display/MouseEvent.h"
@@ -9,10 +10,6 @@
 #include <cmath>
 
 namespace vudizi::system::debug {
-
-namespace {
-int32_t tooltipTruncate(double value) { return static_cast<int32_t>(std::trunc(value)); }
-} // namespace
 
 void TooltipOverlay::construct(const Ref<platform::DisplayObject>& ownerObject, std::string_view text,
                                double width, double height) {
@@ -60,7 +57,7 @@ void TooltipOverlay::destroy() {
 }
 
 void TooltipOverlay::resize(double width, double height) {
-    maxSize = platform::Point(tooltipTruncate(std::abs(width)), tooltipTruncate(std::abs(height)));
+    maxSize = platform::Point(vudizi::num::truncInt(std::abs(width)), vudizi::num::truncInt(std::abs(height)));
     updateSize();
 }
 
@@ -92,8 +89,8 @@ void TooltipOverlay::putOnTop() {
 void TooltipOverlay::updateSize() {
     if (!textField) return;
     const platform::Point requested = maxSize.value_or(platform::Point(0, 0));
-    _width = tooltipTruncate((requested.x <= 0 ? textField->get_textWidth() : std::abs(requested.x)) + 8);
-    _height = tooltipTruncate((requested.y <= 0 ? textField->get_textHeight() : std::abs(requested.y)) + 8);
+    _width = vudizi::num::truncInt((requested.x <= 0 ? textField->get_textWidth() : std::abs(requested.x)) + 8);
+    _height = vudizi::num::truncInt((requested.y <= 0 ? textField->get_textHeight() : std::abs(requested.y)) + 8);
     _background->set_scaleX(_width);
     _background->set_scaleY(_height);
     _shadow->set_scaleX(_width);

@@ -6,6 +6,7 @@
 #include "engine/system/debug/GraphicCloseButton.h"
 #include "engine/system/debug/GraphicWindowHandle.h"
 #include "engine/system/debug/VzSystemButton.h"
+#include "kit/Numbers.h"
 #include "platform/display/Event.h"
 #include "platform/display/MouseEvent.h"
 #include "platform/display/Stage.h"
@@ -26,8 +27,6 @@ constexpr int32_t DEFAULT_WINDOW_SETTINGS = 10;
 // Lower limit first, so that the upper one wins when they cross.
 double windowClamp(double value, double low, double high) { return std::min(std::max(value, low), high); }
 
-int32_t windowTruncate(double value) { return static_cast<int32_t>(std::trunc(value)); }
-
 DynamicRecord* windowSaveRecord() { return VzG::save ? VzG::save->data.getRecord() : nullptr; }
 
 } // namespace
@@ -41,8 +40,8 @@ void Window::construct(const std::string& title, const Ref<platform::BitmapData>
                        double height, bool resizable, const std::optional<platform::Rectangle>& bounds,
                        bool closable, bool alwaysOnTop) {
     minSize = platform::Point(50, 30);
-    _width = windowTruncate(std::abs(width));
-    _height = windowTruncate(std::abs(height));
+    _width = vudizi::num::truncInt(std::abs(width));
+    _height = vudizi::num::truncInt(std::abs(height));
 
     updateBounds(bounds);
     _drag = platform::Point(0, 0);
@@ -149,8 +148,8 @@ void Window::destroy() {
 }
 
 void Window::resize(double width, double height) {
-    _width = windowTruncate(std::abs(width));
-    _height = windowTruncate(std::abs(height));
+    _width = vudizi::num::truncInt(std::abs(width));
+    _height = vudizi::num::truncInt(std::abs(height));
     updateSize();
 }
 
@@ -168,8 +167,8 @@ void Window::updateBounds(const std::optional<platform::Rectangle>& bounds) {
 void Window::updateSize() {
     const platform::Point low = minSize.value_or(platform::Point(0, 0));
     const platform::Point high = maxSize.value_or(platform::Point(NO_LIMIT, NO_LIMIT));
-    _width = windowTruncate(windowClamp(_width, low.x, high.x));
-    _height = windowTruncate(windowClamp(_height, low.y, high.y));
+    _width = vudizi::num::truncInt(windowClamp(_width, low.x, high.x));
+    _height = vudizi::num::truncInt(windowClamp(_height, low.y, high.y));
 
     if (!_header) return;
     _header->set_scaleX(_width);
