@@ -55,8 +55,6 @@ public:
 
 private:
     // Timers of this screen, cancelled when it goes so none outlives it.
-    void startTimer(double seconds, std::function<void()> onComplete);
-    std::vector<vudizi::Ref<vudizi::util::VzTimer>> _timers;
     void accept();
 };
 

@@ -56,6 +56,8 @@ public:
     static bool playCutscene;
     static std::string curStage;
     static vudizi::Ref<Song> SONG;
+    // The title of the chart in PlayState::SONG; empty without one.
+    [[nodiscard]] static std::string songTitle();
     static bool isStoryMode;
     static int32_t storyWeek;
     static std::vector<std::string> storyPlaylist;
@@ -308,7 +310,6 @@ private:
     void publishPresence(const std::string& details, const std::string& state, bool withTimer);
     [[nodiscard]] std::string playingDetails() const;
     [[nodiscard]] std::string scoreState(bool lineBreak) const;
-    [[nodiscard]] std::string songTitle() const;
     void requestSwitch(const vudizi::Ref<vudizi::VzState>& next);
     void startFallSequence();
     void sendCloud();
