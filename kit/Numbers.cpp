@@ -13,13 +13,6 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
@@ -109,5 +102,12 @@ int32_t floorInt(double value) { return toInt32(std::floor(value)); }
 int32_t ceilInt(double value) { return toInt32(std::ceil(value)); }
 int32_t roundInt(double value) { return toInt32(std::floor(value + 0.5)); }
 int32_t truncInt(double value) { return toInt32(std::trunc(value)); }
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 } // namespace vudizi::num

@@ -33,6 +33,9 @@ inline constexpr double INF = std::numeric_limits<double>::infinity();
 // Truncation toward zero: the integer part of a double.
 [[nodiscard]] int32_t truncInt(double value);
 
+// The value of one hexadecimal digit (0-9, a-f, A-F); -1 for any other character.
+[[nodiscard]] int hexDigit(char c);
+
 // Integer arithmetic that wraps around like the 32-bit integers of the model.
 [[nodiscard]] constexpr int32_t wrapAdd(int32_t a, int32_t b) noexcept {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

@@ -45,6 +45,7 @@ public:
     vudizi::Ref<vudizi::VzSprite> handSelect;
     vudizi::Ref<vudizi::VzSprite> bgFade;
     vudizi::Ref<vudizi::system::VzSound> music;
+    // The "Press SPACE to skip" line at the bottom of the screen.
     vudizi::Ref<vudizi::text::VzText> SkipThisShit;
     vudizi::Ref<vudizi::system::VzSound> dialogueSound;
     bool dialogueOpened = false;

@@ -23,6 +23,7 @@ public:
     void construct(double x, double y);
 
     void update(double elapsed) override;
+    // Confirms the retry: plays the confirm pose and sound, then fades out to the song again.
     void endBullshit();
     // One frame's keys: confirm retries, back leaves.
     void respond(bool accepted, bool back);

@@ -5,20 +5,12 @@
 #include "kit/Trace.h"
 #include "source/Controls.h"
 #include "source/PlayerSettings.h"
+#include "source/SaveData.h"
 
 namespace game {
 
-namespace {
-
-vudizi::DynamicRecord* existingRecord() {
-    const auto& save = vudizi::VzG::save;
-    return save ? save->data.getRecord() : nullptr;
-}
-
-} // namespace
-
 void KeyBinds::keyCheck() {
-    vudizi::DynamicRecord* data = existingRecord();
+    vudizi::DynamicRecord* data = SaveData::existingRecord();
     if (!data) return;
     for (const Field& field : fields) {
         if (!data->get(field.name).isNull()) continue;
@@ -28,7 +20,7 @@ void KeyBinds::keyCheck() {
 }
 
 void KeyBinds::resetBinds() {
-    if (vudizi::DynamicRecord* data = existingRecord())
+    if (vudizi::DynamicRecord* data = SaveData::existingRecord())
         for (const Field& field : fields) data->set(field.name, std::string(field.defaultKey));
     if (PlayerSettings::player1 && PlayerSettings::player1->controls)
         PlayerSettings::player1->controls->loadKeyBinds();
@@ -36,7 +28,7 @@ void KeyBinds::resetBinds() {
 
 std::string KeyBinds::bindName(std::string_view field) {
     static const vudizi::Dynamic none;
-    const vudizi::DynamicRecord* data = existingRecord();
+    const vudizi::DynamicRecord* data = SaveData::existingRecord();
     const vudizi::Dynamic& value = data ? data->get(field) : none;
     if (value.isNull()) {
         for (const Field& f : fields)

@@ -26,6 +26,7 @@ public:
     std::vector<std::string> controlsStrings;
     std::vector<std::string> actualNames;
     vudizi::Ref<vudizi::group::VzTypedGroup<Alphabet>> grpControls;
+    // The notice line at the bottom of the screen.
     vudizi::Ref<vudizi::text::VzText> versionShit;
     vudizi::Ref<vudizi::text::VzText> poggerDetails;
 

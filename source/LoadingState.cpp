@@ -34,10 +34,6 @@ void stopMenuMusic() {
     if (VzG::sound && VzG::sound->music) VzG::sound->music->stop();
 }
 
-std::string currentSong() {
-    return PlayState::SONG && PlayState::SONG->song ? *PlayState::SONG->song : std::string();
-}
-
 } // namespace
 
 void LoadingState::loadAndSwitchState(const Ref<vudizi::VzState>& target, bool stopMusic) {
@@ -50,9 +46,9 @@ Ref<vudizi::VzState> LoadingState::getNextState(const Ref<vudizi::VzState>& targ
     return target;
 }
 
-std::string LoadingState::getSongPath() { return Paths::inst(currentSong()); }
+std::string LoadingState::getSongPath() { return Paths::inst(PlayState::songTitle()); }
 
-std::string LoadingState::getVocalPath() { return Paths::voices(currentSong()); }
+std::string LoadingState::getVocalPath() { return Paths::voices(PlayState::songTitle()); }
 
 LoadingState::SongsLibrary LoadingState::initSongsManifest() {
     const std::string id = "songs";
@@ -127,16 +123,8 @@ void LoadingState::onLoad() {
 }
 
 void LoadingState::destroy() {
-    for (const auto& timer : _timers) timer->cancel();
-    _timers.clear();
     MusicBeatState::destroy();
     callbacks = nullptr;
-}
-
-void LoadingState::startTimer(double seconds, std::function<void()> onComplete) {
-    auto timer = vudizi::make<vudizi::util::VzTimer>();
-    timer->start(seconds, [onComplete = std::move(onComplete)](vudizi::util::VzTimer&) { onComplete(); });
-    _timers.push_back(timer);
 }
 
 } // namespace game

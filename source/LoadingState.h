@@ -53,8 +53,6 @@ public:
 
 private:
     // Timers of this screen, cancelled when it goes so none outlives it.
-    void startTimer(double seconds, std::function<void()> onComplete);
-    std::vector<vudizi::Ref<vudizi::util::VzTimer>> _timers;
     void onSongsLibrary();
     // The platform loads synchronously; completions are handed over on the next step so the
     // countdown behaves as it would with loads that finish later.

@@ -260,18 +260,10 @@ void MainMenuState::goToState() {
 }
 
 void MainMenuState::destroy() {
-    for (const auto& timer : _timers) timer->cancel();
-    _timers.clear();
     MusicBeatState::destroy();
     menuItems = nullptr;
     magenta = nullptr;
     camFollow = nullptr;
-}
-
-void MainMenuState::startTimer(double seconds, std::function<void()> onComplete) {
-    auto timer = vudizi::make<vudizi::util::VzTimer>();
-    timer->start(seconds, [onComplete = std::move(onComplete)](vudizi::util::VzTimer&) { onComplete(); });
-    _timers.push_back(timer);
 }
 
 } // namespace game

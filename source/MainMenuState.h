@@ -34,6 +34,7 @@ public:
 
     int32_t curSelected = 0;
     vudizi::Ref<vudizi::group::VzTypedGroup<vudizi::VzSprite>> menuItems;
+    // The menu's items, in their order on screen.
     std::array<std::string, 4> optionShit = {"story mode", "freeplay", "donate", "options"};
     vudizi::Ref<vudizi::VzSprite> magenta;
     vudizi::Ref<vudizi::VzObject> camFollow;
@@ -55,8 +56,6 @@ public:
 
 private:
     // Timers of this screen, cancelled when it goes so none outlives it.
-    void startTimer(double seconds, std::function<void()> onComplete);
-    std::vector<vudizi::Ref<vudizi::util::VzTimer>> _timers;
     void accept();
 };
 

@@ -103,6 +103,9 @@ public:
     [[nodiscard]] static std::optional<std::string> toText(const vudizi::Dynamic& value);
     // A number's text as Lua writes it ("%.14g").
     [[nodiscard]] static std::string numberText(double value);
+    // A C function for a protected call: stores its second argument under its first in the
+    // globals table, so that a script's metamethods cannot raise past the host.
+    static int setGlobalField(lua_State* l);
 
 private:
     template <class T> static T argument(const vudizi::Dynamic& value) {
@@ -134,7 +137,6 @@ private:
     }
 
     static int dispatch(lua_State* l);
-    static int setGlobalField(lua_State* l);
     static int dispatchUnguarded(lua_State* l);
     struct Conversion;
     static vudizi::Dynamic tableToHost(lua_State* l, int index, int depth, Conversion& conversion);

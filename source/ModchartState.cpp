@@ -185,12 +185,6 @@ function os.date(format, time)
 end
 )lua";
 
-int setGlobalField(lua_State* l) {
-    lua_settop(l, 2);
-    lua_settable(l, LUA_GLOBALSINDEX);
-    return 0;
-}
-
 int getGlobalField(lua_State* l) {
     lua_settop(l, 1);
     lua_gettable(l, LUA_GLOBALSINDEX);
@@ -550,7 +544,7 @@ bool ModchartState::setStrumGlobals() {
 // Leaves the error message on the stack when it fails.
 bool ModchartState::setGlobal(std::string_view name, double value) {
     if (!lua) return false;
-    lua_pushcfunction(lua, &setGlobalField);
+    lua_pushcfunction(lua, &ModchartBridge::setGlobalField);
     lua_pushlstring(lua, name.data(), name.size());
     lua_pushnumber(lua, value);
     return guardedCall(lua, 2, 0) == 0;

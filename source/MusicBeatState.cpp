@@ -9,6 +9,7 @@
 #include "source/Controls.h"
 #include "source/Main.h"
 #include "source/PlayerSettings.h"
+#include "source/SaveData.h"
 
 #include <string>
 
@@ -25,15 +26,6 @@ const vudizi::ClassInfo& MusicBeatState::staticClass() {
     return info;
 }
 
-namespace {
-
-const vudizi::Dynamic& savedOption(std::string_view name) {
-    static const vudizi::Dynamic none;
-    return vudizi::VzG::save ? vudizi::VzG::save->data[name] : none;
-}
-
-} // namespace
-
 void MusicBeatState::staticInit() { currentColor = 0; }
 
 void MusicBeatState::construct(const vudizi::Ref<vudizi::addons::transition::TransitionData>& transIn_,
@@ -42,7 +34,7 @@ void MusicBeatState::construct(const vudizi::Ref<vudizi::addons::transition::Tra
 }
 
 void MusicBeatState::create() {
-    Main::get().setFPSCap(savedOption("fpsCap").asFloat());
+    Main::get().setFPSCap(SaveData::field("fpsCap").asFloat());
     if (transIn) vudizi::trace("reg " + (transIn->region ? transIn->region->toString() : std::string("null")));
     Base::create();
 }
@@ -54,7 +46,7 @@ void MusicBeatState::update(double elapsed) {
     if (curStep != oldStep && curStep > 0) stepHit();
 
     Main& main = Main::get();
-    if (savedOption("fpsRain").asBool() && skippedFrames >= 6) {
+    if (SaveData::field("fpsRain").asBool() && skippedFrames >= 6) {
         if (currentColor >= static_cast<int32_t>(array.size())) currentColor = 0;
         main.changeFPSColor(array[static_cast<std::size_t>(currentColor)]);
         currentColor++;
@@ -63,7 +55,7 @@ void MusicBeatState::update(double elapsed) {
         skippedFrames++;
     }
 
-    const vudizi::Dynamic& cap = savedOption("fpsCap");
+    const vudizi::Dynamic& cap = SaveData::field("fpsCap");
     if (cap.isNumber() && cap.asFloat() <= 290 && main.getFPSCap() != cap.asFloat())
         main.setFPSCap(cap.asFloat());
 
@@ -98,6 +90,18 @@ void MusicBeatState::fancyOpenURL(std::string_view url) {
     const bool hasScheme = url.starts_with("http://") || url.starts_with("https://");
     const std::string address = hasScheme ? std::string(url) : "http://" + std::string(url);
     (void)platform::Lib::getURL(address, "_blank");
+}
+
+void MusicBeatState::startTimer(double seconds, std::function<void()> onComplete) {
+    auto timer = vudizi::make<vudizi::util::VzTimer>();
+    timer->start(seconds, [onComplete = std::move(onComplete)](vudizi::util::VzTimer&) { onComplete(); });
+    _timers.push_back(timer);
+}
+
+void MusicBeatState::destroy() {
+    for (const auto& timer : _timers) timer->cancel();
+    _timers.clear();
+    Base::destroy();
 }
 
 } // namespace game

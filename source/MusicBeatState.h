@@ -1,11 +1,15 @@
 #pragma once
 
 #include "engine/addons/ui/VzUIState.h"
+#include "engine/core/VzTimer.h"
 #include "kit/ClassInfo.h"
+#include "kit/Ref.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -50,6 +54,16 @@ public:
 
     // Opens the address in the system's browser, with "http://" in front when it has no scheme.
     static void fancyOpenURL(std::string_view url);
+
+    void destroy() override;
+
+protected:
+    // Runs onComplete once after the delay, unless the screen is destroyed first: a menu's
+    // pending switch must not fire over the screen that replaced it.
+    void startTimer(double seconds, std::function<void()> onComplete);
+
+private:
+    std::vector<vudizi::Ref<vudizi::util::VzTimer>> _timers;
 };
 
 } // namespace game

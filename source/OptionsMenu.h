@@ -26,6 +26,7 @@ class OptionsMenu : public MusicBeatState {
 public:
     // The options menu created last, while it lives; the key-binding substate reaches it here.
     static OptionsMenu* instance;
+    // The line at the bottom with the offset and the selected option's description.
     static vudizi::Ref<vudizi::text::VzText> versionShit;
     static void staticInit();
     // The footer's sprites rise from below the screen to their line, as the options screens open.

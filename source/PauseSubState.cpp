@@ -17,6 +17,7 @@
 #include "source/PlayState.h"
 #include "source/PlayStateLinks.h"
 #include "source/PlayerSettings.h"
+#include "source/SaveData.h"
 
 #include <fstream>
 #include <system_error>
@@ -42,16 +43,6 @@ void fadeIn(const Ref<VzSprite>& sprite, Dynamic target, double delay) {
 
 vudizi::VzCameraListRef lastCamera() {
     return std::make_shared<vudizi::VzCameraList>(vudizi::VzCameraList{VzG::cameras->list.back()});
-}
-
-void setPauseOption(std::string_view name, Dynamic value) {
-    if (!VzG::save) return;
-    if (!VzG::save->data.isRecord()) VzG::save->data = Dynamic::record();
-    VzG::save->data.getRecord()->set(name, std::move(value));
-}
-
-std::string songName() {
-    return PlayState::SONG && PlayState::SONG->song ? *PlayState::SONG->song : std::string();
 }
 
 } // namespace
@@ -97,7 +88,7 @@ void PauseSubState::construct(double, double) {
     add(bg);
 
     const std::string font = Paths::font("vcr.ttf");
-    Ref<VzText> levelInfo = make<VzText>(20, 15, 0, songName(), 32);
+    Ref<VzText> levelInfo = make<VzText>(20, 15, 0, PlayState::songTitle(), 32);
     levelInfo->scrollFactor->set();
     levelInfo->setFormat(font, 32);
     levelInfo->updateHitbox();
@@ -189,7 +180,7 @@ void PauseSubState::offsetStep(int32_t direction) {
     const double oldValue = PlayState::songOffset;
     PlayState::songOffset += direction;
     // The change goes among the player's files, never into the pack.
-    if (const auto folder = PlayState::savedOffsetFolder(songName())) {
+    if (const auto folder = PlayState::savedOffsetFolder(PlayState::songTitle())) {
         std::error_code error;
         std::filesystem::create_directories(*folder, error);
         if (error)
@@ -218,9 +209,9 @@ void PauseSubState::accept(const std::string& label) {
                 play && play->ownReplaySettings
                     ? *play->ownReplaySettings
                     : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
-            setPauseOption("botplay", own[0]);
-            setPauseOption("scrollSpeed", own[1]);
-            setPauseOption("downscroll", own[2]);
+            SaveData::setField("botplay", own[0]);
+            SaveData::setField("scrollSpeed", own[1]);
+            SaveData::setField("downscroll", own[2]);
         }
         PlayState::loadRep = false;
         if (PlayState::luaModchart) {

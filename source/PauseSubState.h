@@ -21,6 +21,7 @@ public:
     // The menu rows, in sprite letters; each glides towards its targetY (0 is the selected row).
     using RowGroup = vudizi::group::VzTypedGroup<Alphabet>;
 
+    // The menu's rows of sprite-letter text.
     vudizi::Ref<RowGroup> grpMenuShit;
     std::vector<std::string> menuItems = {"Resume", "Restart Song", "Exit to menu"};
     int32_t curSelected = 0;

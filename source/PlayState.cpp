@@ -167,12 +167,6 @@ namespace {
 
 constexpr double RESYNC_LIMIT_MS = 20;
 
-void setSaveField(std::string_view name, Dynamic value) {
-    if (!VzG::save) return;
-    if (!VzG::save->data.isRecord()) VzG::save->data = Dynamic::record();
-    VzG::save->data.getRecord()->set(name, std::move(value));
-}
-
 bool saveBool(std::string_view name) { return VornEngineData::getBool(name); }
 
 std::string hyphenated(std::string_view text) {
@@ -244,7 +238,7 @@ void PlayState::staticInit() {
     PlayStateLinks::staticInit();
 }
 
-std::string PlayState::songTitle() const { return SONG && SONG->song ? *SONG->song : std::string(); }
+std::string PlayState::songTitle() { return SONG && SONG->song ? *SONG->song : std::string(); }
 
 std::optional<std::string> PlayState::songFolder(std::string_view title) {
     std::string key = Paths::songKey(title);
@@ -706,9 +700,9 @@ void PlayState::endSong() {
         const std::array<Dynamic, 3> own =
             ownReplaySettings ? *ownReplaySettings
                               : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
-        setSaveField("botplay", own[0]);
-        setSaveField("scrollSpeed", own[1]);
-        setSaveField("downscroll", own[2]);
+        SaveData::setField("botplay", own[0]);
+        SaveData::setField("scrollSpeed", own[1]);
+        SaveData::setField("downscroll", own[2]);
     }
 
     const Dynamic& cap = SaveData::field("fpsCap");
@@ -736,7 +730,7 @@ void PlayState::endSong() {
         VzG::sound->playMusic(Paths::music("freakyMenu"));
         offsetTesting = false;
         requestSwitch(PlayStateLinks::getNextState(PlayStateLinks::optionsMenu(), false));
-        setSaveField("offset", Dynamic(offsetTest));
+        SaveData::setField("offset", Dynamic(offsetTest));
         return;
     }
 
@@ -754,7 +748,7 @@ void PlayState::endSong() {
         transIn = vudizi::addons::transition::VzTransitionableState::defaultTransIn;
         transOut = vudizi::addons::transition::VzTransitionableState::defaultTransOut;
         if (vudizi::asciiLower(title) == "everfixed") {
-            setSaveField("beatVexlin", Dynamic(true));
+            SaveData::setField("beatVexlin", Dynamic(true));
             requestSwitch(PlayStateLinks::getNextState(
                 PlayStateLinks::videoState("assets/videos/vexlin credits sequence update.webm",
                                            PlayStateLinks::storyMenuState()),
@@ -776,7 +770,7 @@ void PlayState::endSong() {
         if (SONG && SONG->validScore) Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty);
         Dynamic flags = Dynamic::array();
         for (const bool flag : unlocked) flags.getArray()->push_back(Dynamic(flag));
-        setSaveField("weekUnlocked", flags);
+        SaveData::setField("weekUnlocked", flags);
         if (VzG::save && !VzG::save->flush()) vudizi::trace("The unlocked weeks were not saved");
         return;
     }
@@ -2209,9 +2203,9 @@ void PlayState::create() {
         ownReplaySettings = std::array<Dynamic, 3>{SaveData::field("botplay"), SaveData::field("scrollSpeed"),
                                                    SaveData::field("downscroll")};
         const Dynamic& record = rep ? rep->replay : Dynamic();
-        setSaveField("botplay", Dynamic(true));
-        setSaveField("scrollSpeed", record["noteSpeed"]);
-        setSaveField("downscroll", Dynamic(record["isDownscroll"].asBool()));
+        SaveData::setField("botplay", Dynamic(true));
+        SaveData::setField("scrollSpeed", record["noteSpeed"]);
+        SaveData::setField("downscroll", Dynamic(record["isDownscroll"].asBool()));
     }
 
     dialogueBox = PlayStateLinks::dialogueBox

@@ -56,11 +56,14 @@ public:
     static bool playCutscene;
     static std::string curStage;
     static vudizi::Ref<Song> SONG;
+    // The title of the chart in PlayState::SONG; empty without one.
+    [[nodiscard]] static std::string songTitle();
     static bool isStoryMode;
     static int32_t storyWeek;
     static std::vector<std::string> storyPlaylist;
     static int32_t storyDifficulty;
     static int32_t weekSong;
+    // How many hits of the song were rated each way, the worst ("shit") first.
     static int32_t shits;
     static int32_t bads;
     static int32_t goods;
@@ -175,6 +178,7 @@ public:
     std::vector<vudizi::Ref<WiggleEffect>> luaWiggles;
 
     // The stage's animated objects and the state of its random events.
+    // The wave shader effect of the stage.
     vudizi::Ref<WiggleEffect> wiggleShit;
     vudizi::Ref<vudizi::VzSprite> halloweenBG;
     vudizi::Ref<vudizi::VzSprite> bg6;
@@ -215,6 +219,7 @@ public:
 
     void generateSong(std::string_view dataPath);
     void generateStaticArrows(int32_t player);
+    // Orders two chart notes by their time.
     [[nodiscard]] static int32_t sortByShit(const ChartNote& a, const ChartNote& b);
 
     void startCountdown();
@@ -229,6 +234,7 @@ public:
     void trainStart();
     void updateTrainPos();
     void trainReset();
+    // Strikes the spooky stage's lightning: thunder, the flash animation, the next strike's beat.
     void lightningStrikeShit();
     void schoolIntro(const vudizi::Ref<vudizi::VzBasic>& dialogueBox);
 
@@ -242,6 +248,7 @@ public:
     void reportNote(std::string_view hook, int32_t lane);
     // The script's follow offsets, truncated to integers, that move the camera's side point.
     [[nodiscard]] std::pair<int32_t, int32_t> modchartFollowOffset() const;
+    // Reads the lanes' keys each frame and hits, holds or misses the player's notes.
     void keyShit();
     void goodNoteHit(const vudizi::Ref<Note>& note, bool skipMashRelief = true);
     void noteMiss(int32_t direction = 1, const vudizi::Ref<Note>& note = nullptr);
@@ -308,7 +315,6 @@ private:
     void publishPresence(const std::string& details, const std::string& state, bool withTimer);
     [[nodiscard]] std::string playingDetails() const;
     [[nodiscard]] std::string scoreState(bool lineBreak) const;
-    [[nodiscard]] std::string songTitle() const;
     void requestSwitch(const vudizi::Ref<vudizi::VzState>& next);
     void startFallSequence();
     void sendCloud();

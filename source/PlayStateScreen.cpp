@@ -17,7 +17,7 @@ void PlayStateScreen::staticInit() {
 }
 
 std::string PlayStateScreen::songName() const {
-    return PlayState::SONG && PlayState::SONG->song ? *PlayState::SONG->song : std::string();
+    return PlayState::songTitle();
 }
 
 double PlayStateScreen::chartSpeed() const { return PlayState::SONG ? PlayState::SONG->speed : 1; }

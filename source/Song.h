@@ -53,6 +53,7 @@ public:
     // for text that is not JSON or holds no "song" record; every value inside it is kept as it
     // is, for play to check where it reads it (a tempo no clock can run at, an endless sustain, a
     // malformed entry).
+    // Reads a chart from its JSON text.
     [[nodiscard]] static vudizi::Ref<Song>
     parseJSONshit(std::string_view text, std::string_view sourceId = "chart", std::string_view title = {});
 

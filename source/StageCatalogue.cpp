@@ -180,7 +180,7 @@ void buildGearwheel(PlayState& play) {
     still(*back);
     play.add(back);
 
-    const std::string title = PlayState::SONG && PlayState::SONG->song ? *PlayState::SONG->song : "";
+    const std::string title = PlayState::songTitle();
     if (vudizi::asciiLower(title) == spacedCutsceneTitle()) {
         play.bg6 = atlas(750, 318, "vexlin/BG/second/particles");
         play.bg6->animation->addByPrefix("vibe", "Particles", 24, false);
@@ -374,7 +374,7 @@ void buildSchool(PlayState& play) {
 
     play.bgGirls = make<BackgroundGirls>(-100, 190);
     play.bgGirls->scrollFactor->set(0.9, 0.9);
-    const std::string title = PlayState::SONG && PlayState::SONG->song ? *PlayState::SONG->song : "";
+    const std::string title = PlayState::songTitle();
     if (Paths::songKey(title) == "roses" && distractions()) play.bgGirls->getScared();
     play.bgGirls->setGraphicSize(vudizi::num::truncInt(play.bgGirls->get_width() * PlayState::daPixelZoom));
     play.bgGirls->updateHitbox();

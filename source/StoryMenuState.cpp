@@ -296,18 +296,14 @@ void StoryMenuState::selectWeek() {
     PlayState::loadRep = false;
     PlayState::campaignScore = 0;
 
-    auto timer = make<vudizi::util::VzTimer>();
-    timer->start(1, [](vudizi::util::VzTimer&) {
+    startTimer(1, [] {
         const Ref<vudizi::VzState> video =
             PlayStateLinks::videoState(std::string(OPENING_VIDEO), make<PlayState>());
         VzG::switchState(LoadingState::getNextState(video, true));
     });
-    _timers.push_back(timer);
 }
 
 void StoryMenuState::destroy() {
-    for (const auto& timer : _timers) timer->cancel();
-    _timers.clear();
     MusicBeatState::destroy();
     scoreText = nullptr;
     txtWeekTitle = nullptr;

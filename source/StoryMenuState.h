@@ -79,7 +79,6 @@ public:
 
 private:
     // Timers of this screen, cancelled when it goes so none outlives it.
-    std::vector<vudizi::Ref<vudizi::util::VzTimer>> _timers;
     vudizi::Ref<vudizi::VzSprite> _banner;
 };
 

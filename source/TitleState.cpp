@@ -318,8 +318,6 @@ void TitleState::openMainMenu() {
 }
 
 void TitleState::destroy() {
-    for (const auto& timer : _timers) timer->cancel();
-    _timers.clear();
     MusicBeatState::destroy();
     blackScreen = nullptr;
     credGroup = nullptr;
@@ -328,12 +326,6 @@ void TitleState::destroy() {
     gfDance = nullptr;
     titleText = nullptr;
     _updateCheck = nullptr;
-}
-
-void TitleState::startTimer(double seconds, std::function<void()> onComplete) {
-    auto timer = vudizi::make<vudizi::util::VzTimer>();
-    timer->start(seconds, [onComplete = std::move(onComplete)](vudizi::util::VzTimer&) { onComplete(); });
-    _timers.push_back(timer);
 }
 
 } // namespace game

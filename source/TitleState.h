@@ -43,6 +43,7 @@ public:
     void beatHit() override;
     void destroy() override;
 
+    // The intro's text pairs, read from the intro text list.
     [[nodiscard]] static std::vector<std::vector<std::string>> getIntroTextShit();
     // The intro-text file's text cut into lines at "\n" and pieces at "--", nothing trimmed.
     [[nodiscard]] static std::vector<std::vector<std::string>> splitIntroText(const std::string& text);
@@ -57,8 +58,6 @@ public:
 
 private:
     // Timers of this screen, cancelled when it goes so none outlives it.
-    void startTimer(double seconds, std::function<void()> onComplete);
-    std::vector<vudizi::Ref<vudizi::util::VzTimer>> _timers;
     void runUpdateCheck();
     void openMainMenu();
 

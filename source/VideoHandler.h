@@ -21,6 +21,7 @@ public:
     bool isReady = false;
     bool addOverlay = false;
     std::string vidPath;
+    // Ignores the player's stop events: a stop then does not mark the video stopped.
     bool ignoreShit = false;
 
     void source(const std::optional<std::string>& path) override;

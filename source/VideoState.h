@@ -28,6 +28,7 @@ public:
     std::string leSource;
     vudizi::Ref<vudizi::VzState> transClass;
     vudizi::Ref<vudizi::text::VzText> txt;
+    // The music's volume before the video, put back when it ends.
     double fuckingVolume = 1;
     bool notDone = true;
     vudizi::Ref<vudizi::system::VzSound> vidSound;
@@ -36,6 +37,7 @@ public:
     double prevSoundMultiplier = 1;
     int32_t videoFrames = 0;
     std::string defaultText;
+    // Whether the video's sound follows its frames (set once the video has started).
     bool doShit = false;
     std::string pauseText = "Press P To Pause/Unpause";
     bool autoPause = false;

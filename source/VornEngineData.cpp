@@ -8,6 +8,7 @@
 #include "source/KeyBinds.h"
 #include "source/Main.h"
 #include "source/PlayerSettings.h"
+#include "source/SaveData.h"
 
 #include <cmath>
 
@@ -20,17 +21,6 @@ namespace {
 
 constexpr int32_t defaultFpsCap = 120;
 constexpr int32_t defaultFrames = 10;
-
-const Dynamic& stored(std::string_view field) {
-    static const Dynamic none;
-    const auto& save = vudizi::VzG::save;
-    return save ? save->data[field] : none;
-}
-
-DynamicRecord* record() {
-    const auto& save = vudizi::VzG::save;
-    return save ? save->data.getRecord() : nullptr;
-}
 
 const Dynamic* defaultOf(std::string_view field) {
     for (const auto& [name, value] : VornEngineData::defaults())
@@ -79,7 +69,7 @@ const std::vector<std::pair<std::string, Dynamic>>& VornEngineData::defaults() {
 }
 
 void VornEngineData::initSave() {
-    if (DynamicRecord* data = record()) {
+    if (DynamicRecord* data = SaveData::existingRecord()) {
         fill(*data, "newInput", true);
         fill(*data, "downscroll", false);
         fill(*data, "dfjk", false);
@@ -127,34 +117,34 @@ void VornEngineData::initSave() {
 }
 
 bool VornEngineData::getBool(std::string_view field) {
-    const Dynamic& v = stored(field);
+    const Dynamic& v = SaveData::field(field);
     if (v.isBool()) return v.asBool();
     const Dynamic* fallback = defaultOf(field);
     return fallback && fallback->asBool();
 }
 
 double VornEngineData::getFloat(std::string_view field) {
-    const Dynamic& v = stored(field);
+    const Dynamic& v = SaveData::field(field);
     if (usableNumber(v)) return v.asFloat();
     const Dynamic* fallback = defaultOf(field);
     return fallback && fallback->isNumber() ? fallback->asFloat() : 0;
 }
 
 int32_t VornEngineData::getInt(std::string_view field) {
-    const Dynamic& v = stored(field);
+    const Dynamic& v = SaveData::field(field);
     if (usableNumber(v)) return v.isInt() ? v.asInt() : vudizi::num::truncInt(v.asFloat());
     const Dynamic* fallback = defaultOf(field);
     return fallback && fallback->isNumber() ? fallback->asInt() : 0;
 }
 
 int32_t VornEngineData::frames() {
-    const Dynamic& v = stored("frames");
+    const Dynamic& v = SaveData::field("frames");
     if (usableNumber(v) && v.asFloat() >= 1) return getInt("frames");
     return defaultFrames;
 }
 
 double VornEngineData::scrollSpeed() {
-    const Dynamic& v = stored("scrollSpeed");
+    const Dynamic& v = SaveData::field("scrollSpeed");
     if (usableNumber(v) && v.asFloat() > 0) return v.asFloat();
     return 1;
 }

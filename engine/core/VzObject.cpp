@@ -144,7 +144,6 @@ bool motionAtRest(double velocity, double acceleration, double drag) {
 }
 
 // A point of a subclass sees every write, even of the value it holds, so it never rests.
-bool plainPoint(const VzPoint& point) { return typeid(point) == typeid(VzPoint); }
 } // namespace
 
 // Most objects stand still: an axis at rest skips the velocity steps (the same values, the
@@ -164,7 +163,7 @@ void VzObject::updateMotion(double elapsed) {
         angularVelocity += delta;
     }
 
-    if (plainPoint(*velocity) && motionAtRest(velocity->x, acceleration->x, drag->x)) {
+    if (velocity->isPlain() && motionAtRest(velocity->x, acceleration->x, drag->x)) {
         const VzPoint* resting = velocity.get();
         set_x(x + velocity->x * elapsed);
         if (velocity.get() != resting || std::bit_cast<uint64_t>(velocity->x) != 0)
@@ -178,7 +177,7 @@ void VzObject::updateMotion(double elapsed) {
         velocity->set_x(velocity->x + delta);
     }
 
-    if (plainPoint(*velocity) && motionAtRest(velocity->y, acceleration->y, drag->y)) {
+    if (velocity->isPlain() && motionAtRest(velocity->y, acceleration->y, drag->y)) {
         const VzPoint* resting = velocity.get();
         set_y(y + velocity->y * elapsed);
         if (velocity.get() != resting || std::bit_cast<uint64_t>(velocity->y) != 0)

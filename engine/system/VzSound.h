@@ -30,8 +30,8 @@ namespace vudizi::system {
 
 // One playable sound: a decoded sound, at most one live channel playing it, and the transform
 // that carries its effective volume and pan. Times are milliseconds. time is the channel
-// position taken at the last update (or where the sound was paused or set), which is what the
-// song clock compares itself against.
+// position taken at the last update (or where the sound was paused or set), which is what a
+// clock kept beside the sound compares itself against.
 class VzSound : public VzBasic {
     VZ_CLASS_INFO()
 public:

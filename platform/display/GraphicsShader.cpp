@@ -43,22 +43,22 @@ uniform bool vz_HasColorTransform;
 #endif
 uniform vec2 vz_TextureSize;
 uniform sampler2D bitmap;
+
+// A premultiplied texel of some alpha through the colour transform and the alpha: taken apart,
+// multiplied and offset, clamped, and multiplied again; what ends transparent is (0, 0, 0, 0).
+vec4 vz_colorTransformed(vec4 color) {
+    color = vec4(color.rgb / color.a, color.a);
+    color = clamp(vz_ColorOffsetv + color * vz_ColorMultiplierv, 0.0, 1.0);
+    if (color.a > 0.0) return vec4(color.rgb * color.a * vz_Alphav, color.a * vz_Alphav);
+    return vec4(0.0);
+}
 )glsl";
 
 // Without a colour transform the sample only takes the alpha: a texel of alpha 0 is (0, 0, 0, 0)
 // in a premultiplied texture and stays so; with one, such a texel must not take the offsets.
 constexpr const char* kFragmentBody = R"glsl(vec4 color = texture2D(bitmap, vz_TextureCoordv);
     if (vz_HasColorTransform) {
-        if (color.a == 0.0) {
-            gl_FragColor = vec4(0.0);
-        } else {
-            color = vec4(color.rgb / color.a, color.a);
-            color = clamp(vz_ColorOffsetv + color * vz_ColorMultiplierv, 0.0, 1.0);
-            if (color.a > 0.0)
-                gl_FragColor = vec4(color.rgb * color.a * vz_Alphav, color.a * vz_Alphav);
-            else
-                gl_FragColor = vec4(0.0);
-        }
+        gl_FragColor = color.a == 0.0 ? vec4(0.0) : vz_colorTransformed(color);
     } else {
         gl_FragColor = color * vz_Alphav;
     }

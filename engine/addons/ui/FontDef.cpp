@@ -14,12 +14,6 @@
 
 namespace vudizi::addons::ui {
 
-namespace {
-
-bool fontAssetExists(const std::string& id) { return platform::Assets::exists(id, platform::AssetType::FONT); }
-
-} // namespace
-
 const std::array<std::string, 2> FontDef::EXTENSIONS = {".ttf", ".otf"};
 
 FontDef::FontDef(std::string name_, std::optional<std::string> extension_, std::optional<std::string> file_,

@@ -36,4 +36,12 @@ std::string FontFixer::fix(std::string_view text) {
     return std::string(text);
 }
 
+bool fontAssetExists(const std::string& id) {
+    try {
+        return platform::Assets::exists(id, platform::AssetType::FONT);
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 } // namespace vudizi::addons::ui

@@ -25,4 +25,7 @@ public:
     [[nodiscard]] static std::string fix(std::string_view text);
 };
 
+// Whether the asset libraries hold a font under the id; an id they refuse holds none.
+[[nodiscard]] bool fontAssetExists(const std::string& id);
+
 } // namespace vudizi::addons::ui

@@ -58,14 +58,6 @@ std::string uFontStyleLetter(std::string_view style) {
     return {};
 }
 
-bool uFontExists(const std::string& path) {
-    try {
-        return platform::Assets::exists(path, platform::AssetType::FONT);
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 } // namespace
 
 Ref<platform::BitmapData> U::getBmp(const graphics::VzGraphicAsset& asset) {
@@ -204,9 +196,9 @@ std::string U::font(std::string_view name, std::string_view style, std::string_v
     std::string path = fontStr(name, style);
     if (path.find(extension) == std::string::npos) path += extension;
     path = FontFixer::add(path);
-    if (!uFontExists(path) && extension == ".ttf") {
+    if (!fontAssetExists(path) && extension == ".ttf") {
         const std::string other = font(name, style, ".otf");
-        if (uFontExists(other)) return other;
+        if (fontAssetExists(other)) return other;
     }
     return path;
 }

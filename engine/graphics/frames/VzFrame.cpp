@@ -56,11 +56,10 @@ Bounds transformedBounds(const VzMatrix& m, double x, double y, double right, do
     return {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
 }
 
-bool plainPoint(const Ref<VzPoint>& p) { return p && p->isPlain(); }
 
 // copyFrom, the two stores made directly where they are all the setters would do.
 void copyPoint(const Ref<VzPoint>& target, const Ref<VzPoint>& source) {
-    if (!plainPoint(target)) {
+    if (!(target && target->isPlain())) {
         target->copyFrom(source);
         return;
     }
@@ -322,7 +321,7 @@ bool VzFrame::refreshCopy(VzFrame& clone) {
     // and a point of a class of its own would see its setters called.
     VzRect* const held = clone._frame.get();
     if (&clone == this || !_frame || _frame->_weak || !held || held->_inPool || held == _frame.get() ||
-        !clone._uv || !plainPoint(clone.offset) || !plainPoint(clone.sourceSize) || offset->_weak ||
+        !clone._uv || !(clone.offset && clone.offset->isPlain()) || !(clone.sourceSize && clone.sourceSize->isPlain()) || offset->_weak ||
         sourceSize->_weak)
         return false;
     clone.parent = parent;

@@ -83,7 +83,7 @@ private:
     const uint64_t _serial = takeSerial();
     // framesByPrefix's answers, for the frames as they were when the first one was found, in
     // the order first asked. Sprites of one sheet ask for the same prefixes in the same order
-    // (a note twelve), so a search starts just past the last answer and mostly ends there.
+    // (often a dozen), so a search starts just past the last answer and mostly ends there.
     mutable std::vector<std::pair<std::string, Ref<const VzPrefixFrames>>> _byPrefix;
     mutable std::size_t _byPrefixNext = 0;
     mutable Mark _byPrefixMark;

@@ -8,7 +8,7 @@
 namespace vudizi::graphics::frames {
 
 // The positions of one sheet's frames that a prefix names, shared read-only by every animation
-// made from them. Counted like any engine object (not across threads): a note holds twelve.
+// made from them. Counted like any engine object (not across threads): a sprite holds one an animation.
 class VzPrefixFrames final : public RefCounted {
 public:
     std::vector<int32_t> positions;

@@ -39,10 +39,7 @@ vec4 vudizi_texture2D(sampler2D bitmap, vec2 coord) {
     if (!hasTransform) return color;
     if (color.a == 0.0) return vec4(0.0, 0.0, 0.0, 0.0);
     if (!hasColorTransform) return color * vz_Alphav;
-    color = vec4(color.rgb / color.a, color.a);
-    color = clamp(vz_ColorOffsetv + color * vz_ColorMultiplierv, 0.0, 1.0);
-    if (color.a > 0.0) return vec4(color.rgb * color.a * vz_Alphav, color.a * vz_Alphav);
-    return vec4(0.0, 0.0, 0.0, 0.0);
+    return vz_colorTransformed(color);
 }
 )glsl";
     return text;

@@ -14,7 +14,8 @@ namespace vudizi::animation {
 using graphics::frames::VzFrame;
 
 namespace {
-// One of 64 bits, from a name's length and end letters: the twelve a note adds have a bit each.
+// One of 64 bits, from a name's length and end letters: a dozen names of one sheet mostly have a
+// bit each.
 uint64_t nameBit(const std::string& name) noexcept {
     if (name.empty()) return 1;
     const auto first = static_cast<unsigned char>(name.front());
@@ -22,7 +23,7 @@ uint64_t nameBit(const std::string& name) noexcept {
     return uint64_t{1} << ((first + last * 3u + name.size() * 7u) & 63u);
 }
 
-// Names held together mostly differ in length or first letter (a note's twelve all do), so those
+// Names held together mostly differ in length or first letter (a sheet's animation names mostly do), so those
 // are looked at before the whole text.
 bool sameName(const std::string& held, const std::string& name) noexcept {
     const std::size_t size = name.size();
@@ -78,8 +79,8 @@ uint32_t VzAnimationController::entryFor(const std::string& name) {
         if (const Entry* found = search(name)) return static_cast<uint32_t>(found - names.entries.data());
     auto& entries = names.entries;
     auto& byName = names.byName;
-    // Room for a note's twelve at once, then three times as many: a note's list never moves, and
-    // stays a block small enough for the allocator's exact-size lists.
+    // Room for a dozen at once, then three times as many: the list of a sprite with a dozen
+    // animations never moves, and stays a block small enough for the allocator's exact-size lists.
     if (entries.size() == entries.capacity()) entries.reserve(entries.empty() ? 12 : entries.size() * 3);
     const auto at = static_cast<uint32_t>(entries.size());
     if (!byName.empty()) {

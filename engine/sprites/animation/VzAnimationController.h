@@ -34,7 +34,7 @@ public:
     using FinishCallback = std::function<void(const Name& name)>;
     // One name's animation as added. One added by prefix is first only the sheet's shared,
     // read-only list of positions with its settings, made into an animation (over a list of its
-    // own) when it is first looked up: a note adds twelve and plays one or two.
+    // own) when it is first looked up: a sprite often adds a dozen and plays one or two.
     struct Entry {
         explicit Entry(const std::string& name_) : name(name_) {}
         std::string name;
@@ -47,12 +47,12 @@ public:
         bool flipY = false;
     };
     // A name at most once. The entries stay in the order they were added, so adding one moves
-    // none of the others (a note adds twelve, and an entry is a string, one reference and its
+    // none of the others (a sprite adds a dozen or so, and an entry is a string, one reference and its
     // settings); a few are found by a scan, more by `byName`, their positions ordered by name,
     // kept from the first add past `SCANNED` on. Listings and copies go in name order, so they
     // are the same on every run.
     // `nameBits` has the bit of every name held set (a removed one's may stay): a name whose bit
-    // is clear is not there, found without a scan (a note's twelve names have twelve bits).
+    // is clear is not there, found without a scan (a dozen names mostly have a bit each).
     // The names a prefix list gave are shared, read-only, by every controller it gave them to:
     // one that changes its names first takes a copy of its own.
     struct Names final : RefCounted {
@@ -61,7 +61,7 @@ public:
         uint64_t nameBits = 0;
     };
     // A controller's names and the animations made of them, by entry position: the first one
-    // made is kept in place (a note shown in the chart editor makes only one), the rest in `all`,
+    // made is kept in place (a sprite that only ever shows one animation makes only one), the rest in `all`,
     // which then holds the first too.
     struct AnimationMap {
         static constexpr uint32_t NONE = UINT32_MAX;
@@ -80,8 +80,8 @@ public:
 
     // A fixed list of animations to add by prefix: `addByPrefixes` adds them as `addByPrefix`
     // would, one after the other. A controller with no animations yet shares the names the list
-    // added to the last such one over the same frames, standing as they stood then (a note adds
-    // the same twelve to every sprite cut from its sheet), instead of looking up every prefix and
+    // added to the last such one over the same frames, standing as they stood then (many sprites
+    // cut from one sheet add the same names), instead of looking up every prefix and
     // name again. The items never change once the list is made; the kept names are for the game's
     // thread, as the engine's pools are.
     class PrefixList {

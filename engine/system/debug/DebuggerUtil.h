@@ -2,6 +2,7 @@
 
 #include "kit/Ref.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/TextField.h"
 
 #include <cstdint>
@@ -19,6 +20,11 @@ public:
     static Ref<platform::TextField> initTextField(const Ref<platform::TextField>& field, double x = 0,
                                                   double y = 0, uint32_t color = 0xFFFFFFFF,
                                                   int32_t size = 12);
+    // Raises the object over its siblings: added again to its own parent, it goes on top.
+    static void putOnTop(platform::DisplayObject& object) {
+        if (platform::DisplayObjectContainer* parent = object.get_parent())
+            parent->addChild(Ref<platform::DisplayObject>(&object));
+    }
     [[nodiscard]] static Ref<platform::BitmapData> fixSize(const Ref<platform::BitmapData>& bitmapData) {
         return bitmapData;
     }

@@ -81,10 +81,7 @@ void TooltipOverlay::setText(std::string_view text) {
     ensureOnScreen();
 }
 
-void TooltipOverlay::putOnTop() {
-    if (platform::DisplayObjectContainer* parent = get_parent())
-        parent->addChild(Ref<platform::DisplayObject>(this));
-}
+void TooltipOverlay::putOnTop() { DebuggerUtil::putOnTop(*this); }
 
 void TooltipOverlay::updateSize() {
     if (!textField) return;

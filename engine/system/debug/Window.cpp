@@ -257,10 +257,7 @@ void Window::setVisible(bool value) {
 
 void Window::toggleVisible() { setVisible(!get_visible()); }
 
-void Window::putOnTop() {
-    if (platform::DisplayObjectContainer* parent = get_parent())
-        parent->addChild(Ref<platform::DisplayObject>(this));
-}
+void Window::putOnTop() { DebuggerUtil::putOnTop(*this); }
 
 void Window::loadSaveData() {
     DynamicRecord* record = windowSaveRecord();
