@@ -140,6 +140,13 @@ public:
         return *this;
     }
 
+    // A public member a base class declares: read and written through T all the same.
+    template <class V, class C>
+    requires(std::is_base_of_v<C, T> && !std::is_same_v<C, T>) Builder& field(std::string name,
+                                                                              V C::*inherited) {
+        return field(std::move(name), static_cast<V T::*>(inherited));
+    }
+
     // A property with a getter and, unless null, a setter (its return value is ignored).
     template <class G, class S>
     Builder& prop(std::string name, G getter, S setter) {

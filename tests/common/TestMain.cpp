@@ -1,5 +1,9 @@
 #include "tests/common/TempDir.h"
 
+#ifdef VZ_TEST_SOUND_DEVICE
+#include "platform/display/SoundSystem.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,5 +21,10 @@ int main(int argc, char** argv) {
     unsetenv("DISPLAY");
 #endif
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef VZ_TEST_SOUND_DEVICE
+    // A device still open at exit is reported by the sound library on every run.
+    platform::SoundSystem::shutdown();
+#endif
+    return result;
 }

@@ -255,6 +255,9 @@ TEST_F(ScreenLayoutTest, FreePlayIconsSitBesideTheSongNamesAndTheTextFits) {
 TEST_F(ScreenLayoutTest, ThePlayScreensIconsLeaveTheScoreLineClear) {
     // The bot plays, so no miss ends the song while the icons are looked at.
     harness.setSave("botplay", Dynamic(true));
+    // The instrumental plays: its position is held to the song's clock, so that the beats
+    // below come by steps, however fast the steps run against the sound device.
+    harness.clock->position = [](double songPosition) { return songPosition; };
     game::PlayState& play = harness.enter(packChart("opening-act"));
     harness.steps(400);
     ASSERT_TRUE(play.scoreTxt && play.iconP1 && play.iconP2);
@@ -357,6 +360,9 @@ Box figureBox(game::Character& c) {
 // whole, in every pose they take while singing and dancing.
 TEST_F(ScreenLayoutTest, TheWholeCastShowsWhicheverSingerTheCameraFollows) {
     harness.setSave("botplay", Dynamic(true));
+    // The sections are reached by steps: the music's position is held to the song's clock
+    // rather than left to the sound device, which plays in real time.
+    harness.clock->position = [](double songPosition) { return songPosition; };
     for (const char* folder : {"opening-act", "gearwheel-carousel", "ashveil-revelry"}) {
         SCOPED_TRACE(folder);
         game::PlayState& play = harness.enter(packChart(folder));

@@ -47,14 +47,14 @@ Ref<VzSprite> VzUI::_loadNumericStepper(const pugi::xml_node& node, bool withPar
     Ref<vudizi::text::VzText> field;
     if (const pugi::xml_node child = node.child("text"))
         field = Ref<vudizi::text::VzText>(dynamic_cast<vudizi::text::VzText*>(_loadThing("text", child).get()));
-    auto button = [this, &node](const char* name) -> Ref<VzUINumericStepper::Button> {
+    auto button = [this, &node](const char* name) -> Ref<VzSprite> {
         const pugi::xml_node child = node.child(name);
         if (!child) return nullptr;
-        return Ref<VzUINumericStepper::Button>(
-            dynamic_cast<VzUINumericStepper::Button*>(_loadThing("button", child).get()));
+        Ref<VzSprite> built = _loadThing("button", child);
+        return VzUINumericStepper::isButton(built.get()) ? built : nullptr;
     };
-    const Ref<VzUINumericStepper::Button> plus = button("plus");
-    const Ref<VzUINumericStepper::Button> minus = button("minus");
+    const Ref<VzSprite> plus = button("plus");
+    const Ref<VzSprite> minus = button("minus");
 
     const Ref<VzUINumericStepper> stepper =
         make<VzUINumericStepper>(0, 0, step, value, min, max, decimals, stack, field, plus, minus, percent);

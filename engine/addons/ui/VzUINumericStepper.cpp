@@ -2,6 +2,7 @@
 
 #include "engine/addons/ui/VzInputText.h"
 #include "engine/addons/ui/VzUI.h"
+#include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUIInputText.h"
 #include "engine/graphics/VzGraphicAsset.h"
 #include "kit/Numbers.h"
@@ -17,12 +18,28 @@ constexpr const char* BUTTON_SKIN = "vudizi/vudizi-ui/img/button_thin.png";
 constexpr const char* PLUS_MARK = "vudizi/vudizi-ui/img/plus_mark.png";
 constexpr const char* MINUS_MARK = "vudizi/vudizi-ui/img/minus_mark.png";
 
+// Runs f on the button with its own label type: the kit's buttons share no base that has
+// onUp, resize and the skip flag. Nothing happens to a sprite that is no kit button.
+template <class F> void withButton(VzSprite* sprite, F&& f) {
+    if (auto* spriteLabelled = dynamic_cast<VzUITypedButton<VzSprite>*>(sprite)) {
+        f(*spriteLabelled);
+        return;
+    }
+    if (auto* textLabelled = dynamic_cast<VzUITypedButton<VzUIText>*>(sprite)) f(*textLabelled);
+}
+
 } // namespace
+
+bool VzUINumericStepper::isButton(const VzSprite* sprite) {
+    return dynamic_cast<const VzUITypedButton<VzSprite>*>(sprite) ||
+           dynamic_cast<const VzUITypedButton<VzUIText>*>(sprite);
+}
 
 void VzUINumericStepper::construct(double newX, double newY, double step, double defaultValue, double newMin,
                                    double newMax, int32_t newDecimals, int32_t newStack,
-                                   const Ref<vudizi::text::VzText>& textField, const Ref<Button>& buttonPlus,
-                                   const Ref<Button>& buttonMinus, bool percent) {
+                                   const Ref<vudizi::text::VzText>& textField,
+                                   const Ref<VzSprite>& buttonPlus, const Ref<VzSprite>& buttonMinus,
+                                   bool percent) {
     VzUIGroup::construct(newX, newY);
     text_field = textField ? textField : Ref<vudizi::text::VzText>(make<VzUIInputText>(0, 0, 25));
     text_field->set_x(0);
@@ -42,19 +59,23 @@ void VzUINumericStepper::construct(double newX, double newY, double step, double
     set_max(newMax);
     set_value(defaultValue);
     set_isPercent(percent);
-    button_plus = buttonPlus ? buttonPlus : makeButton(PLUS_MARK);
-    button_minus = buttonMinus ? buttonMinus : makeButton(MINUS_MARK);
+    button_plus = isButton(buttonPlus.get()) ? buttonPlus : makeButton(PLUS_MARK);
+    button_minus = isButton(buttonMinus.get()) ? buttonMinus : makeButton(MINUS_MARK);
     add(text_field);
     add(button_plus);
     add(button_minus);
-    button_plus->onUp->callback = Button::Callback(this, &VzUINumericStepper::_onPlus);
-    button_minus->onUp->callback = Button::Callback(this, &VzUINumericStepper::_onMinus);
-    button_plus->broadcastToVzUI = false;
-    button_minus->broadcastToVzUI = false;
+    withButton(button_plus.get(), [this](auto& b) {
+        b.onUp->callback = Button::Callback(this, &VzUINumericStepper::_onPlus);
+        b.broadcastToVzUI = false;
+    });
+    withButton(button_minus.get(), [this](auto& b) {
+        b.onUp->callback = Button::Callback(this, &VzUINumericStepper::_onMinus);
+        b.broadcastToVzUI = false;
+    });
     set_stack(newStack);
 }
 
-Ref<VzUINumericStepper::Button> VzUINumericStepper::makeButton(const char* mark) const {
+Ref<VzSprite> VzUINumericStepper::makeButton(const char* mark) const {
     auto button = make<Button>(0, 0, nullptr);
     const int32_t side = num::truncInt(text_field->get_height()) + 1;
     button->loadGraphicSlice9(std::vector<std::string>{BUTTON_SKIN}, side, side,
@@ -118,16 +139,20 @@ int32_t VzUINumericStepper::set_stack(int32_t v) {
     const double w = text_field->get_width(), h = text_field->get_height();
     if (v == STACK_HORIZONTAL) {
         const int32_t s = num::truncInt(h) + 2;
-        for (Button* b : {button_plus.get(), button_minus.get()})
-            if (b->get_height() != s) b->resize(s, s);
+        for (VzSprite* b : {button_plus.get(), button_minus.get()})
+            withButton(b, [s](auto& button) {
+                if (button.get_height() != s) button.resize(s, s);
+            });
         button_plus->set_x(tx + w + d);
         button_plus->set_y(ty - d);
         button_minus->set_x(button_plus->x + button_plus->get_width());
         button_minus->set_y(button_plus->y);
     } else if (v == STACK_VERTICAL) {
         const int32_t s = 1 - num::truncInt(h * -0.5);
-        for (Button* b : {button_plus.get(), button_minus.get()})
-            if (b->get_height() != s) b->resize(s, s);
+        for (VzSprite* b : {button_plus.get(), button_minus.get()})
+            withButton(b, [s](auto& button) {
+                if (button.get_height() != s) button.resize(s, s);
+            });
         button_plus->set_x(tx + w + d);
         button_plus->set_y(ty - d);
         button_minus->set_x(tx + w + d);
@@ -138,8 +163,8 @@ int32_t VzUINumericStepper::set_stack(int32_t v) {
 
 bool VzUINumericStepper::set_skipButtonUpdate(bool v) {
     skipButtonUpdate = v;
-    if (button_plus) button_plus->set_skipButtonUpdate(v);
-    if (button_minus) button_minus->set_skipButtonUpdate(v);
+    for (VzSprite* b : {button_plus.get(), button_minus.get()})
+        withButton(b, [v](auto& button) { button.set_skipButtonUpdate(v); });
     return v;
 }
 

@@ -23,6 +23,8 @@ class VzUINumericStepper : public VzUIGroup,
                            public interfaces::IHasParams,
                            public interfaces::IVzUIClickable {
 public:
+    // The kind of button the stepper makes for a missing part. A given part may be any button of
+    // the kit, with a sprite label or a text one.
     using Button = VzUITypedButton<VzSprite>;
 
     static constexpr int32_t STACK_VERTICAL = 0;
@@ -31,8 +33,8 @@ public:
     static constexpr std::string_view EDIT_EVENT = "edit_numeric_stepper";
     static constexpr std::string_view CHANGE_EVENT = "change_numeric_stepper";
 
-    Ref<Button> button_plus;
-    Ref<Button> button_minus;
+    Ref<VzSprite> button_plus;
+    Ref<VzSprite> button_minus;
     Ref<vudizi::text::VzText> text_field;
     double stepSize = 0;
     int32_t decimals = 0;
@@ -51,8 +53,11 @@ public:
     void construct(double x = 0, double y = 0, double stepSize = 1, double defaultValue = 0,
                    double min = -999, double max = 999, int32_t decimals = 0,
                    int32_t stack = STACK_HORIZONTAL, const Ref<vudizi::text::VzText>& textField = nullptr,
-                   const Ref<Button>& buttonPlus = nullptr, const Ref<Button>& buttonMinus = nullptr,
+                   const Ref<VzSprite>& buttonPlus = nullptr, const Ref<VzSprite>& buttonMinus = nullptr,
                    bool isPercent = false);
+
+    // Whether the sprite is a button of the kit, which the stepper can take as a part.
+    [[nodiscard]] static bool isButton(const VzSprite* sprite);
 
     // Clamped to min, then to max; sends nothing.
     double set_value(double v);
@@ -78,7 +83,7 @@ private:
     void _onInputTextEvent(const std::string& text);
     void send(std::string_view first);
     [[nodiscard]] std::string displayText() const;
-    [[nodiscard]] Ref<Button> makeButton(const char* mark) const;
+    [[nodiscard]] Ref<VzSprite> makeButton(const char* mark) const;
 };
 
 } // namespace vudizi::addons::ui

@@ -6,7 +6,6 @@
 #include "engine/addons/ui/VzUITooltipManager.h"
 #include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/core/VzG.h"
-#include "engine/system/scaleModes/BaseScaleMode.h"
 #include "kit/Error.h"
 
 namespace vudizi::addons::ui {
@@ -47,54 +46,27 @@ void VzUIState::construct(const Ref<transition::TransitionData>& transIn,
     VzTransitionableState::construct(transIn, transOut);
 }
 
-void VzUIState::create() {
-    if (static_tongue) _tongue = static_tongue;
-    if (_makeCursor) cursor = createCursor();
-    tooltips = make<VzUITooltipManager>(this);
-    _ui = createUI({}, this, nullptr, _tongue, "");
-    add(_ui);
-    if (getTextFallback) _ui->getTextFallback = getTextFallback;
-
-    if (!_xml_id.empty()) {
-        XmlAccess data;
-        // Layout errors are reported as text: the screen then runs with an empty layout. Any
-        // other failure is the caller's.
+XmlAccess VzUIState::readLayout() const {
+    // Layout errors are reported as text: the screen then runs with an empty layout. Any other
+    // failure is the caller's.
+    XmlAccess data;
+    try {
+        data = U::getXML(_xml_id);
+    } catch (const Error&) {
+    }
+    if (!data) {
         try {
-            data = U::getXML(_xml_id);
+            data = U::xml(_xml_id, "xml", true, "");
         } catch (const Error&) {
         }
-        if (!data) {
-            try {
-                data = U::xml(_xml_id, "xml", true, "");
-            } catch (const Error&) {
-            }
-        }
-        if (data) _ui->load(data);
-    } else {
-        _ui->load({});
     }
-
-    if (cursor && _ui) {
-        add(cursor);
-        cursor->addWidgetsFromUI(_ui);
-        cursor->findVisibleLocation(0);
-    }
-    tooltips->init();
-    VzTransitionableState::create();
-    cleanup();
+    return data;
 }
 
-void VzUIState::update(double elapsed) {
-    VzTransitionableState::update(elapsed);
-    if (tooltips) tooltips->update(elapsed);
-    if (_reload && _reload_countdown > 0) {
-        _reload_countdown--;
-        if (_reload_countdown == 0) reloadUI();
-    }
-}
-
-void VzUIState::cleanup() {
-    if (_ui) _ui->cleanup();
+std::optional<VzUI::Variables> VzUIState::takeUIVars() {
+    std::optional<VzUI::Variables> vars = std::move(_ui_vars);
+    _cleanupUIVars();
+    return vars;
 }
 
 void VzUIState::_cleanupUIVars() { _ui_vars.reset(); }
@@ -126,86 +98,8 @@ void VzUIState::closeSubState() {
     VzTransitionableState::closeSubState();
 }
 
-void VzUIState::onResize(int32_t width, int32_t height) {
-    if (!reload_ui_on_resize) return;
-    if (VzG::scaleMode) VzG::scaleMode->onMeasure(width, height);
-    _reload_countdown = 1;
-    _reload = true;
-}
-
-void VzUIState::onShowTooltip(const Ref<VzSprite>&) {}
-
-void VzUIState::destroy() {
-    destroyed = true;
-    if (_ui) {
-        _ui->destroy();
-        remove(_ui, true);
-        _ui = nullptr;
-    }
-    if (tooltips) {
-        tooltips->destroy();
-        tooltips = nullptr;
-    }
-    VzTransitionableState::destroy();
-}
-
-void VzUIState::forceFocus(bool on, const Ref<VzSprite>& widget) {
-    if (_ui) _ui->set_focus(on ? widget : nullptr);
-}
-
-void VzUIState::onCursorEvent(const std::string& code, const Ref<VzSprite>& target) {
-    getEvent(code, Dynamic(target), nullptr, nullptr);
-}
-
-void VzUIState::getEvent(const std::string&, const Dynamic&, const Dynamic&, const Dynamic&) {}
-
-Dynamic VzUIState::getRequest(const std::string&, const Dynamic&, const Dynamic&, const Dynamic&) {
-    return {};
-}
-
-std::string VzUIState::getText(const std::string& flag, const std::string& context, bool safe) {
-    if (_tongue) return _tongue->get(flag, context, safe);
-    if (getTextFallback) return getTextFallback(flag, context, safe);
-    return flag;
-}
-
-Ref<VzUICursor> VzUIState::createCursor() {
-    return make<VzUICursor>(
-        [this](const std::string& code, const Ref<VzSprite>& target) { onCursorEvent(code, target); });
-}
-
-Ref<VzUI> VzUIState::createUI(const XmlAccess& data, interfaces::IEventGetter* sandbox, VzUI* superIndex,
-                              const Ref<interfaces::IFireTongue>& tongue, const std::string& liveFilePath) {
-    const Ref<VzUI> made =
-        make<VzUI>(data, sandbox, superIndex, tongue, liveFilePath, _ui_vars ? &*_ui_vars : nullptr);
-    _cleanupUIVars();
-    return made;
-}
-
 void VzUIState::loadUIFromData(const XmlAccess& data) {
     if (_ui) _ui->load(data);
-}
-
-void VzUIState::reloadUI(const Dynamic&) {
-    // The tooltips and cursor lists point at the widgets about to be destroyed.
-    if (tooltips) tooltips->clear();
-    if (cursor) cursor->clearLists();
-    if (_ui) {
-        remove(_ui, true);
-        _ui->destroy();
-        _ui = nullptr;
-    }
-    _ui = createUI({}, this, nullptr, _tongue, "");
-    add(_ui);
-    if (getTextFallback) _ui->getTextFallback = getTextFallback;
-    const XmlAccess data = U::getXML(_xml_id);
-    if (data) _ui->load(data);
-    if (cursor) {
-        cursor->addWidgetsFromUI(_ui);
-        cursor->findVisibleLocation(0);
-    }
-    _reload = false;
-    _reload_countdown = 0;
 }
 
 } // namespace vudizi::addons::ui

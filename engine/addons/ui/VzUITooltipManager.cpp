@@ -4,6 +4,7 @@
 #include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUIGroup.h"
 #include "engine/addons/ui/VzUIState.h"
+#include "engine/addons/ui/VzUISubState.h"
 #include "engine/addons/ui/interfaces/IVzUIButton.h"
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzG.h"
@@ -66,10 +67,13 @@ void VzUITooltipManager::ownerRemove(const Ref<VzBasic>& member) const {
     if (VzState* group = owner()) group->remove(member, true);
 }
 
-// A sub-state has no layout group of its own here, so only a screen's layout gives a default.
+// The owner's layout may define how its tooltips look; a screen and an overlay alike.
 void VzUITooltipManager::init() {
-    if (!state) return;
-    const Ref<VzUI>& ui = state->ui();
+    Ref<VzUI> ui;
+    if (state)
+        ui = state->ui();
+    else if (const auto* overlay = dynamic_cast<const VzUISubState*>(subState))
+        ui = overlay->ui();
     if (!ui) return;
     const XmlAccess def = ui->getDefinition("default:tooltip", true);
     if (!def) return;

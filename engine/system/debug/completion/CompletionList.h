@@ -2,6 +2,7 @@
 
 #include "engine/system/debug/completion/CompletionListEntry.h"
 #include "engine/system/debug/completion/CompletionListScrollBar.h"
+#include "kit/ClassInfo.h"
 #include "kit/Ref.h"
 #include "platform/display/Sprite.h"
 
@@ -21,6 +22,7 @@ namespace vudizi::system::debug::completion {
 // The console's pop-up of names: rows narrowed by the typed text, best matches first, moved with
 // Up and Down, taken with Enter and dismissed with Escape.
 class CompletionList : public platform::Sprite {
+    VZ_CLASS_INFO()
 public:
     CompletionList() = default;
     ~CompletionList() override = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ClassInfo.h"
 #include "kit/Ref.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
@@ -13,6 +14,7 @@ namespace vudizi::system::debug::completion {
 
 // One row of the completion list.
 class CompletionListEntry : public platform::Sprite {
+    VZ_CLASS_INFO()
 public:
     static constexpr int32_t WIDTH = 150;
     static constexpr int32_t HEIGHT = 20;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ClassInfo.h"
 #include "kit/Ref.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
@@ -10,6 +11,7 @@ namespace vudizi::system::debug::completion {
 
 // The thin bar beside the completion rows; its handle shows which part of the list is shown.
 class CompletionListScrollBar : public platform::Sprite {
+    VZ_CLASS_INFO()
 public:
     static constexpr uint32_t BG_COLOR = 0xFF444444;
     static constexpr uint32_t HANDLE_COLOR = 0xFF222222;

@@ -2,6 +2,7 @@
 
 #include "engine/system/debug/console/ConsoleParser.h"
 #include "engine/system/debug/console/Interp.h"
+#include "kit/ClassInfo.h"
 #include "kit/Dynamic.h"
 
 #include <memory>
@@ -17,6 +18,9 @@ namespace vudizi::system::debug::console {
 class ConsoleUtil {
 public:
     ConsoleUtil() = delete;
+
+    // Its record in the class registry; there are no instances, so it has no factory.
+    static const ClassInfo& staticClass();
 
     static std::unique_ptr<ConsoleParser> parser;
     static std::unique_ptr<Interp> interp;

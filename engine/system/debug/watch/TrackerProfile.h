@@ -11,6 +11,7 @@ namespace vudizi::system::debug::watch {
 
 // Which fields of which class a tracker shows, and which classes' profiles it adds.
 class TrackerProfile : public RefCounted {
+    VZ_CLASS_INFO()
 public:
     TrackerProfile() = default;
     ~TrackerProfile() override = default;

@@ -183,16 +183,41 @@ TEST_F(ButtonEndToEndTest, ACheckBoxClickedTwiceReportsTrueThenFalseAndNothingWh
 }
 
 TEST_F(ButtonEndToEndTest, AButtonDestroyedByItsOwnClickEndsThere) {
+    // What the button is when its callback has destroyed it: nothing may change it afterwards.
+    struct Look {
+        int32_t status;
+        bool toggled, exists, visible, hasLabel, hasInput;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [](const VzUIButton& b) {
+        return Look{
+            b.status, b.toggled, b.exists, b.visible, static_cast<bool>(b.label), static_cast<bool>(b.input)};
+    };
     auto b = toggleButton();
+    // Held so that a touch after the destroy shows in the fields rather than in freed memory.
+    const Ref<VzUIButton> held = b;
+    const Ref<vudizi::VzSprite> label = b->label;
+    std::optional<Look> atDestroy;
+    std::optional<int32_t> labelColorAtDestroy;
+    int32_t calls = 0;
     VzUIButton* raw = b.get();
-    b->onUp->callback = Delegate<void()>::lambda([this, raw] {
+    b->onUp->callback = Delegate<void()>::lambda([&, raw] {
+        ++calls;
         screen->remove(Ref<vudizi::VzBasic>(raw));
         raw->destroy();
+        atDestroy = look(*raw);
+        labelColorAtDestroy = int32_t(label->color);
     });
     b = nullptr;
     clickAt(120, 110);
     step(3);
-    EXPECT_EQ(screen->names(), (std::vector<std::string>{"over_button", "down_button"}));
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(atDestroy);
+    EXPECT_FALSE(atDestroy->exists);
+    EXPECT_TRUE(look(*held) == *atDestroy) << "the button was changed after its destroy";
+    EXPECT_EQ(int32_t(label->color), *labelColorAtDestroy) << "its old label was coloured after the destroy";
+    EXPECT_EQ(screen->names(), (std::vector<std::string>{"over_button", "down_button"}))
+        << "a destroyed button reports no click";
 }
 
 } // namespace

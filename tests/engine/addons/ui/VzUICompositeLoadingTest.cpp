@@ -70,8 +70,45 @@ TEST_F(CompositeLoadingTest, StepperValuesAndStacking) {
         EXPECT_EQ(stepper->max, c.max);
         EXPECT_EQ(stepper->decimals, c.decimals);
         EXPECT_EQ(stepper->isPercent, c.percent);
-        EXPECT_TRUE(stepper->button_plus && stepper->button_minus && stepper->text_field);
+        // The buttons stand right of the field: side by side, or plus above minus.
+        ASSERT_TRUE(stepper->button_plus && stepper->button_minus && stepper->text_field);
+        const vudizi::VzSprite& field = *stepper->text_field;
+        const vudizi::VzSprite& plus = *stepper->button_plus;
+        const vudizi::VzSprite& minus = *stepper->button_minus;
+        EXPECT_GE(plus.x, field.x + field.get_width());
+        if (c.stack == H) {
+            EXPECT_EQ(minus.x, plus.x + plus.get_width());
+            EXPECT_EQ(minus.y, plus.y);
+        } else {
+            EXPECT_EQ(minus.x, plus.x);
+            EXPECT_GT(minus.y, plus.y);
+        }
     }
+}
+
+TEST_F(CompositeLoadingTest, AStepperKeepsTheLayoutsStepButtonsWhateverTheirLabel) {
+    const Ref<VzUINumericStepper> stepper = as<VzUINumericStepper>(ui->_loadNumericStepper(
+        node(R"(<num_stepper value="2"><plus label="More"/><minus label="Less"/></num_stepper>)")));
+    ASSERT_TRUE(stepper);
+    auto* plus = dynamic_cast<VzUIButton*>(stepper->button_plus.get());
+    auto* minus = dynamic_cast<VzUIButton*>(stepper->button_minus.get());
+    ASSERT_TRUE(plus && minus) << "the layout's text buttons, not the marks";
+    ASSERT_TRUE(plus->label && minus->label);
+    EXPECT_EQ(plus->label->text, "More");
+    EXPECT_EQ(minus->label->text, "Less");
+    EXPECT_TRUE(stepper->hasThis(stepper->button_plus) && stepper->hasThis(stepper->button_minus));
+    plus->onUp->fire();
+    plus->onUp->fire();
+    minus->onUp->fire();
+    EXPECT_EQ(stepper->value, 3) << "they step the value";
+
+    // A sprite-labelled part is kept too; a missing one is the stepper's own mark button.
+    const Ref<VzUINumericStepper> mixed = as<VzUINumericStepper>(ui->_loadNumericStepper(
+        node(R"(<num_stepper><plus><sprite width="6" height="6"/></plus></num_stepper>)")));
+    ASSERT_TRUE(mixed);
+    EXPECT_TRUE(dynamic_cast<vudizi::addons::ui::VzUISpriteButton*>(mixed->button_plus.get()));
+    EXPECT_TRUE(dynamic_cast<VzUINumericStepper::Button*>(mixed->button_minus.get()));
+    EXPECT_FALSE(dynamic_cast<vudizi::addons::ui::VzUISpriteButton*>(mixed->button_minus.get()));
 }
 
 TEST_F(CompositeLoadingTest, StepperPartsAndParameters) {

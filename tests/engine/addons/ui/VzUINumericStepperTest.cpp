@@ -28,7 +28,7 @@ protected:
         return stepper;
     }
     [[nodiscard]] static std::string shown(const VzUINumericStepper& s) { return s.text_field->text; }
-    void clickCentre(const VzUINumericStepper::Button& b) {
+    void clickCentre(const vudizi::VzSprite& b) {
         click(static_cast<int32_t>(b.x + b.get_width() / 2), static_cast<int32_t>(b.y + b.get_height() / 2));
     }
     void focusField(const VzUINumericStepper& s) {
@@ -207,8 +207,9 @@ TEST_F(NumericStepperTest, ColourGoesToTheButtonsAndTheFieldBackground) {
     EXPECT_EQ(int32_t(stepper->button_plus->color), static_cast<int32_t>(0xFF336699u));
     EXPECT_EQ(int32_t(stepper->button_minus->color), static_cast<int32_t>(0xFF336699u));
     stepper->set_skipButtonUpdate(true);
-    EXPECT_TRUE(stepper->button_plus->skipButtonUpdate);
-    EXPECT_TRUE(stepper->button_minus->skipButtonUpdate);
+    for (const Ref<vudizi::VzSprite>& button : {stepper->button_plus, stepper->button_minus})
+        EXPECT_TRUE(
+            dynamic_cast<vudizi::addons::ui::interfaces::IVzUIClickable&>(*button).get_skipButtonUpdate());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/addons/ui/VzUISubState.h"
 
+#include "engine/addons/ui/TooltipStyle.h"
 #include "engine/addons/ui/U.h"
 #include "engine/addons/ui/VzUISprite.h"
 #include "engine/addons/ui/VzUIState.h"
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,9 @@ protected:
                                       "<tooltip title='B'/></w></data>");
         write("assets/screens/menu.xml", "<data><w id='m'/></data>");
         write("assets/xml/broken.xml", "<data><w");
+        write("assets/xml/styled.xml",
+              "<data><default id='tooltip' background='0xFF010203' border='3' pad_all='6'/>"
+              "<w id='a' x='10'><tooltip title='A'/></w></data>");
         platform::Assets::loadLibrary("default");
         harness = std::make_unique<TransitionHarness>();
         screen = make<Screen>();
@@ -138,6 +143,30 @@ TEST_F(VzUISubStateTest, TheLayoutRegistersItsTooltipsWithTheSubStateOnTop) {
     EXPECT_EQ(VzUI::getLeafUIState(), static_cast<interfaces::IVzUIState*>(popup.get()));
     VzUI::event("click_thing", nullptr, nullptr);
     EXPECT_EQ(popup->heard.back(), "click_thing");
+}
+
+// The layout's default tooltip definition is how its tooltips look, on a pop-up as on a screen.
+TEST_F(VzUISubStateTest, TheLayoutsDefaultTooltipStylesThePopUpsTooltips) {
+    const Ref<Popup> plain = open("popup");
+    ASSERT_TRUE(plain->tooltips->defaultStyle);
+    const std::optional<vudizi::util::VzColor> fixedBackground = plain->tooltips->defaultStyle->background;
+    screen->closeSubState();
+    harness->step();
+
+    const Ref<Popup> popup = open("styled");
+    ASSERT_TRUE(popup->tooltips->defaultStyle);
+    ASSERT_TRUE(popup->tooltips->defaultStyle->background);
+    EXPECT_NE(popup->tooltips->defaultStyle->background, fixedBackground);
+    EXPECT_EQ(uint32_t(*popup->tooltips->defaultStyle->background), 0xFF010203u);
+    EXPECT_EQ(popup->tooltips->defaultStyle->borderSize, 3);
+    screen->closeSubState();
+    harness->step();
+
+    const auto styledScreen = make<Screen>();
+    styledScreen->setLayout("styled");
+    harness->enter(styledScreen);
+    ASSERT_TRUE(styledScreen->tooltips->defaultStyle->background);
+    EXPECT_EQ(uint32_t(*styledScreen->tooltips->defaultStyle->background), 0xFF010203u);
 }
 
 TEST_F(VzUISubStateTest, ThreeResizesRebuildOnceFiveUpdatesAfterTheLast) {

@@ -1,6 +1,8 @@
 #include "engine/addons/ui/VzInputText.h"
 #include "engine/addons/ui/VzUIInputText.h"
 #include "engine/addons/ui/VzUIText.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextFormat.h"
 #include "tests/engine/addons/ui/ElementLoadersFixture.h"
@@ -201,17 +203,32 @@ TEST_F(TextLoadingTest, ABackgroundThatIsNoColourIsTransparentAndPasswordModeIsR
 class RefusedFieldTest : public InputFixture {};
 
 TEST_F(RefusedFieldTest, ARefusedFieldIsReleasedSoNoKeyReachesItAfterTheFailedLoad) {
+    // Only the fields of this test listen to the stage's keys, so its listeners show who is left.
+    const Ref<platform::Stage> stage = app->get_stage();
+    stage->removeAllEventListeners();
     auto ui = vudizi::make<VzUI>();
+    auto parse = [](const char* element) { return vudizi::xml::parse(element, "test layout"); };
+    {
+        auto document = parse("<input_text/>");
+        const Ref<VzUIInputText> accepted(
+            dynamic_cast<VzUIInputText*>(ui->_loadInputText(document->first_child()).get()));
+        ASSERT_TRUE(accepted);
+        ASSERT_TRUE(stage->hasEventListener(platform::KeyboardEvent::KEY_DOWN)) << "a field hears the keys";
+        accepted->destroy();
+        ASSERT_FALSE(stage->hasEventListener(platform::KeyboardEvent::KEY_DOWN));
+    }
     for (const char* element : {R"(<input_text force_case="u"/>)", R"(<input_text filter="an"/>)"}) {
         SCOPED_TRACE(element);
-        auto document = vudizi::xml::parse(element, "test layout");
+        auto document = parse(element);
         EXPECT_NE(errorOf([&] { (void)ui->_loadInputText(document->first_child()); }), "");
+        EXPECT_FALSE(stage->hasEventListener(platform::KeyboardEvent::KEY_DOWN))
+            << "the refused field still hears the keys";
     }
-    // The refused fields are gone; a key now would call into them if they still listened.
+    // A key now would call into a field that still listened (and, under the address checker,
+    // into freed memory).
     press(SDL_SCANCODE_A);
     step();
     ui->destroy();
-    SUCCEED();
 }
 
 } // namespace text_loading

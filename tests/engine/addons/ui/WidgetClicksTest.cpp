@@ -4,6 +4,7 @@
 #include "engine/addons/ui/VzUIDropDownMenu.h"
 #include "engine/addons/ui/VzUIList.h"
 #include "engine/addons/ui/VzUIRadioGroup.h"
+#include "engine/addons/ui/VzUISubState.h"
 #include "engine/addons/ui/VzUITabMenu.h"
 #include "engine/addons/ui/VzUIText.h"
 #include "tests/engine/addons/ui/WidgetScreenFixture.h"
@@ -170,6 +171,41 @@ TEST_F(WidgetClicksTest, AnOpenDropDownSilencesTheOtherClickablesOfTheScreensLay
     click(310, 310);
     ASSERT_EQ(screen->heard.size(), before + 1);
     EXPECT_EQ(screen->heard.back().name, "click_button");
+}
+
+// A pop-up over the screen: it writes down the clicks its widgets report.
+class ClickLogPopup : public vudizi::addons::ui::VzUISubState {
+public:
+    Names heard;
+    void getEvent(const std::string& name, const Dynamic&, const Dynamic&, const Dynamic&) override {
+        if (name.find("click") != std::string::npos) heard.push_back(name);
+    }
+};
+
+TEST_F(WidgetClicksTest, APopUpsDropDownHandsTheMouseBackToTheOtherWidgetsWhenItCloses) {
+    const Ref<ClickLogPopup> popup = make<ClickLogPopup>();
+    screen->openSubState(popup);
+    step();
+    ASSERT_TRUE(popup->ui());
+    const Ref<VzUIDropDownMenu> menu = make<VzUIDropDownMenu>(50, 50, clickItems(3));
+    const Ref<VzUIButton> other = make<VzUIButton>(300, 300, std::string("other"));
+    popup->ui()->add(menu);
+    popup->ui()->add(other);
+    step();
+    click(110, 60);
+    ASSERT_TRUE(menu->dropPanel->visible);
+    EXPECT_EQ(popup->ui()->get_focus(), menu);
+    EXPECT_TRUE(other->skipButtonUpdate) << "the open menu has the focus";
+    click(310, 310);
+    ASSERT_FALSE(menu->dropPanel->visible) << "the press outside closes the list";
+    EXPECT_FALSE(popup->ui()->get_focus()) << "the closed menu let go of the focus";
+    EXPECT_FALSE(other->skipButtonUpdate);
+    popup->heard.clear();
+    click(310, 310);
+    EXPECT_EQ(popup->heard, (Names{"click_button"})) << "the pop-up's button answers again";
+    EXPECT_TRUE(screen->heard.empty()) << "the screen under the pop-up hears none of it";
+    screen->closeSubState();
+    step();
 }
 
 TEST_F(WidgetClicksTest, ADropDownOpenInATabGroupStaysClickableWhileTheRestIsSilenced) {

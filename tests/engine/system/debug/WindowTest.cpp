@@ -4,6 +4,8 @@
 #include "engine/system/debug/DebugClasses.h"
 #include "engine/system/debug/GraphicInteractive.h"
 #include "engine/system/debug/VzSystemButton.h"
+#include "engine/system/debug/completion/CompletionListEntry.h"
+#include "engine/system/debug/watch/TrackerProfile.h"
 #include "platform/display/SharedObject.h"
 #include "platform/display/TextFormat.h"
 #include "tests/engine/system/debug/DebugOverlayFixture.h"
@@ -336,6 +338,33 @@ TEST_F(WindowTest, OverlayClassesAreMadeByNameAndTheCounterStartsAgain) {
     VzG::staticInit();
     DebugClasses::staticInit();
     EXPECT_EQ(Window::WINDOW_AMOUNT, 0) << "a fresh debugger counts windows from 0";
+}
+
+// The console's and tracker's parts are registered at start-up like the windows. Those whose
+// construction needs a size or that have no instances are found but not made.
+TEST_F(WindowTest, TheConsoleAndTrackerPartsAreRegisteredAtStartUp) {
+    VzG::staticInit();
+    const struct {
+        const char* name;
+        bool made;
+    } parts[] = {
+        {"vudizi.system.debug.watch.TrackerProfile", true},
+        {"vudizi.system.debug.completion.CompletionList", false},
+        {"vudizi.system.debug.completion.CompletionListEntry", true},
+        {"vudizi.system.debug.completion.CompletionListScrollBar", false},
+        {"vudizi.system.debug.console.ConsoleUtil", false},
+    };
+    for (const auto& part : parts) {
+        const ClassInfo* info = ClassInfo::byName(part.name);
+        ASSERT_NE(info, nullptr) << part.name;
+        EXPECT_EQ(static_cast<bool>(info->create()), part.made) << part.name;
+    }
+    EXPECT_TRUE(dynamic_cast<watch::TrackerProfile*>(
+        ClassInfo::byName("vudizi.system.debug.watch.TrackerProfile")->create().get()));
+    const auto entry = ClassInfo::byName("vudizi.system.debug.completion.CompletionListEntry")->create();
+    auto* row = dynamic_cast<completion::CompletionListEntry*>(entry.get());
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->label && row->background) << "made whole, as the list makes its rows";
 }
 
 } // namespace
