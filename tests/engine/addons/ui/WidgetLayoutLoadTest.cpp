@@ -146,5 +146,18 @@ TEST_F(WidgetLayoutLoadTest, TheBitmapsOfALayoutHaveABudget) {
     EXPECT_NO_THROW((void)vudizi::make<platform::BitmapData>(6000, 6000));
 }
 
+TEST_F(WidgetLayoutLoadTest, ADropDownTallerThanTheLargestBitmapIsRefusedBeforeItsButtons) {
+    std::string text = "<data><dropdown id='long'>";
+    for (int i = 0; i < 20000; ++i) text += "<data name='n" + std::to_string(i) + "' label='Item'/>";
+    text += "</dropdown></data>";
+    traces().clear();
+    ui->load(layout(text));
+    ASSERT_FALSE(traces().empty());
+    EXPECT_EQ(traces().front(),
+              "Layout refused: A drop-down of 20000 items stands 400000 pixels tall, past the "
+              "largest bitmap (16384)");
+    EXPECT_FALSE(ui->getAsset("long"));
+}
+
 } // namespace widget_layout_load
 } // namespace vztest
