@@ -334,14 +334,16 @@ TEST_F(VzUILoadTest, LayoutsNestAtMost8Deep) {
 }
 
 TEST_F(VzUILoadTest, WhatALayoutMakesHasABudget) {
-    const auto repeat = [](const std::string& element, std::size_t times) {
-        std::string text = "<data>";
-        for (std::size_t i = 0; i < times; ++i) text += element;
-        return text + "</data>";
+    const auto times = [](const std::string& element, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += element;
+        return text;
+    };
+    const auto repeat = [&](const std::string& element, std::size_t count) {
+        return "<data>" + times(element, count) + "</data>";
     };
     std::string bigText = "<data><w id='big'/><!--" + std::string(6u << 20, 'x') + "--></data>";
     file("big", bigText);
-    file("small", "<data/>");
     files();
     const struct {
         std::string within;
@@ -354,6 +356,12 @@ TEST_F(VzUILoadTest, WhatALayoutMakesHasABudget) {
          "more than 4096 definitions"},
         {repeat("<mode id='m'/>", 4096), repeat("<mode id='m'/>", 4097), "more than 4096 definitions"},
         {repeat("<failure target='none'/>", 4096), repeat("<failure target='none'/>", 4097),
+         "more than 4096 definitions"},
+        // The four kinds share the one budget.
+        {"<data>" + times("<definition id='d'/><default id='w'/>", 1000) + times("<mode id='m'/>", 1000) +
+             times("<failure target='none'/>", 1096) + "</data>",
+         "<data>" + times("<definition id='d'/><default id='w'/>", 1000) + times("<mode id='m'/>", 1000) +
+             times("<failure target='none'/>", 1097) + "</data>",
          "more than 4096 definitions"},
         {"<data><inject id='big'/><inject id='big'/></data>",
          "<data><inject id='big'/><inject id='big'/><inject id='big'/></data>",
