@@ -2,6 +2,10 @@
 
 #include "kit/Numbers.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace vudizi {
 
 namespace {
@@ -132,6 +136,82 @@ const Dynamic& Dynamic::at(std::size_t index) const {
     return a && index < a->size() ? (*a)[index] : nullValue();
 }
 
+namespace {
+
+// Writes the text of a value into one string, so that the limit is checked as the text grows,
+// and keeps the arrays and records it is inside, so that one met again is marked, not entered.
+class TextWriter {
+public:
+    [[nodiscard]] std::string finish() && {
+        if (_cut) _out += "...";
+        return std::move(_out);
+    }
+
+    void write(const Dynamic& value) {
+        if (_cut) return;
+        switch (value.type()) {
+        case Dynamic::Type::String: put(value.asString()); return;
+        case Dynamic::Type::Array: {
+            const DynamicArray* items = value.getArray();
+            if (!enter(items)) return;
+            put("[");
+            for (std::size_t i = 0; i < items->size() && !_cut; ++i) {
+                if (i) put(",");
+                write((*items)[i]);
+            }
+            put("]");
+            _path.pop_back();
+            return;
+        }
+        case Dynamic::Type::Record: {
+            const DynamicRecord* record = value.getRecord();
+            if (!enter(record)) return;
+            put("{");
+            bool first = true;
+            for (const auto& [key, item] : record->entries()) {
+                if (_cut) break;
+                put(first ? "" : ", ");
+                first = false;
+                put(key);
+                put(": ");
+                write(item);
+            }
+            put("}");
+            _path.pop_back();
+            return;
+        }
+        default: put(value.toString()); return;
+        }
+    }
+
+private:
+    bool enter(const void* container) {
+        if (std::find(_path.begin(), _path.end(), container) != _path.end()) {
+            put("<cycle>");
+            return false;
+        }
+        _path.push_back(container);
+        return true;
+    }
+
+    void put(std::string_view text) {
+        if (_cut) return;
+        const std::size_t room = Dynamic::TEXT_LIMIT - _out.size();
+        if (text.size() > room) {
+            _out.append(text.substr(0, room));
+            _cut = true;
+            return;
+        }
+        _out.append(text);
+    }
+
+    std::string _out;
+    std::vector<const void*> _path;
+    bool _cut = false;
+};
+
+} // namespace
+
 std::string Dynamic::toString() const {
     switch (type()) {
     case Type::Null: return "null";
@@ -139,24 +219,11 @@ std::string Dynamic::toString() const {
     case Type::Int: return num::toText(std::get<int32_t>(_v));
     case Type::Float: return num::toText(std::get<double>(_v));
     case Type::String: return std::get<std::string>(_v);
-    case Type::Array: {
-        std::string out = "[";
-        const DynamicArray& items = *getArray();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (i) out += ',';
-            out += items[i].toString();
-        }
-        return out + "]";
-    }
+    case Type::Array:
     case Type::Record: {
-        std::string out = "{";
-        bool first = true;
-        for (const auto& [key, value] : getRecord()->entries()) {
-            out += first ? "" : ", ";
-            first = false;
-            out += key + ": " + value.toString();
-        }
-        return out + "}";
+        TextWriter writer;
+        writer.write(*this);
+        return std::move(writer).finish();
     }
     case Type::Object: {
         const RefCounted* o = getObject();

@@ -88,8 +88,12 @@ public:
     [[nodiscard]] const Dynamic& at(std::size_t index) const;
 
     // The system's text form: null, true/false, decimal ints, "%.15g" doubles, arrays as
-    // [a,b], records as {a: 1, b: 2}, objects through their text form.
+    // [a,b], records as {a: 1, b: 2}, objects through their text form. An array or record met
+    // again inside itself reads "<cycle>", and the text of arrays and records stops at
+    // TEXT_LIMIT characters followed by "...": values shared many times over would otherwise
+    // spell out far more text than they hold.
     [[nodiscard]] std::string toString() const;
+    static constexpr std::size_t TEXT_LIMIT = 65536;
 
     // Numbers compare by value across int and double; strings by content; arrays, records,
     // objects and functions by identity.

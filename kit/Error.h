@@ -11,4 +11,11 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A refusal of what would pass a budget set on what a file may make (pixels, elements, nesting):
+// a loader of files from strangers catches it to report the refusal and go on without the file.
+class BudgetError : public Error {
+public:
+    using Error::Error;
+};
+
 } // namespace vudizi

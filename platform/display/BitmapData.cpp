@@ -19,11 +19,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace platform {
 
 namespace {
 int gMaxSize = 16384;
+BitmapData::AreaBudget* gAreaBudget = nullptr;
 BitmapData::TextureReleaser gReleaser = nullptr;
 
 int truncInt(double v) {
@@ -37,15 +39,35 @@ int truncInt(double v) {
 BitmapData::~BitmapData() { releaseTexture(); }
 
 void BitmapData::construct(int width, int height, bool transparent, uint32_t fillColor) {
-    if (width < 0 || height < 0 || width > gMaxSize || height > gMaxSize)
-        throw vudizi::Error("Invalid BitmapData size " + std::to_string(width) + "x" +
-                            std::to_string(height) + " (each side must be 0 to " + std::to_string(gMaxSize) +
-                            ")");
+    if (width < 0 || height < 0 || width > gMaxSize || height > gMaxSize) {
+        const std::string message = "Invalid BitmapData size " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " (each side must be 0 to " +
+                                    std::to_string(gMaxSize) + ")";
+        // Under a budget the size came from a file, whose loader reports it and goes on.
+        if (gAreaBudget) throw vudizi::BudgetError(gAreaBudget->_what + ": " + message);
+        throw vudizi::Error(message);
+    }
+    if (gAreaBudget) {
+        const uint64_t area = uint64_t(width) * uint64_t(height);
+        if (area > gAreaBudget->_left)
+            throw vudizi::BudgetError(gAreaBudget->_what + ": a bitmap of " + std::to_string(width) + "x" +
+                                      std::to_string(height) + " is past its bitmap budget of " +
+                                      std::to_string(gAreaBudget->_total) + " pixels (" +
+                                      std::to_string(gAreaBudget->_left) + " left)");
+        gAreaBudget->_left -= area;
+    }
     _width = width;
     _height = height;
     _transparent = transparent;
     _pixels.assign(std::size_t(width) * height, storeStraight(fillColor));
 }
+
+BitmapData::AreaBudget::AreaBudget(uint64_t pixels, std::string what)
+    : _total(pixels), _left(pixels), _what(std::move(what)), _outer(gAreaBudget) {
+    gAreaBudget = this;
+}
+
+BitmapData::AreaBudget::~AreaBudget() { gAreaBudget = _outer; }
 
 int BitmapData::maxSize() { return gMaxSize; }
 void BitmapData::setMaxSize(int size) { gMaxSize = size > 0 ? size : 16384; }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,27 @@ public:
     // has started, 16384 before.
     [[nodiscard]] static int maxSize();
     static void setMaxSize(int size);
+
+    // While one lives, every bitmap made by size takes its pixels from it, and one past what is
+    // left is a BudgetError naming `what`: a file that gives its bitmaps' sizes could otherwise ask
+    // for more memory than there is, a side at a time within maxSize(). A side past maxSize() is
+    // a BudgetError too while one lives. Decoded images are not counted (their files are
+    // bounded). A budget made while another lives is the one counted.
+    class AreaBudget {
+    public:
+        AreaBudget(uint64_t pixels, std::string what);
+        ~AreaBudget();
+        AreaBudget(const AreaBudget&) = delete;
+        AreaBudget& operator=(const AreaBudget&) = delete;
+        [[nodiscard]] uint64_t left() const { return _left; }
+
+    private:
+        friend class BitmapData;
+        uint64_t _total;
+        uint64_t _left;
+        std::string _what;
+        AreaBudget* _outer;
+    };
     static void setTextureReleaser(TextureReleaser releaser);
 
     [[nodiscard]] int width() const { return _width; }

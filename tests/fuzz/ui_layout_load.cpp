@@ -10,7 +10,6 @@
 #include "kit/Trace.h"
 #include "kit/Xml.h"
 #include "platform/display/Assets.h"
-#include "platform/display/BitmapData.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +21,9 @@
 
 // A layout file comes from a mod: whatever it holds, loading it (its injections, includes,
 // definitions, conditions, modes, formulas, every kind of widget element and the second pass)
-// ends, and only with the kit's own errors. The layout may inject three files of its own: one
-// that injects itself, and two that inject each other.
+// ends, and only with the kit's own errors; what passes a budget is refused by the load itself.
+// The layout may inject three files of its own: one that injects itself, and two that inject
+// each other.
 namespace {
 
 using vudizi::Dynamic;
@@ -60,9 +60,8 @@ void setUp() {
     vudizi::VzG::width = 1280;
     vudizi::VzG::height = 720;
     vudizi::setTraceFunction(quiet);
-    // Any side a layout asks for beyond this is refused as a larger one would be; the refusal,
-    // not a gigabyte bitmap, is what the target is after.
-    platform::BitmapData::setMaxSize(1024);
+    // Bitmap sides are left at the engine's limit: the layout's bitmap budget, not a smaller
+    // limit, keeps an input from asking for gigabytes.
     assetRoot = std::filesystem::temp_directory_path() / ("fuzz_ui_layout_load_" + std::to_string(getpid()));
     std::filesystem::create_directories(assetRoot / "assets/xml");
     std::filesystem::create_directories(assetRoot / "manifest");

@@ -42,6 +42,41 @@ TEST(Dynamic, TextForm) {
     for (const auto& c : cases) EXPECT_EQ(c.value.toString(), c.text);
 }
 
+TEST(Dynamic, TextMarksACycleAndStopsAtTheLimit) {
+    Dynamic record = Dynamic::record();
+    record.getRecord()->set("x", 1);
+    record.getRecord()->set("z", record);
+    Dynamic list = Dynamic::array({1});
+    list.getArray()->push_back(Dynamic::array({list, record}));
+    EXPECT_EQ(record.toString(), "{x: 1, z: <cycle>}");
+    EXPECT_EQ(list.toString(), "[1,[<cycle>,{x: 1, z: <cycle>}]]");
+    // The cycles are broken again, or they would outlive the test.
+    record.getRecord()->remove("z");
+    list.getArray()->pop_back();
+
+    // A value shared, not cyclic, is written each time it is met.
+    const Dynamic leaf = Dynamic::array({1, 2});
+    EXPECT_EQ(Dynamic::array({leaf, leaf}).toString(), "[[1,2],[1,2]]");
+
+    // Ten levels of eight copies each would spell out over a billion characters.
+    Dynamic level = Dynamic::array({"a"});
+    for (int i = 0; i < 10; ++i) {
+        Dynamic next = Dynamic::array();
+        for (int k = 0; k < 8; ++k) next.getArray()->push_back(level);
+        level = next;
+    }
+    const std::string text = level.toString();
+    ASSERT_EQ(text.size(), Dynamic::TEXT_LIMIT + 3);
+    EXPECT_TRUE(text.starts_with(std::string(11, '[') + "a],[a],[a]")) << text.substr(0, 40);
+    EXPECT_TRUE(text.ends_with("..."));
+
+    // A plain string is the string itself, however long.
+    const std::string longText(Dynamic::TEXT_LIMIT * 2, 'q');
+    EXPECT_EQ(Dynamic(longText).toString(), longText);
+    EXPECT_EQ(Dynamic::array({Dynamic(longText)}).toString(),
+              "[" + longText.substr(0, Dynamic::TEXT_LIMIT - 1) + "...");
+}
+
 TEST(Dynamic, KindsAndLooseReads) {
     EXPECT_TRUE(Dynamic(int32_t{1}).isInt());
     EXPECT_TRUE(Dynamic(1.0).isFloat());

@@ -398,6 +398,7 @@ void VzUI::destroy() {
     _asset_index.clear();
     _group_index.clear();
     _tag_index.clear();
+    _tagged.clear();
     _definition_index.clear();
     _mode_index.clear();
     _variable_index.reset();

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace vudizi::math {
@@ -420,6 +421,10 @@ public:
     [[nodiscard]] bool postLoaded() const noexcept { return _postLoaded; }
 
 protected:
+    // The load itself; load adds the budgets and the refusal of a layout past them.
+    void _load(const XmlAccess& data);
+    // Takes out and destroys what a refused load built.
+    void _dropLoaded();
     void _postLoad(const XmlAccess& data);
     void _postLoadThing(const std::string& type, const pugi::xml_node& data);
     void _onFinishLoad();
@@ -428,6 +433,8 @@ protected:
     std::map<std::string, Ref<VzSprite>> _asset_index;
     std::map<std::string, Ref<VzUIGroup>> _group_index;
     std::map<std::string, std::vector<std::string>> _tag_index;
+    // Every tag and id pair of _tag_index, so that tagging a widget does not search its list.
+    std::unordered_set<std::string> _tagged;
     std::map<std::string, XmlAccess> _definition_index;
     std::map<std::string, XmlAccess> _mode_index;
     std::optional<Variables> _variable_index;

@@ -9,9 +9,13 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzPoint.h"
 #include "engine/input/VzMouse.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Rectangle.h"
 
 #include <cmath>
+#include <string>
 
 namespace vudizi::addons::ui {
 
@@ -41,6 +45,14 @@ void VzUIDropDownMenu::construct(double newX, double newY,
         dropPanel = make<VzUI9SliceSprite>(0, 0, graphics::VzGraphicAsset(std::string(PANEL_GRAPHIC)),
                                            platform::Rectangle(0, 0, headerWidth(), headerHeight()),
                                            std::vector<int32_t>{1, 1, 14, 14});
+    // The panel stands behind every item at once, in one bitmap: a list taller than the largest
+    // bitmap is refused before its buttons are made, not after.
+    const std::size_t items = dataList ? dataList->size() : buttonList ? buttonList->size() : 0;
+    if (const double tall = headerHeight() * static_cast<double>(items);
+        tall > platform::BitmapData::maxSize())
+        throw BudgetError("A drop-down of " + std::to_string(items) + " items stands " + num::toText(tall) +
+                          " pixels tall, past the largest bitmap (" +
+                          std::to_string(platform::BitmapData::maxSize()) + ")");
     if (dataList) {
         for (std::size_t i = 0; i < dataList->size(); ++i)
             list.push_back(

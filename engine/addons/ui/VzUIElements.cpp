@@ -1,5 +1,6 @@
 #include "engine/addons/ui/VzUI.h"
 
+#include "engine/addons/ui/LayoutBudget.h"
 #include "engine/addons/ui/TooltipData.h"
 #include "engine/addons/ui/U.h"
 #include "engine/addons/ui/VzUIButton.h"
@@ -159,6 +160,7 @@ void VzUI::_loadSub(const pugi::xml_node& node, int32_t iteration) {
 Ref<VzSprite> VzUI::_loadThing(const std::string& type, const pugi::xml_node& data) {
     const Element element = elementOf(type);
     if (element == Element::Nothing) return nullptr;
+    layout_budget::spendElements();
     const XmlAccess prepared = _loadThingGetInfo(data);
     const pugi::xml_node node = prepared.node;
     if (!node) return nullptr;
@@ -169,6 +171,7 @@ Ref<VzSprite> VzUI::_loadThing(const std::string& type, const pugi::xml_node& da
         if (const Ref<VzSprite> thing = getAsset(U::xml_name(node), true)) _loadPosition(node, thing);
         return nullptr;
     case Element::Failure:
+        layout_budget::spendDefinitions();
         if (!_failure_checks) _failure_checks.emplace();
         _failure_checks->push_back(U::unparentXML(node));
         return nullptr;
@@ -345,8 +348,9 @@ void VzUI::_changeParamsThing(const pugi::xml_node& node) {
 
 void VzUI::_addTags(const std::vector<std::string>& tags, const std::string& id) {
     for (const std::string& tag : tags) {
-        std::vector<std::string>& ids = _tag_index[tag];
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        // A tag and an id joined by a byte that neither holds as read from a layout.
+        if (!_tagged.insert(tag + '\0' + id).second) continue;
+        _tag_index[tag].push_back(id);
     }
 }
 

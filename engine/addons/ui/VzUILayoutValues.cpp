@@ -1,5 +1,6 @@
 #include "engine/addons/ui/VzUI.h"
 
+#include "engine/addons/ui/LayoutBudget.h"
 #include "engine/addons/ui/U.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzPoint.h"
@@ -201,13 +202,15 @@ double VzUI::doRound(double value, Rounding rounding) {
 double VzUI::_loadWidth(const pugi::xml_node& node, double defaultValue, const std::string& attribute,
                         const std::string& rounding) {
     const std::string text = U::xml_str(node, attribute, true, num::toText(defaultValue));
-    return doRound(_getDataSize("w", text, defaultValue), getRound(node, rounding));
+    return layout_budget::withinIntRange(
+        doRound(_getDataSize("w", text, defaultValue), getRound(node, rounding)));
 }
 
 double VzUI::_loadHeight(const pugi::xml_node& node, double defaultValue, const std::string& attribute,
                          const std::string& rounding) {
     const std::string text = U::xml_str(node, attribute, true, num::toText(defaultValue));
-    return doRound(_getDataSize("h", text, defaultValue), getRound(node, rounding));
+    return layout_budget::withinIntRange(
+        doRound(_getDataSize("h", text, defaultValue), getRound(node, rounding)));
 }
 
 double VzUI::_loadX(const pugi::xml_node& node, double defaultValue) {

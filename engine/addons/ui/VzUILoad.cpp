@@ -1,16 +1,27 @@
 #include "engine/addons/ui/VzUI.h"
 
+#include "engine/addons/ui/LayoutBudget.h"
 #include "engine/addons/ui/U.h"
 #include "engine/addons/ui/VzUIRegion.h"
+#include "engine/addons/ui/VzUITooltipManager.h"
 #include "engine/addons/ui/interfaces/IResizable.h"
+#include "engine/addons/ui/interfaces/IVzUIState.h"
 #include "engine/core/VzG.h"
 #include "kit/AsciiCase.h"
 #include "kit/Error.h"
 #include "kit/Trace.h"
+#include "kit/Xml.h"
+#include "platform/display/AssetType.h"
+#include "platform/display/Assets.h"
+#include "platform/display/BitmapData.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -25,24 +36,115 @@ constexpr int32_t MAX_INJECTIONS = 256;
 int32_t injectionsLeft = MAX_INJECTIONS;
 int32_t loadsRunning = 0;
 
+struct BudgetLeft {
+    std::size_t elements = layout_budget::MAX_ELEMENTS;
+    std::size_t definitions = layout_budget::MAX_DEFINITIONS;
+    std::size_t fileBytes = layout_budget::MAX_FILE_BYTES;
+} budgetLeft;
+
+// A layout file as the outermost load running read it, with the size of its text.
+struct LayoutFile {
+    XmlAccess access;
+    std::size_t bytes = 0;
+    bool included = false;
+};
+// Every file the outermost load running has read, by id: one included or injected again is not
+// read and parsed again.
+std::unordered_map<std::string, LayoutFile> filesRead;
+
+// The nested layouts being loaded, outermost first: the hash of the text each one loads, and the
+// definitions it was made of. A nested layout that loads the very text of one around it was made
+// by definitions that hold themselves, and would nest again and again.
+struct Nesting {
+    std::size_t text;
+    std::string ids;
+};
+std::vector<Nesting> nestings;
+
 struct LoadDepth {
     LoadDepth() {
-        if (loadsRunning++ == 0) injectionsLeft = MAX_INJECTIONS;
+        if (loadsRunning++ > 0) return;
+        injectionsLeft = MAX_INJECTIONS;
+        budgetLeft = {};
+        filesRead.clear();
+        nestings.clear();
     }
-    ~LoadDepth() { --loadsRunning; }
+    ~LoadDepth() {
+        if (--loadsRunning == 0) filesRead.clear();
+    }
+    [[nodiscard]] bool outermost() const { return loadsRunning == 1; }
     LoadDepth(const LoadDepth&) = delete;
     LoadDepth& operator=(const LoadDepth&) = delete;
 };
 
+std::string nestingIds(std::size_t from, const std::string& last) {
+    std::string ids;
+    for (std::size_t i = from; i < nestings.size(); ++i) ids += nestings[i].ids + " > ";
+    return ids + last;
+}
+
+// Takes a nested layout's place among the ones being loaded, or refuses it when it repeats one
+// around it or nests too deep.
+struct NestingScope {
+    NestingScope(const VzUI* parent, const pugi::xml_node& root) {
+        std::ostringstream text;
+        root.print(text, "", pugi::format_raw);
+        const std::size_t hash = std::hash<std::string>{}(text.str());
+
+        const std::string byDefault = "default:" + asciiLower(root.name());
+        std::string ids;
+        if (parent && parent->getDefinition(byDefault).node) ids = byDefault;
+        if (const std::string useDef = U::xml_str(root, "use_def"); !useDef.empty())
+            ids += (ids.empty() ? "" : " and ") + ("use_def \"" + useDef + "\"");
+        if (ids.empty()) {
+            const std::string name = U::xml_name(root);
+            ids = "<" + std::string(root.name()) + (name.empty() ? "" : " " + name) + ">";
+        }
+
+        for (std::size_t i = 0; i < nestings.size(); ++i)
+            if (nestings[i].text == hash)
+                throw BudgetError(
+                    "A layout holds itself through its definitions, and would nest without end: " +
+                    nestingIds(i, ids));
+        if (nestings.size() >= static_cast<std::size_t>(layout_budget::MAX_NESTING))
+            throw BudgetError("Layouts nest more than " + std::to_string(layout_budget::MAX_NESTING) +
+                              " deep: " + nestingIds(0, ids));
+        nestings.push_back({hash, std::move(ids)});
+    }
+    ~NestingScope() { nestings.pop_back(); }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+};
+
 // The root element of a layout file, empty when there is none. A file a mod broke is left out
 // with a trace, like a missing one, and the rest of the layout loads.
-XmlAccess readLayoutFile(const std::string& id) {
+LayoutFile& readLayoutFile(const std::string& id) {
+    const auto [found, fresh] = filesRead.try_emplace(id);
+    LayoutFile& file = found->second;
+    if (!fresh) return file;
+    const bool raw = id.starts_with("raw:") || id.starts_with("RAW:");
+    const std::string path = (raw ? id.substr(4) : "assets/xml/" + id) + ".xml";
+    std::optional<std::string> text;
+    // A refused id (one that climbs out of the asset folder) reads as a missing layout.
     try {
-        return U::xml(id);
+        if (!platform::Assets::exists(path, platform::AssetType::TEXT)) return file;
+        text = platform::Assets::getText(path);
+    } catch (const Error&) {
+        return file;
+    }
+    if (!text) return file;
+    file.bytes = text->size();
+    try {
+        std::shared_ptr<const pugi::xml_document> document = xml::parse(*text, path);
+        for (pugi::xml_node root = document->first_child(); root; root = root.next_sibling()) {
+            if (root.type() != pugi::node_element) continue;
+            file.access = {std::move(document), root};
+            break;
+        }
     } catch (const Error& error) {
         trace(error.what());
-        return {};
     }
+    return file;
 }
 
 // Iterates the element children of a node by name, the next one taken before the current one is
@@ -77,7 +179,14 @@ using InjectChains = std::unordered_map<const void*, std::vector<std::string>>;
 // bound and one whose file is missing or broken.
 InjectChains injectAll(pugi::xml_node root, const std::vector<std::string>& baseChain) {
     InjectChains chains;
-    while (pugi::xml_node inject = root.child("inject")) {
+    // The walk goes on from the first element an injection put in (which may inject in turn),
+    // never from the start: the elements before it are done.
+    for (pugi::xml_node node = root.first_child(); node;) {
+        if (std::string_view(node.name()) != "inject") {
+            node = node.next_sibling();
+            continue;
+        }
+        const pugi::xml_node inject = node;
         std::vector<std::string> chain = baseChain;
         if (const auto found = chains.find(inject.internal_object()); found != chains.end()) {
             chain = std::move(found->second);
@@ -87,16 +196,21 @@ InjectChains injectAll(pugi::xml_node root, const std::vector<std::string>& base
         XmlAccess file;
         if (std::find(chain.begin(), chain.end(), id) == chain.end() && injectionsLeft > 0) {
             --injectionsLeft;
-            file = readLayoutFile(id);
+            const LayoutFile& read = readLayoutFile(id);
+            if (read.access) layout_budget::spendFileBytes(read.bytes, id);
+            file = read.access;
         }
+        pugi::xml_node first;
         if (file) {
             chain.push_back(id);
             for (const pugi::xml_node& element : file.node.children()) {
                 if (element.type() != pugi::node_element) continue;
                 const pugi::xml_node copy = root.insert_copy_before(element, inject);
+                if (!first) first = copy;
                 chains[copy.internal_object()] = chain;
             }
         }
+        node = first ? first : inject.next_sibling();
         root.remove_child(inject);
     }
     return chains;
@@ -104,11 +218,83 @@ InjectChains injectAll(pugi::xml_node root, const std::vector<std::string>& base
 
 } // namespace
 
+namespace layout_budget {
+
+void spendElements(std::size_t count) {
+    if (loadsRunning == 0) return;
+    if (count > budgetLeft.elements)
+        throw BudgetError("The layout makes more than " + std::to_string(MAX_ELEMENTS) + " elements");
+    budgetLeft.elements -= count;
+}
+
+void spendDefinitions(std::size_t count) {
+    if (loadsRunning == 0) return;
+    if (count > budgetLeft.definitions)
+        throw BudgetError("The layout keeps more than " + std::to_string(MAX_DEFINITIONS) +
+                          " definitions, defaults, modes and failure checks");
+    budgetLeft.definitions -= count;
+}
+
+void spendFileBytes(std::size_t bytes, const std::string& id) {
+    if (loadsRunning == 0) return;
+    if (bytes > budgetLeft.fileBytes)
+        throw BudgetError("The layout includes and injects more than " + std::to_string(MAX_FILE_BYTES) +
+                          " bytes of files (\"" + id + "\" would bring " + std::to_string(bytes) + ")");
+    budgetLeft.fileBytes -= bytes;
+}
+
+} // namespace layout_budget
+
 void VzUI::load(const XmlAccess& data) {
     const LoadDepth depth;
+    if (!depth.outermost()) {
+        const std::optional<NestingScope> nesting =
+            data.node ? std::optional<NestingScope>(std::in_place, _superIndexUI, data.node) : std::nullopt;
+        _load(data);
+        return;
+    }
+    const platform::BitmapData::AreaBudget pixels(layout_budget::MAX_BITMAP_PIXELS, "The layout");
+    try {
+        _load(data);
+    } catch (const BudgetError& error) {
+        // What was built before the refusal goes: the screen runs without its layout.
+        trace(std::string("Layout refused: ") + error.what());
+        _dropLoaded();
+        _onFinishLoad();
+    }
+}
+
+void VzUI::_dropLoaded() {
+    if (interfaces::IVzUIState* screen = getLeafUIState())
+        if (const Ref<VzUITooltipManager> tooltips = screen->get_tooltips()) {
+            for (const auto& [id, asset] : _asset_index) tooltips->remove(asset.get());
+            if (group)
+                for (const Ref<VzSprite>& member : group->members) tooltips->remove(member.get());
+        }
+    if (group) {
+        const std::vector<Ref<VzSprite>> members = group->members;
+        for (const Ref<VzSprite>& member : members) {
+            if (!member) continue;
+            remove(member, true);
+            member->destroy();
+        }
+    }
     _asset_index.clear();
     _group_index.clear();
     _tag_index.clear();
+    _tagged.clear();
+    _definition_index.clear();
+    _mode_index.clear();
+    _failure_checks.reset();
+    cursorLists.reset();
+    _defaultModeId.reset();
+}
+
+void VzUI::_load(const XmlAccess& data) {
+    _asset_index.clear();
+    _group_index.clear();
+    _tag_index.clear();
+    _tagged.clear();
     _definition_index.clear();
     _mode_index.clear();
     if (!_variable_index) _variable_index.emplace();
@@ -152,17 +338,24 @@ void VzUI::load(const XmlAccess& data) {
     const InjectChains chains = injectAll(root, baseChain);
 
     for (const pugi::xml_node& include : root.children("include")) {
-        const XmlAccess file = readLayoutFile(U::xml_name(include));
+        const std::string id = U::xml_name(include);
+        LayoutFile& read = readLayoutFile(id);
+        const XmlAccess& file = read.access;
         if (!file) continue;
+        if (!read.included) layout_budget::spendFileBytes(read.bytes, id);
+        read.included = true;
+        // Copied, not taken out: the file read is kept for the next include of it.
         eachChild(file.node, "definition", [&](const pugi::xml_node& definition) {
+            layout_budget::spendDefinitions();
             const std::string key = "include:" + U::xml_name(definition);
-            _definition_index[key] = U::unparentXML(definition);
+            _definition_index[key] = U::copyXml(definition);
         });
         if (file.node.child("point_size")) _loadPointSize(file.node);
         eachChild(file.node, "default", [&](const pugi::xml_node& byDefault) {
             if (!_loadTest(byDefault)) return;
+            layout_budget::spendDefinitions();
             const std::string key = "default:" + U::xml_name(byDefault);
-            _definition_index[key] = U::unparentXML(byDefault);
+            _definition_index[key] = U::copyXml(byDefault);
         });
     }
 
@@ -172,10 +365,12 @@ void VzUI::load(const XmlAccess& data) {
         const std::string id = U::xml_name(definition);
         if (id.find("default:") != std::string::npos || id.find("include:") != std::string::npos) return;
         if (!_loadTest(definition)) return;
+        layout_budget::spendDefinitions();
         _definition_index[id] = U::unparentXML(definition);
     });
     eachChild(root, "default", [&](const pugi::xml_node& byDefault) {
         if (!_loadTest(byDefault)) return;
+        layout_budget::spendDefinitions();
         const std::string key = "default:" + U::xml_name(byDefault);
         _definition_index[key] = U::unparentXML(byDefault);
     });
@@ -193,6 +388,7 @@ void VzUI::load(const XmlAccess& data) {
     }
     eachChild(root, "mode", [&](const pugi::xml_node& mode) {
         if (!_loadTest(mode)) return;
+        layout_budget::spendDefinitions();
         // A mode with conditionals is stored as its resolved copy; the one written stays.
         XmlAccess resolved = applyNodeConditionals(mode);
         if (!resolved.document) resolved = U::unparentXML(mode);
@@ -202,6 +398,7 @@ void VzUI::load(const XmlAccess& data) {
 
     for (const pugi::xml_node& groupNode : root.children("group")) {
         if (!_loadTest(groupNode)) continue;
+        layout_budget::spendElements();
         const std::string id = U::xml_name(groupNode);
         const std::string custom = U::xml_str(groupNode, "custom");
         Ref<VzUIGroup> made;
@@ -281,8 +478,8 @@ void VzUI::_postLoadThing(const std::string& type, const pugi::xml_node& data) {
     if (!groupNode) {
         if (auto* resizable = dynamic_cast<interfaces::IResizable*>(thing.get())) {
             // Sizes that name other widgets resolve now that every widget is there.
-            double width = _getDataSize("w", U::xml_str(data, "width"));
-            double height = _getDataSize("h", U::xml_str(data, "height"));
+            double width = layout_budget::withinIntRange(_getDataSize("w", U::xml_str(data, "width")));
+            double height = layout_budget::withinIntRange(_getDataSize("h", U::xml_str(data, "height")));
             const bool widthAsked = width != 0 && width != resizable->get_width();
             const bool heightAsked = height != 0 && height != resizable->get_height();
             if (std::optional<SizeBounds> bounds = calcMaxMinSize(data)) {
@@ -334,7 +531,8 @@ std::optional<VzUI::SizeBounds> VzUI::calcMaxMinSize(const pugi::xml_node& node,
     SizeBounds bounds;
     const auto sideOf = [&](const pugi::xml_node& child, std::string_view target, const char* attribute,
                             double fallback) {
-        return doRound(_getDataSize(target, U::xml_str(child, attribute), fallback), getRound(child));
+        return layout_budget::withinIntRange(
+            doRound(_getDataSize(target, U::xml_str(child, attribute), fallback), getRound(child)));
     };
     if (node.child("exact_size")) {
         for (const pugi::xml_node& child : node.children("exact_size")) {

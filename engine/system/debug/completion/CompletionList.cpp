@@ -70,8 +70,11 @@ void CompletionList::show(double x, const std::vector<std::string>& newItems) {
 void CompletionList::setY(double y) { set_y(y - actualHeight); }
 
 void CompletionList::close() {
+    if (_closing) return;
+    _closing = true;
     set_visible(false);
     set_filter(std::nullopt);
+    _closing = false;
     if (closed) closed();
 }
 

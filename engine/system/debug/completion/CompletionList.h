@@ -64,6 +64,8 @@ public:
 
 private:
     std::optional<std::string> _filter;
+    // Closing refills the items, and an empty refill closes: the inner close has nothing to do.
+    bool _closing = false;
     Ref<platform::Stage> _stage;
 };
 

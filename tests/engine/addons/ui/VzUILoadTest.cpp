@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Named so that a unity batch does not merge these helpers with another test file's.
@@ -258,6 +260,126 @@ TEST_F(VzUILoadTest, ANestedLayoutInjectingTheFileItCameFromIsCut) {
     ASSERT_TRUE(inner);
     EXPECT_TRUE(inner->getAsset("in", false));
     EXPECT_FALSE(inner->getAsset("inner", false));
+}
+
+// The one trace that holds every piece, or "" when none does.
+std::string traceWith(const std::vector<std::string>& lines, std::initializer_list<std::string_view> pieces) {
+    for (const std::string& line : lines) {
+        bool all = true;
+        for (const std::string_view piece : pieces) all = all && line.find(piece) != std::string::npos;
+        if (all) return line;
+    }
+    return {};
+}
+
+TEST_F(VzUILoadTest, DefinitionsThatHoldTheirOwnLayoutAreRefusedByName) {
+    file("loops", "<data><definition id='loop'><layout use_def='loop'/></definition></data>");
+    files();
+    const struct {
+        const char* layout;
+        const char* named;
+    } cases[] = {
+        {"<data><default id='layout'><layout/></default><layout id='x'/></data>",
+         "default:layout > default:layout"},
+        {"<data><definition id='d'><w id='in'/><layout use_def='d'/></definition><w id='a'/>"
+         "<layout use_def='d'/></data>",
+         "use_def \"d\""},
+        {"<data><include id='loops'/><layout use_def='loop'/></data>", "use_def \"loop\""},
+        {"<data><default id='tab_menu'><group id='g'><tab_menu/></group></default><tab_menu id='t'/></data>",
+         "<group g> > <group g>"},
+    };
+    for (const auto& c : cases) {
+        traces().clear();
+        const auto layout = load(c.layout);
+        EXPECT_NE(traceWith(traces(), {"Layout refused", "holds itself", c.named}), "")
+            << c.layout << (traces().empty() ? "" : traces().front());
+        EXPECT_EQ(layout->get_length(), 0) << "what was built goes: " << c.layout;
+        EXPECT_FALSE(layout->getAsset("a"));
+        EXPECT_EQ(owner.events.back(), "finish_load") << c.layout;
+    }
+
+    // The same definition used by a layout and one written inside it is no cycle.
+    traces().clear();
+    const auto nested = load("<data><definition id='d' x='1'/><layout name='out' use_def='d'>"
+                             "<layout name='in' use_def='d'><w id='deep'/></layout></layout></data>");
+    EXPECT_TRUE(traces().empty()) << traces().front();
+    const Ref<VzUI> out = vudizi::refCast<VzUI>(nested->getAsset("out"));
+    ASSERT_TRUE(out);
+    const Ref<VzUI> in = vudizi::refCast<VzUI>(out->getAsset("in", false));
+    ASSERT_TRUE(in);
+    EXPECT_TRUE(in->getAsset("deep", false));
+}
+
+TEST_F(VzUILoadTest, LayoutsNestAtMost8Deep) {
+    const auto nestedText = [](int depth) {
+        std::string text = "<data>";
+        for (int i = 0; i < depth; ++i) text += "<layout name='n" + std::to_string(i) + "'>";
+        text += "<w id='leaf'/>";
+        for (int i = 0; i < depth; ++i) text += "</layout>";
+        return text + "</data>";
+    };
+    const auto deepest = load(nestedText(8));
+    EXPECT_TRUE(traces().empty());
+    Ref<VzUI> inner = deepest;
+    for (int i = 0; i < 8 && inner; ++i)
+        inner = vudizi::refCast<VzUI>(inner->getAsset("n" + std::to_string(i), false));
+    ASSERT_TRUE(inner);
+    EXPECT_TRUE(inner->getAsset("leaf", false));
+
+    const auto deeper = load(nestedText(9));
+    EXPECT_NE(traceWith(traces(), {"Layout refused", "nest more than 8 deep", "<layout n7> > <layout n8>"}),
+              "")
+        << (traces().empty() ? "" : traces().front());
+    EXPECT_EQ(deeper->get_length(), 0);
+}
+
+TEST_F(VzUILoadTest, WhatALayoutMakesHasABudget) {
+    const auto times = [](const std::string& element, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += element;
+        return text;
+    };
+    const auto repeat = [&](const std::string& element, std::size_t count) {
+        return "<data>" + times(element, count) + "</data>";
+    };
+    std::string bigText = "<data><w id='big'/><!--" + std::string(6u << 20, 'x') + "--></data>";
+    file("big", bigText);
+    files();
+    const struct {
+        std::string within;
+        std::string past;
+        const char* refusal;
+    } cases[] = {
+        {repeat("<position id='none'/>", 20000), repeat("<position id='none'/>", 20001),
+         "more than 20000 elements"},
+        {repeat("<definition id='d'/>", 4096), repeat("<definition id='d'/>", 4097),
+         "more than 4096 definitions"},
+        {repeat("<mode id='m'/>", 4096), repeat("<mode id='m'/>", 4097), "more than 4096 definitions"},
+        {repeat("<failure target='none'/>", 4096), repeat("<failure target='none'/>", 4097),
+         "more than 4096 definitions"},
+        // The four kinds share the one budget.
+        {"<data>" + times("<definition id='d'/><default id='w'/>", 1000) + times("<mode id='m'/>", 1000) +
+             times("<failure target='none'/>", 1096) + "</data>",
+         "<data>" + times("<definition id='d'/><default id='w'/>", 1000) + times("<mode id='m'/>", 1000) +
+             times("<failure target='none'/>", 1097) + "</data>",
+         "more than 4096 definitions"},
+        {"<data><inject id='big'/><inject id='big'/></data>",
+         "<data><inject id='big'/><inject id='big'/><inject id='big'/></data>",
+         "more than 16777216 bytes of files (\"big\""},
+        // An include is read once, however often it is named.
+        {"<data><include id='big'/><include id='big'/><include id='big'/><include id='big'/></data>",
+         "<data><include id='big'/><inject id='big'/><inject id='big'/></data>", "bytes of files"},
+    };
+    for (const auto& c : cases) {
+        traces().clear();
+        load(c.within);
+        EXPECT_EQ(traceWith(traces(), {"Layout refused"}), "") << c.refusal;
+        traces().clear();
+        const auto past = load(c.past);
+        EXPECT_NE(traceWith(traces(), {"Layout refused", c.refusal}), "")
+            << c.refusal << ": " << (traces().empty() ? "no trace" : traces().front());
+        EXPECT_EQ(past->get_length(), 0) << c.refusal;
+    }
 }
 
 TEST_F(VzUILoadTest, IncludesBringDefinitionsDefaultsAndPointSizes) {

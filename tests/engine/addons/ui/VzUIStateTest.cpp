@@ -11,6 +11,7 @@
 #include "engine/graphics/VzGraphic.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "kit/Error.h"
+#include "kit/Trace.h"
 #include "platform/display/Assets.h"
 #include "tests/common/TempDir.h"
 #include "tests/engine/addons/TransitionHarness.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vztest {
@@ -261,6 +263,54 @@ TEST(VzUIState, LayoutTextErrorsAreSwallowed) {
     EXPECT_THROW((void)U::getXML("comment"), vudizi::Error) << "a document without an element is refused";
     EXPECT_TRUE(U::getXML("raw:assets/xml/good"));
     EXPECT_EQ(U::getXML("good", "assets/xml/", false).node.type(), pugi::node_document);
+    platform::Assets::reset();
+}
+
+std::vector<std::string>& refusalTraces() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+TEST(VzUIState, AScreenWhoseLayoutIsRefusedSaysSoAndGoesOn) {
+    TempDir dir;
+    platform::Assets::reset();
+    platform::Assets::setRoot(dir.path());
+    std::filesystem::create_directories(dir.path() / "assets/xml");
+    std::filesystem::create_directories(dir.path() / "manifest");
+    std::ofstream(dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
+    std::ofstream(dir.path() / "assets/xml/loop.xml")
+        << R"(<data><default id="layout"><layout/></default><layout id="x"/></data>)";
+    std::ofstream(dir.path() / "assets/xml/huge.xml")
+        << R"(<data><box id="a" width="16000" height="16000"/><box id="b" width="16000" height="16000"/></data>)";
+    platform::Assets::loadLibrary("default");
+    const vudizi::TraceFunction kept = vudizi::getTraceFunction();
+    vudizi::setTraceFunction([](std::string_view message, const vudizi::SourceLocation&) {
+        refusalTraces().emplace_back(message);
+    });
+    {
+        TransitionHarness harness;
+        const struct {
+            const char* id;
+            const char* refusal;
+        } cases[] = {
+            {"loop", "Layout refused: A layout holds itself through its definitions"},
+            {"huge", "Layout refused: The layout: a bitmap of 16000x16000 is past its bitmap budget"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.id);
+            refusalTraces().clear();
+            const auto state = make<RecordingState>();
+            state->setLayout(c.id);
+            EXPECT_NO_THROW(harness.enter(state));
+            ASSERT_FALSE(refusalTraces().empty());
+            EXPECT_TRUE(refusalTraces().front().starts_with(c.refusal)) << refusalTraces().front();
+            EXPECT_EQ(state->events, std::vector<std::string>{"finish_load"});
+            EXPECT_EQ(state->ui()->get_length(), 0) << "the screen runs without its layout";
+            EXPECT_NO_THROW(harness.step(2));
+        }
+    }
+    vudizi::setTraceFunction(kept);
+    refusalTraces().clear();
     platform::Assets::reset();
 }
 

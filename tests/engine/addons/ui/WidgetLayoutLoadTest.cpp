@@ -3,6 +3,7 @@
 #include "engine/addons/ui/VzUIInputText.h"
 #include "engine/addons/ui/VzUIRadioGroup.h"
 #include "engine/addons/ui/VzUIText.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/TextField.h"
 #include "tests/engine/addons/ui/ElementLoadersFixture.h"
 #include "tests/support/ErrorMessage.h"
@@ -105,6 +106,57 @@ TEST_F(WidgetLayoutLoadTest, EveryElementBuildsItsWidgetUnderItsId) {
 TEST_F(WidgetLayoutLoadTest, ARefusedElementEndsTheLoadWithItsMessage) {
     EXPECT_EQ(errorOf([&] { ui->load(layout(R"(<data><text id="t" input="true"/></data>)")); }),
               "VzUI._loadText(): <text> with input has been deprecated. Use <input_text> instead.");
+}
+
+TEST_F(WidgetLayoutLoadTest, TheBitmapsOfALayoutHaveABudget) {
+    const struct {
+        const char* within;
+        const char* past;
+        const char* refusal;
+    } cases[] = {
+        {"<data><box width='3100' height='3100'/><box width='3100' height='3100' color='0xff00ff00'/>"
+         "<box width='3100' height='3100' color='0xff0000ff'/></data>",
+         "<data><box width='3000' height='3000'/><box width='3000' height='3000' color='0xff00ff00'/>"
+         "<box width='3000' height='3000' color='0xff0000ff'/><box width='3000' height='3000' "
+         "color='0xffff0000'/>"
+         "</data>",
+         "a bitmap of 3000x3000 is past its bitmap budget of 33554432 pixels"},
+        {"<data><box width='5000' height='5000'/></data>", "<data><box width='16000' height='16000'/></data>",
+         "a bitmap of 16000x16000 is past"},
+        // A size past the int range is too large, not wrapped round to 16384.
+        {"<data><box width='16384' height='16'/></data>",
+         "<data><box width='4294983680' height='17'/></data>", "Invalid BitmapData size 2147483647x17"},
+    };
+    for (const auto& c : cases) {
+        for (const bool within : {true, false}) {
+            traces().clear();
+            const Ref<vudizi::addons::ui::VzUI> made = vudizi::make<vudizi::addons::ui::VzUI>();
+            made->load(layout(within ? c.within : c.past));
+            const bool refused =
+                !traces().empty() && traces().front().starts_with("Layout refused: The layout: ");
+            EXPECT_EQ(refused, !within) << c.refusal << (traces().empty() ? "" : ": " + traces().front());
+            if (!within && refused) {
+                EXPECT_NE(traces().front().find(c.refusal), std::string::npos) << traces().front();
+                EXPECT_EQ(made->get_length(), 0) << "what was built goes";
+            }
+            made->destroy();
+        }
+    }
+    // Outside a load nothing counts: the game's own bitmaps have no budget.
+    EXPECT_NO_THROW((void)vudizi::make<platform::BitmapData>(6000, 6000));
+}
+
+TEST_F(WidgetLayoutLoadTest, ADropDownTallerThanTheLargestBitmapIsRefusedBeforeItsButtons) {
+    std::string text = "<data><dropdown id='long'>";
+    for (int i = 0; i < 20000; ++i) text += "<data name='n" + std::to_string(i) + "' label='Item'/>";
+    text += "</dropdown></data>";
+    traces().clear();
+    ui->load(layout(text));
+    ASSERT_FALSE(traces().empty());
+    EXPECT_EQ(traces().front(),
+              "Layout refused: A drop-down of 20000 items stands 400000 pixels tall, past the "
+              "largest bitmap (16384)");
+    EXPECT_FALSE(ui->getAsset("long"));
 }
 
 } // namespace widget_layout_load

@@ -102,6 +102,25 @@ TEST_F(CompletionListTest, NoMatchClosesAndCallsClosed) {
     EXPECT_TRUE(l->items.empty());
 }
 
+TEST_F(CompletionListTest, AnEmptyListClosesOnce) {
+    auto l = list(5);
+    int closedCalls = 0;
+    l->closed = [&] { ++closedCalls; };
+    l->show(0, {});
+    EXPECT_FALSE(l->get_visible());
+    EXPECT_EQ(closedCalls, 1);
+    // Each refill of an empty list closes it again, once, rather than without end.
+    l->set_filter(std::string("a"));
+    EXPECT_EQ(closedCalls, 2);
+    EXPECT_EQ(l->get_filter(), std::optional<std::string>("a"));
+    l->close();
+    EXPECT_EQ(closedCalls, 3);
+    EXPECT_EQ(l->get_filter(), std::nullopt);
+    EXPECT_TRUE(l->items.empty());
+    l->show(0, {"alpha"});
+    EXPECT_TRUE(l->get_visible()) << "it opens again with something to offer";
+}
+
 TEST_F(CompletionListTest, KeysMoveWithoutWrapping) {
     Items thirty;
     for (int i = 0; i < 30; ++i) thirty.push_back("item" + std::to_string(100 + i));
