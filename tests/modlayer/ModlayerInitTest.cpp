@@ -188,10 +188,12 @@ TEST_F(ModlayerEndToEnd, NoLinkIsFollowedAnywhereOnAModPath) {
     ASSERT_EQ(mods.size(), 1u);
     EXPECT_EQ(mods[0].id, "introMod");
     EXPECT_EQ(codes(recorder, ModlayerErrorType::ERROR), std::vector<std::string>{"linked_mod"});
-    for (const auto& report : recorder.reports)
-        if (report.code == "linked_mod")
+    for (const auto& report : recorder.reports) {
+        if (report.code == "linked_mod") {
             EXPECT_NE(report.message.find("mods/linkedMod\" is a symbolic link"), std::string::npos)
                 << report.message;
+        }
+    }
     for (const char* id : {"data/behind.txt", "data/via/inside.txt"}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(Assets::exists(id));
