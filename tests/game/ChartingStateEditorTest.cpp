@@ -9,6 +9,7 @@
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Trace.h"
 #include "platform/app/Application.h"
+#include "platform/display/BitmapData.h"
 #include "source/Conductor.h"
 #include "source/PlayState.h"
 #include "source/Section.h"
@@ -312,6 +313,31 @@ TEST_F(ChartingStateEditorTest, WidgetsWriteTheChartThroughTheirEvents) {
     clickWidget(*widget<VzUIButton>(e, "Song", "Reset Chart"));
     EXPECT_EQ(e.curSection, 0);
     for (const auto& section : e._song->notes) EXPECT_TRUE(section->sectionNotes.empty());
+}
+
+// The song's title fills the editor's title field, which wraps it while it is made: a title of
+// many lines (of either break) and lines far wider than a bitmap is cut to the bitmap limit
+// there, and the editor opens and takes typing.
+TEST_F(ChartingStateEditorTest, ATitleLargerThanABitmapOpensTheEditor) {
+    std::string title;
+    for (int i = 0; i < 1000; ++i) title += i % 2 ? "Lanes\\n" : "Lanes\\r";
+    title += std::string(3000, 'W');
+    std::string text = editorChart(120);
+    const std::string named = R"("song": "Lanes")";
+    text.replace(text.find(named), named.size(), "\"song\": \"" + title + "\"");
+    ChartingState& e = open(text);
+    ASSERT_TRUE(e.typingShit && e.typingShit->graphic);
+    const int32_t limit = platform::BitmapData::maxSize();
+    EXPECT_LE(e.typingShit->graphic->width, limit);
+    EXPECT_LE(e.typingShit->graphic->height, limit);
+    showTab(e, "Song");
+    // Near its top left corner: its middle may lie far off the window.
+    const Ref<vudizi::math::VzPoint> at = e.typingShit->getScreenPosition(nullptr, VzG::camera.get());
+    click({static_cast<int32_t>(at->x + 5), static_cast<int32_t>(at->y + 4)});
+    ASSERT_TRUE(e.typingShit->hasFocus);
+    press(SDL_SCANCODE_X);
+    harness->step();
+    EXPECT_NE(e._song->song->find('x'), std::string::npos);
 }
 
 // Swap Section moves each note to the other side's lane; a lane the chart carries at the edge of
