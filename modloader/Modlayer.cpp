@@ -161,6 +161,12 @@ std::vector<ModMetadata> Modlayer::scan(const std::string& modRoot,
 }
 
 std::optional<ModMetadata> Modlayer::getMetadata(const std::string& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(dir, ec))) {
+        error("linked_mod",
+              "The mod folder " + quoted(dir) + " is a symbolic link, which mods may not follow");
+        return std::nullopt;
+    }
     if (!SysFileSystem::exists(dir)) {
         error("missing_mod", "Could not find mod directory: " + quoted(dir));
         return std::nullopt;

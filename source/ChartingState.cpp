@@ -13,6 +13,7 @@
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "platform/display/Event.h"
+#include "platform/display/FileReader.h"
 #include "platform/display/SharedObject.h"
 #include "source/BPMChangeEvent.h"
 #include "source/ChartError.h"
@@ -146,8 +147,17 @@ void ChartingState::onSaveError(Event&) { endSave(); }
 
 void ChartingState::autosaveSong() {
     if (!_song || !VzG::save) return;
-    if (vudizi::DynamicRecord* data = VzG::save->data.getRecord())
-        data->set("autosave", _song->toChartText());
+    std::string text = _song->toChartText();
+    // No larger than a chart file the game reads: a larger autosave would only crowd the
+    // settings and scores beside it in the slot towards the slot's own limit.
+    constexpr std::size_t budget = platform::FileReader::TEXT_LIMIT;
+    if (text.size() > budget) {
+        vudizi::trace("The chart was not autosaved: it takes " + std::to_string(text.size()) +
+                      " bytes, more than the " + std::to_string(budget >> 20) +
+                      " MB a chart may hold; the last autosave is kept.");
+        return;
+    }
+    if (vudizi::DynamicRecord* data = VzG::save->data.getRecord()) data->set("autosave", std::move(text));
     (void)VzG::save->flush();
 }
 

@@ -404,7 +404,9 @@ void ChartingState::swapSection() {
             if (!entry.playable()) continue;
             // A new entry: the one a selection points at is no longer in the chart. Elements past
             // the third stay with it as the file had them.
-            NoteEntry swapped(std::trunc(entry.strumTime), (entry.noteData + 4) % 8, std::trunc(entry.sustainLength));
+            // A chart may carry any lane: the sum is taken wide, where the largest cannot overflow.
+            const auto lane = static_cast<int32_t>((int64_t{entry.noteData} + 4) % 8);
+            NoteEntry swapped(std::trunc(entry.strumTime), lane, std::trunc(entry.sustainLength));
             swapped.tail = entry.tail;
             entry = std::move(swapped);
         }
@@ -422,9 +424,15 @@ void ChartingState::getEvent(const std::string& id, const Dynamic& sender, const
         const std::string text = box->get_text();
         if (text == "Camera Points to P1?")
             section->mustHitSection = box->checked;
-        else if (text == "Change BPM")
+        else if (text == "Change BPM") {
             section->changeBPM = box->checked;
-        else if (text == "Alternate Animation")
+            // The grid and the clock pass such a tempo by; the editor says why nothing changed.
+            if (const std::string fault = Song::tempoFault(section->bpm); box->checked && !fault.empty())
+                vudizi::trace("The section's tempo " + vudizi::num::toText(section->bpm) +
+                              " cannot be played: " + fault + " A tempo must be at least " +
+                              vudizi::num::toText(Song::MIN_TEMPO) +
+                              " beats a minute; the tempo before the section stays in force.");
+        } else if (text == "Alternate Animation")
             section->altAnim = box->checked;
         return;
     }
@@ -441,9 +449,10 @@ void ChartingState::getEvent(const std::string& id, const Dynamic& sender, const
         _song->speed = stepper->value;
     } else if (name == "song_bpm") {
         if (stepper->value <= 0) stepper->set_value(1);
-        tempBpm = std::trunc(stepper->value);
+        // A whole tempo below 1 would be 0, which runs no clock.
+        tempBpm = std::max(1.0, std::trunc(stepper->value));
         Conductor::mapBPMChanges(*_song);
-        Conductor::changeBPM(std::trunc(stepper->value));
+        Conductor::changeBPM(tempBpm);
     } else if (name == "note_susLength") {
         NoteEntry* entry = selectedEntry();
         if (!entry) return;

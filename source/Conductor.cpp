@@ -48,7 +48,7 @@ void Conductor::mapBPMChanges(const Song& song) {
     for (const auto& section : song.notes) {
         if (!section) continue;
         const double sectionBpm = section->bpm;
-        if (section->changeBPM && std::isfinite(sectionBpm) && sectionBpm > 0 && sectionBpm != curBPM) {
+        if (section->changeBPM && Song::playableTempo(sectionBpm) && sectionBpm != curBPM) {
             curBPM = sectionBpm;
             bpmChangeMap.push_back({totalSteps, totalPos, curBPM});
         }

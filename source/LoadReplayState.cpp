@@ -265,12 +265,19 @@ void LoadReplayState::accept() {
     const int32_t songDiff = replay->replay["songDiff"].asInt();
     // Nothing of the play screen is set until the chart is there, so a refused replay leaves
     // the next song to be played as usual.
+    // The replay keeps the song's title lower-cased, spaces and all; its chart and folder are
+    // named as free play names them, from the title as the song list spells it, since free play's
+    // rule folds some titles ("Sire Fray") by their spelling.
+    std::string title = song;
+    for (const SongMetadata& row : songs)
+        if (vudizi::asciiLower(row.songName) == song) {
+            title = row.songName;
+            break;
+        }
     Ref<Song> chart;
     try {
-        // The replay keeps the song's title, spaces and all; its chart and folder are named as
-        // free play names them.
-        chart = Song::loadFromJson(Highscore::formatSong(FreeplayState::scoreKey(song), songDiff),
-                                   FreeplayState::songFolder(song), song);
+        chart = Song::loadFromJson(Highscore::formatSong(FreeplayState::scoreKey(title), songDiff),
+                                   FreeplayState::songFolder(title), title);
     } catch (const ChartError& e) {
         // Also a song name that is no file name: the chart reader refuses it unread.
         return refuse("This replay's song cannot be played: " + std::string(e.what()));

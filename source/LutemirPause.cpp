@@ -5,11 +5,16 @@
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "kit/Error.h"
+#include "kit/Trace.h"
 #include "source/Controls.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
 #include "source/PlayStateLinks.h"
 #include "source/PlayerSettings.h"
+
+#include <string>
+#include <utility>
 
 namespace game {
 
@@ -20,12 +25,33 @@ using vudizi::VzSprite;
 
 namespace {
 
+// A pack may lack the screen's atlases or hold them damaged: the screen goes on without them.
+void setAtlas(VzSprite& sprite, const char* key) {
+    try {
+        sprite.setFrames(Paths::getSparrowAtlas(key));
+    } catch (const vudizi::Error& e) {
+        vudizi::trace(std::string("images/") + key + " cannot be read: " + e.what());
+    }
+}
+
+// A sprite whose animation the atlas has no frames for is not drawn: its first frame, whatever
+// the atlas holds there, would stand in for it.
+void playOrHide(VzSprite& sprite, const char* atlas, const char* name, const char* prefix) {
+    if (sprite.animation->getByName(name)) {
+        sprite.animation->play(name);
+        return;
+    }
+    vudizi::trace(std::string("images/") + atlas + " has no frames named \"" + prefix +
+                  "\": the screen is drawn without them");
+    sprite.set_visible(false);
+}
+
 Ref<VzSprite> button(double x, double y, const char* plain, const char* lit) {
     Ref<VzSprite> sprite = make<VzSprite>(x, y);
-    sprite->setFrames(Paths::getSparrowAtlas("pauseAlt/pauseUI"));
+    setAtlas(*sprite, "pauseAlt/pauseUI");
     sprite->animation->addByPrefix("selected", plain, 0, false);
     sprite->animation->appendByPrefix("selected", lit);
-    sprite->animation->play("selected");
+    playOrHide(*sprite, "pauseAlt/pauseUI", "selected", plain);
     return sprite;
 }
 
@@ -39,9 +65,9 @@ void LutemirPause::create() {
     add(bg);
 
     Ref<VzSprite> bf = make<VzSprite>(0, 30);
-    bf->setFrames(Paths::getSparrowAtlas("pauseAlt/bfLol"));
+    setAtlas(*bf, "pauseAlt/bfLol");
     bf->animation->addByPrefix("lol", "funnyThing", 13, true);
-    bf->animation->play("lol");
+    playOrHide(*bf, "pauseAlt/bfLol", "lol", "funnyThing");
     add(bf);
     bf->screenCenter(vudizi::util::VzAxes::X);
 
@@ -56,8 +82,9 @@ void LutemirPause::create() {
 
 void LutemirPause::changeThing() {
     replaySelect = !replaySelect;
-    cancelButton->animation->get_curAnim()->set_curFrame(replaySelect ? 0 : 1);
-    replayButton->animation->get_curAnim()->set_curFrame(replaySelect ? 1 : 0);
+    for (const auto& [sprite, frame] : {std::pair{cancelButton.get(), replaySelect ? 0 : 1},
+                                        std::pair{replayButton.get(), replaySelect ? 1 : 0}})
+        if (const auto& current = sprite->animation->get_curAnim()) current->set_curFrame(frame);
 }
 
 void LutemirPause::update(double elapsed) {

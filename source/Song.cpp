@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -71,6 +72,22 @@ OJson numberJson(double v) {
         !(v == 0 && std::signbit(v)))
         return OJson(static_cast<int64_t>(v));
     return OJson(v);
+}
+
+// JSON has no infinity: the library writes a non-finite number as null, which a chart's reader
+// reads back as a broken entry, so a number that left the range is written as the nearest one
+// inside it (0 for a result that is no number at all). Kept values and extras are walked too.
+void finiteNumbers(OJson& value) {
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (std::isnan(v))
+            value = 0;
+        else if (std::isinf(v))
+            value = std::copysign(std::numeric_limits<double>::max(), v);
+        return;
+    }
+    if (value.is_structured())
+        for (OJson& inner : value) finiteNumbers(inner);
 }
 
 OJson textJson(const std::optional<std::string>& v) { return v ? OJson(*v) : OJson(nullptr); }
@@ -422,7 +439,13 @@ int64_t chartObjects(const Song& chart) {
 
 } // namespace
 
-bool Song::playableTempo(double bpm) { return std::isfinite(bpm) && bpm > 0; }
+bool Song::playableTempo(double bpm) { return std::isfinite(bpm) && bpm >= MIN_TEMPO; }
+
+std::string Song::tempoFault(double bpm) {
+    if (playableTempo(bpm)) return {};
+    if (!std::isfinite(bpm) || bpm <= 0) return "it has no tempo.";
+    return "its tempo is too slow to keep time.";
+}
 
 double Song::sustainCap() const {
     double fastest = bpm;
@@ -470,9 +493,11 @@ Ref<Song> Song::loadFromJson(std::string_view name, std::optional<std::string_vi
 
 void Song::requirePlayable(const Song& chart, std::string_view sourceId, std::string_view title) {
     const std::string_view song = title.empty() ? sourceId : title;
-    if (!playableTempo(chart.bpm))
-        throw ChartError(chartSentence(song, "cannot be played: it has no tempo.",
-                                       std::string(sourceId) + ": \"bpm\" must be a number above 0."));
+    if (const std::string fault = tempoFault(chart.bpm); !fault.empty())
+        throw ChartError(chartSentence(
+            song, "cannot be played: " + fault,
+            std::string(sourceId) + ": \"bpm\" is " + vudizi::num::toText(chart.bpm) +
+                "; it must be a number of at least " + vudizi::num::toText(MIN_TEMPO) + " beats a minute."));
     if (const int64_t objects = chartObjects(chart); objects > MAX_CHART_OBJECTS)
         throw ChartError(chartSentence(song, "cannot be played: it has too many notes.",
                                        std::string(sourceId) + " makes " + std::to_string(objects) +
@@ -567,6 +592,7 @@ std::string Song::toChartText() const {
     writeRecord(record, SONG_KEYS, extras, absentKeys, same, write);
     OJson file = OJson::object();
     file["song"] = std::move(record);
+    finiteNumbers(file);
     return file.dump(-1, ' ', false, OJson::error_handler_t::replace);
 }
 

@@ -22,6 +22,10 @@ public:
     // The notes and sustain pieces one chart may make in all: each is a sprite made when the
     // song starts, so a chart past this is refused rather than built.
     static constexpr int64_t MAX_CHART_OBJECTS = 65536;
+    // The slowest tempo play and the editor run at, in beats a minute. Below it a step lasts so
+    // long that a note's time, a step times a row of the grid, leaves the range of numbers; and
+    // no one hears a song at a thousandth of a beat a minute.
+    static constexpr double MIN_TEMPO = 0.001;
 
     std::optional<std::string> song;
     std::vector<vudizi::Ref<Section>> notes;
@@ -65,8 +69,11 @@ public:
     // Throws ChartError, in the same sentence form, when no clock can run at the chart's tempo or
     // play would make more than MAX_CHART_OBJECTS notes and sustain pieces of it.
     static void requirePlayable(const Song& chart, std::string_view sourceId, std::string_view title = {});
-    // A tempo a clock can run at: finite and above 0.
+    // A tempo a clock can run at: finite and at least MIN_TEMPO.
     [[nodiscard]] static bool playableTempo(double bpm);
+    // Why a clock cannot run at the tempo, as a phrase after "cannot be played: " ("it has no
+    // tempo."); empty for a playable one.
+    [[nodiscard]] static std::string tempoFault(double bpm);
 };
 
 } // namespace game

@@ -4,11 +4,16 @@
 
 namespace modlayer::fs {
 
-bool ModlayerFileSystem::exists(const std::string& path) { return SysFileSystem::exists(path); }
+bool ModlayerFileSystem::exists(const std::string& path) {
+    return !SysFileSystem::linkOnTheWay(path) && SysFileSystem::exists(path);
+}
 
-bool ModlayerFileSystem::isDirectory(const std::string& path) { return SysFileSystem::isDirectory(path); }
+bool ModlayerFileSystem::isDirectory(const std::string& path) {
+    return !SysFileSystem::linkOnTheWay(path) && SysFileSystem::isDirectory(path);
+}
 
 std::vector<std::string> ModlayerFileSystem::readDirectory(const std::string& path) {
+    if (SysFileSystem::linkOnTheWay(path)) return {};
     return SysFileSystem::readDirectory(path);
 }
 
@@ -24,6 +29,7 @@ std::optional<std::vector<uint8_t>> ModlayerFileSystem::getFileBytes(const std::
 }
 
 std::vector<std::string> ModlayerFileSystem::readDirectoryRecursive(const std::string& path) {
+    if (SysFileSystem::linkOnTheWay(path)) return {};
     return SysFileSystem::readDirectoryRecursive(path);
 }
 

@@ -10,7 +10,8 @@ namespace modlayer::fs {
 
 // The file system as mods are read through it: SysFileSystem's rules (no links followed, reads
 // through the platform's capped reader), with reads of a missing path answering none rather
-// than failing.
+// than failing. A path is a mod's whole: a link at any part of it, not only its last, answers
+// as a missing path does.
 class ModlayerFileSystem {
 public:
     ModlayerFileSystem() = delete;

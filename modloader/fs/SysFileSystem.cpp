@@ -84,6 +84,7 @@ std::vector<std::string> SysFileSystem::readDirectoryRecursive(const std::string
 }
 
 bool SysFileSystem::existsWithin(const std::string& folder, const std::string& relative) {
+    if (!exists(folder)) return false;
     std::string at = folder;
     for (const std::string& piece : util::Util::uSplit(relative, "/")) {
         if (piece.empty()) continue;
@@ -91,6 +92,16 @@ bool SysFileSystem::existsWithin(const std::string& folder, const std::string& r
         if (!exists(at)) return false;
     }
     return true;
+}
+
+bool SysFileSystem::linkOnTheWay(const std::string& path) {
+    stdfs::path at;
+    for (const stdfs::path& part : stdfs::path(path)) {
+        at /= part;
+        if (part == part.root_path() || part == "." || part.empty()) continue;
+        if (stdfs::is_symlink(linkStatus(at.string()))) return true;
+    }
+    return false;
 }
 
 } // namespace modlayer::fs

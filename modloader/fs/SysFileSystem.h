@@ -29,8 +29,11 @@ public:
     // Every file under path, depth first, as relative paths with "/" separators; empty for a
     // missing path or a file. Throws vudizi::Error when a folder on the way cannot be listed.
     [[nodiscard]] static std::vector<std::string> readDirectoryRecursive(const std::string& path);
-    // Whether `relative` names a file or folder below `folder` with no link on the way.
+    // Whether `relative` names a file or folder below `folder` with no link on the way, the
+    // folder itself (a mod's own folder) included.
     [[nodiscard]] static bool existsWithin(const std::string& folder, const std::string& relative);
+    // Whether any part of the path, from its first, is a symbolic link.
+    [[nodiscard]] static bool linkOnTheWay(const std::string& path);
 
     // Test seam: a function that names an errno for the listing of a folder (0 lets it list),
     // for the errors a test cannot make happen for real.

@@ -1,8 +1,12 @@
 #include "platform/display/AtomicFileWriter.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +51,31 @@ bool atomicWriterPresent(const fs::path& file) {
     return ::lstat(file.c_str(), &info) == 0 || errno != ENOENT;
 }
 
+// Opens a temporary file of a fresh name beside the target, made by this call: a name that
+// exists already (a FIFO that would block the open, a hard link to a file elsewhere that the
+// write would go through to, a file of an interrupted save) is never opened, only passed over
+// for another. The descriptor, or -1 with errno set.
+int atomicWriterCreateTemporary(const fs::path& target, fs::path& temporary) {
+    static std::atomic<uint64_t> counter{0};
+    thread_local std::mt19937_64 random{std::random_device{}() ^
+                                        (uint64_t(::getpid()) << 32 | counter.fetch_add(1))};
+    char suffix[32];
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        std::snprintf(suffix, sizeof suffix, ".tmp.%012llx",
+                      static_cast<unsigned long long>((random() ^ counter.fetch_add(1)) & 0xFFFFFFFFFFFFull));
+        temporary = target;
+        temporary += suffix;
+        int fd;
+        do {
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                        0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 void atomicWriterSyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -79,11 +108,7 @@ AtomicFileWriter::Result AtomicFileWriter::write(const fs::path& target, std::st
     temporary += ".tmp";
     if (const int error = atomicWriterInjected(target, Step::CREATE))
         return atomicWriterFailure(temporary, "cannot be written", error);
-    int fd;
-    do {
-        fd =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = atomicWriterCreateTemporary(target, temporary);
     if (fd < 0) return atomicWriterFailure(temporary, "cannot be written", errno);
 
     const auto abandon = [&](const char* step, int error) {

@@ -11,14 +11,15 @@ namespace platform {
 // Writes files that the program keeps (saves, replays, layouts, charts) so that a failure or a
 // crash at any moment leaves either the complete old file or the complete new one, never a
 // mixture and never nothing:
-//   1. the bytes go to a temporary file beside the target (target + ".tmp", same folder, so the
-//      rename below stays on one file system), which is flushed and fsynced;
+//   1. the bytes go to a temporary file beside the target (target + ".tmp." and a random number,
+//      same folder, so the rename below stays on one file system), made afresh by this write and
+//      never one that exists already, which is flushed and fsynced;
 //   2. with a backup path, the old target is hard-linked there first (renamed there where links
 //      are not possible), so that a copy of it exists under one of the two names throughout;
 //   3. the temporary file is renamed over the target and the folder is fsynced.
 // A failure at any step removes the temporary file, leaves the old target as it was and is
 // reported: written() is false and why() names the file and the step, e.g.
-//   "/data/x.sol.tmp cannot be written (No space left on device)".
+//   "/data/x.sol.tmp.3f09a2c41b7e cannot be written (No space left on device)".
 // The folder must exist; nothing is created. The call blocks until the data is on disk.
 //
 //   AtomicFileWriter::Result r = AtomicFileWriter::write(folder / "menu.xml", text);

@@ -233,15 +233,21 @@ void SharedObject::load() {
     _loadReport.clear();
     _unreadable = false;
     const FileReader::Result main = FileReader::read(_file, maxSaveBytes);
-    if (main.read()) {
-        if (auto value = parseSaveText(
-                std::string_view(reinterpret_cast<const char*>(main.bytes.data()), main.bytes.size()))) {
-            data = std::move(*value);
-            return;
-        }
-        // Only a save read whole that does not parse is damaged: it is moved aside for good.
+    // Only a save read whole that does not parse is damaged, or one larger than any save this
+    // slot writes, which no later run reads either: it is moved aside for good.
+    const bool tooLarge = main.status == FileReader::Status::TOO_LARGE;
+    if (main.read() || tooLarge) {
+        if (main.read())
+            if (auto value = parseSaveText(
+                    std::string_view(reinterpret_cast<const char*>(main.bytes.data()), main.bytes.size()))) {
+                data = std::move(*value);
+                return;
+            }
         const fs::path aside = moveAside(_file);
-        _loadReport = _file.string() + " is not a readable save (damaged or cut short); " +
+        _loadReport = _file.string() +
+                      (tooLarge ? " " + main.why(maxSaveBytes)
+                                : std::string(" is not a readable save (damaged or cut short)")) +
+                      "; " +
                       (aside.empty() ? std::string("it could not be moved aside")
                                      : "it was kept as " + aside.filename().string());
     } else if (main.status != FileReader::Status::MISSING) {
@@ -255,10 +261,13 @@ void SharedObject::load() {
     }
     const fs::path bak = withSuffix(_file, ".bak");
     const FileReader::Result backup = FileReader::read(bak, maxSaveBytes);
-    if (backup.read()) {
-        if (auto value = parseSaveText(
-                std::string_view(reinterpret_cast<const char*>(backup.bytes.data()), backup.bytes.size()))) {
-            data = std::move(*value);
+    std::optional<vudizi::Dynamic> restored;
+    if (backup.read())
+        restored = parseSaveText(
+            std::string_view(reinterpret_cast<const char*>(backup.bytes.data()), backup.bytes.size()));
+    if (backup.read() || backup.status == FileReader::Status::TOO_LARGE) {
+        if (restored) {
+            data = std::move(*restored);
             if (main.status == FileReader::Status::MISSING) _loadReport = _file.string() + " is missing";
             _loadReport += "; the backup " + bak.filename().string() + " was read instead";
         } else {
@@ -308,6 +317,15 @@ SharedObjectFlushStatus SharedObject::flush(int32_t) {
         return SharedObjectFlushStatus::PENDING;
     }
     text += '\n';
+    // A save the next start would refuse to read is not written: the one on disk stays.
+    if (text.size() > maxSaveBytes) {
+        const std::string why = "Cannot save " + _file.string() + ": it would take " +
+                                std::to_string(text.size()) + " bytes, more than the " +
+                                std::to_string(maxSaveBytes >> 20) +
+                                " MB a save may hold; nothing was written";
+        vudizi::trace(why);
+        throw vudizi::Error(why);
+    }
     return writeFile(text) ? SharedObjectFlushStatus::FLUSHED : SharedObjectFlushStatus::PENDING;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Trace.h"
 #include "platform/app/Application.h"
+#include "platform/display/BitmapData.h"
 #include "source/Conductor.h"
 #include "source/PlayState.h"
 #include "source/Section.h"
@@ -312,6 +313,76 @@ TEST_F(ChartingStateEditorTest, WidgetsWriteTheChartThroughTheirEvents) {
     clickWidget(*widget<VzUIButton>(e, "Song", "Reset Chart"));
     EXPECT_EQ(e.curSection, 0);
     for (const auto& section : e._song->notes) EXPECT_TRUE(section->sectionNotes.empty());
+}
+
+// The song's title fills the editor's title field, which wraps it while it is made: a title of
+// many lines (of either break) and lines far wider than a bitmap is cut to the bitmap limit
+// there, and the editor opens and takes typing.
+TEST_F(ChartingStateEditorTest, ATitleLargerThanABitmapOpensTheEditor) {
+    std::string title;
+    for (int i = 0; i < 1000; ++i) title += i % 2 ? "Lanes\\n" : "Lanes\\r";
+    title += std::string(3000, 'W');
+    std::string text = editorChart(120);
+    const std::string named = R"("song": "Lanes")";
+    text.replace(text.find(named), named.size(), "\"song\": \"" + title + "\"");
+    ChartingState& e = open(text);
+    ASSERT_TRUE(e.typingShit && e.typingShit->graphic);
+    const int32_t limit = platform::BitmapData::maxSize();
+    EXPECT_LE(e.typingShit->graphic->width, limit);
+    EXPECT_LE(e.typingShit->graphic->height, limit);
+    showTab(e, "Song");
+    // Near its top left corner: its middle may lie far off the window.
+    const Ref<vudizi::math::VzPoint> at = e.typingShit->getScreenPosition(nullptr, VzG::camera.get());
+    click({static_cast<int32_t>(at->x + 5), static_cast<int32_t>(at->y + 4)});
+    ASSERT_TRUE(e.typingShit->hasFocus);
+    press(SDL_SCANCODE_X);
+    harness->step();
+    EXPECT_NE(e._song->song->find('x'), std::string::npos);
+}
+
+// Swap Section moves each note to the other side's lane; a lane the chart carries at the edge of
+// the integers moves as any other, without overflowing on the way.
+TEST_F(ChartingStateEditorTest, SwapSectionTakesAnyLaneTheChartCarries) {
+    ChartingState& e = open(editorChart(120, "[0, 2147483647, 0], [10, -2147483648, 0], [20, 1, 0]"));
+    showTab(e, "Section");
+    clickWidget(*widget<VzUIButton>(e, "Section", "Swap Section"));
+    EXPECT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{0, 3, 0}, {10, -4, 0}, {20, 5, 0}}));
+}
+
+// A section tempo too slow to keep time, turned on with Change BPM, is passed by as a tempo of 0
+// is, and the editor says why: a note clicked in then lands at a finite time, and the autosave
+// writes it as numbers rather than null.
+TEST_F(ChartingStateEditorTest, ATempoTooSlowToKeepTimeIsPassedByAndSaidSo) {
+    static std::vector<std::string> lines;
+    struct Traces {
+        vudizi::TraceFunction previous = vudizi::getTraceFunction();
+        Traces() {
+            lines.clear();
+            vudizi::setTraceFunction(
+                [](std::string_view line, const vudizi::SourceLocation&) { lines.emplace_back(line); });
+        }
+        ~Traces() { vudizi::setTraceFunction(previous); }
+    } traces;
+    std::string text = editorChart(120);
+    const std::string first = R"({"lengthInSteps": 16,)";
+    text.replace(text.find(first), first.size(), R"({"bpm": 1e-305, "lengthInSteps": 16,)");
+    ChartingState& e = open(text);
+    showTab(e, "Section");
+    clickWidget(*widget<vudizi::addons::ui::VzUICheckBox>(e, "Section", "Change BPM"));
+    ASSERT_TRUE(e._song->notes[0]->changeBPM);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("cannot be played: its tempo is too slow to keep time.") != std::string::npos &&
+               line.find("at least 0.001 beats a minute") != std::string::npos;
+    }));
+    clickCell(e, 2, 3);
+    EXPECT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{375, 2, 0}})) << "at the chart's own tempo";
+    e.autosaveSong();
+    const std::string stored = VzG::save->data["autosave"].asString();
+    EXPECT_NE(stored.find("[375,2,0]"), std::string::npos) << stored.substr(0, 300);
+    const Ref<game::Song> back = game::Song::parseJSONshit(stored, "autosave");
+    ASSERT_FALSE(back->notes.empty());
+    ASSERT_EQ(back->notes[0]->sectionNotes.size(), 1u);
+    EXPECT_TRUE(back->notes[0]->sectionNotes[0].playable());
 }
 
 // The stepper values the handler takes in, and what they leave in the chart and the clock.

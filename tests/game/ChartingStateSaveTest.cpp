@@ -14,11 +14,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -175,6 +179,58 @@ TEST_F(ChartingStateSaveTest, ReloadReadsTheTitlesFileLowerCased) {
     ASSERT_TRUE(PlayState::SONG);
     EXPECT_EQ(PlayState::SONG->song, "My Song");
     EXPECT_EQ(ChartingState::lastSection, 0) << "a reload leaves the remembered section alone";
+}
+
+// An autosave past the size of a chart file the game reads is not put into the slot, where it
+// would only crowd the settings and scores beside it; the editor says so and the last one stays.
+TEST_F(ChartingStateSaveTest, AnAutosaveOverTheChartBudgetIsNotStored) {
+    editor->_song = chart("Small");
+    editor->autosaveSong();
+    const std::string kept = VzG::save->data["autosave"].asString();
+    editor->_song = chart(std::string((std::size_t(16) << 20) + 1, 'x'));
+    editor->autosaveSong();
+    EXPECT_EQ(VzG::save->data["autosave"].asString(), kept);
+    ASSERT_FALSE(traced().empty());
+    EXPECT_NE(traced().back().find("The chart was not autosaved"), std::string::npos) << traced().back();
+    EXPECT_NE(traced().back().find("more than the 16 MB a chart may hold"), std::string::npos);
+    platform::SharedObject::discardAll();
+    EXPECT_EQ(platform::SharedObject::getLocal("thrummet", "vexlin")->data["autosave"].asString(), kept);
+}
+
+// Save writes through a temporary file of its own: a FIFO or a hard link left at the name a
+// temporary file once had neither blocks the save nor has it write to the linked file, and the
+// next Save works as well.
+TEST_F(ChartingStateSaveTest, WhatLiesAtTheTemporaryNameNeitherBlocksNorReceivesTheSave) {
+    const fs::path charts =
+        platform::SharedObject::getLocal("thrummet", "vexlin")->filePath().parent_path() / "charts";
+    fs::create_directories(charts);
+    const fs::path outside = dir.path() / "elsewhere.txt";
+    std::ofstream(outside) << "not a chart";
+    const fs::path temporary = charts / "trap.json.tmp";
+    const auto release = [&] {
+        // A save stuck opening the FIFO goes on once a reader comes, so that the test can end.
+        const int reader = ::open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader >= 0) ::close(reader);
+    };
+    ASSERT_EQ(::mkfifo(temporary.c_str(), 0644), 0);
+    editor->_song = chart("Trap");
+    fs::path saved = saveAndWait();
+    if (editor->_file) release();
+    EXPECT_EQ(saved, charts / "trap.json");
+    EXPECT_TRUE(fs::is_fifo(temporary));
+    fs::remove(temporary);
+
+    fs::create_hard_link(outside, temporary);
+    editor->_song->notes[0]->sectionNotes.push_back({800, 1, 0});
+    saved = saveAndWait();
+    EXPECT_EQ(saved, charts / "trap.json");
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a chart");
+    const Ref<Song> back = Song::parseJSONshit([&] {
+        std::ifstream chartFile(charts / "trap.json");
+        return std::string(std::istreambuf_iterator<char>(chartFile), {});
+    }());
+    EXPECT_EQ(back->notes.at(0)->sectionNotes.size(), 2u) << "the second Save wrote";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "source/LoadReplayState.h"
 
 #include "engine/core/VzG.h"
+#include "kit/AsciiCase.h"
 #include "kit/Trace.h"
 #include "source/PlayState.h"
 #include "source/Replay.h"
@@ -197,6 +198,30 @@ TEST_F(LoadReplayStateTest, AReplayOfATitleWithSpacesFindsTheHyphenatedChart) {
     ASSERT_TRUE(PlayState::SONG);
     EXPECT_EQ(PlayState::SONG->song, "Opening Act");
     EXPECT_EQ(PlayState::storyDifficulty, 1);
+}
+
+// Free play folds some titles by their spelling ("Sire Fray" plays sirefray/sirefray-hard); a
+// replay, which keeps the title lower-cased, finds the same chart.
+TEST_F(LoadReplayStateTest, AReplayFindsItsChartByFreePlaysNameRule) {
+    const struct {
+        const char* title;
+        const char* chart;
+    } cases[] = {{"Sire Fray", "assets/data/sirefray/sirefray-hard.json"},
+                 {"Wharfton Nice", "assets/data/wharfton/wharfton-hard.json"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string lower = vudizi::asciiLower(c.title);
+        write(folder / ("replay-" + lower + "-time1.vornReplay"), replayText(lower, 2));
+        harness->assets.write(c.chart, std::string(R"({"song": {"song": ")") + c.title +
+                                           R"(", "bpm": 120, "notes": []}})");
+        harness->assets.library("default");
+        LoadReplayState& s = open();
+        accept();
+        ASSERT_TRUE(dynamic_cast<PlayState*>(harness->requested())) << s.poggerDetails->text;
+        ASSERT_TRUE(PlayState::SONG);
+        EXPECT_EQ(PlayState::SONG->song, c.title);
+        fs::remove(folder / ("replay-" + lower + "-time1.vornReplay"));
+    }
 }
 
 TEST_F(LoadReplayStateTest, AReplayWhoseSongHasNoChartIsRefused) {

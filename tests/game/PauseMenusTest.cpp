@@ -6,6 +6,7 @@
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "kit/Numbers.h"
+#include "kit/Trace.h"
 #include "source/Conductor.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -313,6 +315,63 @@ TEST_F(PauseMenusTest, TheAlternatePauseToggleAndChoices) {
     harness.step();
     dynamic_cast<LutemirPause*>(harness.current())->respond(false, true);
     EXPECT_TRUE(dynamic_cast<PlayState*>(harness.requested())) << "confirm at once restarts the song";
+}
+
+// A pack whose pause atlas lacks the buttons' frames (renamed, or no atlas at all) shows the
+// rare pause screen without them: it is traced, drawn, and its choices still work.
+TEST_F(PauseMenusTest, TheAlternatePauseGoesOnWithoutItsButtonFrames) {
+    const fs::path atlas = harness.assets.dir.path() / "assets/images/pauseAlt/pauseUI.xml";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"renamed frames",
+         [&] {
+             harness.assets.write("assets/images/pauseAlt/pauseUI.xml",
+                                  R"(<TextureAtlas imagePath="pauseUI.png">)"
+                                  R"(<SubTexture name="replay0000" x="0" y="0" width="300" height="120"/>)"
+                                  R"(<SubTexture name="cancel0000" x="302" y="0" width="300" height="120"/>)"
+                                  "</TextureAtlas>");
+         }},
+        {"no atlas", [&] { fs::remove(atlas); }},
+        {"no pictures at all",
+         [&] {
+             for (const char* file : {"pauseUI.png", "bfLol.xml", "bfLol.png", "pauseBG.png"})
+                 fs::remove(atlas.parent_path() / file);
+         }},
+    };
+    static std::vector<std::string> lines;
+    struct Traces {
+        vudizi::TraceFunction previous = vudizi::getTraceFunction();
+        Traces() {
+            lines.clear();
+            vudizi::setTraceFunction(
+                [](std::string_view line, const vudizi::SourceLocation&) { lines.emplace_back(line); });
+        }
+        ~Traces() { vudizi::setTraceFunction(previous); }
+    } traces;
+    enter();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        lines.clear();
+        VzG::switchState(make<LutemirPause>());
+        harness.step();
+        auto* alt = dynamic_cast<LutemirPause*>(harness.current());
+        ASSERT_TRUE(alt);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("has no frames named \"bluereplay\"") != std::string::npos;
+        }));
+        EXPECT_FALSE(alt->replayButton->visible);
+        EXPECT_FALSE(alt->cancelButton->visible);
+        harness.step();
+        alt->respond(true, false);
+        harness.step();
+        EXPECT_FALSE(alt->replaySelect);
+        alt->respond(false, true);
+        EXPECT_EQ(harness.requested(), mainMenu.get());
+        harness.step();
+    }
 }
 
 class SchoolIntroTest : public PauseMenusTest {

@@ -6,6 +6,7 @@
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "kit/Numbers.h"
+#include "platform/display/BitmapData.h"
 #include "source/Character.h"
 #include "source/Conductor.h"
 #include "source/PlayStateLinks.h"
@@ -351,6 +352,28 @@ TEST_F(PlayStateTest, OpponentCameraStartPoints) {
         EXPECT_EQ(play.camFollow->y, mid->y + c.dy) << c.player2;
         EXPECT_EQ(PlayState::gf->visible, c.gfVisible) << c.player2;
         PlayState::isStoryMode = false;
+    }
+}
+
+// A chart's title is shown in the watermark and over the song bar: a title wider than a bitmap
+// may be, or one of many lines, is shown cut to the bitmap limit and the song goes on.
+TEST_F(PlayStateTest, ATitleLargerThanABitmapIsCutAndTheSongGoesOn) {
+    std::string lines;
+    for (int i = 0; i < 1200; ++i) lines += "Tune\\n";
+    const int32_t limit = platform::BitmapData::maxSize();
+    for (const std::string& title : {std::string(2000, 'W'), lines}) {
+        SCOPED_TRACE(title.substr(0, 8));
+        harness.setSave("songPosition", Dynamic(true));
+        PlayState* play = nullptr;
+        ASSERT_NO_THROW(play = &harness.enter(PlayStateHarness::chart(basicChart(title))));
+        ASSERT_TRUE(play && play->vornEngineWatermark);
+        harness.steps(3);
+        EXPECT_EQ(harness.play(), play) << "still playing";
+        const auto& shown = play->vornEngineWatermark->graphic;
+        ASSERT_TRUE(shown);
+        EXPECT_LE(shown->width, limit);
+        EXPECT_LE(shown->height, limit);
+        EXPECT_TRUE(shown->width == limit || shown->height == limit) << "cut at the limit";
     }
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -188,7 +190,14 @@ TEST_F(SongTest, AChartErrorReadsAsASentenceWithTheDetailAfterIt) {
          "The chart of Opening Act could not be read: it holds no song.",
          "assets/data/opening-act/opening-act.json has no \"song\" record"},
         {"no tempo", R"({"song": {"bpm": 0}})", "The chart of Opening Act cannot be played: it has no tempo.",
-         "\"bpm\" must be a number above 0."},
+         "\"bpm\" is 0; it must be a number of at least 0.001 beats a minute."},
+        // A step at these tempi lasts so long that a note placed a few rows down is at no finite time.
+        {"a tempo too slow to keep time", R"({"song": {"bpm": 1e-305}})",
+         "The chart of Opening Act cannot be played: its tempo is too slow to keep time.",
+         "must be a number of at least 0.001 beats a minute."},
+        {"the smallest number above 0", R"({"song": {"bpm": 5e-324}})",
+         "The chart of Opening Act cannot be played: its tempo is too slow to keep time.",
+         "must be a number of at least 0.001 beats a minute."},
         {"cut short before its closing brace", "{\"song\": {\"notes\": [ this is not a chart",
          "The chart of Opening Act could not be read (line 1, column 23): the text is not valid JSON.",
          "syntax error while parsing value - invalid literal"},
@@ -302,6 +311,30 @@ TEST_F(SongTest, WhatTheEditorChangesIsWrittenAndTheRestKept) {
     EXPECT_EQ(written["lengthInSteps"], 32);
     EXPECT_EQ(written["sectionNotes"].dump(), R"([[0,1,300,"tag"],[5,2],[900,4,0]])");
     EXPECT_EQ(out["song"]["validScore"], true);
+}
+
+// JSON has no infinity; a number that left the range, in a note, a field or a value kept from
+// the file, is written as the nearest one inside it and reads back as the number it was nearest.
+TEST_F(SongTest, NoNumberIsWrittenAsNull) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const Ref<Song> s =
+        Song::parseJSONshit(R"({"song":{"bpm":100,"notes":[{"sectionNotes":[[0,1,0,"x"]]}]}})");
+    s->speed = -inf;
+    game::Section& section = *s->notes[0];
+    section.bpm = std::nan("");
+    section.sectionNotes.push_back({inf, 2, -inf});
+    section.sectionNotes.push_back({std::nan(""), 3, 0});
+    const std::string text = s->toChartText();
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+    const Ref<Song> back = Song::parseJSONshit(text);
+    EXPECT_EQ(back->speed, -std::numeric_limits<double>::max());
+    EXPECT_EQ(back->notes[0]->bpm, 0);
+    const auto& notes = back->notes[0]->sectionNotes;
+    ASSERT_EQ(notes.size(), 3u);
+    for (const NoteEntry& note : notes) EXPECT_TRUE(note.playable());
+    EXPECT_EQ(notes[1],
+              (NoteEntry{std::numeric_limits<double>::max(), 2, -std::numeric_limits<double>::max()}));
+    EXPECT_EQ(notes[2], (NoteEntry{0, 3, 0}));
 }
 
 TEST_F(SongTest, TheEditorsDefaultChartWritesEveryKey) {

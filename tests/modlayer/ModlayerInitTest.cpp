@@ -1,6 +1,7 @@
 #include "modloader/Modlayer.h"
 #include "modloader/backends/ModlayerAssets.h"
 #include "modloader/backends/WindowKitModLibrary.h"
+#include "modloader/fs/ModlayerFileSystem.h"
 #include "modloader/fs/SysFileSystem.h"
 #include "platform/display/Assets.h"
 #include "tests/modlayer/ModFolders.h"
@@ -167,6 +168,51 @@ TEST_F(ModlayerEndToEnd, ALinkLoopInsideAModIsNotFollowed) {
     EXPECT_FALSE(Assets::exists("data/outside.txt"));
     EXPECT_FALSE(Assets::getLibrary("default")->getText("data/outside.txt"));
     EXPECT_EQ(Assets::getText("assets/data/introText.txt"), "mod intro\nappended\n");
+}
+
+// A mod folder that is itself a link, or a link to a folder on the way to a file, is not
+// followed: the game serves none of what lies behind it, and says which folder it refused.
+TEST_F(ModlayerEndToEnd, NoLinkIsFollowedAnywhereOnAModPath) {
+    f.write("elsewhere/linked/_modlayer_meta.json", META);
+    f.write("elsewhere/linked/data/behind.txt", "behind the link");
+    f.write("elsewhere/folder/inside.txt", "inside a linked folder");
+    std::filesystem::create_directory_symlink(f.dir.path() / "elsewhere/linked",
+                                              f.dir.path() / "mods/linkedMod");
+    std::filesystem::create_directory_symlink(f.dir.path() / "elsewhere/folder",
+                                              f.dir.path() / "mods/introMod/data/via");
+
+    ReportRecorder recorder;
+    Modlayer::InitParams params = introParams(&recorder);
+    params.dirs = {"introMod", "linkedMod"};
+    const auto mods = Modlayer::init(params);
+    ASSERT_EQ(mods.size(), 1u);
+    EXPECT_EQ(mods[0].id, "introMod");
+    EXPECT_EQ(codes(recorder, ModlayerErrorType::ERROR), std::vector<std::string>{"linked_mod"});
+    for (const auto& report : recorder.reports) {
+        if (report.code == "linked_mod") {
+            EXPECT_NE(report.message.find("mods/linkedMod\" is a symbolic link"), std::string::npos)
+                << report.message;
+        }
+    }
+    for (const char* id : {"data/behind.txt", "data/via/inside.txt"}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Assets::exists(id));
+        EXPECT_FALSE(Assets::getLibrary("default")->getText(id));
+    }
+    EXPECT_EQ(Assets::getText("assets/data/introText.txt"), "mod intro\nappended\n");
+
+    // Read through the mod file system, a link at any part of the path answers as nothing.
+    using modlayer::fs::ModlayerFileSystem;
+    const std::string linked = f.mod("linkedMod");
+    const std::string via = f.mod("introMod") + "/data/via";
+    EXPECT_FALSE(ModlayerFileSystem::exists(linked + "/data/behind.txt"));
+    EXPECT_EQ(ModlayerFileSystem::getFileContent(linked + "/data/behind.txt"), std::nullopt);
+    EXPECT_EQ(ModlayerFileSystem::getFileContent(via + "/inside.txt"), std::nullopt);
+    EXPECT_EQ(ModlayerFileSystem::getFileBytes(via + "/inside.txt", 100), std::nullopt);
+    EXPECT_FALSE(ModlayerFileSystem::isDirectory(linked + "/data"));
+    EXPECT_TRUE(ModlayerFileSystem::readDirectory(linked + "/data").empty());
+    EXPECT_TRUE(ModlayerFileSystem::readDirectoryRecursive(linked).empty());
+    EXPECT_EQ(ModlayerFileSystem::getFileContent(f.mod("introMod") + "/data/introText.txt"), "mod intro\n");
 }
 
 TEST_F(ModlayerEndToEnd, DeepFoldersStopAtTheDepthLimit) {

@@ -89,6 +89,12 @@ std::string removeMatches(const std::string& text, const RegexPattern& pattern) 
     return out;
 }
 
+// The field's frame and fill follow the text, which may be as large as a bitmap may be; the
+// frame around it is cut to that size too.
+int32_t bitmapSide(double size) {
+    return std::clamp(num::truncInt(size), 0, platform::BitmapData::maxSize());
+}
+
 util::VzColor opaque(util::VzColor c) {
     return static_cast<int32_t>(static_cast<uint32_t>(int32_t(c)) | 0xFF000000u);
 }
@@ -550,7 +556,7 @@ void VzInputText::calcFrame(bool force) {
     if (fieldBorderSprite) {
         const int32_t t = fieldBorderThickness;
         if (t > 0) {
-            fieldBorderSprite->makeGraphic(num::truncInt(width + 2 * t), num::truncInt(height + 2 * t),
+            fieldBorderSprite->makeGraphic(bitmapSide(width + 2 * t), bitmapSide(height + 2 * t),
                                            fieldBorderColor);
             fieldBorderSprite->set_x(x - t);
             fieldBorderSprite->set_y(y - t);
@@ -561,7 +567,7 @@ void VzInputText::calcFrame(bool force) {
     }
     if (backgroundSprite) {
         if (background) {
-            backgroundSprite->makeGraphic(num::truncInt(width), num::truncInt(height), backgroundColor);
+            backgroundSprite->makeGraphic(bitmapSide(width), bitmapSide(height), backgroundColor);
             backgroundSprite->set_x(x);
             backgroundSprite->set_y(y);
             backgroundSprite->set_visible(true);

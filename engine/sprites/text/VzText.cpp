@@ -371,9 +371,12 @@ void VzText::regenGraphic() {
     if (!textField || !_regen) return;
     const double oldWidth = graphic ? graphic->width : 0;
     const double oldHeight = graphic ? graphic->height : VERTICAL_GUTTER;
-    const double newWidth = textField->get_width();
+    // A text larger than a bitmap may be (a long title on one line, or many lines) shows the part
+    // that fits; the rest is cut off rather than failing the screen that shows it.
+    const double limit = platform::BitmapData::maxSize();
+    const double newWidth = std::min(textField->get_width(), limit);
     const double textHeight = textField->get_textHeight();
-    const double newHeight = textHeight != 0 ? textHeight + VERTICAL_GUTTER : oldHeight;
+    const double newHeight = std::min(textHeight != 0 ? textHeight + VERTICAL_GUTTER : oldHeight, limit);
 
     if (oldWidth != newWidth || oldHeight != newHeight) {
         height = newHeight;

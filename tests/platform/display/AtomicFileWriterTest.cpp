@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using platform::AtomicFileWriter;
@@ -70,8 +76,8 @@ TEST_F(AtomicFileWriterTest, AFailureAtAnyStepKeepsTheOldFileAndSaysWhere) {
     };
     const Case cases[] = {
         {AtomicFileWriter::Step::CREATE, EACCES, "layout.xml.tmp cannot be written (Permission denied)"},
-        {AtomicFileWriter::Step::WRITE, ENOSPC, "layout.xml.tmp cannot be written (No space left on device)"},
-        {AtomicFileWriter::Step::SYNC, EIO, "layout.xml.tmp cannot be written (Input/output error)"},
+        {AtomicFileWriter::Step::WRITE, ENOSPC, " cannot be written (No space left on device)"},
+        {AtomicFileWriter::Step::SYNC, EIO, " cannot be written (Input/output error)"},
         {AtomicFileWriter::Step::REPLACE, EXDEV, "layout.xml cannot be replaced (Invalid cross-device link)"},
     };
     ASSERT_TRUE(AtomicFileWriter::write(target(), "kept").written());
@@ -85,6 +91,7 @@ TEST_F(AtomicFileWriterTest, AFailureAtAnyStepKeepsTheOldFileAndSaysWhere) {
         EXPECT_FALSE(result.written());
         EXPECT_EQ(result.error(), c.error);
         EXPECT_TRUE(result.why().ends_with(c.why)) << result.why();
+        EXPECT_NE(result.why().find("layout.xml"), std::string::npos) << result.why();
         EXPECT_EQ(atomicTestRead(target()), "kept");
         EXPECT_EQ(names(), std::vector<std::string>{"layout.xml"});
     }
@@ -98,19 +105,67 @@ TEST_F(AtomicFileWriterTest, RealFailuresAreReportedNotThrown) {
     EXPECT_FALSE(noFolder.written());
     EXPECT_EQ(noFolder.error(), ENOENT);
 
-    ASSERT_TRUE(AtomicFileWriter::write(target(), "kept").written());
-    fs::create_directories(dir.path() / "layout.xml.tmp");
-    const AtomicFileWriter::Result blocked = AtomicFileWriter::write(target(), "lost");
-    EXPECT_FALSE(blocked.written());
-    EXPECT_NE(blocked.why().find("layout.xml.tmp cannot be written"), std::string::npos) << blocked.why();
-    EXPECT_EQ(atomicTestRead(target()), "kept");
-    fs::remove(dir.path() / "layout.xml.tmp");
-
     // A folder in the target's place is not replaced by a file.
     fs::create_directories(dir.path() / "folder.xml" / "inside");
     EXPECT_FALSE(AtomicFileWriter::write(dir.path() / "folder.xml", "x").written());
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder.xml" / "inside"));
     EXPECT_FALSE(fs::exists(dir.path() / "folder.xml.tmp"));
+}
+
+// Whatever lies at the name a temporary file once had, or at any name beside the target, is
+// never opened: a FIFO would block the write for ever, and a hard link to a file elsewhere would
+// have the write go through to that file. The write goes on under a fresh name, and the thing in
+// the way is left as it was.
+TEST_F(AtomicFileWriterTest, WhatLiesAtATemporaryNameIsNeverOpened) {
+    const fs::path outside = dir.path() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "notes.txt") << "not yours";
+    const fs::path fixed = dir.path() / "layout.xml.tmp";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(fixed.c_str(), 0644), 0); }},
+        {"a hard link", [&] { fs::create_hard_link(outside / "notes.txt", fixed); }},
+        {"a folder", [&] { fs::create_directories(fixed); }},
+        {"a symbolic link", [&] { fs::create_symlink(outside / "notes.txt", fixed); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        // Run aside, so that a write that blocks is seen within the deadline rather than hanging.
+        auto written =
+            std::async(std::launch::async, [&] { return AtomicFileWriter::write(target(), c.what); });
+        if (written.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the write blocks";
+            const int reader = ::open(fixed.c_str(), O_RDONLY | O_NONBLOCK);
+            written.wait();
+            if (reader >= 0) ::close(reader);
+        }
+        const AtomicFileWriter::Result result = written.get();
+        EXPECT_TRUE(result.written()) << result.why();
+        EXPECT_EQ(atomicTestRead(target()), c.what);
+        EXPECT_EQ(atomicTestRead(outside / "notes.txt"), "not yours");
+        EXPECT_EQ(names(), (std::vector<std::string>{"layout.xml", "layout.xml.tmp", "outside"}))
+            << "only the target changed";
+        fs::remove(fixed);
+    }
+    EXPECT_EQ(fs::hard_link_count(outside / "notes.txt"), 1u);
+}
+
+// Writes at the same time, from two threads, each make a temporary file of their own: the target
+// ends whole, as one of them wrote it.
+TEST_F(AtomicFileWriterTest, WritesAtOnceEachUseTheirOwnTemporaryFile) {
+    const std::string a(200000, 'a'), b(200000, 'b');
+    std::vector<std::future<AtomicFileWriter::Result>> writes;
+    for (int i = 0; i < 8; ++i)
+        writes.push_back(std::async(std::launch::async,
+                                    [&, i] { return AtomicFileWriter::write(target(), i % 2 ? a : b); }));
+    for (auto& w : writes) EXPECT_TRUE(w.get().written());
+    const std::string last = atomicTestRead(target());
+    EXPECT_TRUE(last == a || last == b);
+    EXPECT_EQ(names(), std::vector<std::string>{"layout.xml"});
 }
 
 TEST_F(AtomicFileWriterTest, WithoutReplaceATakenNameIsKept) {

@@ -451,14 +451,52 @@ TEST_F(SharedObjectFileTest, ASaveThatIsNotARegularFileIsRefusedAtOnce) {
     EXPECT_TRUE(fs::is_fifo(saveFile()));
 }
 
-TEST_F(SharedObjectFileTest, AnOversizedSaveIsKeptAndNotRead) {
-    fs::create_directories(saveFile().parent_path());
-    std::ofstream(saveFile()) << "{}";
-    fs::resize_file(saveFile(), (std::uintmax_t(64) << 20) + 1); // sparse: nothing is written
-    const auto so = reopen();
+// A save larger than the slot reads is damaged for good, as one that does not parse is: it is
+// kept aside, the backup is read in its place, and the slot writes again.
+TEST_F(SharedObjectFileTest, AnOversizedSaveIsKeptAsideAndTheBackupRead) {
+    const std::uintmax_t oversized = (std::uintmax_t(64) << 20) + 1;
+    storeTwoRuns();
+    fs::resize_file(saveFile(), oversized); // sparse: nothing is written
+    auto so = reopen();
     EXPECT_NE(so->loadReport().find("larger than the limit"), std::string::npos) << so->loadReport();
-    expectKeptAndRefused(so, "oversized");
-    EXPECT_EQ(fs::file_size(saveFile()), (std::uintmax_t(64) << 20) + 1);
+    EXPECT_NE(so->loadReport().find("was read instead"), std::string::npos) << so->loadReport();
+    EXPECT_FALSE(so->unreadable());
+    EXPECT_EQ(so->data["week"].asInt(), 1);
+    EXPECT_EQ(fs::file_size(saveFile().string() + ".bad"), oversized) << "kept as it was";
+    so->data.getRecord()->set("week", 3);
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+    EXPECT_EQ(reopen()->data["week"].asInt(), 3);
+
+    // An oversized backup beside it is kept aside as well, and the slot starts empty.
+    SharedObject::discardAll();
+    fs::resize_file(saveFile(), oversized);
+    fs::resize_file(bakFile(), oversized);
+    so = reopen();
+    EXPECT_FALSE(so->unreadable()) << so->loadReport();
+    EXPECT_TRUE(so->data.getRecord()->empty());
+    EXPECT_NE(so->loadReport().find("the backup is not readable either"), std::string::npos)
+        << so->loadReport();
+    so->data.getRecord()->set("week", 4);
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+    EXPECT_EQ(reopen()->data["week"].asInt(), 4);
+}
+
+// The slot never writes a save it would refuse to read: the flush is refused and traced, and
+// the files on disk stay as they were.
+TEST_F(SharedObjectFileTest, AFlushOverTheReadLimitIsRefused) {
+    storeTwoRuns();
+    const auto so = reopen();
+    so->data.getRecord()->set("autosave", std::string((std::size_t(64) << 20) - 8, 'x'));
+    const TraceCapture trace;
+    EXPECT_THROW((void)so->flush(), vudizi::Error);
+    EXPECT_NE(trace.text().find("more than the 64 MB a save may hold; nothing was written"),
+              std::string::npos)
+        << trace.text().substr(0, 300);
+    expectFilesAsStored("over the limit");
+    EXPECT_TRUE(so->data.getRecord()->remove("autosave"));
+    so->data.getRecord()->set("week", 3);
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED) << "a smaller flush writes";
+    EXPECT_EQ(reopen()->data["week"].asInt(), 3);
 }
 
 TEST_F(SharedObjectFileTest, ValuesJsonCannotKeepAreRefusedNamingTheKey) {
@@ -508,15 +546,15 @@ TEST_F(SharedObjectFileTest, ARecordEmptiedKeyByKeyIsWrittenEmpty) {
     EXPECT_TRUE(reopen()->loadReport().empty());
 }
 
-TEST_F(SharedObjectFileTest, ATemporaryFileThatCannotBeWrittenIsReported) {
+// What lies at the name a temporary file once had is left alone and does not stop the save.
+TEST_F(SharedObjectFileTest, SomethingAtTheTemporaryNameDoesNotStopTheSave) {
     storeTwoRuns();
     fs::create_directories(saveFile().string() + ".tmp");
     const auto so = reopen();
     so->data.getRecord()->set("week", 3);
-    const TraceCapture trace;
-    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::PENDING);
-    EXPECT_NE(trace.text().find("thrummet.sol.tmp cannot be written"), std::string::npos) << trace.text();
-    expectFilesAsStored("tmp");
+    EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED);
+    EXPECT_TRUE(fs::is_directory(saveFile().string() + ".tmp"));
+    EXPECT_EQ(reopen()->data["week"].asInt(), 3);
 }
 
 TEST_F(SharedObjectFileTest, AFullDiskKeepsTheSaveAndItsBackup) {
@@ -529,8 +567,8 @@ TEST_F(SharedObjectFileTest, AFullDiskKeepsTheSaveAndItsBackup) {
     const TraceCapture trace;
     EXPECT_EQ(so->flush(), SharedObjectFlushStatus::PENDING);
     platform::AtomicFileWriter::setFailureHook({});
-    EXPECT_NE(trace.text().find("thrummet.sol.tmp cannot be written (No space left on device)"),
-              std::string::npos)
+    EXPECT_NE(trace.text().find("thrummet.sol.tmp."), std::string::npos) << trace.text();
+    EXPECT_NE(trace.text().find(" cannot be written (No space left on device)"), std::string::npos)
         << trace.text();
     expectFilesAsStored("disk full");
     EXPECT_FALSE(fs::exists(saveFile().string() + ".tmp"));

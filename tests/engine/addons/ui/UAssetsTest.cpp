@@ -138,8 +138,8 @@ TEST_F(UAssetsTest, JsonAndFilesOnDisk) {
         return step == platform::AtomicFileWriter::Step::WRITE ? ENOSPC : 0;
     });
     const std::string why = vztest::errorOf([&] { U::writeXml(document.first_child(), file.string()); });
-    EXPECT_NE(why.find("saved.xml.tmp cannot be written (No space left on device)"), std::string::npos)
-        << why;
+    EXPECT_NE(why.find("saved.xml.tmp."), std::string::npos) << why;
+    EXPECT_NE(why.find(" cannot be written (No space left on device)"), std::string::npos) << why;
     EXPECT_EQ(read(file), "<layout><item id=\"x\"/></layout>");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
         << "assets, manifest and the kept file: no temporary file stays";

@@ -4,6 +4,7 @@
 #include "engine/core/VzG.h"
 #include "kit/Error.h"
 #include "kit/RegexPattern.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
 #include "tests/engine/addons/ui/InputFixture.h"
@@ -455,6 +456,42 @@ TEST_F(InputTextTest, ResizeSizesTheBoxAndKeepsTheTextField) {
     ASSERT_TRUE(field->backgroundSprite && field->backgroundSprite->graphic);
     EXPECT_EQ(field->backgroundSprite->graphic->width, 140);
     EXPECT_EQ(field->backgroundSprite->graphic->height, 30);
+}
+
+// A field given a text that lays out larger than a bitmap may be (line breaks of either kind, a
+// long text wrapped while the field is built) is made and drawn cut to the limit, frame and fill
+// included, and takes typing as any other.
+TEST_F(InputTextTest, ATextBeyondTheBitmapLimitMakesAFieldCutToIt) {
+    struct SmallBitmaps {
+        const int32_t before = platform::BitmapData::maxSize();
+        SmallBitmaps() { platform::BitmapData::setMaxSize(120); }
+        ~SmallBitmaps() { platform::BitmapData::setMaxSize(before); }
+    } small;
+    std::string lines, returns, words;
+    for (int i = 0; i < 60; ++i) {
+        lines += "line\n";
+        returns += "line\r";
+        words += "wrapped words ";
+    }
+    for (const std::string& text : {lines, returns, words, std::string(400, 'W')}) {
+        SCOPED_TRACE(text.substr(0, 12));
+        Ref<VzUIInputText> field;
+        ASSERT_NO_THROW(field = addField(text, 100));
+        step();
+        for (const vudizi::VzSprite* sprite :
+             {static_cast<vudizi::VzSprite*>(field.get()), field->fieldBorderSprite.get(),
+              field->backgroundSprite.get()}) {
+            ASSERT_TRUE(sprite && sprite->graphic);
+            EXPECT_LE(sprite->graphic->width, 120);
+            EXPECT_LE(sprite->graphic->height, 120);
+        }
+        click(FIELD_X + 20, FIELD_Y + 4);
+        ASSERT_TRUE(field->hasFocus);
+        typeChar('a');
+        EXPECT_NE(field->text.find('a'), std::string::npos);
+        screen->remove(field, true);
+        field->destroy();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/atlas/VzAtlas.h"
+#include "platform/display/BitmapData.h"
 #include "tests/engine/sprites/text/TextFixture.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,47 @@ TEST_F(VzTextTest, StampOnAtlasDrawsFromTheAtlasWhenItFits) {
     const auto tiny = make<graphics::atlas::VzAtlas>("tiny", false, 1, false, math::VzPoint::get(16, 16),
                                                      math::VzPoint::get(16, 16));
     EXPECT_FALSE(wide->stampOnAtlas(*tiny));
+}
+
+// A text that lays out larger than a bitmap may be shows what fits and goes on: one long line, a
+// column of line breaks (either kind), a long text wrapped to a width, and a width beyond the
+// limit, each with and without a border that copies the text around.
+TEST_F(VzTextTest, TextBeyondTheBitmapLimitIsCutToIt) {
+    struct SmallBitmaps {
+        const int32_t before = platform::BitmapData::maxSize();
+        SmallBitmaps() { platform::BitmapData::setMaxSize(96); }
+        ~SmallBitmaps() { platform::BitmapData::setMaxSize(before); }
+    } small;
+    struct Case {
+        const char* what;
+        double fieldWidth;
+        std::string text;
+    };
+    std::string lines, returns, words;
+    for (int i = 0; i < 40; ++i) {
+        lines += "line\n";
+        returns += "line\r";
+        words += "short words ";
+    }
+    const Case cases[] = {{"one long line", 0, std::string(200, 'W')},
+                          {"line breaks", 0, lines},
+                          {"carriage returns", 0, returns},
+                          {"wrapped words", 60, words},
+                          {"a field wider than a bitmap", 5000, "wide"}};
+    for (const Case& c : cases)
+        for (const auto style : {VzTextBorderStyle::NONE, VzTextBorderStyle::OUTLINE}) {
+            SCOPED_TRACE(std::string(c.what) + " " + toString(style));
+            Ref<VzText> t;
+            ASSERT_NO_THROW({
+                t = make<VzText>(0, 0, c.fieldWidth, c.text, 16);
+                t->setBorderStyle(style, static_cast<int32_t>(0x8000FF00u), 2, 1);
+                t->regenGraphic();
+                t->draw();
+            });
+            EXPECT_LE(t->graphic->width, 96);
+            EXPECT_LE(t->graphic->height, 96);
+            EXPECT_GT(countRgb(pixels(*t), 0xFFFFFF, 255), 0) << "the part that fits is drawn";
+        }
 }
 
 } // namespace
