@@ -185,7 +185,37 @@ void ChartingState::create() {
     add(helpBox);
     add(snapText);
 
+    // The heads are the shown section's from the first frame, fade-in or not.
+    updateHeads();
+
+    saveStatus =
+        make<VzText>(UI_box->x, UI_box->y + UI_box->get_height() + 10, VzG::width / 2.0 - 20, "", 12);
+    saveStatus->setBorderStyle(vudizi::text::VzTextBorderStyle::OUTLINE, static_cast<int32_t>(0xFF000000u));
+    saveStatus->scrollFactor->set(0, 0);
+    saveStatus->set_visible(false);
+    add(saveStatus);
+
     MusicBeatState::create();
+}
+
+void ChartingState::destroy() {
+    holdVolumeKeys(false);
+    MusicBeatState::destroy();
+}
+
+void ChartingState::holdVolumeKeys(bool typing) {
+    if (!VzG::sound || typing == heldVolumeKeys.has_value()) return;
+    auto& sound = *VzG::sound;
+    if (typing) {
+        heldVolumeKeys = std::vector<std::vector<int32_t>>{std::exchange(sound.muteKeys, {}),
+                                                           std::exchange(sound.volumeDownKeys, {}),
+                                                           std::exchange(sound.volumeUpKeys, {})};
+    } else {
+        sound.muteKeys = std::move((*heldVolumeKeys)[0]);
+        sound.volumeDownKeys = std::move((*heldVolumeKeys)[1]);
+        sound.volumeUpKeys = std::move((*heldVolumeKeys)[2]);
+        heldVolumeKeys.reset();
+    }
 }
 
 void ChartingState::updateHeads() {
@@ -212,6 +242,7 @@ void ChartingState::addSongUI() {
     voices->set_checked(_song->needsVoices);
     voices->callback = VzUICheckBox::Callback::lambda([this, box = voices.get()] {
         _song->needsVoices = box->checked;
+        chartChanged();
         vudizi::trace("CHECKED!");
     });
 
@@ -226,10 +257,9 @@ void ChartingState::addSongUI() {
                                              VzUIButton::Callback::lambda([this] {
                                                  loadSong(_song->song.value_or(""));
                                              }));
-    const auto reloadSongJson = make<VzUIButton>(reloadSong->x, save->y + 30, "Reload JSON",
-                                                 VzUIButton::Callback::lambda([this] {
-                                                     loadJson(vudizi::asciiLower(_song->song.value_or("")));
-                                                 }));
+    const auto reloadSongJson =
+        make<VzUIButton>(reloadSong->x, save->y + 30, "Reload JSON",
+                         VzUIButton::Callback::lambda([this] { loadJson(_song->song.value_or("")); }));
     const auto loadAutosaveBtn = make<VzUIButton>(reloadSongJson->x, reloadSongJson->y + 30, "load autosave",
                                                   VzUIButton::Callback(this, &ChartingState::loadAutosave));
 
@@ -301,7 +331,9 @@ void ChartingState::addSongUI() {
             x, y, VzUIDropDownMenu::makeStrIdLabelArray(lines, true),
             [this, lines, member](const std::string& id) {
                 const std::size_t index = indexOfId(id);
-                if (index < lines.size()) (*_song).*member = lines[index];
+                if (index >= lines.size()) return;
+                (*_song).*member = lines[index];
+                chartChanged();
             });
         if (const std::optional<std::string>& value = (*_song).*member;
             value && std::find(lines.begin(), lines.end(), *value) != lines.end())
@@ -344,7 +376,6 @@ void ChartingState::addSectionUI() {
 
     check_mustHitSection = make<VzUICheckBox>(10, 30, nullptr, nullptr, "Camera Points to P1?", 100);
     check_mustHitSection->name = "check_mustHit";
-    check_mustHitSection->set_checked(true);
     check_altAnim = make<VzUICheckBox>(10, 400, nullptr, nullptr, "Alternate Animation", 100);
     check_altAnim->name = "check_altAnim";
     check_changeBPM = make<VzUICheckBox>(10, 60, nullptr, nullptr, "Change BPM", 100);
@@ -371,6 +402,10 @@ void ChartingState::addSectionUI() {
     tab->add(clear);
     tab->add(swap);
     UI_box->addGroup(tab);
+    // The boxes and steppers show the shown section from the first frame: a box ticked for a
+    // section that is not the player's would send the notes placed for the player to the
+    // opponent.
+    updateSectionUI();
 }
 
 void ChartingState::addNoteUI() {
@@ -394,6 +429,7 @@ void ChartingState::resetChart() {
     if (!_song) return;
     for (const Ref<Section>& section : _song->notes)
         if (section) section->sectionNotes = {};
+    chartChanged();
     curSelectedNote.reset();
     resetSection(true);
 }
@@ -407,6 +443,7 @@ void ChartingState::swapSection() {
             NoteEntry swapped(std::trunc(entry.strumTime), (entry.noteData + 4) % 8, std::trunc(entry.sustainLength));
             swapped.tail = entry.tail;
             entry = std::move(swapped);
+            chartChanged();
         }
         if (curSelectedNote && curSelectedNote->section == static_cast<std::size_t>(curSection))
             curSelectedNote.reset();
@@ -426,6 +463,9 @@ void ChartingState::getEvent(const std::string& id, const Dynamic& sender, const
             section->changeBPM = box->checked;
         else if (text == "Alternate Animation")
             section->altAnim = box->checked;
+        else
+            return;
+        chartChanged();
         return;
     }
     if (id != VzUINumericStepper::CHANGE_EVENT) return;
@@ -435,10 +475,12 @@ void ChartingState::getEvent(const std::string& id, const Dynamic& sender, const
     if (name == "section_length") {
         if (stepper->value <= 4) stepper->set_value(4);
         if (section) section->lengthInSteps = vudizi::num::truncInt(stepper->value);
+        chartChanged();
         updateGrid();
     } else if (name == "song_speed") {
         if (stepper->value <= 0) stepper->set_value(0);
         _song->speed = stepper->value;
+        chartChanged();
     } else if (name == "song_bpm") {
         if (stepper->value <= 0) stepper->set_value(1);
         tempBpm = std::trunc(stepper->value);
@@ -449,11 +491,13 @@ void ChartingState::getEvent(const std::string& id, const Dynamic& sender, const
         if (!entry) return;
         if (stepper->value <= 0) stepper->set_value(0);
         entry->sustainLength = stepper->value;
+        chartChanged();
         updateGrid();
     } else if (name == "section_bpm") {
         if (stepper->value <= 0.1) stepper->set_value(0.1);
         // A whole tempo of 0 would give the song clock no step at all.
         if (section) section->bpm = std::max(1.0, std::trunc(stepper->value));
+        chartChanged();
         updateGrid();
     } else if (name == "song_vocalvol") {
         if (stepper->value <= 0.1) stepper->set_value(0.1);
@@ -491,6 +535,11 @@ std::vector<Ref<Note>> ChartingState::overlapping(const std::function<bool(Note&
 
 void ChartingState::update(double elapsed) {
     updateHeads();
+    // The title field types what these keys type; they act only when it has no focus.
+    const bool typing = typingShit && typingShit->hasFocus;
+    holdVolumeKeys(typing);
+    if (saveStatus && saveStatus->visible && (saveStatusSeconds -= elapsed) <= 0)
+        saveStatus->set_visible(false);
 
     snapText->set_text("Snap: 1/" + vudizi::num::toText(snap) + " (" +
                        (doSnapShit ? "Control to disable" : "Snap Disabled, Control to renable") +
@@ -502,12 +551,15 @@ void ChartingState::update(double elapsed) {
 
     VzSound* instrumental = editorMusic();
     Conductor::songPosition = instrumental ? instrumental->get_time() : 0;
-    if (typingShit) _song->song = typingShit->text;
+    if (typingShit && _song->song.value_or("") != typingShit->text) {
+        _song->song = typingShit->text;
+        chartChanged();
+    }
 
     const int32_t numberKeys[8] = {VzKey::ONE,  VzKey::TWO, VzKey::THREE, VzKey::FOUR,
                                    VzKey::FIVE, VzKey::SIX, VzKey::SEVEN, VzKey::EIGHT};
     bool pressed[8];
-    for (int i = 0; i < 8; ++i) pressed[i] = editorKeyJust(numberKeys[i]);
+    for (int i = 0; i < 8; ++i) pressed[i] = !typing && editorKeyJust(numberKeys[i]);
     bool deleted = false;
     // A deletion rebuilds the group and destroys its sprites: the notes under the line are
     // found first, then deleted.
@@ -592,8 +644,8 @@ void ChartingState::update(double elapsed) {
         VzG::switchState(LoadingState::getNextState(make<PlayState>(), false));
     }
 
-    if (editorKeyJust(VzKey::E)) changeNoteSustain(Conductor::stepCrochet);
-    if (editorKeyJust(VzKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
+    if (!typing && editorKeyJust(VzKey::E)) changeNoteSustain(Conductor::stepCrochet);
+    if (!typing && editorKeyJust(VzKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
 
     if (editorKeyJust(VzKey::TAB) && UI_box) {
         if (shift) {
@@ -605,7 +657,7 @@ void ChartingState::update(double elapsed) {
         }
     }
 
-    if (!typingShit || !typingShit->hasFocus) {
+    if (!typing) {
         if (control && editorKeyJust(VzKey::Z) && lastNote) {
             const auto& shown = curRenderedNotes->members;
             const bool member = std::find(shown.begin(), shown.end(), lastNote) != shown.end();
@@ -678,7 +730,10 @@ void ChartingState::update(double elapsed) {
         }
     }
 
-    _song->bpm = tempBpm;
+    if (_song->bpm != tempBpm) {
+        _song->bpm = tempBpm;
+        chartChanged();
+    }
 
     instrumental = editorMusic();
     bpmTxt->set_text(vudizi::num::toText(VzMath::roundDecimal(Conductor::songPosition / 1000, 2)) + " / " +
@@ -686,6 +741,8 @@ void ChartingState::update(double elapsed) {
                      "\nSection: " + vudizi::num::toText(curSection) + "\nCurStep: " + vudizi::num::toText(curStep));
 
     MusicBeatState::update(elapsed);
+    // After the widgets' update, whose events and callbacks edit the chart too.
+    autosaveIfChanged();
 }
 
 void ChartingState::beatHit() {
