@@ -83,6 +83,66 @@ Ref<VzText> tabLabel(double x, double y, const std::string& text, double width =
     return make<VzText>(x, y, width, text);
 }
 
+// The width of the text on one line in the font and size of `like`, as the kit measures it.
+double lineWidth(const std::string& text, const VzText& like) {
+    const auto probe = make<VzText>(0, 0, 0, text, like.get_size());
+    probe->set_font(like.get_font());
+    const double width = probe->textField ? probe->textField->get_textWidth() : 0;
+    probe->destroy();
+    return width;
+}
+
+// What a text field needs beyond its text's width: the gutter of two pixels on either side.
+constexpr double TEXT_GUTTERS = 4;
+
+// The widest number a stepper can show: as many digits as its largest magnitude, its sign and
+// its decimals, all of the widest figure.
+std::string widestNumber(const VzUINumericStepper& stepper) {
+    const double magnitude = std::max(std::abs(stepper.min), std::abs(stepper.max));
+    const int32_t digits = magnitude >= 1 ? static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1 : 1;
+    std::string text = stepper.min < 0 ? "-" : "";
+    text.append(static_cast<std::size_t>(std::clamp(digits, 1, 16)), '8');
+    if (stepper.decimals > 0)
+        text += "." + std::string(static_cast<std::size_t>(std::min(stepper.decimals, 16)), '8');
+    return text;
+}
+
+// The font the kit falls back on varies with the fonts loaded before (after a song, the
+// pack's monospaced one, wider than the first): each widget is made wide enough for its text
+// in the font it got, so that no label wraps inside a one-line button or box and no stepper
+// cuts its number. Only widths grow; places stay.
+void fitToText(VzUI& tab) {
+    for (const auto& member : tab.get_members()) {
+        if (auto* stepper = dynamic_cast<VzUINumericStepper*>(member.get()); stepper && stepper->text_field) {
+            VzText& field = *stepper->text_field;
+            const double needed = std::ceil(lineWidth(widestNumber(*stepper), field) + TEXT_GUTTERS);
+            if (needed > field.get_fieldWidth()) {
+                field.set_fieldWidth(needed);
+                stepper->set_stack(stepper->stack);
+            }
+        } else if (auto* box = dynamic_cast<VzUICheckBox*>(member.get());
+                   box && box->button && box->button->label) {
+            VzText& label = *box->button->label;
+            const double needed = std::ceil(lineWidth(label.text, label) + TEXT_GUTTERS);
+            if (needed > label.get_fieldWidth()) {
+                // The button that carries the label was made for its lines as they first were,
+                // and the box centres the label by the button's height.
+                const double extra = box->button->get_width() - label.get_fieldWidth();
+                const auto line = make<VzText>(0, 0, 0, label.text, label.get_size());
+                line->set_font(label.get_font());
+                box->button->resize(needed + extra, line->get_height());
+                line->destroy();
+                label.set_fieldWidth(needed);
+                box->checkbox_dirty = true;
+            }
+        } else if (auto* button = dynamic_cast<VzUIButton*>(member.get()); button && button->label) {
+            const double needed =
+                std::ceil(lineWidth(button->label->text, *button->label) + 2 * TEXT_GUTTERS);
+            if (needed > button->get_width()) button->resize(needed, button->get_height());
+        }
+    }
+}
+
 } // namespace
 
 // The screen
@@ -179,6 +239,8 @@ void ChartingState::create() {
     addSongUI();
     addSectionUI();
     addNoteUI();
+    for (const Ref<vudizi::addons::ui::VzUIGroup>& tab : UI_box->getTabGroups())
+        if (auto* group = dynamic_cast<VzUI*>(tab.get())) fitToText(*group);
 
     add(curRenderedNotes);
     add(curRenderedSustains);

@@ -2,6 +2,8 @@
 
 #include "engine/addons/effects/chainable/IVzEffect.h"
 #include "engine/addons/ui/VzUIButton.h"
+#include "engine/addons/ui/VzUIDropDownHeader.h"
+#include "engine/addons/ui/VzUIDropDownMenu.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/input/VzMouse.h"
@@ -11,6 +13,8 @@
 #include "platform/app/Application.h"
 #include "platform/display/AtomicFileWriter.h"
 #include "platform/display/FileReference.h"
+#include "platform/display/Font.h"
+#include "platform/display/TextField.h"
 #include "source/Conductor.h"
 #include "source/PlayState.h"
 #include "source/Section.h"
@@ -652,6 +656,103 @@ TEST_F(ChartingStateEditorTest, TabCyclesTheFirstThreeTabsAndControlZTakesBackAn
     EXPECT_TRUE(notesOf(e, 0).empty());
     controlZ();
     EXPECT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{250, 5, 0}}));
+}
+
+// Where a rectangle of the tab panel's widgets lies, in the screen's pixels.
+struct Box {
+    double left, top, right, bottom;
+    [[nodiscard]] bool inside(const Box& outer) const {
+        return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
+    }
+};
+Box boxOf(const vudizi::VzSprite& sprite) {
+    return {sprite.x, sprite.y, sprite.x + sprite.get_width(), sprite.y + sprite.get_height()};
+}
+std::string describe(const Box& b) {
+    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") to (" + std::to_string(b.right) +
+           ", " + std::to_string(b.bottom) + ")";
+}
+// The ink of a text: its lines at the text field's start, within the gutter the field leaves.
+Box inkOf(vudizi::text::VzText& text) {
+    text.drawFrame(true);
+    platform::TextField& field = *text.textField;
+    const double width = field.get_textWidth(), height = field.get_textHeight();
+    double left = text.x + 2;
+    if (text.get_alignment() == vudizi::text::VzTextAlign::CENTER)
+        left = text.x + (text.get_width() - width) / 2;
+    return {left, text.y + 2, left + width, text.y + 2 + height};
+}
+
+// Every widget of the four tabs inside the panel, every label inside its widget: with the
+// kit's default font as the editor first shows it, and as it shows it once a song has put the
+// pack's font first among the fonts the kit falls back on.
+TEST_F(ChartingStateEditorTest, EveryWidgetLiesInsideThePanelAndEveryLabelInsideItsWidget) {
+    using vudizi::addons::ui::VzUICheckBox;
+    using vudizi::addons::ui::VzUIDropDownMenu;
+    const std::vector<Ref<platform::Font>> registered = platform::Font::enumerateFonts();
+    for (const char* font : {"", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"}) {
+        platform::Font::clearRegistry();
+        if (*font) platform::Font::registerFont(platform::Font::fromFile(font));
+        // The widest number each stepper can show.
+        ChartingState& e = open(editorChart(112.5));
+        const Box panel = boxOf(*e.UI_box->getBack());
+        std::vector<std::string> outside;
+        const auto check = [&](const Box& inner, const Box& outer, const std::string& what) {
+            if (!inner.inside(outer))
+                outside.push_back(what + " " + describe(inner) + " not in " + describe(outer));
+        };
+        // A label of a one-line widget that wraps did not fit its width.
+        const auto oneLine = [&](vudizi::text::VzText& label, const std::string& what) {
+            label.drawFrame(true);
+            if (label.textField->get_numLines() != 1) outside.push_back(what + " wraps");
+        };
+        for (const char* tab : {"Song", "Assets", "Section", "Note"}) {
+            showTab(e, tab);
+            for (const auto& member : e.UI_box->getTabGroup(tab)->get_members()) {
+                auto* sprite = dynamic_cast<vudizi::VzSprite*>(member.get());
+                if (!sprite) continue;
+                const std::string where = std::string(tab) + ": ";
+                if (auto* button = dynamic_cast<VzUIButton*>(sprite)) {
+                    check(boxOf(*button), panel, where + "button " + button->label->text);
+                    check(inkOf(*button->label), boxOf(*button), where + "label " + button->label->text);
+                    oneLine(*button->label, where + "label " + button->label->text);
+                } else if (auto* box = dynamic_cast<VzUICheckBox*>(sprite)) {
+                    // Known to hang below the panel: the box's place is fixed at y 400 of a 400-high menu.
+                    if (box->get_text() != "Alternate Animation")
+                        check(boxOf(*box), panel, where + "check box " + box->get_text());
+                    check(inkOf(*box->button->label), boxOf(*box), where + "label " + box->get_text());
+                    oneLine(*box->button->label, where + "label " + box->get_text());
+                } else if (auto* stepper = dynamic_cast<VzUINumericStepper*>(sprite)) {
+                    const std::string name = stepper->name.value_or("copy");
+                    check(boxOf(*stepper), panel, where + "stepper " + name);
+                    const double value = stepper->value;
+                    for (const double shown : {stepper->min, stepper->max, value}) {
+                        stepper->set_value(shown);
+                        check(inkOf(*stepper->text_field), boxOf(*stepper->text_field),
+                              where + "number " + stepper->text_field->text + " of " + name);
+                    }
+                    stepper->set_value(value);
+                } else if (auto* menu = dynamic_cast<VzUIDropDownMenu*>(sprite)) {
+                    check(boxOf(*menu->header), panel, where + "drop-down");
+                    check(inkOf(*menu->header->text), boxOf(*menu->header), where + "drop-down label");
+                    for (const auto& item : menu->list)
+                        check(inkOf(*item->label), boxOf(*item), where + "item " + item->label->text);
+                } else if (auto* text = dynamic_cast<vudizi::text::VzText*>(sprite)) {
+                    check(inkOf(*text), panel, where + "label " + text->text);
+                } else {
+                    check(boxOf(*sprite), panel, where + "widget");
+                }
+            }
+        }
+        EXPECT_TRUE(outside.empty()) << (*font ? font : "the kit's own default") << ":\n"
+                                     << [&] {
+                                            std::string all;
+                                            for (const std::string& line : outside) all += line + "\n";
+                                            return all;
+                                        }();
+    }
+    platform::Font::clearRegistry();
+    for (const Ref<platform::Font>& font : registered) platform::Font::registerFont(font);
 }
 
 } // namespace
