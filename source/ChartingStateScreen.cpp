@@ -250,8 +250,9 @@ void ChartingState::create() {
     // The heads are the shown section's from the first frame, fade-in or not.
     updateHeads();
 
+    // Under the tabs, to the screen's right edge: room for a chart's path on one line.
     saveStatus =
-        make<VzText>(UI_box->x, UI_box->y + UI_box->get_height() + 10, VzG::width / 2.0 - 20, "", 12);
+        make<VzText>(UI_box->x, UI_box->y + UI_box->get_height() + 10, VzG::width - UI_box->x - 10, "", 10);
     saveStatus->setBorderStyle(vudizi::text::VzTextBorderStyle::OUTLINE, static_cast<int32_t>(0xFF000000u));
     saveStatus->scrollFactor->set(0, 0);
     saveStatus->set_visible(false);
