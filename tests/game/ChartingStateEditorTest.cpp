@@ -690,9 +690,9 @@ TEST_F(ChartingStateEditorTest, EveryWidgetLiesInsideThePanelAndEveryLabelInside
     using vudizi::addons::ui::VzUICheckBox;
     using vudizi::addons::ui::VzUIDropDownMenu;
     const std::vector<Ref<platform::Font>> registered = platform::Font::enumerateFonts();
-    for (const char* font : {"", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"}) {
+    for (const std::string& font : {std::string(), std::string(VZ_ASSET_PACK_DIR) + "/assets/fonts/vcr.ttf"}) {
         platform::Font::clearRegistry();
-        if (*font) platform::Font::registerFont(platform::Font::fromFile(font));
+        if (!font.empty()) platform::Font::registerFont(platform::Font::fromFile(font));
         // The widest number each stepper can show.
         ChartingState& e = open(editorChart(112.5));
         const Box panel = boxOf(*e.UI_box->getBack());
@@ -744,7 +744,7 @@ TEST_F(ChartingStateEditorTest, EveryWidgetLiesInsideThePanelAndEveryLabelInside
                 }
             }
         }
-        EXPECT_TRUE(outside.empty()) << (*font ? font : "the kit's own default") << ":\n"
+        EXPECT_TRUE(outside.empty()) << (font.empty() ? "the kit's own default" : font) << ":\n"
                                      << [&] {
                                             std::string all;
                                             for (const std::string& line : outside) all += line + "\n";
