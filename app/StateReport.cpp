@@ -131,7 +131,7 @@ int StateReport::describe(char* out, std::size_t size) const {
         n += std::snprintf(out + n, rest(), " section=%d sections=%zu shown=%zu notes=%zu song=\"%s\"",
                            editor->curSection, sections, shown, all,
                            editor->_song ? editor->_song->song.value_or("").c_str() : "");
-        // Where a pointer finds the grid's corner and the Song tab's Save button on the screen,
+        // Where a pointer finds the grid's corner and the Song tab's Save and Reload JSON buttons,
         // and the tab shown (the Save button takes clicks only on its own).
         const auto* camera = VzG::camera.get();
         if (editor->gridBG && camera)
@@ -156,9 +156,12 @@ int StateReport::describe(char* out, std::size_t size) const {
             centre("songtab", editor->UI_box->getTab(std::string("Song")).get());
             if (const auto songTab = editor->UI_box->getTabGroup(std::string("Song")))
                 for (const auto& member : songTab->get_members())
-                    if (const auto* button = dynamic_cast<const vudizi::addons::ui::VzUIButton*>(member.get());
-                        button && button->label && button->label->text == "Save")
-                        centre("save", button);
+                    if (const auto* button =
+                            dynamic_cast<const vudizi::addons::ui::VzUIButton*>(member.get());
+                        button && button->label) {
+                        if (button->label->text == "Save") centre("save", button);
+                        if (button->label->text == "Reload JSON") centre("reload", button);
+                    }
         }
     } else if (const auto* options = dynamic_cast<const game::OptionsMenu*>(state)) {
         // Inside a category the selected option's row text, which a toggle changes.

@@ -19,6 +19,8 @@
 #include "source/ChartError.h"
 #include "source/Conductor.h"
 #include "source/CoolUtil.h"
+#include "source/FreeplayState.h"
+#include "source/Highscore.h"
 #include "source/LoadingState.h"
 #include "source/Paths.h"
 #include "source/PlayState.h"
@@ -115,6 +117,12 @@ std::filesystem::path ChartingState::fallbackChartFolder() {
     }
 }
 
+std::filesystem::path ChartingState::chartFolder(std::string_view title) {
+    const std::filesystem::path charts = fallbackChartFolder();
+    if (charts.empty()) return {};
+    return charts / FileReference::safeFileName(Paths::songKey(title));
+}
+
 void ChartingState::saveLevel() {
     if (!_song) return;
     const std::string data = _song->toChartText();
@@ -122,16 +130,17 @@ void ChartingState::saveLevel() {
     // A second Save while the dialog is open would stack a second dialog over the first.
     if (_file) return;
     _file = make<FileReference>();
-    _file->fallbackFolder = fallbackChartFolder();
+    const std::string title = _song->song.value_or("");
+    _file->fallbackFolder = chartFolder(title);
+    _file->fallbackName = FileReference::safeFileName(Paths::songKey(title)) + ".json";
     _file->addEventListener(Event::COMPLETE, EventListener(this, &ChartingState::onSaveComplete));
     _file->addEventListener(FileReference::CANCEL, EventListener(this, &ChartingState::onSaveCancel));
     _file->addEventListener(FileReference::IO_ERROR, EventListener(this, &ChartingState::onSaveError));
-    const std::string title = _song->song ? vudizi::asciiLower(*_song->song) : "";
-    _file->save(std::string(CoolUtil::trim(data)), title + ".json");
+    _file->save(std::string(CoolUtil::trim(data)), vudizi::asciiLower(title) + ".json");
 }
 
-void ChartingState::endSave() {
-    if (!_file) return;
+Ref<FileReference> ChartingState::endSave() {
+    if (!_file) return nullptr;
     // The editor may be gone by the time the dialog ends; the reference must not call it again.
     const Ref<FileReference> file = _file;
     file->removeEventListener(Event::COMPLETE, EventListener(this, &ChartingState::onSaveComplete));
@@ -139,11 +148,27 @@ void ChartingState::endSave() {
     file->removeEventListener(FileReference::IO_ERROR, EventListener(this, &ChartingState::onSaveError));
     if (!file->savedPath().empty()) vudizi::trace("Saved the chart to " + file->savedPath().string());
     _file = nullptr;
+    return file;
 }
 
-void ChartingState::onSaveComplete(Event&) { endSave(); }
+void ChartingState::onSaveComplete(Event&) {
+    if (const Ref<FileReference> file = endSave()) showStatus("Chart saved to " + file->savedPath().string());
+}
 void ChartingState::onSaveCancel(Event&) { endSave(); }
-void ChartingState::onSaveError(Event&) { endSave(); }
+void ChartingState::onSaveError(Event&) {
+    const Ref<FileReference> file = endSave();
+    if (!file) return;
+    const std::string why = file->failure().empty() ? "the file could not be written" : file->failure();
+    vudizi::trace("The chart was not saved: " + why);
+    showStatus("The chart was NOT saved: " + why + ".\nIt is still here in the editor.");
+}
+
+void ChartingState::showStatus(const std::string& text) {
+    if (!saveStatus || !saveStatus->exists) return;
+    saveStatus->set_text(text);
+    saveStatus->set_visible(true);
+    saveStatusSeconds = SAVE_STATUS_SECONDS;
+}
 
 void ChartingState::autosaveSong() {
     if (!_song || !VzG::save) return;
@@ -152,13 +177,21 @@ void ChartingState::autosaveSong() {
     // settings and scores beside it in the slot towards the slot's own limit.
     constexpr std::size_t budget = platform::FileReader::TEXT_LIMIT;
     if (text.size() > budget) {
-        vudizi::trace("The chart was not autosaved: it takes " + std::to_string(text.size()) +
-                      " bytes, more than the " + std::to_string(budget >> 20) +
-                      " MB a chart may hold; the last autosave is kept.");
+        const std::string why = "The chart was not autosaved: it takes " + std::to_string(text.size()) +
+                                " bytes, more than the " + std::to_string(budget >> 20) +
+                                " MB a chart may hold; the last autosave is kept.";
+        vudizi::trace(why);
+        showStatus(why);
         return;
     }
     if (vudizi::DynamicRecord* data = VzG::save->data.getRecord()) data->set("autosave", std::move(text));
-    (void)VzG::save->flush();
+    if (!VzG::save->flush()) vudizi::trace("The chart was not autosaved: the save slot was not written");
+}
+
+void ChartingState::autosaveIfChanged() {
+    if (!autosaveDue) return;
+    autosaveDue = false;
+    autosaveSong();
 }
 
 void ChartingState::reenter() { VzG::switchState(LoadingState::getNextState(make<ChartingState>(), false)); }
@@ -167,6 +200,7 @@ void ChartingState::loadAutosave() {
     const vudizi::Dynamic& stored = VzG::save ? VzG::save->data["autosave"] : vudizi::Dynamic();
     if (!stored.isString()) {
         vudizi::trace("No autosaved chart to load");
+        showStatus("There is no autosaved chart to load.");
         return;
     }
     try {
@@ -175,17 +209,20 @@ void ChartingState::loadAutosave() {
         PlayState::SONG = chart;
     } catch (const ChartError& e) {
         vudizi::trace(e.what());
+        showStatus(e.what());
         return;
     }
     reenter();
 }
 
 void ChartingState::loadJson(std::string_view song) {
-    const std::string title = vudizi::asciiLower(song);
+    // Named as free play names it: "Opening Act" is data/opening-act/opening-act.json.
     try {
-        PlayState::SONG = Song::loadFromJson(title, std::string_view(title));
+        PlayState::SONG = Song::loadFromJson(Highscore::formatSong(FreeplayState::scoreKey(song), 1),
+                                             FreeplayState::songFolder(song), song);
     } catch (const ChartError& e) {
         vudizi::trace(e.what());
+        showStatus(e.what());
         return;
     }
     reenter();
@@ -410,7 +447,7 @@ void ChartingState::addNote(const Ref<Note>& note) {
     curSelectedNote = NoteSelection{static_cast<std::size_t>(curSection), section->sectionNotes.size() - 1};
     updateGrid();
     updateNoteUI();
-    autosaveSong();
+    chartChanged();
 }
 
 void ChartingState::removeMatching(const Note& note) {
@@ -432,6 +469,7 @@ void ChartingState::removeMatching(const Note& note) {
         if (kept != i) list[kept] = std::move(list[i]);
         ++kept;
     }
+    if (kept != list.size()) chartChanged();
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
     // Nothing is left to select at that place: the entry is gone from the chart.
     if (selectionRemoved) curSelectedNote.reset();
@@ -456,14 +494,18 @@ void ChartingState::selectNote(const Ref<Note>& note) {
 }
 
 void ChartingState::changeNoteSustain(double value) {
-    if (NoteEntry* entry = selectedEntry(); entry && hasSustain(*entry))
-        entry->sustainLength = std::max(entry->sustainLength + value, 0.0);
+    if (NoteEntry* entry = selectedEntry(); entry && hasSustain(*entry)) {
+        const double sustain = std::max(entry->sustainLength + value, 0.0);
+        if (sustain != entry->sustainLength) chartChanged();
+        entry->sustainLength = sustain;
+    }
     updateNoteUI();
     updateGrid();
 }
 
 void ChartingState::clearSection() {
     if (Section* section = currentSection()) {
+        if (!section->sectionNotes.empty()) chartChanged();
         section->sectionNotes = {};
         if (curSelectedNote && curSelectedNote->section == static_cast<std::size_t>(curSection))
             curSelectedNote.reset();
@@ -483,9 +525,9 @@ void ChartingState::copySection(int32_t count) {
             const std::size_t held = from->sectionNotes.size();
             for (std::size_t i = 0; i < held; ++i) {
                 const NoteEntry entry = from->sectionNotes[i];
-                if (entry.playable())
-                    to->sectionNotes.emplace_back(entry.strumTime + offset, entry.noteData,
-                                                  entry.sustainLength);
+                if (!entry.playable()) continue;
+                to->sectionNotes.emplace_back(entry.strumTime + offset, entry.noteData, entry.sustainLength);
+                chartChanged();
             }
         }
     }
@@ -606,6 +648,7 @@ void ChartingState::shiftNotes(int32_t sections, int32_t steps, int32_t ms) {
         }
     }
     _song->notes = std::move(shifted);
+    chartChanged();
     curSelectedNote = selection;
     updateGrid();
     updateSectionUI();

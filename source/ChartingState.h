@@ -91,6 +91,12 @@ public:
     vudizi::Ref<vudizi::addons::ui::VzUINumericStepper> stepperSusLength;
     vudizi::Ref<vudizi::addons::ui::VzUI> tab_group_note;
     bool doSnapShit = true;
+    // Where the last save went or why it failed, shown under the tabs for a few seconds.
+    vudizi::Ref<vudizi::text::VzText> saveStatus;
+    double saveStatusSeconds = 0;
+    static constexpr double SAVE_STATUS_SECONDS = 6;
+    // The chart record changed since the autosave was last written.
+    bool autosaveDue = false;
 
     ChartingState() = default;
     ~ChartingState() override = default;
@@ -102,7 +108,11 @@ public:
     // cell, tab box, notes, sustain bars and the help text on its dark box.
     void create() override;
     // Keys, clicks, the wheel, playback against the grid and the turn to the next section.
+    // While the title field has the focus, a key that types into it does nothing else: only
+    // Enter, Tab, Control and the mouse keep their meaning.
     void update(double elapsed) override;
+    // Gives the volume keys back to the sound front end, should the title field still hold them.
+    void destroy() override;
     // Every widget of the tabs reports here, by event id and then by label or name.
     void getEvent(const std::string& name, const vudizi::Dynamic& sender, const vudizi::Dynamic& data,
                   const vudizi::Dynamic& params) override;
@@ -119,8 +129,10 @@ public:
     // The shown section's notes into the other half, each element truncated to a whole number.
     void swapSection();
 
-    // Offers the chart as a file named after its song, lower-cased, + ".json". One dialog at a
-    // time: a save while one is open does nothing.
+    // Offers the chart as a file named after its song, lower-cased, + ".json". Without a dialog
+    // it goes to chartFolder(title)/<song folder>.json, the form the game's data folders use. One
+    // dialog at a time: a save while one is open does nothing. Where it went, or why it failed,
+    // shows on the screen; a failed save leaves the chart as it is.
     void saveLevel();
     // The dialog's three ends, all alike: the listeners go and the reference with them.
     void onSaveComplete(platform::Event& event);
@@ -128,8 +140,15 @@ public:
     void onSaveError(platform::Event& event);
     // The chart text into the save slot's "autosave" entry, flushed.
     void autosaveSong();
+    // An edit of the chart record: the autosave is written once at the end of the step, so
+    // that "load autosave" gives the chart as last shown. Opening the editor and the sections
+    // that playback appends are no edit: they alone never replace an earlier autosave.
+    void chartChanged() { autosaveDue = true; }
+    // The autosave, when an edit is due for it; the frame loop's last act.
+    void autosaveIfChanged();
     // The autosaved chart, or the chart file of the title, becomes the current chart and the
-    // editor opens anew on it. A missing or unreadable one is traced and the editor stays.
+    // editor opens anew on it. A missing or unreadable one is traced and shown, and the editor
+    // stays. The title's file is the one free play opens for it at the normal difficulty.
     void loadAutosave();
     void loadJson(std::string_view song);
 
@@ -187,9 +206,20 @@ public:
 
     // Where charts go when the desktop has no save dialog: "charts" beside the save slot.
     [[nodiscard]] static std::filesystem::path fallbackChartFolder();
+    // The folder a chart of that title goes to there, named as its song's data folder
+    // ("charts/opening-act"), so that it can be copied into a mod's data folder as it is; empty
+    // when there is no folder for charts.
+    [[nodiscard]] static std::filesystem::path chartFolder(std::string_view title);
+    // The text under the tabs, shown for SAVE_STATUS_SECONDS.
+    void showStatus(const std::string& text);
 
 private:
-    void endSave();
+    // The reference whose dialog ended, its listeners gone.
+    vudizi::Ref<platform::FileReference> endSave();
+    // While the title field has the focus, the sound front end's volume keys are held here: a
+    // "0" typed into the title would mute the game.
+    std::optional<std::vector<std::vector<int32_t>>> heldVolumeKeys;
+    void holdVolumeKeys(bool typing);
     void reenter();
     // The shown section's rows: its length, at least one.
     [[nodiscard]] int32_t gridRows() const;

@@ -83,6 +83,66 @@ Ref<VzText> tabLabel(double x, double y, const std::string& text, double width =
     return make<VzText>(x, y, width, text);
 }
 
+// The width of the text on one line in the font and size of `like`, as the kit measures it.
+double lineWidth(const std::string& text, const VzText& like) {
+    const auto probe = make<VzText>(0, 0, 0, text, like.get_size());
+    probe->set_font(like.get_font());
+    const double width = probe->textField ? probe->textField->get_textWidth() : 0;
+    probe->destroy();
+    return width;
+}
+
+// What a text field needs beyond its text's width: the gutter of two pixels on either side.
+constexpr double TEXT_GUTTERS = 4;
+
+// The widest number a stepper can show: as many digits as its largest magnitude, its sign and
+// its decimals, all of the widest figure.
+std::string widestNumber(const VzUINumericStepper& stepper) {
+    const double magnitude = std::max(std::abs(stepper.min), std::abs(stepper.max));
+    const int32_t digits = magnitude >= 1 ? static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1 : 1;
+    std::string text = stepper.min < 0 ? "-" : "";
+    text.append(static_cast<std::size_t>(std::clamp(digits, 1, 16)), '8');
+    if (stepper.decimals > 0)
+        text += "." + std::string(static_cast<std::size_t>(std::min(stepper.decimals, 16)), '8');
+    return text;
+}
+
+// The font the kit falls back on varies with the fonts loaded before (after a song, the
+// pack's monospaced one, wider than the first): each widget is made wide enough for its text
+// in the font it got, so that no label wraps inside a one-line button or box and no stepper
+// cuts its number. Only widths grow; places stay.
+void fitToText(VzUI& tab) {
+    for (const auto& member : tab.get_members()) {
+        if (auto* stepper = dynamic_cast<VzUINumericStepper*>(member.get()); stepper && stepper->text_field) {
+            VzText& field = *stepper->text_field;
+            const double needed = std::ceil(lineWidth(widestNumber(*stepper), field) + TEXT_GUTTERS);
+            if (needed > field.get_fieldWidth()) {
+                field.set_fieldWidth(needed);
+                stepper->set_stack(stepper->stack);
+            }
+        } else if (auto* box = dynamic_cast<VzUICheckBox*>(member.get());
+                   box && box->button && box->button->label) {
+            VzText& label = *box->button->label;
+            const double needed = std::ceil(lineWidth(label.text, label) + TEXT_GUTTERS);
+            if (needed > label.get_fieldWidth()) {
+                // The button that carries the label was made for its lines as they first were,
+                // and the box centres the label by the button's height.
+                const double extra = box->button->get_width() - label.get_fieldWidth();
+                const auto line = make<VzText>(0, 0, 0, label.text, label.get_size());
+                line->set_font(label.get_font());
+                box->button->resize(needed + extra, line->get_height());
+                line->destroy();
+                label.set_fieldWidth(needed);
+                box->checkbox_dirty = true;
+            }
+        } else if (auto* button = dynamic_cast<VzUIButton*>(member.get()); button && button->label) {
+            const double needed =
+                std::ceil(lineWidth(button->label->text, *button->label) + 2 * TEXT_GUTTERS);
+            if (needed > button->get_width()) button->resize(needed, button->get_height());
+        }
+    }
+}
+
 } // namespace
 
 // The screen
@@ -179,13 +239,46 @@ void ChartingState::create() {
     addSongUI();
     addSectionUI();
     addNoteUI();
+    for (const Ref<vudizi::addons::ui::VzUIGroup>& tab : UI_box->getTabGroups())
+        if (auto* group = dynamic_cast<VzUI*>(tab.get())) fitToText(*group);
 
     add(curRenderedNotes);
     add(curRenderedSustains);
     add(helpBox);
     add(snapText);
 
+    // The heads are the shown section's from the first frame, fade-in or not.
+    updateHeads();
+
+    // Under the tabs, to the screen's right edge: room for a chart's path on one line.
+    saveStatus =
+        make<VzText>(UI_box->x, UI_box->y + UI_box->get_height() + 10, VzG::width - UI_box->x - 10, "", 10);
+    saveStatus->setBorderStyle(vudizi::text::VzTextBorderStyle::OUTLINE, static_cast<int32_t>(0xFF000000u));
+    saveStatus->scrollFactor->set(0, 0);
+    saveStatus->set_visible(false);
+    add(saveStatus);
+
     MusicBeatState::create();
+}
+
+void ChartingState::destroy() {
+    holdVolumeKeys(false);
+    MusicBeatState::destroy();
+}
+
+void ChartingState::holdVolumeKeys(bool typing) {
+    if (!VzG::sound || typing == heldVolumeKeys.has_value()) return;
+    auto& sound = *VzG::sound;
+    if (typing) {
+        heldVolumeKeys = std::vector<std::vector<int32_t>>{std::exchange(sound.muteKeys, {}),
+                                                           std::exchange(sound.volumeDownKeys, {}),
+                                                           std::exchange(sound.volumeUpKeys, {})};
+    } else {
+        sound.muteKeys = std::move((*heldVolumeKeys)[0]);
+        sound.volumeDownKeys = std::move((*heldVolumeKeys)[1]);
+        sound.volumeUpKeys = std::move((*heldVolumeKeys)[2]);
+        heldVolumeKeys.reset();
+    }
 }
 
 void ChartingState::updateHeads() {
@@ -212,6 +305,7 @@ void ChartingState::addSongUI() {
     voices->set_checked(_song->needsVoices);
     voices->callback = VzUICheckBox::Callback::lambda([this, box = voices.get()] {
         _song->needsVoices = box->checked;
+        chartChanged();
         vudizi::trace("CHECKED!");
     });
 
@@ -226,10 +320,9 @@ void ChartingState::addSongUI() {
                                              VzUIButton::Callback::lambda([this] {
                                                  loadSong(_song->song.value_or(""));
                                              }));
-    const auto reloadSongJson = make<VzUIButton>(reloadSong->x, save->y + 30, "Reload JSON",
-                                                 VzUIButton::Callback::lambda([this] {
-                                                     loadJson(vudizi::asciiLower(_song->song.value_or("")));
-                                                 }));
+    const auto reloadSongJson =
+        make<VzUIButton>(reloadSong->x, save->y + 30, "Reload JSON",
+                         VzUIButton::Callback::lambda([this] { loadJson(_song->song.value_or("")); }));
     const auto loadAutosaveBtn = make<VzUIButton>(reloadSongJson->x, reloadSongJson->y + 30, "load autosave",
                                                   VzUIButton::Callback(this, &ChartingState::loadAutosave));
 
@@ -301,7 +394,9 @@ void ChartingState::addSongUI() {
             x, y, VzUIDropDownMenu::makeStrIdLabelArray(lines, true),
             [this, lines, member](const std::string& id) {
                 const std::size_t index = indexOfId(id);
-                if (index < lines.size()) (*_song).*member = lines[index];
+                if (index >= lines.size()) return;
+                (*_song).*member = lines[index];
+                chartChanged();
             });
         if (const std::optional<std::string>& value = (*_song).*member;
             value && std::find(lines.begin(), lines.end(), *value) != lines.end())
@@ -344,7 +439,6 @@ void ChartingState::addSectionUI() {
 
     check_mustHitSection = make<VzUICheckBox>(10, 30, nullptr, nullptr, "Camera Points to P1?", 100);
     check_mustHitSection->name = "check_mustHit";
-    check_mustHitSection->set_checked(true);
     check_altAnim = make<VzUICheckBox>(10, 400, nullptr, nullptr, "Alternate Animation", 100);
     check_altAnim->name = "check_altAnim";
     check_changeBPM = make<VzUICheckBox>(10, 60, nullptr, nullptr, "Change BPM", 100);
@@ -371,6 +465,10 @@ void ChartingState::addSectionUI() {
     tab->add(clear);
     tab->add(swap);
     UI_box->addGroup(tab);
+    // The boxes and steppers show the shown section from the first frame: a box ticked for a
+    // section that is not the player's would send the notes placed for the player to the
+    // opponent.
+    updateSectionUI();
 }
 
 void ChartingState::addNoteUI() {
@@ -394,6 +492,7 @@ void ChartingState::resetChart() {
     if (!_song) return;
     for (const Ref<Section>& section : _song->notes)
         if (section) section->sectionNotes = {};
+    chartChanged();
     curSelectedNote.reset();
     resetSection(true);
 }
@@ -409,6 +508,7 @@ void ChartingState::swapSection() {
             NoteEntry swapped(std::trunc(entry.strumTime), lane, std::trunc(entry.sustainLength));
             swapped.tail = entry.tail;
             entry = std::move(swapped);
+            chartChanged();
         }
         if (curSelectedNote && curSelectedNote->section == static_cast<std::size_t>(curSection))
             curSelectedNote.reset();
@@ -434,6 +534,9 @@ void ChartingState::getEvent(const std::string& id, const Dynamic& sender, const
                               " beats a minute; the tempo before the section stays in force.");
         } else if (text == "Alternate Animation")
             section->altAnim = box->checked;
+        else
+            return;
+        chartChanged();
         return;
     }
     if (id != VzUINumericStepper::CHANGE_EVENT) return;
@@ -443,10 +546,12 @@ void ChartingState::getEvent(const std::string& id, const Dynamic& sender, const
     if (name == "section_length") {
         if (stepper->value <= 4) stepper->set_value(4);
         if (section) section->lengthInSteps = vudizi::num::truncInt(stepper->value);
+        chartChanged();
         updateGrid();
     } else if (name == "song_speed") {
         if (stepper->value <= 0) stepper->set_value(0);
         _song->speed = stepper->value;
+        chartChanged();
     } else if (name == "song_bpm") {
         if (stepper->value <= 0) stepper->set_value(1);
         // A whole tempo below 1 would be 0, which runs no clock.
@@ -458,11 +563,13 @@ void ChartingState::getEvent(const std::string& id, const Dynamic& sender, const
         if (!entry) return;
         if (stepper->value <= 0) stepper->set_value(0);
         entry->sustainLength = stepper->value;
+        chartChanged();
         updateGrid();
     } else if (name == "section_bpm") {
         if (stepper->value <= 0.1) stepper->set_value(0.1);
         // A whole tempo of 0 would give the song clock no step at all.
         if (section) section->bpm = std::max(1.0, std::trunc(stepper->value));
+        chartChanged();
         updateGrid();
     } else if (name == "song_vocalvol") {
         if (stepper->value <= 0.1) stepper->set_value(0.1);
@@ -500,6 +607,11 @@ std::vector<Ref<Note>> ChartingState::overlapping(const std::function<bool(Note&
 
 void ChartingState::update(double elapsed) {
     updateHeads();
+    // The title field types what these keys type; they act only when it has no focus.
+    const bool typing = typingShit && typingShit->hasFocus;
+    holdVolumeKeys(typing);
+    if (saveStatus && saveStatus->visible && (saveStatusSeconds -= elapsed) <= 0)
+        saveStatus->set_visible(false);
 
     snapText->set_text("Snap: 1/" + vudizi::num::toText(snap) + " (" +
                        (doSnapShit ? "Control to disable" : "Snap Disabled, Control to renable") +
@@ -511,12 +623,15 @@ void ChartingState::update(double elapsed) {
 
     VzSound* instrumental = editorMusic();
     Conductor::songPosition = instrumental ? instrumental->get_time() : 0;
-    if (typingShit) _song->song = typingShit->text;
+    if (typingShit && _song->song.value_or("") != typingShit->text) {
+        _song->song = typingShit->text;
+        chartChanged();
+    }
 
     const int32_t numberKeys[8] = {VzKey::ONE,  VzKey::TWO, VzKey::THREE, VzKey::FOUR,
                                    VzKey::FIVE, VzKey::SIX, VzKey::SEVEN, VzKey::EIGHT};
     bool pressed[8];
-    for (int i = 0; i < 8; ++i) pressed[i] = editorKeyJust(numberKeys[i]);
+    for (int i = 0; i < 8; ++i) pressed[i] = !typing && editorKeyJust(numberKeys[i]);
     bool deleted = false;
     // A deletion rebuilds the group and destroys its sprites: the notes under the line are
     // found first, then deleted.
@@ -601,8 +716,8 @@ void ChartingState::update(double elapsed) {
         VzG::switchState(LoadingState::getNextState(make<PlayState>(), false));
     }
 
-    if (editorKeyJust(VzKey::E)) changeNoteSustain(Conductor::stepCrochet);
-    if (editorKeyJust(VzKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
+    if (!typing && editorKeyJust(VzKey::E)) changeNoteSustain(Conductor::stepCrochet);
+    if (!typing && editorKeyJust(VzKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
 
     if (editorKeyJust(VzKey::TAB) && UI_box) {
         if (shift) {
@@ -614,7 +729,7 @@ void ChartingState::update(double elapsed) {
         }
     }
 
-    if (!typingShit || !typingShit->hasFocus) {
+    if (!typing) {
         if (control && editorKeyJust(VzKey::Z) && lastNote) {
             const auto& shown = curRenderedNotes->members;
             const bool member = std::find(shown.begin(), shown.end(), lastNote) != shown.end();
@@ -687,7 +802,10 @@ void ChartingState::update(double elapsed) {
         }
     }
 
-    _song->bpm = tempBpm;
+    if (_song->bpm != tempBpm) {
+        _song->bpm = tempBpm;
+        chartChanged();
+    }
 
     instrumental = editorMusic();
     bpmTxt->set_text(vudizi::num::toText(VzMath::roundDecimal(Conductor::songPosition / 1000, 2)) + " / " +
@@ -695,6 +813,8 @@ void ChartingState::update(double elapsed) {
                      "\nSection: " + vudizi::num::toText(curSection) + "\nCurStep: " + vudizi::num::toText(curStep));
 
     MusicBeatState::update(elapsed);
+    // After the widgets' update, whose events and callbacks edit the chart too.
+    autosaveIfChanged();
 }
 
 void ChartingState::beatHit() {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -24,6 +25,7 @@ struct FileReference::Pending {
     // Written by the worker before `done`, read by the main thread after it.
     std::string outcome;
     fs::path path;
+    std::string failure;
 };
 
 namespace {
@@ -42,15 +44,27 @@ constexpr std::size_t MAX_DIALOG_OUTPUT = 64 * 1024;
 
 struct DialogRun {
     bool started = false;
+    // The errno of a failed start.
+    int startError = 0;
     int exitCode = -1;
+    // The signal that ended the dialog, 0 when it exited.
+    int signal = 0;
     std::string output;
 };
+
+std::string failed(FileReference::Pending& pending, std::string why) {
+    pending.failure = std::move(why);
+    return std::string(FileReference::IO_ERROR);
+}
 
 // Runs the dialog with its arguments as they are (no shell) and collects what it prints.
 DialogRun runDialog(const fs::path& program, const std::vector<std::string>& args) {
     DialogRun run;
     int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return run;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        run.startError = errno;
+        return run;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -67,6 +81,7 @@ DialogRun runDialog(const fs::path& program, const std::vector<std::string>& arg
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);
+        run.startError = spawned;
         return run;
     }
     run.started = true;
@@ -82,18 +97,19 @@ DialogRun runDialog(const fs::path& program, const std::vector<std::string>& arg
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
 }
 
 std::string writeTo(const fs::path& path, const std::string& data, FileReference::Pending& pending) {
     const AtomicFileWriter::Result written = AtomicFileWriter::write(path, data);
-    if (!written.written()) return std::string(FileReference::IO_ERROR);
+    if (!written.written()) return failed(pending, written.why());
     pending.path = path;
     return std::string(Event::COMPLETE);
 }
 
 std::string saveOnWorker(const std::string& data, const std::string& name, const fs::path& fallback,
-                         FileReference::Pending& pending) {
+                         const std::string& fallbackName, FileReference::Pending& pending) {
     std::vector<std::string> args;
     fs::path program = FileReference::findOnPath("zenity");
     if (!program.empty()) {
@@ -103,20 +119,27 @@ std::string saveOnWorker(const std::string& data, const std::string& name, const
         if (!program.empty()) args = {"--getsavefilename", name};
     }
     if (program.empty()) {
-        if (fallback.empty()) return std::string(FileReference::IO_ERROR);
+        if (fallback.empty()) return failed(pending, "there is no save dialog and no folder to save into");
         std::error_code error;
         fs::create_directories(fallback, error);
-        return writeTo(fallback / name, data, pending);
+        if (error) return failed(pending, fallback.string() + " cannot be made (" + error.message() + ")");
+        return writeTo(fallback / fallbackName, data, pending);
     }
+    const std::string dialog = "the save dialog " + program.filename().string();
     const DialogRun run = runDialog(program, args);
-    if (!run.started) return std::string(FileReference::IO_ERROR);
+    if (!run.started)
+        return failed(pending, dialog + " could not be started (" +
+                                   std::system_category().message(run.startError) + ")");
     if (run.exitCode == 1) return std::string(FileReference::CANCEL);
-    if (run.exitCode != 0) return std::string(FileReference::IO_ERROR);
+    if (run.signal != 0)
+        return failed(pending, dialog + " was ended by signal " + std::to_string(run.signal));
+    if (run.exitCode != 0)
+        return failed(pending, dialog + " ended with code " + std::to_string(run.exitCode));
     std::string chosen = run.output;
     while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
     const fs::path path(chosen);
     if (chosen.empty() || !path.is_absolute() || chosen.find('\0') != std::string::npos)
-        return std::string(FileReference::IO_ERROR);
+        return failed(pending, dialog + " named no file to save to");
     return writeTo(path, data, pending);
 }
 
@@ -153,11 +176,14 @@ fs::path FileReference::findOnPath(std::string_view program) {
 void FileReference::save(std::string data, std::string_view defaultFileName) {
     if (_pending) return;
     _savedPath.clear();
+    _failure.clear();
     _pending = std::make_shared<Pending>();
     inFlight().push_back({vudizi::Ref<FileReference>(this), _pending});
-    std::thread([pending = _pending, data = std::move(data), name = safeFileName(defaultFileName),
-                 fallback = fallbackFolder] {
-        pending->outcome = saveOnWorker(data, name, fallback, *pending);
+    std::string name = safeFileName(defaultFileName);
+    std::string nameThere = fallbackName.empty() ? name : safeFileName(fallbackName);
+    std::thread([pending = _pending, data = std::move(data), name = std::move(name),
+                 nameThere = std::move(nameThere), fallback = fallbackFolder] {
+        pending->outcome = saveOnWorker(data, name, fallback, nameThere, *pending);
         pending->done.store(true, std::memory_order_release);
     }).detach();
 }
@@ -178,6 +204,7 @@ void FileReference::deliverFinished() {
         FileReference& file = *item.file;
         file._pending.reset();
         file._savedPath = item.pending->path;
+        file._failure = item.pending->failure;
         Event event(item.pending->outcome);
         file.dispatchEvent(event);
     }

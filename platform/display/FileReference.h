@@ -23,8 +23,8 @@ namespace platform {
 //   kdialog --getsavefilename <name>
 // Exit 0 with a path: the file is written ("complete", or "ioError" when it cannot be); exit 1:
 // "cancel"; anything else: "ioError". With neither program, the text is written to
-// fallbackFolder/<name> (the folder is created) and reported "complete"; with no fallback folder
-// either, "ioError".
+// fallbackFolder/<fallbackName, else the suggested name> (the folder is created) and reported
+// "complete"; with no fallback folder either, "ioError". After an "ioError", failure() says why.
 //
 //   auto file = vudizi::make<FileReference>();
 //   file->fallbackFolder = dataFolder / "charts";
@@ -40,12 +40,18 @@ public:
 
     // Where a save goes when the desktop has no dialog program; empty: nowhere.
     std::filesystem::path fallbackFolder;
+    // The file name the save takes there; empty: the suggested one. A dialog still suggests the
+    // suggested name: there the user chooses.
+    std::string fallbackName;
 
     // Starts the save; a save already under way on this reference makes this call do nothing.
     void save(std::string data, std::string_view defaultFileName);
     [[nodiscard]] bool saving() const { return _pending != nullptr; }
     // Where the last save ended up (empty while saving, after a cancel or after an error).
     [[nodiscard]] const std::filesystem::path& savedPath() const { return _savedPath; }
+    // Why the last save ended in "ioError", in words for the user (empty otherwise), e.g.
+    // "the save dialog zenity ended with code 5".
+    [[nodiscard]] const std::string& failure() const { return _failure; }
 
     // Main thread: dispatches the event of every save that has ended since the last call.
     static void deliverFinished();
@@ -60,6 +66,7 @@ public:
 private:
     std::shared_ptr<Pending> _pending;
     std::filesystem::path _savedPath;
+    std::string _failure;
 };
 
 } // namespace platform

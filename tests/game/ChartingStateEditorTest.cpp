@@ -1,28 +1,41 @@
 #include "source/ChartingState.h"
 
+#include "engine/addons/effects/chainable/IVzEffect.h"
 #include "engine/addons/ui/VzUIButton.h"
+#include "engine/addons/ui/VzUIDropDownHeader.h"
+#include "engine/addons/ui/VzUIDropDownMenu.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/input/VzMouse.h"
-#include "engine/addons/effects/chainable/IVzEffect.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Trace.h"
 #include "platform/app/Application.h"
+#include "platform/display/AtomicFileWriter.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/FileReference.h"
+#include "platform/display/Font.h"
+#include "platform/display/TextField.h"
 #include "source/Conductor.h"
 #include "source/PlayState.h"
 #include "source/Section.h"
 #include "source/Song.h"
+#include "tests/common/TempDir.h"
 #include "tests/game/PlayStateHarness.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SdlKeyEvent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -50,8 +63,15 @@ std::string editorChart(double bpm, const std::string& firstNotes = "", int32_t 
            R"(, "needsVoices": true, "speed": 1, "player1": "bf", "player2": "dad", "notes": [)" + sections + "]}}";
 }
 
+// The chart file of "Opening Act" as free play finds it: one note at 1000 ms in lane 3.
+const std::string OPENING_ACT_FILE =
+    R"({"song": {"song": "Opening Act", "bpm": 120, "needsVoices": true, "speed": 1, "player1": "bf",)"
+    R"( "player2": "dad", "notes": [{"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": [[1000, 3, 0]]}]}})";
+
 void writeEditorFixtures(PlayStateHarness& h) {
     h.writeSong("lanes", 12);
+    h.writeSong("opening-act", 12);
+    h.assets.write("assets/data/opening-act/opening-act.json", OPENING_ACT_FILE);
     h.writeOgg("assets/sounds/SNAP.ogg", 0.05);
     h.assets.write("assets/data/characterList.txt", "bf\ndad\ngf\n");
     h.assets.write("assets/data/gfVersionList.txt", "gf\n");
@@ -75,6 +95,7 @@ protected:
         VzG::sound->muteKeys.clear();
     }
     void TearDown() override {
+        platform::AtomicFileWriter::setFailureHook(nullptr);
         harness.reset();
         app = nullptr;
         ChartingState::staticInit();
@@ -90,6 +111,40 @@ protected:
         harness->step();
         key(sc, false, mod);
         harness->step();
+    }
+    // Letters, digits, spaces and "!", each pressed as a US keyboard types it.
+    void type(const std::string& text) {
+        for (const char c : text) {
+            const bool shift = (c >= 'A' && c <= 'Z') || c == '!';
+            SDL_Scancode sc = SDL_SCANCODE_SPACE;
+            if (c >= 'a' && c <= 'z') sc = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'));
+            if (c >= 'A' && c <= 'Z') sc = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'A'));
+            if (c >= '1' && c <= '9') sc = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1'));
+            if (c == '0') sc = SDL_SCANCODE_0;
+            if (c == '!') sc = SDL_SCANCODE_1;
+            if (shift) key(SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT);
+            press(sc, shift ? KMOD_LSHIFT : KMOD_NONE);
+            if (shift) key(SDL_SCANCODE_LSHIFT, false);
+        }
+        harness->step();
+    }
+    // The editor that replaces this one (a reload), once it runs.
+    ChartingState* reopened(const ChartingState& old) {
+        const bool came = harness->stepUntil([&] { return editor() && editor() != &old; }, 200);
+        EXPECT_TRUE(came) << "the editor was not opened anew";
+        if (!came) return nullptr;
+        harness->steps(2);
+        return editor();
+    }
+    // A save dialog's end reaches the screen through the application's frame, which the
+    // harness does not run.
+    bool saveEnds(const ChartingState& e) {
+        return harness->stepUntilWithin(
+            [&] {
+                platform::FileReference::deliverFinished();
+                return !e._file;
+            },
+            std::chrono::seconds(20));
     }
     ChartingState* editor() const { return dynamic_cast<ChartingState*>(harness->current()); }
 
@@ -224,18 +279,208 @@ TEST_F(ChartingStateEditorTest, NumberKeysAddAtTheSongPositionUnlessTheyDeleteFi
     EXPECT_EQ(notesOf(e, 0).size(), 2u);
 }
 
-TEST_F(ChartingStateEditorTest, ADigitTypedIntoTheTitleAlsoAddsANote) {
-    ChartingState& e = open(editorChart(120));
+// A key that types into the focused title does only that; Tab and Enter keep their meaning.
+TEST_F(ChartingStateEditorTest, TypingIntoTheTitleOnlyTypes) {
+    ChartingState& e = open(editorChart(120, "[500, 1, 100]"));
+    VzG::sound->muteKeys = {vudizi::input::VzKey::ZERO};
+    // Selected, so that E and Q would change its sustain.
+    clickCell(e, 1, 4, true);
+    ASSERT_NE(e.selectedEntry(), nullptr);
+    const std::vector<NoteEntry> before = notesOf(e, 0);
+
     showTab(e, "Song");
     clickWidget(*e.typingShit);
     ASSERT_TRUE(e.typingShit->hasFocus);
-    press(SDL_SCANCODE_1);
-    EXPECT_NE(e.typingShit->text.find('1'), std::string::npos);
-    EXPECT_EQ(*e._song->song, e.typingShit->text);
-    EXPECT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{0, 0, 0}}));
-    // Typing holds the section keys back.
-    press(SDL_SCANCODE_D);
-    EXPECT_EQ(e.curSection, 0);
+    for (int i = 0; i < 5; ++i) press(SDL_SCANCODE_BACKSPACE);
+    ASSERT_EQ(e.typingShit->text, "");
+    type("Opening Act 2!");
+    EXPECT_EQ(e.typingShit->text, "Opening Act 2!");
+    EXPECT_EQ(*e._song->song, "Opening Act 2!");
+    EXPECT_EQ(notesOf(e, 0), before) << "no number key added or deleted a note, nor E a sustain";
+    EXPECT_EQ(e.curSection, 0) << "nor A a section";
+    EXPECT_FALSE(instrumental().get_playing()) << "nor Space the music";
+    // "0" is typed, not the mute key.
+    type("0");
+    EXPECT_EQ(e.typingShit->text, "Opening Act 2!0");
+    EXPECT_FALSE(VzG::sound->muted);
+    press(SDL_SCANCODE_BACKSPACE);
+
+    // Tab still cycles the tabs, from the fourth to the first.
+    press(SDL_SCANCODE_TAB);
+    EXPECT_EQ(e.UI_box->get_selected_tab(), 0);
+    EXPECT_EQ(e.typingShit->text, "Opening Act 2!");
+    // Enter still plays the chart, under its new title; the volume keys are the game's again.
+    e.typingShit->set_hasFocus(true);
+    press(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(harness->stepUntil([&] { return harness->play() != nullptr; }, 50));
+    EXPECT_EQ(PlayState::SONG->song, "Opening Act 2!");
+    EXPECT_EQ(VzG::sound->muteKeys, (std::vector<int32_t>{vudizi::input::VzKey::ZERO}));
+}
+
+// Whatever the edit, the autosave holds the chart as shown, written once in the step.
+TEST_F(ChartingStateEditorTest, EveryEditReachesTheAutosaveAndLoadingItGivesTheChartAsShown) {
+    // In the slot the editor binds, on disk.
+    ASSERT_TRUE(VzG::save->bind("thrummet", std::string("vexlin")));
+    harness->setSave("autosave", std::string("an earlier session's chart"));
+    ASSERT_TRUE(VzG::save->flush());
+    int writes = 0;
+    platform::AtomicFileWriter::setFailureHook(
+        [&writes](const std::filesystem::path& target, platform::AtomicFileWriter::Step step) {
+            if (step == platform::AtomicFileWriter::Step::CREATE && target.extension() == ".sol") ++writes;
+            return 0;
+        });
+    ChartingState& e = open(editorChart(120));
+    const auto autosave = [] { return VzG::save->data["autosave"].asString(); };
+    EXPECT_EQ(autosave(), "an earlier session's chart") << "opening the editor is no edit";
+
+    clickCell(e, 2, 3);
+    clickCell(e, 6, 3);
+    clickCell(e, 2, 3);
+    ASSERT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{375, 6, 0}}));
+    EXPECT_EQ(autosave(), e._song->toChartText()) << "the deletion too";
+
+    // Two notes in one step: one write.
+    const int before = writes;
+    key(SDL_SCANCODE_3, true);
+    key(SDL_SCANCODE_7, true);
+    harness->step();
+    key(SDL_SCANCODE_3, false);
+    key(SDL_SCANCODE_7, false);
+    harness->step();
+    EXPECT_EQ(notesOf(e, 0).size(), 3u);
+    EXPECT_EQ(writes - before, 1);
+    EXPECT_EQ(autosave(), e._song->toChartText());
+    press(SDL_SCANCODE_3);
+    ASSERT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{375, 6, 0}})) << "key 3 deleted both of its direction";
+    EXPECT_EQ(autosave(), e._song->toChartText());
+
+    // The edits of the tabs, each through its widget.
+    const std::vector<std::pair<std::string, std::function<void()>>> edits = {
+        {"the camera box",
+         [&] {
+             showTab(e, "Section");
+             clickWidget(*e.check_mustHitSection);
+         }},
+        {"the section length", [&] { clickWidget(*e.stepperLength->button_minus); }},
+        {"the section copy", [&] { clickWidget(*widget<VzUIButton>(e, "Section", "Copy last section")); }},
+        {"the section swap", [&] { clickWidget(*widget<VzUIButton>(e, "Section", "Swap Section")); }},
+        {"the speed",
+         [&] {
+             showTab(e, "Song");
+             for (const auto& m : e.UI_box->getTabGroup("Song")->get_members())
+                 if (auto* s = dynamic_cast<VzUINumericStepper*>(m.get()); s && s->name == "song_speed")
+                     clickWidget(*s->button_plus);
+         }},
+        {"the voice track box",
+         [&] { clickWidget(*widget<vudizi::addons::ui::VzUICheckBox>(e, "Song", "Has voice track")); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        const std::string shown = e._song->toChartText();
+        edit();
+        EXPECT_NE(e._song->toChartText(), shown) << what << " changed nothing";
+        EXPECT_EQ(autosave(), e._song->toChartText()) << what;
+    }
+    clickWidget(*widget<VzUIButton>(e, "Song", "Reset Chart"));
+    clickCell(e, 4, 1);
+    clickCell(e, 5, 2);
+    clickCell(e, 4, 1);
+
+    // The autosave brings back the chart as it was last shown: the deleted note stays deleted.
+    const std::string last = e._song->toChartText();
+    const std::vector<NoteEntry> shown = notesOf(e, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].noteData, 5);
+    clickWidget(*widget<VzUIButton>(e, "Song", "load autosave"));
+    ChartingState* back = reopened(e);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(notesOf(*back, 0), shown);
+    EXPECT_EQ(autosave(), last) << "reopening wrote nothing over it";
+}
+
+// Section 0 is not the player's: the box is clear and the opponent's head is on the left, the
+// side of lanes 0 to 3, from the first frame on.
+TEST_F(ChartingStateEditorTest, TheOpeningSectionShowsItsOwnValues) {
+    const std::string text =
+        R"({"song": {"song": "Lanes", "bpm": 120, "player1": "bf", "player2": "dad", "notes": [)"
+        R"({"lengthInSteps": 16, "mustHitSection": false, "changeBPM": true, "bpm": 90,)"
+        R"( "altAnim": true, "sectionNotes": []}]}})";
+    harness->enter(game::Song::parseJSONshit(text));
+    harness->steps(2);
+    key(SDL_SCANCODE_7, true);
+    ASSERT_TRUE(harness->stepUntil([&] { return editor() != nullptr; }, 10));
+    ChartingState& e = *editor();
+    EXPECT_FALSE(e.check_mustHitSection->checked);
+    EXPECT_TRUE(e.check_changeBPM->checked);
+    EXPECT_TRUE(e.check_altAnim->checked);
+    EXPECT_EQ(e.stepperSectionBPM->value, 90);
+    EXPECT_EQ(e.leftIcon->animation->get_curAnim()->name, "dad");
+    EXPECT_EQ(e.rightIcon->animation->get_curAnim()->name, "bf");
+    key(SDL_SCANCODE_7, false);
+    harness->steps(2);
+    EXPECT_FALSE(e._song->notes[0]->mustHitSection) << "showing it changed nothing";
+    EXPECT_EQ(e.leftIcon->animation->get_curAnim()->name, "dad");
+}
+
+TEST_F(ChartingStateEditorTest, ReloadJsonReadsTheTitlesChartAsFreePlayDoes) {
+    ChartingState& e = open(R"({"song": {"song": "Opening Act", "bpm": 120, "notes": []}})");
+    showTab(e, "Song");
+    clickWidget(*widget<VzUIButton>(e, "Song", "Reload JSON"));
+    ChartingState* back = reopened(e);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->_song->song, "Opening Act");
+    EXPECT_EQ(notesOf(*back, 0), (std::vector<NoteEntry>{{1000, 3, 0}}));
+}
+
+// With no dialog on the machine the chart goes where a mod's data folder would hold it, and the
+// screen says where; a save that cannot be written says why and keeps the chart.
+TEST_F(ChartingStateEditorTest, SaveShowsWhereTheChartWentOrWhyItDidNot) {
+    vztest::TempDir noDialogs;
+    vztest::ScopedEnvironment path;
+    path.set("PATH", noDialogs.path().string());
+    ChartingState& e = open(R"({"song": {"song": "Opening Act", "bpm": 120, "notes": []}})");
+    clickCell(e, 1, 2);
+    const std::filesystem::path charts = ChartingState::fallbackChartFolder();
+    ASSERT_FALSE(charts.empty());
+    const std::filesystem::path file = charts / "opening-act" / "opening-act.json";
+    ASSERT_FALSE(e.saveStatus->visible);
+
+    showTab(e, "Song");
+    clickWidget(*widget<VzUIButton>(e, "Song", "Save"));
+    ASSERT_TRUE(saveEnds(e));
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(), e._song->toChartText());
+    harness->step();
+    EXPECT_TRUE(e.saveStatus->visible);
+    EXPECT_EQ(e.saveStatus->text, "Chart saved to " + file.string());
+    // A few seconds, then it goes.
+    int steps = 0;
+    while (e.saveStatus->visible && steps < 1000) {
+        harness->step(1.0 / 32);
+        ++steps;
+    }
+    EXPECT_GE(steps, 5 * 32);
+    EXPECT_LE(steps, 7 * 32);
+
+    // A file where the chart folder should be: nothing is written.
+    std::filesystem::remove_all(charts);
+    std::ofstream(charts) << "not a folder";
+    const Ref<game::Song> chart = e._song;
+    const std::string shown = chart->toChartText();
+    clickWidget(*widget<VzUIButton>(e, "Song", "Save"));
+    ASSERT_TRUE(saveEnds(e));
+    harness->step();
+    EXPECT_TRUE(e.saveStatus->visible);
+    EXPECT_EQ(e.saveStatus->text.rfind(
+                  "The chart was NOT saved: " + (charts / "opening-act").string() + " cannot be made (", 0),
+              0u)
+        << e.saveStatus->text;
+    EXPECT_NE(e.saveStatus->text.find("It is still here in the editor."), std::string::npos);
+    EXPECT_EQ(editor(), &e);
+    EXPECT_EQ(e._song, chart);
+    EXPECT_EQ(chart->toChartText(), shown);
+    std::filesystem::remove(charts);
 }
 
 TEST_F(ChartingStateEditorTest, TheWheelAndWAndSMoveTheSongByTheirFigures) {
@@ -482,6 +727,103 @@ TEST_F(ChartingStateEditorTest, TabCyclesTheFirstThreeTabsAndControlZTakesBackAn
     EXPECT_TRUE(notesOf(e, 0).empty());
     controlZ();
     EXPECT_EQ(notesOf(e, 0), (std::vector<NoteEntry>{{250, 5, 0}}));
+}
+
+// Where a rectangle of the tab panel's widgets lies, in the screen's pixels.
+struct Box {
+    double left, top, right, bottom;
+    [[nodiscard]] bool inside(const Box& outer) const {
+        return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
+    }
+};
+Box boxOf(const vudizi::VzSprite& sprite) {
+    return {sprite.x, sprite.y, sprite.x + sprite.get_width(), sprite.y + sprite.get_height()};
+}
+std::string describe(const Box& b) {
+    return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") to (" + std::to_string(b.right) +
+           ", " + std::to_string(b.bottom) + ")";
+}
+// The ink of a text: its lines at the text field's start, within the gutter the field leaves.
+Box inkOf(vudizi::text::VzText& text) {
+    text.drawFrame(true);
+    platform::TextField& field = *text.textField;
+    const double width = field.get_textWidth(), height = field.get_textHeight();
+    double left = text.x + 2;
+    if (text.get_alignment() == vudizi::text::VzTextAlign::CENTER)
+        left = text.x + (text.get_width() - width) / 2;
+    return {left, text.y + 2, left + width, text.y + 2 + height};
+}
+
+// Every widget of the four tabs inside the panel, every label inside its widget: with the
+// kit's default font as the editor first shows it, and as it shows it once a song has put the
+// pack's font first among the fonts the kit falls back on.
+TEST_F(ChartingStateEditorTest, EveryWidgetLiesInsideThePanelAndEveryLabelInsideItsWidget) {
+    using vudizi::addons::ui::VzUICheckBox;
+    using vudizi::addons::ui::VzUIDropDownMenu;
+    const std::vector<Ref<platform::Font>> registered = platform::Font::enumerateFonts();
+    for (const std::string& font : {std::string(), std::string(VZ_ASSET_PACK_DIR) + "/assets/fonts/vcr.ttf"}) {
+        platform::Font::clearRegistry();
+        if (!font.empty()) platform::Font::registerFont(platform::Font::fromFile(font));
+        // The widest number each stepper can show.
+        ChartingState& e = open(editorChart(112.5));
+        const Box panel = boxOf(*e.UI_box->getBack());
+        std::vector<std::string> outside;
+        const auto check = [&](const Box& inner, const Box& outer, const std::string& what) {
+            if (!inner.inside(outer))
+                outside.push_back(what + " " + describe(inner) + " not in " + describe(outer));
+        };
+        // A label of a one-line widget that wraps did not fit its width.
+        const auto oneLine = [&](vudizi::text::VzText& label, const std::string& what) {
+            label.drawFrame(true);
+            if (label.textField->get_numLines() != 1) outside.push_back(what + " wraps");
+        };
+        for (const char* tab : {"Song", "Assets", "Section", "Note"}) {
+            showTab(e, tab);
+            for (const auto& member : e.UI_box->getTabGroup(tab)->get_members()) {
+                auto* sprite = dynamic_cast<vudizi::VzSprite*>(member.get());
+                if (!sprite) continue;
+                const std::string where = std::string(tab) + ": ";
+                if (auto* button = dynamic_cast<VzUIButton*>(sprite)) {
+                    check(boxOf(*button), panel, where + "button " + button->label->text);
+                    check(inkOf(*button->label), boxOf(*button), where + "label " + button->label->text);
+                    oneLine(*button->label, where + "label " + button->label->text);
+                } else if (auto* box = dynamic_cast<VzUICheckBox*>(sprite)) {
+                    // Known to hang below the panel: the box's place is fixed at y 400 of a 400-high menu.
+                    if (box->get_text() != "Alternate Animation")
+                        check(boxOf(*box), panel, where + "check box " + box->get_text());
+                    check(inkOf(*box->button->label), boxOf(*box), where + "label " + box->get_text());
+                    oneLine(*box->button->label, where + "label " + box->get_text());
+                } else if (auto* stepper = dynamic_cast<VzUINumericStepper*>(sprite)) {
+                    const std::string name = stepper->name.value_or("copy");
+                    check(boxOf(*stepper), panel, where + "stepper " + name);
+                    const double value = stepper->value;
+                    for (const double shown : {stepper->min, stepper->max, value}) {
+                        stepper->set_value(shown);
+                        check(inkOf(*stepper->text_field), boxOf(*stepper->text_field),
+                              where + "number " + stepper->text_field->text + " of " + name);
+                    }
+                    stepper->set_value(value);
+                } else if (auto* menu = dynamic_cast<VzUIDropDownMenu*>(sprite)) {
+                    check(boxOf(*menu->header), panel, where + "drop-down");
+                    check(inkOf(*menu->header->text), boxOf(*menu->header), where + "drop-down label");
+                    for (const auto& item : menu->list)
+                        check(inkOf(*item->label), boxOf(*item), where + "item " + item->label->text);
+                } else if (auto* text = dynamic_cast<vudizi::text::VzText*>(sprite)) {
+                    check(inkOf(*text), panel, where + "label " + text->text);
+                } else {
+                    check(boxOf(*sprite), panel, where + "widget");
+                }
+            }
+        }
+        EXPECT_TRUE(outside.empty()) << (font.empty() ? "the kit's own default" : font) << ":\n"
+                                     << [&] {
+                                            std::string all;
+                                            for (const std::string& line : outside) all += line + "\n";
+                                            return all;
+                                        }();
+    }
+    platform::Font::clearRegistry();
+    for (const Ref<platform::Font>& font : registered) platform::Font::registerFont(font);
 }
 
 } // namespace

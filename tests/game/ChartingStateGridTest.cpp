@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -404,7 +405,7 @@ TEST_F(ChartingStateGridTest, TheSelectionStaysOnItsEntry) {
     EXPECT_EQ(shown().sectionNotes[0], (NoteEntry{200, 1, 100}));
 }
 
-TEST_F(ChartingStateGridTest, AClickAddsAtTheCursorCellSelectsAndAutosaves) {
+TEST_F(ChartingStateGridTest, AClickAddsAtTheCursorCellSelectsAndEveryEditAutosaves) {
     // 120 BPM: 125 ms a step; section 2 starts at 4000 ms; the fourth row is y 120.
     open(chart(120, {section(16), section(16), section(16)}), 2);
     editor->dummyArrow->set_y(120);
@@ -415,16 +416,23 @@ TEST_F(ChartingStateGridTest, AClickAddsAtTheCursorCellSelectsAndAutosaves) {
     ASSERT_EQ(notes().size(), 1u);
     EXPECT_EQ(notes()[0]->x, 200);
     EXPECT_EQ(notes()[0]->y, 120);
+    // Written at the end of the step, as the frame loop does.
+    editor->autosaveIfChanged();
     const vudizi::Dynamic& saved = VzG::save->data["autosave"];
     ASSERT_TRUE(saved.isString());
     EXPECT_NE(saved.asString().find("[4375,5,0]"), std::string::npos);
 
-    // Selecting, deleting and the sustain keys do not autosave.
-    VzG::save->data.getRecord()->set("autosave", std::string("before"));
-    editor->selectNote(rendered(0));
-    editor->changeNoteSustain(125);
-    editor->deleteNote(rendered(0));
-    EXPECT_EQ(VzG::save->data["autosave"].asString(), "before");
+    // Selecting changes nothing to save; a sustain change and a deletion do.
+    const auto autosaved = [&](const std::function<void()>& act) {
+        VzG::save->data.getRecord()->set("autosave", std::string("before"));
+        act();
+        editor->autosaveIfChanged();
+        return VzG::save->data["autosave"].asString();
+    };
+    EXPECT_EQ(autosaved([&] { editor->selectNote(rendered(0)); }), "before");
+    EXPECT_NE(autosaved([&] { editor->changeNoteSustain(125); }).find("[4375,5,125]"), std::string::npos);
+    EXPECT_EQ(autosaved([&] { editor->deleteNote(rendered(0)); }), editor->_song->toChartText());
+    EXPECT_EQ(autosaved([&] { editor->deleteNote(madeNote(4375, 1)); }), "before") << "nothing was there";
 }
 
 TEST_F(ChartingStateGridTest, SustainsGrowAndStopAtZero) {

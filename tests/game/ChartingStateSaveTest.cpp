@@ -109,11 +109,13 @@ protected:
     Ref<ChartingState> editor;
 };
 
+// In the song's data folder form, as the pack and a mod's data folder hold its chart.
 TEST_F(ChartingStateSaveTest, WithoutADialogTheChartLandsBesideTheSaveSlotAndReadsBack) {
-    const std::vector<std::pair<std::string, std::string>> names = {{"My Song", "my song.json"},
-                                                                    {"Sire Fray", "sire fray.json"},
-                                                                    {"Wharfton Nice", "wharfton nice.json"},
-                                                                    {"a/b", "a_b.json"}};
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"My Song", "my-song/my-song.json"},
+        {"Sire Fray", "sirefray/sirefray.json"},
+        {"Wharfton Nice", "wharfton/wharfton.json"},
+        {"a/b", "a_b/a_b.json"}};
     const fs::path charts =
         VzG::save
             ? platform::SharedObject::getLocal("thrummet", "vexlin")->filePath().parent_path() / "charts"
@@ -171,13 +173,19 @@ TEST_F(ChartingStateSaveTest, AMissingOrBrokenChartOnlyTraces) {
     EXPECT_NE(traced().back().find("is missing"), std::string::npos) << traced().back();
 }
 
-TEST_F(ChartingStateSaveTest, ReloadReadsTheTitlesFileLowerCased) {
+// The file free play opens for the title at the normal difficulty, whatever case it is typed in.
+TEST_F(ChartingStateSaveTest, ReloadReadsTheFileFreePlayReads) {
     gametest::AssetFolder assets;
-    assets.write("assets/data/my-song/my song.json", chart("My Song")->toChartText() + "\n\x01junk");
+    assets.write("assets/data/my-song/my-song.json", chart("My Song")->toChartText() + "\n\x01junk");
+    assets.write("assets/data/sirefray/sirefray.json", chart("Sire Fray")->toChartText());
     assets.library("default");
-    editor->loadJson("My Song");
-    ASSERT_TRUE(PlayState::SONG);
-    EXPECT_EQ(PlayState::SONG->song, "My Song");
+    for (const auto& [typed, title] : std::vector<std::pair<std::string, std::string>>{
+             {"My Song", "My Song"}, {"my song", "My Song"}, {"Sire Fray", "Sire Fray"}}) {
+        PlayState::SONG = nullptr;
+        editor->loadJson(typed);
+        ASSERT_TRUE(PlayState::SONG) << typed << ": " << traced().back();
+        EXPECT_EQ(PlayState::SONG->song, title);
+    }
     EXPECT_EQ(ChartingState::lastSection, 0) << "a reload leaves the remembered section alone";
 }
 

@@ -902,8 +902,9 @@ void chartEditor(Session& s) {
         s.waitFor("the Song tab", [](const StateLine& l) { return inEditor(l) && l.get("tab") == "Song"; });
     s.shot("chart-editor");
 
-    // Save, with no dialog program on the machine: the chart goes beside the save slot.
-    const fs::path saved = s.saveFolder() / "charts" / "gearwheel carousel.json";
+    // Save, with no dialog program on the machine: the chart goes beside the save slot, in the
+    // folder form of the song's data.
+    const fs::path saved = s.saveFolder() / "charts" / "gearwheel-carousel" / "gearwheel-carousel.json";
     EXPECT_FALSE(fs::exists(saved));
     clickInEditor(s, songTab.integer("savex"), songTab.integer("savey"));
     nlohmann::json chart;
@@ -933,6 +934,19 @@ void chartEditor(Session& s) {
         }
     }
     EXPECT_EQ(all, static_cast<std::size_t>(notes + 1));
+    s.shot("chart-editor-saved");
+
+    // The saved folder dropped into the mod's data folder, as a player plays it: Reload JSON
+    // reads it in place of the pack's chart, and the added note is there.
+    const fs::path modded =
+        s.pack() / "mods" / "introMod" / "data" / "gearwheel-carousel" / "gearwheel-carousel.json";
+    writeFile(modded, readFile(saved));
+    clickInEditor(s, songTab.integer("reloadx"), songTab.integer("reloady"));
+    const StateLine reloaded = s.waitFor("the saved chart reloaded", [&](const StateLine& l) {
+        return inEditor(l) && l.integer("sections") == static_cast<int64_t>(after.size()) + 1;
+    });
+    EXPECT_EQ(reloaded.integer("notes"), notes + 1) << "the saved chart holds the added note";
+    EXPECT_EQ(reloaded.integer("shown"), 1);
     XScreen::send({"mousemove", "640", "360"});
 
     // Enter plays the chart just edited.
@@ -996,7 +1010,7 @@ std::vector<Station> firstSessionRoute() {
         {"pause: resume and restart", pauseMenu},
         {"story mode: the song and the next one", storySongAndNext},
         {"game over and retry", gameOverAndRetry},
-        {"the chart editor: a note by click, Save, back to the song", chartEditor},
+        {"the chart editor: a note by click, Save, its reload, back to the song", chartEditor},
         {"pause: exit to the main menu", leaveTheSong},
         {"back to the title", backToTitle},
         {"shut down", shutDown},

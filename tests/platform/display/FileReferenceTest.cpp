@@ -96,6 +96,8 @@ TEST_F(FileReferenceTest, TheDialogsAnswerDecidesTheEvent) {
         bool pathGiven;
         const char* event;
         std::vector<std::string> args;
+        // Why an "ioError" came, as the user is told.
+        std::string failure = "";
     };
     const std::vector<Case> cases = {
         {"zenity",
@@ -104,8 +106,8 @@ TEST_F(FileReferenceTest, TheDialogsAnswerDecidesTheEvent) {
          "complete",
          {"--file-selection", "--save", "--confirm-overwrite", "--filename=my song.json"}},
         {"zenity", 1, false, "cancel", {}},
-        {"zenity", 5, false, "ioError", {}},
-        {"zenity", 0, false, "ioError", {}},
+        {"zenity", 5, false, "ioError", {}, "the save dialog zenity ended with code 5"},
+        {"zenity", 0, false, "ioError", {}, "the save dialog zenity named no file to save to"},
         {"kdialog", 0, true, "complete", {"--getsavefilename", "my song.json"}},
         {"kdialog", 1, false, "cancel", {}},
     };
@@ -119,6 +121,7 @@ TEST_F(FileReferenceTest, TheDialogsAnswerDecidesTheEvent) {
         EXPECT_EQ(saveAndWait(*file, "{\"song\":{}}", "my song.json"), c.event)
             << c.program << " " << c.exitCode;
         EXPECT_FALSE(file->saving());
+        EXPECT_EQ(file->failure(), c.failure) << c.program << " " << c.exitCode;
         if (std::string(c.event) == "complete") {
             EXPECT_EQ(readWhole(target), "{\"song\":{}}");
             EXPECT_EQ(file->savedPath(), target);
@@ -149,8 +152,36 @@ TEST_F(FileReferenceTest, WithoutADialogTheFileGoesToTheFallbackFolder) {
     EXPECT_EQ(file->savedPath(), dir.path() / "data" / "charts" / "a_b_c_.json");
     EXPECT_EQ(readWhole(file->savedPath()), "chart");
 
+    // A name of its own there, made safe as the suggested one is.
+    auto named = vudizi::make<FileReference>();
+    named->fallbackFolder = dir.path() / "data" / "charts" / "my-song";
+    named->fallbackName = "my-song/x.json";
+    ASSERT_EQ(saveAndWait(*named, "chart", "my song.json"), "complete");
+    EXPECT_EQ(named->savedPath(), dir.path() / "data" / "charts" / "my-song" / "my-song_x.json");
+
     auto nowhere = vudizi::make<FileReference>();
     EXPECT_EQ(saveAndWait(*nowhere, "chart", "x.json"), "ioError");
+    EXPECT_EQ(nowhere->failure(), "there is no save dialog and no folder to save into");
+
+    // A file where the folder should be: nothing is written, and the user learns which folder.
+    std::ofstream(dir.path() / "blocked") << "a file";
+    auto blocked = vudizi::make<FileReference>();
+    blocked->fallbackFolder = dir.path() / "blocked" / "charts";
+    EXPECT_EQ(saveAndWait(*blocked, "chart", "x.json"), "ioError");
+    EXPECT_TRUE(blocked->savedPath().empty());
+    EXPECT_EQ(blocked->failure().rfind((dir.path() / "blocked" / "charts").string() + " cannot be made (", 0),
+              0u)
+        << blocked->failure();
+}
+
+TEST_F(FileReferenceTest, ADialogThatCannotStartSaysSo) {
+    // Executable by its mode, but no program the system can run.
+    std::ofstream(bin / "zenity") << "";
+    fs::permissions(bin / "zenity", fs::perms::owner_all);
+    auto file = vudizi::make<FileReference>();
+    EXPECT_EQ(saveAndWait(*file, "chart", "x.json"), "ioError");
+    EXPECT_EQ(file->failure().rfind("the save dialog zenity could not be started (", 0), 0u)
+        << file->failure();
 }
 
 TEST_F(FileReferenceTest, AFailedWriteKeepsTheOldFile) {
@@ -163,6 +194,7 @@ TEST_F(FileReferenceTest, AFailedWriteKeepsTheOldFile) {
     auto file = vudizi::make<FileReference>();
     EXPECT_EQ(saveAndWait(*file, "new", "kept.json"), "ioError");
     EXPECT_EQ(readWhole(target), "old");
+    EXPECT_NE(file->failure().find("No space left on device"), std::string::npos) << file->failure();
 }
 
 TEST_F(FileReferenceTest, ASecondSaveWhileOneIsUnderWayDoesNothing) {
