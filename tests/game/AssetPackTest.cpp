@@ -420,22 +420,26 @@ TEST_F(AssetPackTest, SongAudioClicksOnEveryBeatAndSoundsEveryNoteOfItsChart) {
             platform::Sound::fromFile(*Assets::getPath("songs:assets/songs/" + folder + "/Inst.ogg"));
         const auto voices =
             platform::Sound::fromFile(*Assets::getPath("songs:assets/songs/" + folder + "/Voices.ogg"));
-        const Json chart =
-            Json::parse(*Assets::getText("assets/data/" + folder + "/" + folder + ".json")).at("song");
-        double start = 0, bpm = chart.at("bpm").get<double>();
-        for (const Json& section : chart.at("notes")) {
-            if (section.value("changeBPM", false)) bpm = section.at("bpm").get<double>();
-            const double beat = 60000.0 / bpm;
-            for (int k = 0; k < section.at("lengthInSteps").get<int>() / 4; ++k) {
-                const double t = start + k * beat;
-                EXPECT_GT(peak(*inst, t, t + 25), 0.2) << folder << ": a click at " << t << " ms";
-                EXPECT_LT(peak(*inst, t + beat / 2 - 20, t + beat / 2 + 20), 0.05)
-                    << folder << ": quiet off the beat";
+        // One voice track serves the three charts: every note of each has its tone.
+        for (const char* suffix : {"-easy", "", "-hard"}) {
+            const std::string id = folder + suffix;
+            const Json chart =
+                Json::parse(*Assets::getText("assets/data/" + folder + "/" + id + ".json")).at("song");
+            double start = 0, bpm = chart.at("bpm").get<double>();
+            for (const Json& section : chart.at("notes")) {
+                if (section.value("changeBPM", false)) bpm = section.at("bpm").get<double>();
+                const double beat = 60000.0 / bpm;
+                for (int k = 0; k < section.at("lengthInSteps").get<int>() / 4; ++k) {
+                    const double t = start + k * beat;
+                    EXPECT_GT(peak(*inst, t, t + 25), 0.2) << id << ": a click at " << t << " ms";
+                    EXPECT_LT(peak(*inst, t + beat / 2 - 20, t + beat / 2 + 20), 0.05)
+                        << id << ": quiet off the beat";
+                }
+                for (const Json& note : section.at("sectionNotes"))
+                    EXPECT_GT(peak(*voices, note[0].get<double>(), note[0].get<double>() + 40), 0.05)
+                        << id << ": a tone at " << note[0].get<double>() << " ms";
+                start += beat / 4 * section.at("lengthInSteps").get<int>();
             }
-            for (const Json& note : section.at("sectionNotes"))
-                EXPECT_GT(peak(*voices, note[0].get<double>(), note[0].get<double>() + 40), 0.05)
-                    << folder << ": a tone at " << note[0].get<double>() << " ms";
-            start += beat / 4 * section.at("lengthInSteps").get<int>();
         }
     }
 }

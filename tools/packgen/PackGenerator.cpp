@@ -558,8 +558,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> PackGenerator::makeSon
         Synth::Samples inst = Synth::silence(maker.seconds());
         Synth::addClicks(inst, maker.beatTimes(), maker.beatAccents());
         made.inst = OggWriter::encode(inst);
+        // The hard chart holds every note of the easier ones: its line sounds each note of all three.
         Synth::Samples voices = Synth::silence(maker.seconds());
-        for (const ChartMaker::Note& n : maker.notes(1))
+        for (const ChartMaker::Note& n : maker.notes(2))
             Synth::addNote(voices, n.timeMs, n.holdMs, n.lane, n.player);
         made.voices = OggWriter::encode(voices);
         return made;
