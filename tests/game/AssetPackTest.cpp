@@ -490,14 +490,16 @@ TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFram
             if (!player->playing) break;
             EXPECT_GT(player->renderedCount, previous) << "each step past a frame's time shows a new one";
             previous = player->renderedCount;
-            if (player->renderedCount == 2) {
-                EXPECT_GT(colours(*player->bitmapData), 8u) << "a frame shows its name, counter and bar";
+            // A drawn scene, not a flat card; it keeps moving to its end: each quarter of the
+            // clip shows another picture than the quarter before.
+            if (player->renderedCount == 2) EXPECT_GT(colours(*player->bitmapData), 64u) << "a drawn scene";
+            if (frames >= 8 && player->renderedCount % (frames / 4) == 0) {
                 const auto words = player->bitmapData->data();
+                if (!early.empty()) {
+                    EXPECT_FALSE(std::equal(early.begin(), early.end(), words.begin()))
+                        << "the picture moves by frame " << player->renderedCount;
+                }
                 early.assign(words.begin(), words.end());
-            }
-            if (player->renderedCount == frames - 1 && !early.empty()) {
-                const auto words = player->bitmapData->data();
-                EXPECT_FALSE(std::equal(early.begin(), early.end(), words.begin())) << "the picture moves";
             }
         }
         EXPECT_TRUE(completed);
