@@ -450,6 +450,15 @@ std::size_t colours(platform::BitmapData& bitmap) {
     return std::set<uint32_t>(words.begin(), words.end()).size();
 }
 
+// The share of a picture that its commonest colour covers, colours taken to 32 levels a channel.
+double largestColourShare(platform::BitmapData& bitmap) {
+    std::map<uint32_t, int> buckets;
+    int most = 0;
+    const auto words = bitmap.data();
+    for (const uint32_t p : words) most = std::max(most, ++buckets[(p >> 3) & 0x1F1F1F]);
+    return words.empty() ? 1 : static_cast<double>(most) / static_cast<double>(words.size());
+}
+
 TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFrameCount) {
     const Json list = description("videos.json");
     ASSERT_FALSE(list.at("videos").empty());
@@ -492,7 +501,10 @@ TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFram
             previous = player->renderedCount;
             // A drawn scene, not a flat card; it keeps moving to its end: each quarter of the
             // clip shows another picture than the quarter before.
-            if (player->renderedCount == 2) EXPECT_GT(colours(*player->bitmapData), 64u) << "a drawn scene";
+            if (player->renderedCount == 2) {
+                EXPECT_GT(colours(*player->bitmapData), 64u) << "a drawn scene";
+                EXPECT_LT(largestColourShare(*player->bitmapData), 0.3) << "no card of one colour";
+            }
             if (frames >= 8 && player->renderedCount % (frames / 4) == 0) {
                 const auto words = player->bitmapData->data();
                 if (!early.empty()) {
