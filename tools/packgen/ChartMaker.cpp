@@ -10,7 +10,7 @@ namespace {
 constexpr int kStepsPerSection = 16;
 // The last note and its hold end this long before the audio does.
 constexpr double kTailMs = 1500;
-// The first call and answer of a song, and the lead-in before them, carry no holds.
+// The lead-in and the first three calls and answers of a song carry no holds.
 constexpr std::size_t kOpeningPairs = 3;
 // The share of the song over which it climbs to its densest phrases.
 constexpr double kClimbShare = 0.55;
@@ -109,9 +109,9 @@ std::vector<std::vector<double>> ChartMaker::sectionNotes(std::size_t index, int
     const bool opening = pair < kOpeningPairs;
     for (std::size_t k = 0; k < steps.size(); ++k) {
         double hold = 0;
-        // Past the opening, the phrase's last note is held, ending two steps before the phrase
-        // does; half a millisecond over the whole steps keeps the last hold piece from rounding
-        // away.
+        // Past the opening, the phrase's last note is held for up to the chart's longest hold,
+        // ending two steps before the phrase does at the latest; half a millisecond over the
+        // whole steps keeps the last hold piece from rounding away.
         const int holdSteps = std::min(climb.longestHold, kStepsPerSection - 2 - steps[k]);
         if (!opening && k + 1 == steps.size() && holdSteps > 0) hold = holdSteps * stepMs + 0.5;
         out.push_back(
