@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,23 +79,42 @@ TextBox lettersOf(vudizi::text::VzText& text) {
             at->y + field.get_textHeight() * text.scale->y, text.text};
 }
 
-TEST(CutSceneScreenshot, TheOpeningCutSceneIsADrawnSceneAndItsTextFitsTheScreen) {
-    (void)vztest::GLTestContext::shared();
+class CutSceneScreenshot : public testing::Test {
+protected:
+    void SetUp() override {
+        (void)vztest::GLTestContext::shared();
+        environment.set("XDG_DATA_HOME", dataHome.path().string());
+        platform::SharedObject::discardAll();
+        vudizi::setTraceFunction(&quietCutScene);
+        WebmPlayer::staticInit();
+        WebmPlayer::timer = &gametest::fakeTimer;
+        gametest::fakeMs = 1000;
+        platform::Assets::reset();
+        platform::Assets::setRoot(VZ_ASSET_PACK_DIR);
+        for (const auto& entry : fs::directory_iterator(fs::path(VZ_ASSET_PACK_DIR) / "manifest"))
+            (void)platform::Assets::loadLibrary(entry.path().stem().string());
+        game::PlayState::staticInit();
+        harnessOwner = std::make_unique<gametest::MainHarness>();
+    }
+    void TearDown() override {
+        if (auto handler = GlobalVideo::getWebm()) handler->destroy();
+        harnessOwner.reset();
+        game::PlayState::staticInit();
+        WebmPlayer::staticInit();
+        platform::Assets::reset();
+        vudizi::setTraceFunction(nullptr);
+        platform::SharedObject::discardAll();
+        environment.restore();
+    }
+
     vztest::TempDir dataHome;
     vztest::ScopedEnvironment environment;
-    environment.set("XDG_DATA_HOME", dataHome.path().string());
-    platform::SharedObject::discardAll();
-    vudizi::setTraceFunction(&quietCutScene);
-    WebmPlayer::staticInit();
-    WebmPlayer::timer = &gametest::fakeTimer;
-    gametest::fakeMs = 1000;
-    platform::Assets::reset();
-    platform::Assets::setRoot(VZ_ASSET_PACK_DIR);
-    for (const auto& entry : fs::directory_iterator(fs::path(VZ_ASSET_PACK_DIR) / "manifest"))
-        (void)platform::Assets::loadLibrary(entry.path().stem().string());
-    game::PlayState::staticInit();
+    std::unique_ptr<gametest::MainHarness> harnessOwner;
+};
+
+TEST_F(CutSceneScreenshot, TheOpeningCutSceneIsADrawnSceneAndItsTextFitsTheScreen) {
     {
-        gametest::MainHarness harness;
+        gametest::MainHarness& harness = *harnessOwner;
         VzG::sound->playMusic(game::Paths::music("freakyMenu"), 0.6);
         const Ref<vudizi::VzState> next = make<vudizi::VzState>();
         const auto state = make<VideoState>(std::string(game::StoryMenuState::OPENING_VIDEO), next);
@@ -173,14 +193,7 @@ TEST(CutSceneScreenshot, TheOpeningCutSceneIsADrawnSceneAndItsTextFitsTheScreen)
             for (std::size_t j = i + 1; j < texts.size(); ++j)
                 EXPECT_FALSE(b.overlaps(texts[j])) << b.text << " over " << texts[j].text;
         }
-        if (auto handler = GlobalVideo::getWebm()) handler->destroy();
     }
-    game::PlayState::staticInit();
-    WebmPlayer::staticInit();
-    platform::Assets::reset();
-    vudizi::setTraceFunction(nullptr);
-    platform::SharedObject::discardAll();
-    environment.restore();
 }
 
 } // namespace
