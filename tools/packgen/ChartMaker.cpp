@@ -107,13 +107,16 @@ std::vector<std::vector<double>> ChartMaker::sectionNotes(std::size_t index, int
     }
 
     const bool opening = pair < kOpeningPairs;
+    // Past the opening, the phrase's last note is held for up to the chart's longest hold, ending
+    // two steps before the phrase does at the latest; a phrase that runs to its end holds its
+    // middle note instead, for two steps, which no note of the same lane comes back within.
+    const bool runsToEnd = steps.back() > kStepsPerSection - 3;
+    const int held = runsToEnd ? 8 : steps.back();
+    const int holdSteps = runsToEnd ? 2 : std::min(climb.longestHold, kStepsPerSection - 2 - held);
     for (std::size_t k = 0; k < steps.size(); ++k) {
         double hold = 0;
-        // Past the opening, the phrase's last note is held for up to the chart's longest hold,
-        // ending two steps before the phrase does at the latest; half a millisecond over the
-        // whole steps keeps the last hold piece from rounding away.
-        const int holdSteps = std::min(climb.longestHold, kStepsPerSection - 2 - steps[k]);
-        if (!opening && k + 1 == steps.size() && holdSteps > 0) hold = holdSteps * stepMs + 0.5;
+        // Half a millisecond over the whole steps keeps the last hold piece from rounding away.
+        if (!opening && steps[k] == held && holdSteps > 0) hold = holdSteps * stepMs + 0.5;
         out.push_back(
             {round3(s.startMs + steps[k] * stepMs), static_cast<double>(line[steps[k]]), round3(hold)});
     }
