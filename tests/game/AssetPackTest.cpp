@@ -420,22 +420,26 @@ TEST_F(AssetPackTest, SongAudioClicksOnEveryBeatAndSoundsEveryNoteOfItsChart) {
             platform::Sound::fromFile(*Assets::getPath("songs:assets/songs/" + folder + "/Inst.ogg"));
         const auto voices =
             platform::Sound::fromFile(*Assets::getPath("songs:assets/songs/" + folder + "/Voices.ogg"));
-        const Json chart =
-            Json::parse(*Assets::getText("assets/data/" + folder + "/" + folder + ".json")).at("song");
-        double start = 0, bpm = chart.at("bpm").get<double>();
-        for (const Json& section : chart.at("notes")) {
-            if (section.value("changeBPM", false)) bpm = section.at("bpm").get<double>();
-            const double beat = 60000.0 / bpm;
-            for (int k = 0; k < section.at("lengthInSteps").get<int>() / 4; ++k) {
-                const double t = start + k * beat;
-                EXPECT_GT(peak(*inst, t, t + 25), 0.2) << folder << ": a click at " << t << " ms";
-                EXPECT_LT(peak(*inst, t + beat / 2 - 20, t + beat / 2 + 20), 0.05)
-                    << folder << ": quiet off the beat";
+        // One voice track serves the three charts: every note of each has its tone.
+        for (const char* suffix : {"-easy", "", "-hard"}) {
+            const std::string id = folder + suffix;
+            const Json chart =
+                Json::parse(*Assets::getText("assets/data/" + folder + "/" + id + ".json")).at("song");
+            double start = 0, bpm = chart.at("bpm").get<double>();
+            for (const Json& section : chart.at("notes")) {
+                if (section.value("changeBPM", false)) bpm = section.at("bpm").get<double>();
+                const double beat = 60000.0 / bpm;
+                for (int k = 0; k < section.at("lengthInSteps").get<int>() / 4; ++k) {
+                    const double t = start + k * beat;
+                    EXPECT_GT(peak(*inst, t, t + 25), 0.2) << id << ": a click at " << t << " ms";
+                    EXPECT_LT(peak(*inst, t + beat / 2 - 20, t + beat / 2 + 20), 0.05)
+                        << id << ": quiet off the beat";
+                }
+                for (const Json& note : section.at("sectionNotes"))
+                    EXPECT_GT(peak(*voices, note[0].get<double>(), note[0].get<double>() + 40), 0.05)
+                        << id << ": a tone at " << note[0].get<double>() << " ms";
+                start += beat / 4 * section.at("lengthInSteps").get<int>();
             }
-            for (const Json& note : section.at("sectionNotes"))
-                EXPECT_GT(peak(*voices, note[0].get<double>(), note[0].get<double>() + 40), 0.05)
-                    << folder << ": a tone at " << note[0].get<double>() << " ms";
-            start += beat / 4 * section.at("lengthInSteps").get<int>();
         }
     }
 }
@@ -444,6 +448,15 @@ TEST_F(AssetPackTest, SongAudioClicksOnEveryBeatAndSoundsEveryNoteOfItsChart) {
 std::size_t colours(platform::BitmapData& bitmap) {
     const auto words = bitmap.data();
     return std::set<uint32_t>(words.begin(), words.end()).size();
+}
+
+// The share of a picture that its commonest colour covers, colours taken to 32 levels a channel.
+double largestColourShare(platform::BitmapData& bitmap) {
+    std::map<uint32_t, int> buckets;
+    int most = 0;
+    const auto words = bitmap.data();
+    for (const uint32_t p : words) most = std::max(most, ++buckets[(p >> 3) & 0x1F1F1F]);
+    return words.empty() ? 1 : static_cast<double>(most) / static_cast<double>(words.size());
 }
 
 TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFrameCount) {
@@ -486,14 +499,19 @@ TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFram
             if (!player->playing) break;
             EXPECT_GT(player->renderedCount, previous) << "each step past a frame's time shows a new one";
             previous = player->renderedCount;
+            // A drawn scene, not a flat card; it keeps moving to its end: each quarter of the
+            // clip shows another picture than the quarter before.
             if (player->renderedCount == 2) {
-                EXPECT_GT(colours(*player->bitmapData), 8u) << "a frame shows its name, counter and bar";
-                const auto words = player->bitmapData->data();
-                early.assign(words.begin(), words.end());
+                EXPECT_GT(colours(*player->bitmapData), 64u) << "a drawn scene";
+                EXPECT_LT(largestColourShare(*player->bitmapData), 0.3) << "no card of one colour";
             }
-            if (player->renderedCount == frames - 1 && !early.empty()) {
+            if (frames >= 8 && player->renderedCount % (frames / 4) == 0) {
                 const auto words = player->bitmapData->data();
-                EXPECT_FALSE(std::equal(early.begin(), early.end(), words.begin())) << "the picture moves";
+                if (!early.empty()) {
+                    EXPECT_FALSE(std::equal(early.begin(), early.end(), words.begin()))
+                        << "the picture moves by frame " << player->renderedCount;
+                }
+                early.assign(words.begin(), words.end());
             }
         }
         EXPECT_TRUE(completed);

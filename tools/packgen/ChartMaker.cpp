@@ -1,5 +1,6 @@
 #include "tools/packgen/ChartMaker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -9,17 +10,38 @@ namespace {
 constexpr int kStepsPerSection = 16;
 // The last note and its hold end this long before the audio does.
 constexpr double kTailMs = 1500;
+// The lead-in and the first three calls and answers of a song carry no holds.
+constexpr std::size_t kOpeningPairs = 3;
+// The share of the song over which it climbs to its densest phrases.
+constexpr double kClimbShare = 0.55;
 
 double round3(double v) { return std::round(v * 1000) / 1000; }
 
-// The steps of a section that carry a note at each difficulty.
-std::vector<int> stepsFor(int difficulty, double bpm) {
-    if (difficulty <= 0) return {0, 4, 8, 12};
-    if (difficulty == 1) return {0, 2, 4, 6, 8, 10, 12, 14};
-    if (bpm <= 170) return {0, 2, 3, 4, 6, 8, 10, 11, 12, 14};
-    // Fast songs get one quick pair a section, not two.
-    return {0, 2, 4, 6, 7, 8, 10, 12, 14};
+// The phrase shapes, from the sparsest: each holds the steps of the one before it, so a harder
+// chart keeps every note of an easier one. A note every other beat, a note a beat, then
+// off-beats, eighths, and runs of sixteenths (10-11-12, then 2-3-4, then 0-4 and 8-12).
+const std::vector<std::vector<int>>& shapes() {
+    static const std::vector<std::vector<int>> all = {
+        {0, 8},
+        {0, 4, 8, 12},
+        {0, 4, 8, 10, 12},
+        {0, 2, 4, 8, 10, 12},
+        {0, 2, 4, 6, 8, 10, 12, 14},
+        {0, 2, 4, 6, 8, 10, 11, 12, 14},
+        {0, 2, 3, 4, 6, 8, 10, 11, 12, 14},
+        {0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 14},
+    };
+    return all;
 }
+
+// Per difficulty (easy, normal, hard): the shape a song opens with and the one it climbs to, and
+// the most notes a second its phrases may carry at the opening and at the peak; a fast song takes
+// a sparser shape than a slow one at the same point.
+struct Climb {
+    double firstShape, lastShape, openingRate, peakRate;
+    int longestHold; // in steps
+};
+constexpr Climb kClimbs[] = {{1, 4, 1.7, 3.7, 2}, {1, 5.99, 2.6, 5.5, 2}, {2, 7.99, 3.6, 9.0, 4}};
 } // namespace
 
 ChartMaker::ChartMaker(const nlohmann::json& description) : _description(description) {
@@ -38,12 +60,19 @@ ChartMaker::ChartMaker(const nlohmann::json& description) : _description(descrip
             s.changeBPM = true;
         }
         s.bpm = bpm;
-        s.mustHit = i % 2 == 1;
+        // The lead-in and each call are the opponent's; each answer is the player's.
+        s.mustHit = i > 0 && i % 2 == 0;
         const double length = 60000.0 / bpm / 4 * kStepsPerSection;
         if (at + length > _seconds * 1000 - kTailMs) break;
         _sections.push_back(s);
         at += length;
     }
+}
+
+double ChartMaker::progress(std::size_t index) const {
+    if (_sections.size() < 3 || index < 1) return 0;
+    const double from = _sections[1].startMs, to = _sections.back().startMs;
+    return std::clamp((_sections[index].startMs - from) / std::max(1.0, kClimbShare * (to - from)), 0.0, 1.0);
 }
 
 std::vector<std::vector<double>> ChartMaker::sectionNotes(std::size_t index, int difficulty) const {
@@ -52,23 +81,49 @@ std::vector<std::vector<double>> ChartMaker::sectionNotes(std::size_t index, int
     if (index == 0) return out;
     const Section& s = _sections[index];
     const double stepMs = 60000.0 / s.bpm / 4;
-    uint32_t state =
-        _description.value("seed", 1u) * 2654435761u + static_cast<uint32_t>(index) * 40503u + 7u;
-    int lastLane = -1;
-    const std::vector<int> steps = stepsFor(difficulty, s.bpm);
-    for (std::size_t k = 0; k < steps.size(); ++k) {
+    const Climb& climb = kClimbs[std::clamp(difficulty, 0, 2)];
+    const double p = progress(index);
+
+    // The densest shape the point of the song allows that keeps under the rate, the sparsest at
+    // least.
+    const double seconds = stepMs * kStepsPerSection / 1000;
+    const double rate = climb.openingRate + (climb.peakRate - climb.openingRate) * p;
+    const int most = static_cast<int>(climb.firstShape + (climb.lastShape - climb.firstShape) * p);
+    int shape = 0;
+    for (int k = 1; k <= std::min(most, static_cast<int>(shapes().size()) - 1); ++k)
+        if (static_cast<double>(shapes()[static_cast<std::size_t>(k)].size()) / seconds <= rate) shape = k;
+    const std::vector<int>& steps = shapes()[static_cast<std::size_t>(shape)];
+
+    // A call and its answer share one line of lanes, drawn for every step so that each chart
+    // picks its notes from the same line; a lane never comes back within two steps.
+    const std::size_t pair = (index - 1) / 2;
+    uint32_t state = _description.value("seed", 1u) * 2654435761u + static_cast<uint32_t>(pair) * 40503u + 7u;
+    int line[kStepsPerSection];
+    for (int k = 0; k < kStepsPerSection; ++k) {
         state = state * 1664525u + 1013904223u;
         int lane = static_cast<int>((state >> 16) % 4);
-        if (lane == lastLane) lane = (lane + 1) % 4;
-        lastLane = lane;
-        double hold = 0;
-        // The section's last note is held to the next beat: two steps, four on easy.
-        if (k + 1 == steps.size()) hold = stepMs * (difficulty == 0 ? 3 : 1);
-        out.push_back({round3(s.startMs + steps[k] * stepMs), static_cast<double>(lane), round3(hold)});
+        while ((k > 0 && lane == line[k - 1]) || (k > 1 && lane == line[k - 2])) lane = (lane + 1) % 4;
+        line[k] = lane;
     }
-    // Now and then the other side answers on the section's last beat, written as lanes 4-7.
-    if (difficulty >= 1 && index % 4 == 3)
-        out.push_back({round3(s.startMs + 13 * stepMs), static_cast<double>(4 + (lastLane + 2) % 4), 0.0});
+
+    const bool opening = pair < kOpeningPairs;
+    // Past the opening, the phrase's last note is held for up to the chart's longest hold, ending
+    // two steps before the phrase does at the latest; a phrase that runs to its end holds its
+    // middle note instead, for two steps, which no note of the same lane comes back within.
+    const bool runsToEnd = steps.back() > kStepsPerSection - 3;
+    const int held = runsToEnd ? 8 : steps.back();
+    const int holdSteps = runsToEnd ? 2 : std::min(climb.longestHold, kStepsPerSection - 2 - held);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        double hold = 0;
+        // Half a millisecond over the whole steps keeps the last hold piece from rounding away.
+        if (!opening && steps[k] == held && holdSteps > 0) hold = holdSteps * stepMs + 0.5;
+        out.push_back(
+            {round3(s.startMs + steps[k] * stepMs), static_cast<double>(line[steps[k]]), round3(hold)});
+    }
+    // Now and then the opponent answers the player on the phrase's last beat, written as lanes
+    // 4-7 of the player's section.
+    if (difficulty >= 1 && !opening && s.mustHit && index % 4 == 0)
+        out.push_back({round3(s.startMs + 13 * stepMs), static_cast<double>(4 + (line[12] + 2) % 4), 0.0});
     return out;
 }
 

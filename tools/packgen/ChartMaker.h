@@ -7,10 +7,13 @@
 
 namespace packgen {
 
-// Writes a song's charts from its description: sections of 16 steps taking turns between the
-// opponent and the player, notes on the step grid, denser with difficulty, holds on some notes,
-// and the tempo changes the description lists. It also gives the beat and note times the song's
-// audio is synthesised from.
+// Writes a song's charts from its description: a silent lead-in, then sections of 16 steps in
+// pairs, the opponent singing a phrase and the player answering with the same lanes. A song opens
+// gently (a note a beat, or every other beat where beats come fast) and grows denser towards
+// eighths and, on the harder charts, short runs of sixteenths; a harder chart holds every note
+// of the easier one and more. Holds come once the opening is over, and the tempo changes are the
+// ones the description lists. It also gives the beat and note times the song's audio is
+// synthesised from.
 class ChartMaker {
 public:
     struct Note {
@@ -37,6 +40,8 @@ private:
         bool mustHit = false;
     };
     [[nodiscard]] std::vector<std::vector<double>> sectionNotes(std::size_t index, int difficulty) const;
+    // How far the song has come at a section, from 0 at the first phrase to 1 where it peaks.
+    [[nodiscard]] double progress(std::size_t index) const;
 
     nlohmann::json _description;
     double _seconds = 0;

@@ -201,10 +201,11 @@ void PackGenerator::run() {
     const Json songs = readJson("songs.json");
     auto audio = std::async(std::launch::async, [&] { return makeSongs(songs, _options.threads); });
     try {
-        makeImages(GameTables::images(_options.sources));
+        const Json images = GameTables::images(_options.sources);
+        makeImages(images);
         makeCharacters(GameTables::characters());
         makeSounds(readJson("sounds.json"));
-        makeVideos(readJson("videos.json"));
+        makeVideos(readJson("videos.json"), images);
         copyTexts();
         for (const auto& [path, text] : GameTables::editorLists()) _writer->write(path, text);
         copyFonts();
@@ -519,8 +520,12 @@ void PackGenerator::makeSounds(const Json& list) {
     }
 }
 
-void PackGenerator::makeVideos(const Json& list) {
+void PackGenerator::makeVideos(const Json& list, const Json& images) {
     uint32_t seed = 1;
+    const auto place = [](const Json& xy, double& x, double& y) {
+        x = xy.at(0).get<double>();
+        y = xy.at(1).get<double>();
+    };
     for (const Json& videoEntry : list.at("videos")) {
         const std::string path = "assets/" + videoEntry.at("path").get<std::string>();
         VideoMaker::Spec video;
@@ -532,7 +537,46 @@ void PackGenerator::makeVideos(const Json& list) {
         video.framesPerSecond = videoEntry.value("fps", video.framesPerSecond);
         video.seconds = videoEntry.at("seconds").get<double>();
         video.color = colorOf(videoEntry, video.color);
-        const VideoMaker::Made made = VideoMaker::make(video, _painter.get());
+        // The scenery is the stage's own pictures, found by their image ids.
+        for (const Json& layerEntry : videoEntry.value("layers", Json::array())) {
+            const std::string id = layerEntry.at("image").get<std::string>();
+            const auto image = std::find_if(images.at("images").begin(), images.at("images").end(),
+                                            [&](const Json& i) { return i.at("id") == id; });
+            if (image == images.at("images").end())
+                throw std::runtime_error("The cut-scene " + path + " draws the unknown image " + id);
+            VideoMaker::Layer layer;
+            layer.picture = pictureOf(*image);
+            const Json& rect = layerEntry.at("rect");
+            layer.x = rect.at(0).get<double>();
+            layer.y = rect.at(1).get<double>();
+            layer.w = rect.at(2).get<double>();
+            layer.h = rect.at(3).get<double>();
+            layer.scroll = layerEntry.value("scroll", 1.0);
+            layer.animated = layerEntry.value("animated", false);
+            video.layers.push_back(layer);
+        }
+        for (const Json& who : videoEntry.value("cast", Json::array())) {
+            VideoMaker::Actor actor;
+            actor.picture.art = "figure";
+            actor.picture.subject = who.at("subject").get<std::string>();
+            actor.picture.facing = who.value("facing", 1);
+            place(who.at("at"), actor.x, actor.floor);
+            actor.height = who.value("height", actor.height);
+            actor.enterFrom = who.value("enterFrom", 0.0);
+            actor.enterSeconds = who.value("enterSeconds", 0.0);
+            for (const Json& pose : who.value("poses", Json::array()))
+                actor.poses.emplace_back(pose.at(0).get<double>(), pose.at(1).get<std::string>());
+            video.cast.push_back(actor);
+        }
+        if (videoEntry.contains("camera")) {
+            const Json& camera = videoEntry["camera"];
+            for (const auto& [key, end] : {std::pair{"from", &video.from}, std::pair{"to", &video.to}}) {
+                const Json& at = camera.at(key);
+                place(at, end->x, end->y);
+                end->zoom = at.at(2).get<double>();
+            }
+        }
+        const VideoMaker::Made made = VideoMaker::make(video);
         _writer->write(path + ".webm", made.webm);
         // The cut-scene screen keeps the sound in step by the frame count beside the video.
         _writer->write(path + ".txt", std::to_string(made.frames));
@@ -558,8 +602,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> PackGenerator::makeSon
         Synth::Samples inst = Synth::silence(maker.seconds());
         Synth::addClicks(inst, maker.beatTimes(), maker.beatAccents());
         made.inst = OggWriter::encode(inst);
+        // The hard chart holds every note of the easier ones: its line sounds each note of all three.
         Synth::Samples voices = Synth::silence(maker.seconds());
-        for (const ChartMaker::Note& n : maker.notes(1))
+        for (const ChartMaker::Note& n : maker.notes(2))
             Synth::addNote(voices, n.timeMs, n.holdMs, n.lane, n.player);
         made.voices = OggWriter::encode(voices);
         return made;

@@ -45,7 +45,8 @@ private:
     void makeSounds(const nlohmann::json& list);
     // Each video with the two files the cut-scene screen reads beside it: its sound and its
     // frame count.
-    void makeVideos(const nlohmann::json& list);
+    // The cut-scenes draw their scenery from the image list's descriptions.
+    void makeVideos(const nlohmann::json& list, const nlohmann::json& images);
     // Charts and song audio, made off the main thread; returned as (path, bytes) to write.
     [[nodiscard]] static std::vector<std::pair<std::string, std::vector<uint8_t>>>
     makeSongs(const nlohmann::json& list, unsigned threads);

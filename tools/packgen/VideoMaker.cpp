@@ -1,5 +1,6 @@
 #include "tools/packgen/VideoMaker.h"
 
+#include "tools/packgen/CairoKit.h"
 #include "tools/packgen/Canvas.h"
 #include "tools/packgen/WebmWriter.h"
 
@@ -14,14 +15,6 @@
 namespace packgen {
 
 namespace {
-
-uint32_t scaleChannels(uint32_t argb, double f) {
-    auto c = [&](int s) {
-        const double v = std::clamp(((argb >> s) & 0xFF) * f, 0.0, 255.0);
-        return static_cast<uint32_t>(v) << s;
-    };
-    return 0xFF000000u | c(16) | c(8) | c(0);
-}
 
 // Studio-range BT.601, the matrix the player's converter assumes; chroma is averaged over 2x2.
 // The sides are even.
@@ -57,9 +50,79 @@ struct Encoder {
     }
 };
 
+double smooth(double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// Frames per drawing of a figure's animation: the pack's atlases play about eight drawings a
+// second.
+constexpr int kFramesPerDrawing = 3;
+
 } // namespace
 
-VideoMaker::Made VideoMaker::make(const Spec& video, const TextPainter* painter) {
+Canvas VideoMaker::frame(const Spec& video, int index, int frames) {
+    const int w = video.width, h = video.height;
+    const double seconds = index / video.framesPerSecond;
+    const double along = smooth(frames > 1 ? static_cast<double>(index) / (frames - 1) : 0);
+    const Camera camera{video.from.x + (video.to.x - video.from.x) * along,
+                        video.from.y + (video.to.y - video.from.y) * along,
+                        video.from.zoom + (video.to.zoom - video.from.zoom) * along};
+    // The camera at a depth: a far layer follows it less, which sets the layers apart.
+    const auto look = [&](cairo_t* cr, double scroll) {
+        const double zoom = 1 + (camera.zoom - 1) * scroll;
+        cairo_translate(cr, w / 2.0, h / 2.0);
+        cairo_scale(cr, zoom, zoom);
+        cairo_translate(cr, -(0.5 + (camera.x - 0.5) * scroll) * w, -(0.5 + (camera.y - 0.5) * scroll) * h);
+    };
+    return kit::render(w, h, true, [&](cairo_t* cr) {
+        kit::paint(cr, kit::opaque(video.color));
+        cairo_paint(cr);
+        for (const Layer& layer : video.layers) {
+            cairo_save(cr);
+            look(cr, layer.scroll);
+            cairo_translate(cr, layer.x * w, layer.y * h);
+            cairo_rectangle(cr, 0, 0, layer.w * w, layer.h * h);
+            cairo_clip(cr);
+            Picture p = layer.picture;
+            if (layer.animated) {
+                p.steps = 4;
+                p.step = index / kFramesPerDrawing % 4;
+            }
+            Art::scene(cr, p, layer.w * w, layer.h * h);
+            cairo_restore(cr);
+        }
+        for (const Actor& actor : video.cast) {
+            Picture p = actor.picture;
+            // The animation of the moment, and how far into it the figure is.
+            double since = 0;
+            p.pose = "idle";
+            for (const auto& [from, pose] : actor.poses)
+                if (seconds >= from) {
+                    p.pose = pose;
+                    since = seconds - from;
+                }
+            const bool walking = actor.enterSeconds > 0 && seconds < actor.enterSeconds;
+            const bool loops = walking || p.pose == "idle" || p.pose.starts_with("dance");
+            const int drawn = static_cast<int>(since * video.framesPerSecond) / kFramesPerDrawing;
+            p.steps = loops ? 4 : 3;
+            p.step = loops ? (walking ? index : drawn) % 4 : std::min(2, drawn);
+            if (walking) p.pose = "idle";
+            const double in = actor.enterSeconds > 0 ? smooth(seconds / actor.enterSeconds) : 1;
+            const double x = actor.x + actor.enterFrom * (1 - in);
+            // A walk bobs the figure up and down.
+            const double bob = walking ? std::abs(std::sin(index * 0.9)) * actor.height * 0.03 : 0;
+            const double fh = actor.height * h, fw = fh * 0.85;
+            cairo_save(cr);
+            look(cr, 1);
+            cairo_translate(cr, x * w - fw / 2, actor.floor * h - fh - bob * h);
+            Art::figure(cr, p, fw, fh);
+            cairo_restore(cr);
+        }
+    });
+}
+
+VideoMaker::Made VideoMaker::make(const Spec& video) {
     const int w = video.width, h = video.height;
     if (w < 16 || h < 16 || w % 2 || h % 2)
         throw std::runtime_error("A video's sides must be even, from 16 up");
@@ -76,7 +139,7 @@ VideoMaker::Made VideoMaker::make(const Spec& video, const TextPainter* painter)
     config.g_lag_in_frames = 0;
     config.g_pass = VPX_RC_ONE_PASS;
     config.rc_end_usage = VPX_VBR;
-    config.rc_target_bitrate = 300;
+    config.rc_target_bitrate = 200;
     config.rc_dropframe_thresh = 0;
     config.kf_mode = VPX_KF_DISABLED;
     Encoder encoder;
@@ -99,26 +162,10 @@ VideoMaker::Made VideoMaker::make(const Spec& video, const TextPainter* painter)
         }
     };
 
-    // The still parts are drawn once; each frame adds its counter and the bar.
-    Canvas still(w, h);
-    still.fillRect(0, 0, w, h, video.color);
-    still.strokeRect(0, 0, w, h, 3, scaleChannels(video.color, 0.5));
-    still.drawLabel(painter, video.title, 8, h / 10, w - 16, h / 4, 0xFFFFFFFF);
-    const int barY = h - h / 4, barH = std::max(6, h / 12), barX = w / 10, barW = w - 2 * barX;
-    still.fillRect(barX, barY, barW, barH, scaleChannels(video.color, 0.4));
-
     std::vector<uint8_t> planes;
     vpx_image_t image;
     for (int k = 0; k < frames; ++k) {
-        Canvas frame = still;
-        frame.drawLabel(painter, "frame " + std::to_string(k + 1) + " / " + std::to_string(frames), 8,
-                        h / 2 - h / 10, w - 16, h / 5, 0xFFFFFFFF);
-        const int filled = frames > 1 ? barW * k / (frames - 1) : barW;
-        frame.fillRect(barX, barY, filled, barH, scaleChannels(video.color, 1.8));
-        const int block = std::max(4, barW / 12);
-        frame.fillRect(barX + (barW - block) * k / std::max(1, frames - 1), barY - barH, block, barH * 3,
-                       0xFFFFFFFF);
-        toI420(frame, planes);
+        toI420(frame(video, k, frames), planes);
         vpx_img_wrap(&image, VPX_IMG_FMT_I420, static_cast<unsigned>(w), static_cast<unsigned>(h), 1,
                      planes.data());
         const auto pts = static_cast<vpx_codec_pts_t>(std::llround(k * 1000.0 / video.framesPerSecond));
