@@ -516,6 +516,17 @@ TEST_F(ScreenLayoutTest, TheStoryMenusDifficultyStandsRightOfTheWeekTitle) {
         expectOnScreen(box, what);
     expectLaidOut(story, "story menu");
     shoot(story, "story-menu");
+
+    // A locked week's padlock stands right of its title too.
+    const std::vector<bool> unlocked = game::StoryMenuState::weekUnlocked;
+    game::StoryMenuState::weekUnlocked.assign(unlocked.size(), false);
+    auto& locked = enter<game::StoryMenuState>(200);
+    game::StoryMenuState::weekUnlocked = unlocked;
+    ASSERT_EQ(locked.grpLocks->members.size(), 1u);
+    const Box padlock = drawn(*locked.grpLocks->members.front());
+    const Box lockedTitle = drawn(*locked.grpWeekText->members.front()->week);
+    EXPECT_GE(padlock.left, lockedTitle.right) << "padlock " << padlock << " and the week title " << lockedTitle;
+    expectOnScreen(padlock, "padlock");
 }
 
 // The pause menu over a song of the pack, its rows at rest.
