@@ -12,6 +12,7 @@
 #include "platform/render/GLRenderer.h"
 #include "source/Alphabet.h"
 #include "source/Conductor.h"
+#include "source/DialogueBox.h"
 #include "source/DiscordClient.h"
 #include "source/FreeplayState.h"
 #include "source/HealthIcon.h"
@@ -644,6 +645,100 @@ TEST_F(ScreenLayoutTest, TheMainMenusTextIsLaidOut) {
     // in a 16-pixel font.
     expectLaidOut(menu, "main menu", {{"Vorn Engine", ""}});
     shoot(menu, "main-menu");
+}
+
+// The pack's dialogue bubble as the box shows it for each style and side: mirrored for a speaker
+// on the left, at 0.8 and moved for a loud line. Its tail (the bubble's highest ink) rises on
+// the side of the speaker's portrait; its white body lies under the whole text of a three-line
+// line; none of its ink reaches the skip hint.
+TEST_F(ScreenLayoutTest, TheDialogueBubblePointsAtTheSpeakerAndHoldsTheText) {
+    // The bot plays, so no miss ends the song while the bubbles are looked at.
+    harness.setSave("botplay", Dynamic(true));
+    game::PlayState& play = harness.enter(packChart("opening-act"));
+    harness.steps(4);
+    const std::string words = "Then keep up with me, if the gears let you, and mind the spring under the "
+                              "third step before the chorus!";
+    for (const char* code : {"vexlin", "bfexc", "bf", "vexlinrage"}) {
+        SCOPED_TRACE(code);
+        auto dialogue = make<game::DialogueBox>(false, std::vector<std::string>{std::string(code) + "::" + words});
+        dialogue->set_cameras(vudizi::onlyCamera(play.camHUD));
+        play.add(dialogue);
+        // The bubble opens, the line is typed at 0.04 s a letter and wrapped at the field's width.
+        const auto letters = [](std::string t) {
+            t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\n'; }), t.end());
+            return t;
+        };
+        const auto typed = [&] { return letters(dialogue->swagDialogue->text) == letters(words); };
+        ASSERT_TRUE(harness.stepUntil(typed, 2000)) << "[" << dialogue->swagDialogue->text << "]";
+        harness.steps(60);
+        vudizi::VzSprite& box = *dialogue->box;
+        // The box's texts have no cameras of their own: they show on the box's.
+        const vudizi::DefaultCamerasScope cameras(dialogue->get_cameras());
+        ASSERT_TRUE(box.animation->get_curAnim());
+        const std::string style = box.animation->get_curAnim()->name.value_or("");
+        EXPECT_TRUE(style == "normal" || style == "loud") << style;
+
+        // A frame pixel's place on the screen: the frame is mirrored in place and scaled about
+        // its origin.
+        const auto& rect = box.frame->get_frame();
+        const auto& bitmap = box.graphic->get_bitmap();
+        const int fw = static_cast<int>(rect->width), fh = static_cast<int>(rect->height);
+        const auto toScreen = [&](double fx, double fy) {
+            const double mx = box.flipX ? fw - fx : fx;
+            return std::pair{box.x - box.offset->x + box.origin->x + (mx - box.origin->x) * box.scale->x,
+                             box.y - box.offset->y + box.origin->y + (fy - box.origin->y) * box.scale->y};
+        };
+        const auto toFrame = [&](double sx, double sy) {
+            const double mx = box.origin->x + (sx - box.x + box.offset->x - box.origin->x) / box.scale->x;
+            const double fy = box.origin->y + (sy - box.y + box.offset->y - box.origin->y) / box.scale->y;
+            return std::pair{static_cast<int>(box.flipX ? fw - mx : mx), static_cast<int>(fy)};
+        };
+        const auto pixel = [&](int fx, int fy) {
+            return fx < 0 || fy < 0 || fx >= fw || fy >= fh
+                       ? 0u
+                       : bitmap->getPixel32(static_cast<int>(rect->x) + fx, static_cast<int>(rect->y) + fy);
+        };
+
+        const Box skip = textBox(*dialogue->SkipThisShit);
+        int tipX = -1, tipY = fh;
+        int onSkip = 0;
+        for (int fy = 0; fy < fh; ++fy)
+            for (int fx = 0; fx < fw; ++fx) {
+                if ((pixel(fx, fy) >> 24) < 64) continue;
+                if (fy < tipY) tipX = fx, tipY = fy;
+                const auto [sx, sy] = toScreen(fx + 0.5, fy + 0.5);
+                if (sx > skip.left && sx < skip.right && sy > skip.top && sy < skip.bottom) ++onSkip;
+            }
+        EXPECT_EQ(onSkip, 0) << "bubble pixels over the skip hint " << skip;
+
+        const vudizi::VzSprite* speaker = nullptr;
+        for (const auto& p : {dialogue->portraitLeft, dialogue->portraitRight, dialogue->gfPortrait,
+                              dialogue->bfPortrait, dialogue->vexlinPortrait, dialogue->vexlindifPortrait})
+            if (p && p->visible) speaker = p.get();
+        ASSERT_TRUE(speaker);
+        const double speakerX = speaker->x - speaker->offset->x + speaker->frameWidth * speaker->scale->x / 2;
+        const double middle = toScreen(fw / 2.0, 0).first;
+        const double tip = toScreen(tipX + 0.5, tipY).first;
+        EXPECT_EQ(tip < middle, speakerX < middle)
+            << "tail tip at x " << tip << ", bubble middle " << middle << ", speaker at x " << speakerX;
+
+        const Box text = textBox(*dialogue->swagDialogue);
+        EXPECT_GT(text.bottom - text.top, 100) << "three lines of text " << text;
+        int off = 0;
+        for (double y = text.top; y <= text.bottom; y += 8)
+            for (double x = text.left; x <= text.right; x += 8) {
+                const auto [fx, fy] = toFrame(x, y);
+                const uint32_t p = pixel(fx, fy);
+                const bool white = (p >> 24) > 200 && ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 &&
+                                   (p & 0xFF) > 200;
+                if (!white) ++off;
+            }
+        EXPECT_EQ(off, 0) << "points of the text area " << text << " off the bubble's body";
+        if (std::string(code) == "vexlin" || std::string(code) == "bf")
+            shoot(play, std::string("dialogue-") + code);
+        play.remove(dialogue, true);
+        dialogue->destroy();
+    }
 }
 
 } // namespace
