@@ -112,14 +112,15 @@ void StoryMenuState::create() {
     for (std::size_t i = 0; i < weekData.size(); ++i) {
         const auto week = static_cast<int32_t>(i);
         auto item = make<MenuItem>(0, _banner->y + _banner->height + 10, week);
-        item->set_y(item->y + (item->height + 20) * static_cast<double>(i));
+        // A sprite group's own size fields stay 0: its size is its members' span.
+        item->set_y(item->y + (item->get_height() + 20) * static_cast<double>(i));
         item->targetY = static_cast<double>(i);
         grpWeekText->add(item);
         item->screenCenter(vudizi::util::VzAxes::X);
         item->set_antialiasing(true);
         if (item->week) item->week->set_antialiasing(true);
         if (!isWeekUnlocked(week)) {
-            auto lock = make<VzSprite>(item->width + 10 + item->x);
+            auto lock = make<VzSprite>(item->get_width() + 10 + item->x);
             lock->set_frames(uiAtlas);
             lock->animation->addByPrefix("lock", "lock", 30);
             lock->animation->play("lock");
@@ -138,7 +139,7 @@ void StoryMenuState::create() {
     vudizi::trace("Line 124");
 
     const Ref<MenuItem>& first = grpWeekText->members.front();
-    leftArrow = make<VzSprite>(first->x + first->width + 10, first->y + 10);
+    leftArrow = make<VzSprite>(first->x + first->get_width() + 10, first->y + 10);
     leftArrow->set_frames(uiAtlas);
     leftArrow->animation->addByPrefix("idle", "arrow left", 30);
     leftArrow->animation->addByPrefix("press", "arrow push left", 30);

@@ -170,7 +170,9 @@ TEST_F(StoryMenuStateTest, AWeekPastTheEndOfTheUnlockedFlagsIsLocked) {
     const auto& lock = menu.grpLocks->members[0];
     EXPECT_EQ(lock->ID, 0);
     const auto& item = menu.grpWeekText->members[0];
-    EXPECT_EQ(lock->x, item->width + 10 + item->x);
+    // The week's title is a sprite group: its width is its members' span.
+    EXPECT_GT(item->get_width(), 0);
+    EXPECT_EQ(lock->x, item->get_width() + 10 + item->x);
     const double itemY = item->y;
     harness.step();
     EXPECT_FALSE(menu.difficultySelectors->visible);

@@ -299,22 +299,42 @@ void drawBar(cairo_t* cr, const Picture&, double w, double h) {
 }
 
 void drawBubble(cairo_t* cr, const Picture& p, double w, double h) {
-    // A speech bubble opening over its drawings; the loud one has a jagged edge.
+    // A speech bubble opening over its drawings; the loud one has a jagged edge. The box shows
+    // the normal bubble as drawn and the loud one at 0.8 of its size about the frame's centre,
+    // moved up and left, while the line's text stays where it is: each body is drawn where the
+    // text falls on it. The body is centred across the frame so that it stays under the text
+    // when the box is mirrored; only the tail changes sides.
     const double grow = p.pose == "open" && p.steps > 1 ? 0.75 + 0.25 * p.step / (p.steps - 1.0) : 1.0;
     const bool loud = p.subject == "loud";
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, grow, grow);
     cairo_translate(cr, -w / 2, -h / 2);
-    const double x = w * 0.04, y = h * 0.06, bw = w * 0.92, bh = h * 0.7;
+    const double x = w * (loud ? 0.035 : 0.13), bw = w - 2 * x;
+    const double y = h * (loud ? 0.49 : 0.273), bh = h * (loud ? 0.44 : 0.41);
     cairo_new_path(cr);
     if (loud) {
+        // Spikes out of the body's edge, all the way round.
         Dice dice(seedOf("loud"));
-        const int spikes = 28;
-        for (int i = 0; i < spikes; ++i) {
-            const double a = 2 * M_PI * i / spikes;
-            const double r = i % 2 ? 1.0 : 0.86 + 0.06 * dice.next();
-            const double px = w / 2 + std::cos(a) * bw / 2 * r, py = y + bh / 2 + std::sin(a) * bh / 2 * r;
+        const double spike = h * 0.05;
+        const double perimeter = 2 * (bw + bh);
+        const int points = 64;
+        for (int i = 0; i < points; ++i) {
+            double t = perimeter * i / points;
+            double px = 0, py = 0, nx = 0, ny = 0;
+            if (t < bw) {
+                px = x + t, py = y, ny = -1;
+            } else if ((t -= bw) < bh) {
+                px = x + bw, py = y + t, nx = 1;
+            } else if ((t -= bh) < bw) {
+                px = x + bw - t, py = y + bh, ny = 1;
+            } else {
+                t -= bw;
+                px = x, py = y + bh - t, nx = -1;
+            }
+            const double out = i % 2 ? spike * (0.6 + 0.4 * dice.next()) : 0;
+            px += nx * out;
+            py += ny * out;
             if (i == 0)
                 cairo_move_to(cr, px, py);
             else
@@ -322,18 +342,21 @@ void drawBubble(cairo_t* cr, const Picture& p, double w, double h) {
         }
         cairo_close_path(cr);
     } else {
-        roundedRect(cr, x, y, bw, bh, bh * 0.35);
+        roundedRect(cr, x, y, bw, bh, bh * 0.3);
     }
-    // The tail points down towards the speaker.
-    cairo_move_to(cr, w * 0.2, y + bh - 2);
-    cairo_line_to(cr, w * 0.14, h * 0.97);
-    cairo_line_to(cr, w * 0.3, y + bh - 2);
+    // The tail rises from the top edge towards the speaker, up and to the right: the box is
+    // mirrored for a speaker on the left.
+    cairo_move_to(cr, w * 0.64, y + 2);
+    cairo_line_to(cr, w * (loud ? 0.8 : 0.77), h * (loud ? 0.08 : 0.05));
+    cairo_line_to(cr, w * 0.72, y + 2);
     cairo_close_path(cr);
-    paint(cr, 0xFFFFFFFF);
-    cairo_fill_preserve(cr);
+    // The outline first and the fill over it, so no seam shows where the tail meets the body.
     paint(cr, 0xFF101018);
-    cairo_set_line_width(cr, h * 0.02);
-    cairo_stroke(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, h * 0.03);
+    cairo_stroke_preserve(cr);
+    paint(cr, 0xFFFFFFFF);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 

@@ -27,13 +27,15 @@ void VzUISpriteButton::autoCenterLabel() {
     if (!label) return;
     if (auto* group = dynamic_cast<group::VzSpriteGroup*>(label.get())) {
         const auto& members = group->get_members();
+        // A member may be a sprite group, whose own size fields stay 0: its size is its span.
         for (const Ref<VzSprite>& member : members)
-            if (member) member->setPosition(-member->width * 0.5, -member->height * 0.5);
+            if (member) member->setPosition(-member->get_width() * 0.5, -member->get_height() * 0.5);
         const double groupWidth = group->get_width();
         const double groupHeight = group->get_height();
         for (const Ref<VzSprite>& member : members)
             if (member)
-                member->setPosition((groupWidth - member->width) * 0.5, (groupHeight - member->height) * 0.5);
+                member->setPosition((groupWidth - member->get_width()) * 0.5,
+                                    (groupHeight - member->get_height()) * 0.5);
     }
     VzUITypedButton::autoCenterLabel();
 }

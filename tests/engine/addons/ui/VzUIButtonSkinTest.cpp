@@ -478,4 +478,23 @@ TEST_F(UIButtonSkinTest, SpriteButtonGroupLabelsAreCentredOnEachOtherAndInTheBut
     center->put();
 }
 
+// A label group's member may be a sprite group itself: it is centred by its members' span, as
+// a sprite is by its own size.
+TEST_F(UIButtonSkinTest, SpriteButtonLabelsCentreANestedGroupByItsSpan) {
+    auto small = make<VzSprite>();
+    small->makeGraphic(10, 4);
+    auto inner = make<vudizi::group::VzSpriteGroup>();
+    inner->add(small);
+    auto large = make<VzSprite>();
+    large->makeGraphic(30, 12);
+    auto group = make<vudizi::group::VzSpriteGroup>();
+    group->add(inner);
+    group->add(large);
+    auto b = make<VzUISpriteButton>(0, 0, group);
+    made.push_back(b);
+    b->resize(80, 20);
+    EXPECT_EQ(small->x - large->x, 10);
+    EXPECT_EQ(small->y - large->y, 4);
+}
+
 } // namespace
