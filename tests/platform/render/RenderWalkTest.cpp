@@ -14,8 +14,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -457,4 +460,32 @@ TEST_F(RenderWalkTest, ShapesDrawnOnTheCpuKeepTheirBitmapUntilTheyChangeOrGo) {
     const DrawCommand& again = frame(*root).at(0);
     ASSERT_NE(again.state.texture, nullptr);
     EXPECT_EQ(again.state.world.tx, 5);
+}
+
+TEST(RenderWalkSources, TheWalkAndWhatItIncludesReachNoGraphicsLibrary) {
+    // Every project header the walk's sources include, followed through, against the headers of
+    // GL and of the renderer's GL half: the walk stays buildable and testable without them.
+    const std::filesystem::path root = std::filesystem::path(VZ_FIXTURES_DIR).parent_path().parent_path();
+    std::vector<std::string> open = {"platform/render/RenderWalk.h", "platform/render/RenderWalk.cpp"};
+    std::set<std::string> seen(open.begin(), open.end());
+    std::vector<std::string> reached;
+    while (!open.empty()) {
+        const std::string file = open.back();
+        open.pop_back();
+        std::ifstream in(root / file);
+        ASSERT_TRUE(in) << file;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.starts_with("#include")) continue;
+            const std::size_t a = line.find_first_of("<\""), b = line.find_last_of(">\"");
+            if (a == std::string::npos || b <= a) continue;
+            const std::string name = line.substr(a + 1, b - a - 1);
+            const bool gl = name.starts_with("epoxy/") || name.starts_with("GL/") ||
+                            name.starts_with("SDL") || name.find("/GL") != std::string::npos;
+            if (gl) reached.push_back(file + " includes " + name);
+            if (line[a] == '"' && std::filesystem::exists(root / name) && seen.insert(name).second)
+                open.push_back(name);
+        }
+    }
+    EXPECT_EQ(reached, std::vector<std::string>{});
+    EXPECT_TRUE(seen.count("platform/render/DrawList.h")) << "the walk was followed";
 }
