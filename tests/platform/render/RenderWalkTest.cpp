@@ -108,7 +108,9 @@ protected:
         if (SDL_WasInit(SDL_INIT_VIDEO)) {
             _window = SDL_GL_GetCurrentWindow();
             _context = SDL_GL_GetCurrentContext();
-            if (_context) ASSERT_EQ(SDL_GL_MakeCurrent(_window, nullptr), 0) << SDL_GetError();
+            if (_context) {
+                ASSERT_EQ(SDL_GL_MakeCurrent(_window, nullptr), 0) << SDL_GetError();
+            }
             ASSERT_EQ(SDL_GL_GetCurrentContext(), nullptr);
         }
         _draws = GLStats::drawCalls;
