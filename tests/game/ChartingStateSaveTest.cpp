@@ -210,7 +210,7 @@ TEST_F(ChartingStateSaveTest, AnAutosaveOverTheChartBudgetIsNotStored) {
 // next Save works as well.
 TEST_F(ChartingStateSaveTest, WhatLiesAtTheTemporaryNameNeitherBlocksNorReceivesTheSave) {
     const fs::path charts =
-        platform::SharedObject::getLocal("thrummet", "vexlin")->filePath().parent_path() / "charts";
+        platform::SharedObject::getLocal("thrummet", "vexlin")->filePath().parent_path() / "charts" / "trap";
     fs::create_directories(charts);
     const fs::path outside = dir.path() / "elsewhere.txt";
     std::ofstream(outside) << "not a chart";
