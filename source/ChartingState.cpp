@@ -2,6 +2,7 @@
 
 #include "engine/addons/display/VzGridOverlay.h"
 #include "engine/addons/display/VzTiledSprite.h"
+#include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzSave.h"
@@ -76,23 +77,6 @@ Ref<VzSprite> solidBlock(double x, double y, int32_t w, double h, vudizi::util::
     block->scale->set(1, h);
     block->updateHitbox();
     return block;
-}
-
-// Destroying reads every helper of a sprite made a rebuild ago, long out of cache, each behind a
-// pointer in a line it read before: the loads of the sprites coming next are started ahead, the
-// sprite itself furthest ahead, then what its fields point to, then what those helpers point to,
-// each stage late enough for the lines it reads its pointers from to have come.
-constexpr std::size_t BODY_AHEAD = 8;
-constexpr std::size_t HELPERS_AHEAD = 4;
-constexpr std::size_t INNER_AHEAD = 2;
-
-template <class T> void prefetchRetiring(const std::vector<Ref<T>>& list, std::size_t next) {
-    const auto ahead = [&](std::size_t k) -> const T* {
-        return next + k < list.size() ? list[next + k].get() : nullptr;
-    };
-    vudizi::VzBasic::prefetchBytes(ahead(BODY_AHEAD), sizeof(T));
-    if (const T* sprite = ahead(HELPERS_AHEAD)) sprite->prefetchTeardown(1);
-    if (const T* sprite = ahead(INNER_AHEAD)) sprite->prefetchTeardown(2);
 }
 
 } // namespace
@@ -362,12 +346,12 @@ void ChartingState::updateGrid() {
         std::size_t nextNote = 0;
         std::size_t nextBar = 0;
         void note() {
-            prefetchRetiring(notes, nextNote);
+            vudizi::group::VzBaseGroup::prefetchRetiring(notes, nextNote);
             while (nextNote < notes.size())
                 if (retire(std::move(notes[nextNote++]))) return;
         }
         void bar() {
-            prefetchRetiring(bars, nextBar);
+            vudizi::group::VzBaseGroup::prefetchRetiring(bars, nextBar);
             while (nextBar < bars.size())
                 if (retire(std::move(bars[nextBar++]))) return;
         }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/core/VzBasic.h"
+#include "kit/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vudizi {
 class VzCamera;
@@ -34,6 +37,24 @@ public:
     // loop runs: see VzBasic::prefetchFrameHelpers. Null members are skipped.
     static void prefetchMembersAhead(const VzBasic* next, const VzBasic* second, const VzBasic* third,
                                      bool forDraw) noexcept;
+
+    // Hints for destroying, in order from `next` on, objects taken out of groups together (the
+    // sprites of a rebuilt screen, made a rebuild ago and long out of cache): every helper a
+    // destroy reads lies behind a pointer in a line it read before, so the loads of the objects
+    // coming next are started ahead, the object itself furthest ahead, then what its fields point
+    // to, then what those helpers point to (VzBasic::prefetchTeardown), each stage late enough
+    // for the lines it reads its pointers from to have come. Call it before destroying list[next].
+    template <class T> static void prefetchRetiring(const std::vector<Ref<T>>& list, std::size_t next) noexcept {
+        const auto ahead = [&](std::size_t k) -> const T* {
+            return next + k < list.size() ? list[next + k].get() : nullptr;
+        };
+        VzBasic::prefetchBytes(ahead(RETIRING_BODY_AHEAD), sizeof(T));
+        if (const T* object = ahead(RETIRING_HELPERS_AHEAD)) object->prefetchTeardown(1);
+        if (const T* object = ahead(RETIRING_INNER_AHEAD)) object->prefetchTeardown(2);
+    }
+    static constexpr std::size_t RETIRING_BODY_AHEAD = 8;
+    static constexpr std::size_t RETIRING_HELPERS_AHEAD = 4;
+    static constexpr std::size_t RETIRING_INNER_AHEAD = 2;
 
     // The first of `count` slots from `slots` that holds `object`, or null too when `orNull` is
     // set; `count` when none does. A slot is a pointer's bits (a member reference is just its
