@@ -3,11 +3,11 @@
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "kit/SmallObjects.h"
 #include "kit/Trace.h"
-#include "source/ChartingState.h"
-#include "source/Conductor.h"
-#include "source/Section.h"
-#include "source/Song.h"
-#include "tests/game/PlayStateHarness.h"
+#include "source/editor/ChartingState.h"
+#include "source/rhythm/Conductor.h"
+#include "source/rhythm/Section.h"
+#include "source/rhythm/Song.h"
+#include "tests/source/play/PlayStateHarness.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 #include "kit/Trace.h"
 #include "platform/display/AssetLibrary.h"
 #include "platform/display/Assets.h"
-#include "source/Conductor.h"
-#include "source/Paths.h"
-#include "source/Song.h"
+#include "source/rhythm/Conductor.h"
+#include "source/rhythm/Paths.h"
+#include "source/rhythm/Song.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

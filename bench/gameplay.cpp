@@ -1,10 +1,10 @@
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzState.h"
-#include "source/Conductor.h"
-#include "source/PlayState.h"
-#include "source/PlayStateLinks.h"
-#include "tests/game/PlayStateHarness.h"
+#include "source/rhythm/Conductor.h"
+#include "source/play/PlayState.h"
+#include "source/rhythm/PlayStateLinks.h"
+#include "tests/source/play/PlayStateHarness.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "engine/core/VzGame.h"
 #include "kit/Ref.h"
 #include "platform/display/Stage.h"
-#include "source/Controls.h"
+#include "source/rhythm/Controls.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 #include "kit/Dynamic.h"
 #include "platform/display/AssetLibrary.h"
 #include "platform/display/Assets.h"
-#include "source/ModchartBridge.h"
-#include "source/ModchartScreen.h"
-#include "source/ModchartState.h"
-#include "source/Paths.h"
+#include "source/modchart/ModchartBridge.h"
+#include "source/modchart/ModchartScreen.h"
+#include "source/modchart/ModchartState.h"
+#include "source/rhythm/Paths.h"
 
 #include <benchmark/benchmark.h>
 

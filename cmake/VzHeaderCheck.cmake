@@ -13,7 +13,7 @@
 # Bases, preferred in this order (the first that a header includes wins): large first, each
 # shared by many headers. One precompiled base is made per library and base in use.
 set(VZ_HEADER_CHECK_BASES
-    source/MusicBeatState.h
+    source/rhythm/MusicBeatState.h
     engine/sprites/VzSprite.h
     engine/graphics/VzGraphicAsset.h
     platform/display/BitmapData.h

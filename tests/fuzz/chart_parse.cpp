@@ -1,6 +1,6 @@
-#include "source/ChartError.h"
-#include "source/Conductor.h"
-#include "source/Song.h"
+#include "source/rhythm/ChartError.h"
+#include "source/rhythm/Conductor.h"
+#include "source/rhythm/Song.h"
 
 #include <cstddef>
 #include <cstdint>

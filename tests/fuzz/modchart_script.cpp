@@ -1,9 +1,9 @@
 #include "kit/Dynamic.h"
 #include "platform/display/AssetLibrary.h"
 #include "platform/display/Assets.h"
-#include "source/ModchartScreen.h"
-#include "source/ModchartState.h"
-#include "source/Paths.h"
+#include "source/modchart/ModchartScreen.h"
+#include "source/modchart/ModchartState.h"
+#include "source/rhythm/Paths.h"
 
 #include <unistd.h>
 

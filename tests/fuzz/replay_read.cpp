@@ -1,6 +1,6 @@
 #include "kit/DynamicJson.h"
 #include "kit/Error.h"
-#include "source/Replay.h"
+#include "source/rhythm/Replay.h"
 
 #include <cstddef>
 #include <cstdint>

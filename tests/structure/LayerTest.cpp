@@ -115,8 +115,25 @@ struct FolderRule {
     std::vector<std::string> toExcept;
 };
 
-const std::vector<FolderRule>& folderRules() {
-    static const std::vector<FolderRule> rules = {
+// An include that a rule would refuse but that stays: the class reads another's statics or
+// makes another's object where the game's design says it does.
+struct FixedArrow {
+    std::string file;
+    std::string target;
+};
+
+// The game's rooms, lowest first: the rhythm core (chart records, song clock, judgement, scores,
+// replays, controls, save data, start-up), the sprite-letter text, the play screen, the modchart
+// host, the cut-scenes, the menus and the chart editor. A room includes only rooms below it.
+const std::vector<std::string>& gameRooms() {
+    static const std::vector<std::string> rooms = {"source/rhythm/",    "source/text/",  "source/play/",
+                                                   "source/modchart/",  "source/cutscenes/",
+                                                   "source/menus/",     "source/editor/"};
+    return rooms;
+}
+
+std::vector<FolderRule> makeFolderRules() {
+    std::vector<FolderRule> rules = {
         // The UI kit and the debugger are modules over the engine: the engine's other folders,
         // which every program links, include neither, and the debugger does not stand on the kit.
         {{"engine/"}, {"engine/addons/ui/"}, "engine/addons/ui/", {}},
@@ -125,12 +142,59 @@ const std::vector<FolderRule>& folderRules() {
         // link it.
         {{"source/", "app/", "tools/"}, {}, "engine/system/debug/", {}},
     };
+    const std::vector<std::string>& rooms = gameRooms();
+    for (std::size_t low = 0; low < rooms.size(); ++low) {
+        // The screen-link table is where the rhythm core reaches the screens: it fills in, at
+        // start-up, the factories that the play screen calls.
+        const std::vector<std::string> except =
+            low == 0 ? std::vector<std::string>{"source/rhythm/PlayStateLinks.cpp"} : std::vector<std::string>{};
+        for (std::size_t high = low + 1; high < rooms.size(); ++high)
+            // The cut-scenes and the modchart host stand side by side: neither includes the other.
+            rules.push_back({{rooms[low]}, except, rooms[high], {}});
+    }
+    rules.push_back({{"source/cutscenes/"}, {}, "source/modchart/", {}});
     return rules;
 }
 
-std::vector<std::string> folderViolations(const fs::path& root, const std::vector<FolderRule>& rules) {
+const std::vector<FolderRule>& folderRules() {
+    static const std::vector<FolderRule> rules = makeFolderRules();
+    return rules;
+}
+
+const std::vector<FixedArrow>& fixedArrows() {
+    static const std::vector<FixedArrow> arrows = {
+        // The program's root object starts on the title screen and primes the video player.
+        {"source/rhythm/Main.cpp", "source/menus/TitleState.h"},
+        {"source/rhythm/Main.cpp", "source/cutscenes/WebmHandler.h"},
+        // The judgement, the accuracy and the replay read the song, the counts and the difficulty
+        // of the play screen's statics.
+        {"source/rhythm/EtternaFunctions.cpp", "source/play/PlayState.h"},
+        {"source/rhythm/Ratings.cpp", "source/play/PlayState.h"},
+        {"source/rhythm/Replay.cpp", "source/play/PlayState.h"},
+        // A high score is posted to the game portal's glue as it is saved.
+        {"source/rhythm/Highscore.cpp", "source/menus/HWZio.h"},
+        // The song end unlocks the story menu's next week; the play screen asks the script host
+        // for the song's script and is the screen the host drives.
+        {"source/play/PlayState.cpp", "source/menus/StoryMenuState.h"},
+        {"source/play/PlayState.cpp", "source/modchart/ModchartState.h"},
+        {"source/play/PlayStateScreen.h", "source/modchart/ModchartScreen.h"},
+        // The pause menus leave to the main menu through the screen-link table's entry.
+        {"source/play/PlayStateScreen.cpp", "source/menus/MainMenuState.h"},
+    };
+    return arrows;
+}
+
+bool isFixed(const Include& include, const std::vector<FixedArrow>& arrows) {
+    return std::any_of(arrows.begin(), arrows.end(), [&](const FixedArrow& arrow) {
+        return include.file == arrow.file && include.target == arrow.target;
+    });
+}
+
+std::vector<std::string> folderViolations(const fs::path& root, const std::vector<FolderRule>& rules,
+                                          const std::vector<FixedArrow>& arrows) {
     std::vector<std::string> found;
     for (const Include& include : projectIncludes(root)) {
+        if (isFixed(include, arrows)) continue;
         for (const FolderRule& rule : rules) {
             if (startsWithAny(include.file, rule.from) && !startsWithAny(include.file, rule.fromExcept) &&
                 include.target.rfind(rule.to, 0) == 0 && !startsWithAny(include.target, rule.toExcept)) {
@@ -166,13 +230,18 @@ TEST(LayerTest, ThePlantedFixtureFailsOnEachWrongFolderDirection) {
         "engine/core/Hub.cpp:5 -> \"engine/system/debug/Overlay.h\"",
         "engine/system/debug/Overlay.h:4 -> \"engine/addons/ui/Widget.h\"",
         "source/Screen.cpp:5 -> <engine/system/debug/Overlay.h>",
+        "source/cutscenes/Clip.cpp:3 -> \"source/modchart/Host.h\"",
+        "source/play/Stage.cpp:4 -> \"source/menus/Menu.h\"",
+        "source/play/Stage.cpp:5 -> \"source/modchart/Host.h\"",
+        "source/rhythm/Clock.cpp:3 -> \"source/play/Stage.h\"",
+        "source/rhythm/Clock.cpp:4 -> \"source/editor/Editor.h\"",
     };
-    EXPECT_EQ(folderViolations(fs::path(VZ_FIXTURES_DIR) / "layers", folderRules()), expected);
+    EXPECT_EQ(folderViolations(fs::path(VZ_FIXTURES_DIR) / "layers", folderRules(), fixedArrows()), expected);
 }
 
 TEST(LayerTest, TheTreeKeepsEachFolderDirection) {
     ASSERT_TRUE(fs::is_directory(fs::path(VZ_SOURCE_DIR) / "engine" / "addons" / "ui"));
-    const std::vector<std::string> found = folderViolations(VZ_SOURCE_DIR, folderRules());
+    const std::vector<std::string> found = folderViolations(VZ_SOURCE_DIR, folderRules(), fixedArrows());
     std::string listed;
     for (const std::string& v : found) listed += "\n  " + v;
     EXPECT_TRUE(found.empty()) << "includes against the folder directions:" << listed;

@@ -1,7 +1,7 @@
 #include "tools/packgen/GameTables.h"
 
-#include "source/CharacterTable.h"
-#include "source/StageTable.h"
+#include "source/play/CharacterTable.h"
+#include "source/play/StageTable.h"
 
 #include <algorithm>
 #include <fstream>

@@ -10,7 +10,7 @@
 namespace packgen {
 
 // The game's own tables the pack is drawn from: the characters come from the game's
-// source/CharacterTable.h, in the shape
+// source/play/CharacterTable.h, in the shape
 //   {"sets": {...}, "characters": [{"id", "atlas", "lib", "packer", "pixel", "anims": [
 //       [name, prefix] | [name, prefix, [index | [from, to], ...]] | "@set"]}]}
 class GameTables {

@@ -1,9 +1,0 @@
-#include "source/Section.h"
-
-namespace game {
-
-int32_t Section::COPYCAT = 0;
-
-void Section::construct(int32_t steps) { lengthInSteps = steps; }
-
-} // namespace game
