@@ -603,7 +603,10 @@ void Art::figure(cairo_t* cr, const Picture& p, double w, double h) {
     if (look.speaker) fh *= 0.78;
     const double u = std::min(fh / 112, bw / 70);
     const Ink ink{p.pixel ? std::max(1.0, 1.2 / u) : 2.0, 0xFF18121E};
-    const double ax = bx + bw / 2, ay = by + bh - margin;
+    // Fallen, the figure lies a fifth of its box above the box's foot: the game-over screen
+    // opens with its camera at the world's origin, where a figure on the floor line of the
+    // zoomed-out stages would lie on the screen's bottom edge.
+    const double ax = bx + bw / 2, ay = pose.fallen ? by + bh * 0.8 : by + bh - margin;
     // Drawn first onto a recording, so the whole drawing can be measured and kept inside the
     // frame: a reaching hand, its microphone or the speaker's corner never meets the frame's edge.
     cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
