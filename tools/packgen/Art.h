@@ -28,6 +28,9 @@ struct Picture {
     bool lit = false;   // buttons and arrows: the highlighted state
     int facing = 1;     // figures: +1 looks right, -1 left
     double level = -1;  // scenes: the height share where a floor or ridge begins; -1 for its own
+    // Figures: the box the figure stands in inside the drawing, the rest of the drawing room it
+    // may reach into; a zero size takes the whole drawing.
+    int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
 };
 
 // Draws the pack's art with cairo: anti-aliased paths, strokes, gradients and text in the two

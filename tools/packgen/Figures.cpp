@@ -552,26 +552,73 @@ void speaker(cairo_t* cr, double halfWidth, double height, const Ink& ink, int s
     }
 }
 
+// The scale about an anchor and the lift that keep a recorded drawing inside a rectangle: a
+// drawing that fits is left as it is; one that reaches past a side shrinks towards the anchor,
+// and one past the bottom is lifted.
+struct Fit {
+    double scale = 1, lift = 0;
+};
+
+Fit fitInside(cairo_surface_t* recording, double ax, double ay, double left, double top, double right,
+              double bottom) {
+    double ex = 0, ey = 0, ew = 0, eh = 0;
+    cairo_recording_surface_ink_extents(recording, &ex, &ey, &ew, &eh);
+    Fit fit;
+    if (ew <= 0 || eh <= 0) return fit;
+    const double el = ex, er = ex + ew, et = ey, eb = ey + eh;
+    if (el < left && ax > el) fit.scale = std::min(fit.scale, (ax - left) / (ax - el));
+    if (er > right && er > ax) fit.scale = std::min(fit.scale, (right - ax) / (er - ax));
+    for (int round = 0; round < 3; ++round) {
+        fit.lift = std::max(0.0, ay + fit.scale * (eb - ay) - bottom);
+        const double topNow = ay + fit.scale * (et - ay) - fit.lift;
+        if (topNow >= top) break;
+        // Too tall: the whole height fits between top and bottom once lifted, or shrinks
+        // towards the anchor when nothing needs lifting.
+        fit.scale = fit.lift > 0 ? (bottom - top) / (eb - et) : (ay - top) / (ay - et);
+    }
+    return fit;
+}
+
+void replay(cairo_t* cr, cairo_surface_t* recording, double ax, double ay, const Fit& fit) {
+    cairo_save(cr);
+    cairo_translate(cr, ax, ay - fit.lift);
+    cairo_scale(cr, fit.scale, fit.scale);
+    cairo_translate(cr, -ax, -ay);
+    cairo_set_source_surface(cr, recording, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 } // namespace
 
 void Art::figure(cairo_t* cr, const Picture& p, double w, double h) {
     const Look look = lookOf(p.subject);
     const int facing = p.facing >= 0 ? 1 : -1;
     Pose pose = poseOf(p.pose, p.step, p.steps, facing);
-    // The figure's box: its feet at the bottom centre, its height the frame's less a margin.
-    const double margin = std::max(1.0, h * 0.03);
-    double fh = h - 2 * margin;
+    // The figure's box: its feet at the bottom centre, its height the box's less a margin.
+    const double bx = p.boxW > 0 ? p.boxX : 0, by = p.boxH > 0 ? p.boxY : 0;
+    const double bw = p.boxW > 0 ? p.boxW : w, bh = p.boxH > 0 ? p.boxH : h;
+    const double margin = std::max(1.0, bh * 0.03);
+    double fh = bh - 2 * margin;
     if (look.speaker) fh *= 0.78;
-    const double u = std::min(fh / 112, w / 70);
+    const double u = std::min(fh / 112, bw / 70);
     const Ink ink{p.pixel ? std::max(1.0, 1.2 / u) : 2.0, 0xFF18121E};
-    cairo_save(cr);
-    cairo_translate(cr, w / 2, h - margin);
+    // Fallen, the figure lies a fifth of its box above the box's foot: the game-over screen
+    // opens with its camera at the world's origin, where a figure on the floor line of the
+    // zoomed-out stages would lie on the screen's bottom edge.
+    const double ax = bx + bw / 2, ay = pose.fallen ? by + bh * 0.8 : by + bh - margin;
+    // Drawn first onto a recording, so the whole drawing can be measured and kept inside the
+    // frame: a reaching hand, its microphone or the speaker's corner never meets the frame's edge.
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* rc = cairo_create(recording);
+    cairo_set_antialias(rc, cairo_get_antialias(cr));
+    cairo_translate(rc, ax, ay);
     if (look.speaker) {
-        cairo_save(cr);
-        cairo_scale(cr, u, u);
-        speaker(cr, 34, 24, ink, p.step);
-        cairo_restore(cr);
-        cairo_translate(cr, 0, -24 * u);
+        cairo_save(rc);
+        cairo_scale(rc, u, u);
+        speaker(rc, 34, 24, ink, p.step);
+        cairo_restore(rc);
+        cairo_translate(rc, 0, -24 * u);
     }
     if (pose.fallen) {
         // Down on the floor: the figure knelt and slumped forward.
@@ -581,9 +628,12 @@ void Art::figure(cairo_t* cr, const Picture& p, double w, double h) {
         pose.frontShoulder = 10;
         pose.backShoulder = -10;
     }
-    cairo_scale(cr, u * facing, u);
-    body(cr, look, pose, ink, p.pixel);
-    cairo_restore(cr);
+    cairo_scale(rc, u * facing, u);
+    body(rc, look, pose, ink, p.pixel);
+    cairo_destroy(rc);
+    const double inset = p.pixel ? 1 : 2;
+    replay(cr, recording, ax, ay, fitInside(recording, ax, ay, inset, inset, w - inset, h - inset));
+    cairo_surface_destroy(recording);
     if (pose.miss || pose.glow > 0) {
         // A miss shows bruised: everything drawn takes a purple cast.
         cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
@@ -604,12 +654,12 @@ void Art::icon(cairo_t* cr, const Picture& p, double w, double h) {
     const double r = std::min(w, h) * 0.235;
     const double hx = w / 2, hy = h * 0.30;
     const Ink ink{p.pixel ? 1.0 : std::max(1.5, r * 0.07), 0xFF18121E};
-    cairo_save(cr);
-    // The bar's beat bump grows an icon by more than a quarter from its top, and the score line
-    // runs 121 pixels below an icon's top: the face keeps to the upper 55 %, so even bumped at
-    // the peak of a beat it ends some pixels above the score.
-    cairo_rectangle(cr, 0, 0, w, h * 0.55);
-    cairo_clip(cr);
+    // The head is recorded first and then fitted under the cell's top and inside its sides, so a
+    // pair of horns or a tall hat is drawn whole.
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* outer = cr;
+    cr = cairo_create(recording);
+    cairo_set_antialias(cr, cairo_get_antialias(outer));
     if (losing) {
         // Losing: the head droops sideways.
         cairo_translate(cr, hx, hy);
@@ -641,7 +691,19 @@ void Art::icon(cairo_t* cr, const Picture& p, double w, double h) {
     }
     face(cr, look, pose, hx, hy, r, ink, p.pixel);
     hairFront(cr, look, hx, hy, r, ink);
+    cairo_destroy(cr);
+    cr = outer;
+    // The bar's beat bump grows an icon by more than a quarter from its top, and the score line
+    // runs 121 pixels below an icon's top: the face keeps to the upper 55 %, so even bumped at
+    // the peak of a beat it ends some pixels above the score. Long hair falling behind the head
+    // ends at that line on purpose.
+    const double floor = h * 0.55, inset = p.pixel ? 1 : 2;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, floor);
+    cairo_clip(cr);
+    replay(cr, recording, hx, floor, fitInside(recording, hx, floor, inset, inset, w - inset, h * 10));
     cairo_restore(cr);
+    cairo_surface_destroy(recording);
     if (losing) {
         cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
         paint(cr, 0xFF203060, 0.3);

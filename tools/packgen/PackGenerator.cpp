@@ -328,6 +328,16 @@ std::pair<int, int> figureBox(const std::string& id, bool pixel) {
     return {440, 620};
 }
 
+// Empty room a frame carries right of and below its figure, in atlas pixels. On the school
+// stage the camera turns to the opponent at the middle of its frame (the unscaled frame's size
+// from its position), 100 to the left and 430 above it: a frame no larger than the pixel figure
+// would send that rest above and left of the stage's sky. The room moves the frame's middle,
+// never the figure.
+std::pair<int, int> frameRoom(const std::string& id, bool pixel) {
+    if (pixel && id.starts_with("sorvane")) return {400, 330};
+    return {0, 0};
+}
+
 // Animations a figure plays in a song; their offsets decide where the figure sits in its frames.
 bool playedInSong(const std::string& name) {
     for (const char* start : {"idle", "sing", "dance", "hey", "scared", "cheer", "sad", "hair", "vexlin"})
@@ -436,10 +446,13 @@ void PackGenerator::makeCharacters(const Json& table) {
     for (Sheet& s : sheets) {
         // One frame size for the whole sheet: the figure's box grown by the spread of its
         // animation offsets, so every pose stands on the same spot in the world.
-        int frameW = 0, frameH = 0;
+        int frameW = 0, frameH = 0, roomX = 0, roomY = 0;
         for (const Figure& f : s.figures) {
             frameW = std::max(frameW, f.boxW + static_cast<int>(std::ceil((f.maxX - f.minX) / f.scale)));
             frameH = std::max(frameH, f.boxH + static_cast<int>(std::ceil((f.maxY - f.minY) / f.scale)));
+            const auto [x, y] = frameRoom(f.id, s.pixel);
+            roomX = std::max(roomX, x);
+            roomY = std::max(roomY, y);
         }
         SheetMaker sheet;
         for (const Base& b : s.bases) {
@@ -459,8 +472,8 @@ void PackGenerator::makeCharacters(const Json& table) {
                     const Figure& f = *std::find_if(s.figures.begin(), s.figures.end(),
                                                     [&](const Figure& x) { return x.id == shot.subject; });
                     SheetMaker::Cell cell;
-                    cell.width = frameW;
-                    cell.height = frameH;
+                    cell.width = frameW + roomX;
+                    cell.height = frameH + roomY;
                     cell.picture.art = "figure";
                     cell.picture.subject = f.id;
                     cell.picture.pose = shot.pose;

@@ -185,6 +185,39 @@ void sceneCurtains(cairo_t* cr, uint32_t c, double w, double h) {
     cairo_fill(cr);
 }
 
+// One heavy stage drape filling the picture, pleated from top to bottom, its hem scalloped
+// where it rests on the floor.
+void sceneDrape(cairo_t* cr, uint32_t c, double w, double h) {
+    const int folds = std::max(3, static_cast<int>(w / 110));
+    const double hem = h * 0.975, fw = w / folds;
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, w, 0);
+    cairo_line_to(cr, w, hem);
+    for (int f = folds - 1; f >= 0; --f)
+        cairo_curve_to(cr, (f + 0.75) * fw, h, (f + 0.25) * fw, h, f * fw, hem);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+    for (int f = 0; f < folds; ++f) {
+        stop(g, static_cast<double>(f) / folds, shade(opaque(c), -0.45));
+        stop(g, (f + 0.5) / folds, shade(opaque(c), 0.2));
+    }
+    stop(g, 1, shade(opaque(c), -0.45));
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    // Darker towards the top, where the stage lights do not reach.
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_pattern_t* top = cairo_pattern_create_linear(0, 0, 0, h);
+    stop(top, 0, 0xFF000000, 0.45);
+    stop(top, 0.5, 0xFF000000, 0);
+    cairo_set_source(cr, top);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pattern_destroy(top);
+}
+
 void sceneWall(cairo_t* cr, uint32_t c, double w, double h, bool bricks) {
     vertical(cr, 0, h, shade(opaque(c), 0.1), shade(opaque(c), -0.35), ((c >> 24) & 0xFF) / 255.0);
     cairo_paint(cr);
@@ -203,6 +236,27 @@ void sceneWall(cairo_t* cr, uint32_t c, double w, double h, bool bricks) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }
+    if (((c >> 24) & 0xFF) == 0xFF) return;
+    // A see-through wall stands over a backdrop: its rim fades out, so no straight border of
+    // the picture shows across the scene behind it.
+    const double rim = std::min(w, h) * 0.15;
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    const struct {
+        double x0, y0, x1, y1, rx, ry, rw, rh;
+    } sides[] = {{0, 0, rim, 0, 0, 0, rim, h},
+                 {w, 0, w - rim, 0, w - rim, 0, rim, h},
+                 {0, 0, 0, rim, 0, 0, w, rim},
+                 {0, h, 0, h - rim, 0, h - rim, w, rim}};
+    for (const auto& side : sides) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(side.x0, side.y0, side.x1, side.y1);
+        stop(g, 0, 0xFF000000, 1);
+        stop(g, 1, 0xFF000000, 0);
+        cairo_rectangle(cr, side.rx, side.ry, side.rw, side.rh);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
 void sceneLight(cairo_t* cr, uint32_t c, double w, double h, int step) {
@@ -217,7 +271,9 @@ void sceneLight(cairo_t* cr, uint32_t c, double w, double h, int step) {
     vertical(cr, 0, h, opaque(c), opaque(c), ((c >> 24) & 0xFF) / 255.0);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
     stop(g, 0, opaque(c), 0.9);
-    stop(g, 1, opaque(c), 0.1);
+    // Faded out at its foot, so the cone ends softly rather than at the picture's bottom edge.
+    stop(g, 0.6, opaque(c), 0.35);
+    stop(g, 1, opaque(c), 0);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
@@ -274,10 +330,14 @@ void sceneGear(cairo_t* cr, uint32_t c, double w, double h, int step, int steps)
 
 void sceneBlobs(cairo_t* cr, uint32_t c, double w, double h, int step, uint32_t seed, int count,
                 double size) {
+    // Each blob keeps a whole radius inside the picture: a blob cut by the picture's edge would
+    // show the layer's straight border.
     Dice dice(seed);
     for (int i = 0; i < count; ++i) {
-        const double x = dice.next() * w, y = std::fmod(dice.next() * h + step * h * 0.05, h);
-        const double r = dice.between(0.4, 1.0) * size;
+        const double u = dice.next(), v = dice.next();
+        const double r = std::min({dice.between(0.4, 1.0) * size, w * 0.45, h * 0.45 / 0.8});
+        const double x = r + u * (w - 2 * r);
+        const double y = r * 0.8 + std::fmod(v * h + step * h * 0.05, h) / h * (h - 1.6 * r);
         ellipse(cr, x, y, r, r * 0.8);
         paint(cr, opaque(c), ((c >> 24) & 0xFF) / 255.0 * dice.between(0.5, 1.0));
         cairo_fill(cr);
@@ -339,9 +399,14 @@ void sceneCrowd(cairo_t* cr, uint32_t c, double w, double h, int step, uint32_t 
     // Heads and shoulders in rows, bobbing on the beat.
     Dice dice(seed);
     const double bob = step % 2 ? h * 0.03 : 0;
-    const int count = static_cast<int>(w / (h * 0.35));
+    // The row keeps its outermost shoulders inside the picture, so the crowd ends where its
+    // people end rather than cut at the layer's edge.
+    const double margin = h * 0.36 * 0.6 + 10;
+    const int count = std::max(1, static_cast<int>((w - 2 * margin) / (h * 0.35)) + 1);
     for (int i = 0; i < count; ++i) {
-        const double x = (i + 0.5) * w / count + dice.between(-10, 10), s = h * dice.between(0.28, 0.36);
+        const double x = margin + (count > 1 ? i * (w - 2 * margin) / (count - 1) : (w - 2 * margin) / 2) +
+                         dice.between(-10, 10),
+                     s = h * dice.between(0.28, 0.36);
         const uint32_t shirt = mix(opaque(c), dice.next() < 0.5 ? 0xFFE53935 : 0xFF42A5F5, 0.4);
         ellipse(cr, x, h - s * 0.4 + bob, s * 0.6, s * 0.6);
         paint(cr, shirt, ((c >> 24) & 0xFF) / 255.0 + 0.4);
@@ -430,6 +495,22 @@ void Art::scene(cairo_t* cr, const Picture& p, double w, double h) {
     const auto level = [&](double own) { return p.level >= 0 ? p.level : own; };
     if (s == "sky")
         sceneSky(cr, c, w, h, false, seed);
+    else if (s == "highsky") {
+        // A sky high above the stage: its foot fades out, so where it hangs over the stage's own
+        // sky no edge shows.
+        sceneSky(cr, c, w, h, false, seed);
+        const double fade = std::min(h, 1500.0);
+        cairo_rectangle(cr, 0, h - fade, w, fade);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, h - fade, 0, h);
+        stop(g, 0, 0xFF000000, 0);
+        stop(g, 1, 0xFF000000, 1);
+        cairo_set_source(cr, g);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pattern_destroy(g);
+    } else if (s == "drape")
+        sceneDrape(cr, c, w, h);
     else if (s == "night")
         sceneSky(cr, c, w, h, true, seed);
     else if (s == "stars")
@@ -510,7 +591,18 @@ void Art::scene(cairo_t* cr, const Picture& p, double w, double h) {
         sceneSky(cr, 0xFF2A0A30, w, h, false, seed);
         sceneSchool(cr, c, w, h, true);
     } else if (s == "snow") {
+        // A bank that slopes down to the ground at both ends instead of stopping at the
+        // picture's sides.
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, h);
+        cairo_curve_to(cr, 0, h * 0.5, w * 0.03, h * 0.3, w * 0.08, h * 0.2);
+        cairo_line_to(cr, w * 0.92, h * 0.2);
+        cairo_curve_to(cr, w * 0.97, h * 0.3, w, h * 0.5, w, h);
+        cairo_close_path(cr);
+        cairo_clip(cr);
         sceneRidge(cr, c, w, h, 0.35, 0.12, 8, false, seed);
+        cairo_restore(cr);
         sceneBlobs(cr, 0xFFFFFFFF, w, h * 0.4, p.step, seed, 40, 4);
     } else if (s == "stagefront") {
         sceneFloor(cr, c, w, h, 0.0, true, false, seed);

@@ -34,7 +34,18 @@ void SheetMaker::drawCell(Canvas& canvas, const Rect& r, const Cell& cell, const
     const int w = r.width, h = r.height;
     if (Art::draws(cell.picture.art)) {
         const int bw = cell.boxW > 0 ? cell.boxW : w, bh = cell.boxH > 0 ? cell.boxH : h;
-        canvas.copyFrom(Art::draw(cell.picture, bw, bh), r.x + cell.boxX, r.y + cell.boxY);
+        if (cell.picture.art == "figure") {
+            // A figure is drawn over the whole cell: a reaching arm may leave its box, never the
+            // frame.
+            Picture figure = cell.picture;
+            figure.boxX = cell.boxX;
+            figure.boxY = cell.boxY;
+            figure.boxW = bw;
+            figure.boxH = bh;
+            canvas.copyFrom(Art::draw(figure, w, h), r.x, r.y);
+        } else {
+            canvas.copyFrom(Art::draw(cell.picture, bw, bh), r.x + cell.boxX, r.y + cell.boxY);
+        }
         if (debugLabels) drawLines(canvas, r, cell, painter);
         return;
     }

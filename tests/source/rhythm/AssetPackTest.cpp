@@ -12,6 +12,7 @@
 #include "tests/source/cutscenes/VideoClock.h"
 #include "tools/packgen/GameTables.h"
 
+#include "source/play/CharacterTable.h"
 #include "source/rhythm/CoolUtil.h"
 #include "source/rhythm/Paths.h"
 #include "source/rhythm/Song.h"
@@ -300,6 +301,87 @@ TEST_F(AssetPackTest, EveryCharacterFrameIsAsLargeAsItsStagePositionExpects) {
             }
         }
     }
+}
+
+// Where a frame's border rows and columns hold opaque pixels: the drawing runs into the frame's
+// edge there and is cut off by it.
+std::string cutEdges(const platform::BitmapData& sheet, const vudizi::math::VzRect& r) {
+    const auto words = sheet.data();
+    const auto stride = static_cast<std::size_t>(sheet.width());
+    const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+    const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
+    const auto opaque = [&](int x, int y) {
+        return (words[static_cast<std::size_t>(y0 + y) * stride + static_cast<std::size_t>(x0 + x)] >> 24) >
+               128;
+    };
+    std::string cut;
+    const auto row = [&](int y) {
+        for (int x = 0; x < w; ++x)
+            if (opaque(x, y)) return true;
+        return false;
+    };
+    const auto column = [&](int x) {
+        for (int y = 0; y < h; ++y)
+            if (opaque(x, y)) return true;
+        return false;
+    };
+    if (row(0)) cut += " top";
+    if (row(h - 1)) cut += " bottom";
+    if (column(0)) cut += " left";
+    if (column(w - 1)) cut += " right";
+    return cut;
+}
+
+// Every frame of a person's picture holds the whole drawing: the figures of the characters, the
+// menus' and the stages' people, the dialogue portraits and the health icons. A hand, a
+// microphone, a speaker's corner or a pair of horns reaching past the frame would end on a
+// straight line there, so no border row or column of a frame may hold an opaque pixel.
+TEST_F(AssetPackTest, EveryPersonsFrameHoldsItsWholeDrawing) {
+    struct Sheet {
+        std::string key, lib;
+        bool packer;
+    };
+    std::vector<Sheet> sheets;
+    const Json table = packgen::GameTables::characters();
+    for (const Json& ch : table.at("characters"))
+        sheets.push_back({ch.at("atlas").get<std::string>(), ch.value("lib", ""), ch.value("packer", false)});
+    const Json list = packgen::GameTables::images(VZ_PACK_SOURCES);
+    for (const Json& atlas : list.at("images")) {
+        const std::string type = atlas.value("type", "image");
+        if (type != "sparrow" && type != "packer") continue;
+        bool person = atlas.value("art", "") == "figure" || atlas.value("shape", "") == "figure";
+        for (const Json& a : atlas.at("anims")) person = person || a.value("art", "") == "figure";
+        if (person)
+            sheets.push_back({atlas.at("id").get<std::string>(), atlas.value("lib", ""), type == "packer"});
+    }
+    std::set<std::string> seen;
+    int frames = 0;
+    for (const Sheet& sheet : sheets) {
+        if (!seen.insert(sheet.lib + ":" + sheet.key).second) continue;
+        SCOPED_TRACE(sheet.key);
+        const auto sprite = atlasSprite(sheet.key, sheet.lib, sheet.packer);
+        ASSERT_TRUE(sprite);
+        const auto bitmap = Assets::getBitmapData(assetId(sheet.lib, "images/" + sheet.key + ".png"), false);
+        ASSERT_TRUE(bitmap);
+        std::set<std::tuple<double, double, double, double>> checked;
+        for (const auto& frame : sprite->frames->frames) {
+            const auto& rect = frame->get_frame();
+            if (!checked.insert({rect->x, rect->y, rect->width, rect->height}).second) continue;
+            ++frames;
+            EXPECT_EQ(cutEdges(*bitmap, *rect), "") << (frame->name ? *frame->name : "?");
+        }
+    }
+    EXPECT_GT(frames, 100) << "every character's drawings were looked at";
+
+    const auto icons = Assets::getBitmapData("assets/images/iconGrid.png", false);
+    ASSERT_TRUE(icons);
+    const int cell = game::table::kIconCellSize;
+    for (int y = 0; y + cell <= icons->height(); y += cell)
+        for (int x = 0; x + cell <= icons->width(); x += cell) {
+            const auto rect = vudizi::math::VzRect::get(x, y, cell, cell);
+            EXPECT_EQ(cutEdges(*icons, *rect), "") << "icon at column " << x / cell << ", row " << y / cell;
+            rect->put();
+        }
 }
 
 // The generator can write each frame's name and number over its picture for developers; the
