@@ -757,7 +757,15 @@ void replayBrowser(Session& s) {
     // all; a hit of the playback is rated "good" whatever the player's timing was (a "shit" of
     // the run, which counts as a miss there, is a hit here), so score and accuracy are those of
     // the playback's own timing.
-    EXPECT_EQ(end.integer("misses"), s.freeplayMisses - s.freeplayShits);
+    // A press on a lane with nothing to hit while another lane's note can be hit is a mash;
+    // past the game's limit one costs a miss, which a playback (it presses nothing) cannot
+    // have. Under a loaded machine a press can come that early; the game traces each.
+    const std::string log = s.game().log();
+    int mashMisses = 0;
+    for (std::size_t at = log.find("mash violations"); at != std::string::npos;
+         at = log.find("mash violations", at + 1))
+        ++mashMisses;
+    EXPECT_EQ(end.integer("misses"), s.freeplayMisses - s.freeplayShits - mashMisses);
     EXPECT_EQ(end.integer("shits"), 0);
     EXPECT_GT(end.integer("score"), 0);
     // The timing-weighted accuracy counts a hit judged well off its note below zero, and a miss
