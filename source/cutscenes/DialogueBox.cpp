@@ -100,14 +100,45 @@ void DialogueBox::construct(std::optional<bool>, const std::vector<std::string>&
 
     const std::string title =
         PlayState::SONG ? vudizi::asciiLower(PlayState::SONG->song.value_or("")) : std::string();
-    if (PlayState::isStoryMode && (title == OPENING_SONG || title == "everfixed")) {
-        music = make<vudizi::system::VzSound>();
-        music->loadEmbedded(Paths::music("CUTSCENE_1", "shared"), true, true);
-        music->set_volume(0);
-        music->fadeIn(1, 0, 0.75);
-        if (VzG::sound && VzG::sound->list) VzG::sound->list->add(music);
-    }
+    if (PlayState::isStoryMode && (title == OPENING_SONG || title == "everfixed")) startMusic();
 
+    addBackdrop();
+
+    std::string key = title;
+    std::replace(key.begin(), key.end(), ' ', '-');
+    const bool opening = key == OPENING_SONG_KEY;
+    const bool everfixed = key == "everfixed";
+    makeBubble(opening || everfixed);
+
+    dialogueList = lines;
+    if (!opening && !everfixed) return;
+
+    addPortraits(opening);
+
+    box->animation->play(std::string("normalOpen"));
+    box->updateHitbox();
+    add(box);
+
+    addTexts();
+    dialogue = make<VzSprite>(0, 80);
+    dialogueSound = make<vudizi::system::VzSound>();
+
+    // A dialogue file without lines has nothing to open on: the box fades out at once.
+    if (dialogueList.empty()) {
+        isEnding = true;
+        beginEnding();
+    }
+}
+
+void DialogueBox::startMusic() {
+    music = make<vudizi::system::VzSound>();
+    music->loadEmbedded(Paths::music("CUTSCENE_1", "shared"), true, true);
+    music->set_volume(0);
+    music->fadeIn(1, 0, 0.75);
+    if (VzG::sound && VzG::sound->list) VzG::sound->list->add(music);
+}
+
+void DialogueBox::addBackdrop() {
     bgFade = make<VzSprite>(-200, -200);
     bgFade->makeGraphic(int32_t(VzG::width * 1.3), int32_t(VzG::height * 1.3),
                         static_cast<int32_t>(0xFFB3DFD8u));
@@ -122,23 +153,19 @@ void DialogueBox::construct(std::optional<bool>, const std::vector<std::string>&
             if (fade->alpha > 0.7) fade->set_alpha(0.7);
         },
         5);
+}
 
+void DialogueBox::makeBubble(bool withArt) {
     box = make<VzSprite>(50, 350);
-    std::string key = title;
-    std::replace(key.begin(), key.end(), ' ', '-');
-    const bool opening = key == OPENING_SONG_KEY;
-    const bool everfixed = key == "everfixed";
-    if (opening || everfixed) {
-        box->set_frames(Paths::getSparrowAtlas("vexlin/box"));
-        box->animation->addByPrefix("normalOpen", "Speech Bubble Normal Open", 24, false);
-        box->animation->addByPrefix("loudOpen", "speech bubble loud open", 24, false);
-        box->animation->addByIndices("normal", "speech bubble normal", {4}, "", 24);
-        box->animation->addByIndices("loud", "AHH speech bubble", {4}, "", 24);
-    }
+    if (!withArt) return;
+    box->set_frames(Paths::getSparrowAtlas("vexlin/box"));
+    box->animation->addByPrefix("normalOpen", "Speech Bubble Normal Open", 24, false);
+    box->animation->addByPrefix("loudOpen", "speech bubble loud open", 24, false);
+    box->animation->addByIndices("normal", "speech bubble normal", {4}, "", 24);
+    box->animation->addByIndices("loud", "AHH speech bubble", {4}, "", 24);
+}
 
-    dialogueList = lines;
-    if (!opening && !everfixed) return;
-
+void DialogueBox::addPortraits(bool opening) {
     if (opening)
         portraitLeft = portrait(-35, -67, "vexlin/portraits/vexlinspritedialogue",
                                 {{"smug", "smug"}, {"angry", "angry"}}, 0.88, 0);
@@ -153,11 +180,9 @@ void DialogueBox::construct(std::optional<bool>, const std::vector<std::string>&
     vexlinPortrait = portrait(-28, -60, "vexlin/portraits/vexlinspritedialogue", {{"meh", "meh"}}, 0.9, 0);
     vexlindifPortrait =
         portrait(-37, -40, "vexlin/portraits/vexlinspritedialogue", {{"angry", "angry"}}, 0.9, 0);
+}
 
-    box->animation->play(std::string("normalOpen"));
-    box->updateHitbox();
-    add(box);
-
+void DialogueBox::addTexts() {
     SkipThisShit = make<vudizi::text::VzText>(0, VzG::height * 0.92, -100, "Press SPACE to skip", 32);
     SkipThisShit->set_font(std::string("Tidewright"));
     add(SkipThisShit);
@@ -171,15 +196,6 @@ void DialogueBox::construct(std::optional<bool>, const std::vector<std::string>&
     swagDialogue->set_font(std::string("DejaVu Sans Bold"));
     swagDialogue->set_color(static_cast<int32_t>(0xFF3F2021u));
     add(swagDialogue);
-
-    dialogue = make<VzSprite>(0, 80);
-    dialogueSound = make<vudizi::system::VzSound>();
-
-    // A dialogue file without lines has nothing to open on: the box fades out at once.
-    if (dialogueList.empty()) {
-        isEnding = true;
-        beginEnding();
-    }
 }
 
 void DialogueBox::cleanDialog() {

@@ -61,6 +61,14 @@ public:
     void update(double elapsed) override;
 
 private:
+    // The steps of construct: the cut-scene music; the backdrop and its fade-in; the bubble,
+    // with its art and animations only for a song with dialogue; the portraits (the left one is
+    // the opening song's or the other song's); the skip hint, the shadow and the typed text.
+    void startMusic();
+    void addBackdrop();
+    void makeBubble(bool withArt);
+    void addPortraits(bool opening);
+    void addTexts();
     void beginEnding();
     [[nodiscard]] vudizi::Ref<vudizi::VzSprite>
     portrait(double x, double y, std::string_view atlas,

@@ -49,10 +49,7 @@ void VideoState::create() {
     VzG::autoPause = false;
     doShit = false;
 
-    if (GlobalVideo::isWebm) {
-        const std::optional<std::string> count = platform::Assets::getText(companion(leSource, ".txt"));
-        videoFrames = count ? vudizi::num::parseInt(*count).value_or(0) : 0;
-    }
+    if (GlobalVideo::isWebm) readFrameCount();
 
     const vudizi::Ref<vudizi::system::VzSound> music = VzG::sound ? VzG::sound->music : nullptr;
     if (music) {
@@ -60,55 +57,11 @@ void VideoState::create() {
         music->set_volume(0);
     }
 
-    auto black = vudizi::make<vudizi::VzSprite>();
-    black->makeGraphic(VzG::width, VzG::height, static_cast<int32_t>(0xFF000000u));
-    add(black);
-
-    defaultText =
-        "If Your On HTML5\nTap Anything...\nThe Bottom Text Indicates If You\nAre Using HTML5...\n\n"
-        "You Are Not Using HTML5...\nThe Video Didnt Load!";
-    txt = vudizi::make<VzText>(0, 0, VzG::width, defaultText, 32);
-    txt->setFormat(std::string("VCR OSD Mono"), 32, static_cast<int32_t>(0xFFFFFFFFu), VzTextAlign::CENTER);
-    txt->screenCenter();
-    add(txt);
-
-    skipTxt =
-        vudizi::make<VzText>(VzG::width / 1.5, VzG::height - 50, VzG::width, "hold ANY KEY to skip", 32);
-    skipTxt->setFormat(std::string("VCR OSD Mono"), 32, static_cast<int32_t>(0xFFFFFFFFu), VzTextAlign::LEFT);
-
-    if (GlobalVideo::isWebm) {
-        const std::string ogg = companion(leSource, ".ogg");
-        const bool found = ogg != leSource && (platform::Assets::exists(ogg, platform::AssetType::MUSIC) ||
-                                               platform::Assets::exists(ogg, platform::AssetType::SOUND));
-        if (found && VzG::sound) {
-            vidSound = VzG::sound->play(ogg);
-            useSound = vidSound != nullptr;
-        }
-    }
+    makeTexts();
+    if (GlobalVideo::isWebm) startCompanionSound();
 
     // Without a player, or with a file it cannot play, the cut-scene is skipped.
-    _handler = GlobalVideo::get();
-    if (!_handler) vudizi::trace("Skipping the video " + leSource + ": there is no video player");
-    bool started = false;
-    if (_handler) {
-        try {
-            _handler->source(leSource);
-            _handler->clearPause();
-            if (GlobalVideo::isWebm) {
-                if (auto* webm = dynamic_cast<WebmHandler*>(_handler.get())) webm->updatePlayer();
-            }
-            _handler->show();
-            if (GlobalVideo::isWebm)
-                _handler->restart();
-            else
-                _handler->play();
-            started = true;
-        } catch (const std::exception& error) {
-            vudizi::trace(std::string("Skipping the video: ") + error.what());
-            _handler->hide();
-        }
-    }
-    if (!started) {
+    if (!startVideo()) {
         if (vidSound) vidSound->stop();
         useSound = false;
         finish();
@@ -126,6 +79,64 @@ void VideoState::create() {
         music->pause();
     }
     add(skipTxt);
+}
+
+void VideoState::readFrameCount() {
+    const std::optional<std::string> count = platform::Assets::getText(companion(leSource, ".txt"));
+    videoFrames = count ? vudizi::num::parseInt(*count).value_or(0) : 0;
+}
+
+void VideoState::makeTexts() {
+    auto black = vudizi::make<vudizi::VzSprite>();
+    black->makeGraphic(VzG::width, VzG::height, static_cast<int32_t>(0xFF000000u));
+    add(black);
+
+    defaultText =
+        "If Your On HTML5\nTap Anything...\nThe Bottom Text Indicates If You\nAre Using HTML5...\n\n"
+        "You Are Not Using HTML5...\nThe Video Didnt Load!";
+    txt = vudizi::make<VzText>(0, 0, VzG::width, defaultText, 32);
+    txt->setFormat(std::string("VCR OSD Mono"), 32, static_cast<int32_t>(0xFFFFFFFFu), VzTextAlign::CENTER);
+    txt->screenCenter();
+    add(txt);
+
+    skipTxt =
+        vudizi::make<VzText>(VzG::width / 1.5, VzG::height - 50, VzG::width, "hold ANY KEY to skip", 32);
+    skipTxt->setFormat(std::string("VCR OSD Mono"), 32, static_cast<int32_t>(0xFFFFFFFFu), VzTextAlign::LEFT);
+}
+
+void VideoState::startCompanionSound() {
+    const std::string ogg = companion(leSource, ".ogg");
+    const bool found = ogg != leSource && (platform::Assets::exists(ogg, platform::AssetType::MUSIC) ||
+                                           platform::Assets::exists(ogg, platform::AssetType::SOUND));
+    if (found && VzG::sound) {
+        vidSound = VzG::sound->play(ogg);
+        useSound = vidSound != nullptr;
+    }
+}
+
+bool VideoState::startVideo() {
+    _handler = GlobalVideo::get();
+    if (!_handler) {
+        vudizi::trace("Skipping the video " + leSource + ": there is no video player");
+        return false;
+    }
+    try {
+        _handler->source(leSource);
+        _handler->clearPause();
+        if (GlobalVideo::isWebm) {
+            if (auto* webm = dynamic_cast<WebmHandler*>(_handler.get())) webm->updatePlayer();
+        }
+        _handler->show();
+        if (GlobalVideo::isWebm)
+            _handler->restart();
+        else
+            _handler->play();
+    } catch (const std::exception& error) {
+        vudizi::trace(std::string("Skipping the video: ") + error.what());
+        _handler->hide();
+        return false;
+    }
+    return true;
 }
 
 void VideoState::finish() {

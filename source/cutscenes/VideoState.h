@@ -59,6 +59,13 @@ public:
 private:
     // Restores the music and leaves for the next screen.
     void finish();
+    // The steps of create: the frame count from the ".txt" beside the video; the black backdrop,
+    // the fallback text and the skip hint (left for create to add last); the ".ogg" beside the
+    // video, played when it exists; and the video itself, false when it cannot play.
+    void readFrameCount();
+    void makeTexts();
+    void startCompanionSound();
+    [[nodiscard]] bool startVideo();
     [[nodiscard]] static std::string companion(const std::string& path, const std::string& ext);
 
     vudizi::Ref<VideoHandlerBase> _handler;

@@ -86,17 +86,8 @@ void StoryMenuState::create() {
     persistentUpdate = true;
     persistentDraw = true;
 
-    scoreText = make<vudizi::text::VzText>(10, 10, 0, std::string("SCORE: 49324858"), 36);
-    scoreText->setFormat(std::string("VCR OSD Mono"), 32);
-    txtWeekTitle = make<vudizi::text::VzText>(VzG::width * 0.7, 10, 0, std::string(), 32);
-    txtWeekTitle->setFormat(std::string("VCR OSD Mono"), 32, argb(0xFFFFFFFF),
-                            vudizi::text::VzTextAlign::RIGHT);
-    txtWeekTitle->set_alpha(0.7);
-
-    _banner = make<VzSprite>(0, 56);
-    _banner->set_frames(Paths::getSparrowAtlas("vexlin_storymenu", "preload"));
-    _banner->animation->addByPrefix("vexlin", "yellow bg", 24);
-    _banner->animation->play("vexlin");
+    makeScoreTexts();
+    makeBanner();
 
     grpWeekText = make<vudizi::group::VzTypedGroup<MenuItem>>();
     add(grpWeekText);
@@ -109,6 +100,49 @@ void StoryMenuState::create() {
     vudizi::trace("Line 70");
 
     const auto uiAtlas = Paths::getSparrowAtlas("campaign_menu_UI_assets");
+    addWeeks(uiAtlas);
+    vudizi::trace("Line 96");
+
+    grpWeekCharacters->add(make<MenuCharacter>(0, 100, 0.5, false));
+    grpWeekCharacters->add(make<MenuCharacter>(450, 25, 0.9, true));
+    grpWeekCharacters->add(make<MenuCharacter>(850, 100, 0.5, true));
+    difficultySelectors = make<vudizi::group::VzGroup>();
+    add(difficultySelectors);
+    vudizi::trace("Line 124");
+
+    makeDifficultySelectors(uiAtlas);
+    vudizi::trace("Line 150");
+
+    add(_banner);
+    add(grpWeekCharacters);
+
+    makeTracklist();
+    add(txtTracklist);
+    add(scoreText);
+    add(txtWeekTitle);
+
+    updateText();
+    vudizi::trace("Line 165");
+    MusicBeatState::create();
+}
+
+void StoryMenuState::makeScoreTexts() {
+    scoreText = make<vudizi::text::VzText>(10, 10, 0, std::string("SCORE: 49324858"), 36);
+    scoreText->setFormat(std::string("VCR OSD Mono"), 32);
+    txtWeekTitle = make<vudizi::text::VzText>(VzG::width * 0.7, 10, 0, std::string(), 32);
+    txtWeekTitle->setFormat(std::string("VCR OSD Mono"), 32, argb(0xFFFFFFFF),
+                            vudizi::text::VzTextAlign::RIGHT);
+    txtWeekTitle->set_alpha(0.7);
+}
+
+void StoryMenuState::makeBanner() {
+    _banner = make<VzSprite>(0, 56);
+    _banner->set_frames(Paths::getSparrowAtlas("vexlin_storymenu", "preload"));
+    _banner->animation->addByPrefix("vexlin", "yellow bg", 24);
+    _banner->animation->play("vexlin");
+}
+
+void StoryMenuState::addWeeks(const UiAtlas& uiAtlas) {
     for (std::size_t i = 0; i < weekData.size(); ++i) {
         const auto week = static_cast<int32_t>(i);
         auto item = make<MenuItem>(0, _banner->y + _banner->height + 10, week);
@@ -119,25 +153,21 @@ void StoryMenuState::create() {
         item->screenCenter(vudizi::util::VzAxes::X);
         item->set_antialiasing(true);
         if (item->week) item->week->set_antialiasing(true);
-        if (!isWeekUnlocked(week)) {
-            auto lock = make<VzSprite>(item->get_width() + 10 + item->x);
-            lock->set_frames(uiAtlas);
-            lock->animation->addByPrefix("lock", "lock", 30);
-            lock->animation->play("lock");
-            lock->ID = week;
-            lock->set_antialiasing(true);
-            grpLocks->add(lock);
-        }
+        if (!isWeekUnlocked(week)) addLock(*item, week, uiAtlas);
     }
-    vudizi::trace("Line 96");
+}
 
-    grpWeekCharacters->add(make<MenuCharacter>(0, 100, 0.5, false));
-    grpWeekCharacters->add(make<MenuCharacter>(450, 25, 0.9, true));
-    grpWeekCharacters->add(make<MenuCharacter>(850, 100, 0.5, true));
-    difficultySelectors = make<vudizi::group::VzGroup>();
-    add(difficultySelectors);
-    vudizi::trace("Line 124");
+void StoryMenuState::addLock(MenuItem& item, int32_t week, const UiAtlas& uiAtlas) {
+    auto lock = make<VzSprite>(item.get_width() + 10 + item.x);
+    lock->set_frames(uiAtlas);
+    lock->animation->addByPrefix("lock", "lock", 30);
+    lock->animation->play("lock");
+    lock->ID = week;
+    lock->set_antialiasing(true);
+    grpLocks->add(lock);
+}
 
+void StoryMenuState::makeDifficultySelectors(const UiAtlas& uiAtlas) {
     const Ref<MenuItem>& first = grpWeekText->members.front();
     leftArrow = make<VzSprite>(first->x + first->get_width() + 10, first->y + 10);
     leftArrow->set_frames(uiAtlas);
@@ -159,23 +189,14 @@ void StoryMenuState::create() {
     difficultySelectors->add(leftArrow);
     difficultySelectors->add(sprDifficulty);
     difficultySelectors->add(rightArrow);
-    vudizi::trace("Line 150");
+}
 
-    add(_banner);
-    add(grpWeekCharacters);
-
+void StoryMenuState::makeTracklist() {
     txtTracklist = make<vudizi::text::VzText>(VzG::width * 0.05, _banner->x + _banner->height + 100, 0,
                                               std::string("Tracks"), 32);
     txtTracklist->set_alignment(vudizi::text::VzTextAlign::CENTER);
     txtTracklist->set_font(Paths::font("vcr.ttf"));
     txtTracklist->set_color(argb(0xFFE55777));
-    add(txtTracklist);
-    add(scoreText);
-    add(txtWeekTitle);
-
-    updateText();
-    vudizi::trace("Line 165");
-    MusicBeatState::create();
 }
 
 void StoryMenuState::update(double elapsed) {

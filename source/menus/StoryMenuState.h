@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+namespace vudizi::graphics::frames {
+class VzAtlasFrames;
+}
+
 namespace game {
 
 // The story-mode screen: the weeks as title pictures, the chosen week's track list, title and
@@ -78,7 +82,19 @@ public:
     [[nodiscard]] static int32_t nextLerpScore(int32_t shown, int32_t target);
 
 private:
-    // Timers of this screen, cancelled when it goes so none outlives it.
+    using UiAtlas = vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames>;
+
+    // The steps of create that build its pieces: the score and week title, the banner, a title
+    // picture per week with a padlock on each locked one, the arrows around the difficulty
+    // picture (which takes its first difficulty here), and the track list.
+    void makeScoreTexts();
+    void makeBanner();
+    void addWeeks(const UiAtlas& uiAtlas);
+    void addLock(MenuItem& item, int32_t week, const UiAtlas& uiAtlas);
+    void makeDifficultySelectors(const UiAtlas& uiAtlas);
+    void makeTracklist();
+
+    // The yellow banner the menu figures stand on; the week titles are laid out below it.
     vudizi::Ref<vudizi::VzSprite> _banner;
 };
 

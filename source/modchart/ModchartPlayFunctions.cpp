@@ -109,6 +109,12 @@ ModchartWindow* window() { return ModchartState::window.get(); }
 } // namespace
 
 void ModchartPlayFunctions::addScreen(Table& functions) {
+    addCameras(functions);
+    addNoteReadings(functions);
+    addNoteChanges(functions);
+}
+
+void ModchartPlayFunctions::addCameras(Table& functions) {
     ModchartBridge::add(functions, "setHudAngle",
                         [](double angle) { hudCamera("setHudAngle").set_angle(angle); });
     ModchartBridge::add(functions, "setHealth", [](double health) { play("setHealth").health = health; });
@@ -134,7 +140,9 @@ void ModchartPlayFunctions::addScreen(Table& functions) {
         if (!screen.strumLine) ModchartBridge::fail("setStrumlineY", "no strum line");
         screen.strumLine->set_y(y);
     });
+}
 
+void ModchartPlayFunctions::addNoteReadings(Table& functions) {
     ModchartBridge::add(functions, "getRenderedNotes", [] {
         PlayState& screen = play("getRenderedNotes");
         return screen.notes ? screen.notes->length : 0;
@@ -175,6 +183,9 @@ void ModchartPlayFunctions::addScreen(Table& functions) {
         const Note& found = note("getRenderedNoteScaleX", id);
         return found.scale ? found.scale->x : 1.0;
     });
+}
+
+void ModchartPlayFunctions::addNoteChanges(Table& functions) {
     ModchartBridge::add(functions, "setRenderedNotePos", [](double x, double y, int32_t id) {
         if (!findNote("setRenderedNotePos", id))
             throw vudizi::Error("error! you cannot set a rendered notes position when it doesnt exist! ID: " +

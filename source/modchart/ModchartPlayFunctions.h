@@ -21,6 +21,14 @@ public:
     // HUD and game cameras, health, strum line and notes; and (after the actors') the window's.
     static void addScreen(Table& functions);
     static void addWindow(Table& functions);
+
+private:
+    // addScreen's three runs, in the scripts' order: the cameras with the health and the strum
+    // line among them; the readings of the notes on screen; the changes to a note, which make
+    // it the script's (the note width's reading sits among them).
+    static void addCameras(Table& functions);
+    static void addNoteReadings(Table& functions);
+    static void addNoteChanges(Table& functions);
 };
 
 } // namespace game

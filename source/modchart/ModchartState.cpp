@@ -416,7 +416,15 @@ void ModchartState::construct() {
     vudizi::trace("opening a lua state (because we are cool :))");
     // A state an earlier host left open is never used again: close it rather than lose it.
     if (lua) die();
+    if (!openState()) return;
 
+    vudizi::trace(std::string("Lua version: ") + LUA_VERSION);
+    vudizi::trace(std::string("LuaJIT version: ") + LUAJIT_VERSION);
+
+    if (!runScript() || !setCreationGlobals() || !registerFunctions() || !setStrumGlobals()) loadFailure();
+}
+
+bool ModchartState::openState() {
     watchdog = {};
     watchdog.ownAllocator = true;
     scriptSprites = 0;
@@ -428,15 +436,15 @@ void ModchartState::construct() {
     }
     if (!lua) {
         vudizi::trace("cannot open a lua state");
-        return;
+        return false;
     }
     luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     openSandbox(lua);
     lua_sethook(lua, &ModchartState::countHook, HOOK_MASK, WATCHDOG_INTERVAL);
+    return true;
+}
 
-    vudizi::trace(std::string("Lua version: ") + LUA_VERSION);
-    vudizi::trace(std::string("LuaJIT version: ") + LUAJIT_VERSION);
-
+bool ModchartState::runScript() {
     const std::string songName = screen ? screen->songName() : std::string();
     const std::optional<std::string> id = scriptId(songName);
     std::optional<std::vector<uint8_t>> source;
@@ -455,11 +463,11 @@ void ModchartState::construct() {
             if (status == 0 && lua) lua_settop(lua, base);
         }
     }
-    if (status != 0 || !lua) {
-        loadFailure();
-        return;
-    }
+    // The state may have been ended while its main chunk ran.
+    return status == 0 && lua;
+}
 
+bool ModchartState::setCreationGlobals() {
     const double save = VornEngineData::scrollSpeed();
     const double chartSpeed = screen ? screen->chartSpeed() : 1;
     const std::pair<const char*, double> globals[] = {
@@ -491,8 +499,8 @@ void ModchartState::construct() {
         {"strumLineY", screen ? screen->strumLineY() : 0},
     };
     for (const auto& [name, value] : globals)
-        if (!setGlobal(name, value)) return loadFailure();
-    if (!registerFunctions() || !setStrumGlobals()) loadFailure();
+        if (!setGlobal(name, value)) return false;
+    return true;
 }
 
 namespace {

@@ -136,6 +136,11 @@ private:
     static int call(std::string_view name, std::span<const vudizi::Dynamic> args,
                     std::optional<std::string>& result);
     [[nodiscard]] static bool stoppedByWatchdog();
+    // The load sequence's steps. Each is false when the sequence ends there; openState has
+    // reported its own failure, the others leave it to loadFailure.
+    [[nodiscard]] static bool openState();
+    [[nodiscard]] static bool runScript();
+    [[nodiscard]] static bool setCreationGlobals();
     static void openSandbox(lua_State* l);
     static bool setGlobal(std::string_view name, double value);
     static void loadFailure();
