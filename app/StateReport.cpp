@@ -23,8 +23,10 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -54,6 +56,146 @@ const char* className(const vudizi::RefCounted* object) {
         it = names.emplace(type, std::move(name)).first;
     }
     return it->second.c_str();
+}
+
+// One report line as it is written. It stops at the buffer's end: a long song name cuts the
+// line short instead of running past it.
+class LineWriter {
+public:
+    LineWriter(char* out, std::size_t size) : _out(out), _size(size) {}
+
+    [[gnu::format(printf, 2, 3)]] void add(const char* format, ...) {
+        if (_size == 0) return;
+        std::va_list args;
+        va_start(args, format);
+        const int written = std::vsnprintf(_out + _length, _size - _length, format, args);
+        va_end(args);
+        if (written > 0) _length = std::min(_length + static_cast<std::size_t>(written), _size - 1);
+    }
+
+    [[nodiscard]] int length() const { return static_cast<int>(_length); }
+
+private:
+    char* _out;
+    std::size_t _size;
+    std::size_t _length = 0;
+};
+
+void describeTitle(LineWriter& line, const game::TitleState& title) {
+    line.add(" scene=%d skipped=%d", title.logoBl ? 1 : 0, title.skippedIntro ? 1 : 0);
+}
+
+void describeFreeplay(LineWriter& line, const game::FreeplayState& freeplay) {
+    line.add(" sel=%d diff=%d shown=%d best=%d", freeplay.curSelected, freeplay.curDifficulty,
+             freeplay.lerpScore, freeplay.intendedScore);
+}
+
+void describePlay(LineWriter& line, const game::PlayState& play) {
+    const std::string& song = game::PlayState::SONG ? game::PlayState::SONG->song.value_or("") : "";
+    line.add(" story=%d replay=%d starting=%d ending=%d paused=%d cutscene=%d "
+             "score=%d misses=%d shits=%d acc=%.2f hp=%.3f song=\"%s\"",
+             game::PlayState::isStoryMode ? 1 : 0, game::PlayState::loadRep ? 1 : 0,
+             play.startingSong ? 1 : 0, play.endingSong ? 1 : 0, play.paused ? 1 : 0, play.inCutscene ? 1 : 0,
+             play.songScore, game::PlayState::misses, game::PlayState::shits, play.accuracy, play.health,
+             song.c_str());
+}
+
+// The shown section's note count, and the chart's in all, tell an added note apart.
+void describeChart(LineWriter& line, const game::ChartingState& editor) {
+    std::size_t shown = 0, all = 0;
+    const std::size_t sections = editor._song ? editor._song->notes.size() : 0;
+    if (const game::Section* section = editor.currentSection()) shown = section->sectionNotes.size();
+    for (std::size_t i = 0; i < sections; ++i)
+        if (const auto& section = editor._song->notes[i]) all += section->sectionNotes.size();
+    line.add(" section=%d sections=%zu shown=%zu notes=%zu song=\"%s\"", editor.curSection, sections, shown,
+             all, editor._song ? editor._song->song.value_or("").c_str() : "");
+}
+
+// Where a pointer finds the grid's corner, where the pointer is, and the cursor cell: it follows
+// the pointer only in the editor's own update, over the grid, and a click adds the note there.
+void describeEditorPointer(LineWriter& line, const game::ChartingState& editor) {
+    using vudizi::VzG;
+    const auto* camera = VzG::camera.get();
+    if (editor.gridBG && camera)
+        line.add(" gridx=%.0f gridy=%.0f", editor.gridBG->x - camera->scroll->x,
+                 editor.gridBG->y - camera->scroll->y);
+    if (VzG::mouse)
+        line.add(" mousex=%d mousey=%d button=%d", VzG::mouse->x, VzG::mouse->y,
+                 VzG::mouse->get_pressed() ? 1 : 0);
+    if (editor.dummyArrow)
+        line.add(" cell=%.0f,%.0f", std::floor(editor.dummyArrow->x / editor.GRID_SIZE),
+                 std::floor(editor.dummyArrow->y / editor.GRID_SIZE));
+}
+
+void addCentre(LineWriter& line, const char* name, const vudizi::VzSprite* sprite) {
+    if (sprite)
+        line.add(" %sx=%.0f %sy=%.0f", name, sprite->x + sprite->width / 2, name,
+                 sprite->y + sprite->height / 2);
+}
+
+// The Song tab's Save and Reload JSON buttons, and the tab shown (the Save button takes clicks
+// only on its own).
+void describeEditorTabs(LineWriter& line, const game::ChartingState& editor) {
+    if (!editor.UI_box) return;
+    line.add(" tab=%s", editor.UI_box->get_selected_tab_id().c_str());
+    addCentre(line, "songtab", editor.UI_box->getTab(std::string("Song")).get());
+    const auto songTab = editor.UI_box->getTabGroup(std::string("Song"));
+    if (!songTab) return;
+    for (const auto& member : songTab->get_members()) {
+        const auto* button = dynamic_cast<const vudizi::addons::ui::VzUIButton*>(member.get());
+        if (!button || !button->label) continue;
+        if (button->label->text == "Save") addCentre(line, "save", button);
+        if (button->label->text == "Reload JSON") addCentre(line, "reload", button);
+    }
+}
+
+// Inside a category the selected option's row text, which a toggle changes.
+void describeOptions(LineWriter& line, const game::OptionsMenu& options) {
+    const std::string* row = nullptr;
+    if (options.isCat && options.currentSelectedCat) {
+        const auto& list = options.currentSelectedCat->getOptions();
+        if (options.curSelected >= 0 && static_cast<std::size_t>(options.curSelected) < list.size())
+            row = &list[static_cast<std::size_t>(options.curSelected)]->getDisplay();
+    }
+    line.add(" cat=%d sel=%d row=\"%s\"", options.isCat ? 1 : 0, options.curSelected,
+             row ? row->c_str() : "");
+}
+
+void describeLayout(LineWriter& line, const game::GameplayCustomizeState& layout) {
+    if (const vudizi::VzSprite* sick = layout.sick.get())
+        line.add(" hitx=%.1f hity=%.1f hitw=%.1f hith=%.1f drag=%d", sick->x, sick->y, sick->width,
+                 sick->height, layout.dragging ? 1 : 0);
+}
+
+// The fields of the screens the drivers tell apart by more than their class.
+void describeScreen(LineWriter& line, const vudizi::VzState* state) {
+    if (const auto* title = dynamic_cast<const game::TitleState*>(state)) return describeTitle(line, *title);
+    if (const auto* menu = dynamic_cast<const game::MainMenuState*>(state))
+        return line.add(" sel=%d", menu->curSelected);
+    if (const auto* freeplay = dynamic_cast<const game::FreeplayState*>(state))
+        return describeFreeplay(line, *freeplay);
+    if (const auto* story = dynamic_cast<const game::StoryMenuState*>(state))
+        return line.add(" week=%d diff=%d", story->curWeek, story->curDifficulty);
+    if (const auto* play = dynamic_cast<const game::PlayState*>(state)) return describePlay(line, *play);
+    if (const auto* editor = dynamic_cast<const game::ChartingState*>(state)) {
+        describeChart(line, *editor);
+        describeEditorPointer(line, *editor);
+        return describeEditorTabs(line, *editor);
+    }
+    if (const auto* options = dynamic_cast<const game::OptionsMenu*>(state))
+        return describeOptions(line, *options);
+    if (const auto* layout = dynamic_cast<const game::GameplayCustomizeState*>(state))
+        return describeLayout(line, *layout);
+    if (const auto* replays = dynamic_cast<const game::LoadReplayState*>(state))
+        line.add(" sel=%d rows=%zu replays=%zu", replays->curSelected, replays->controlsStrings.size(),
+                 replays->actualNames.size());
+}
+
+void describeKeyBinds(LineWriter& line, const game::KeyBindMenu& binds) {
+    const auto selected = static_cast<std::size_t>(binds.curSelected);
+    const char* key =
+        selected < binds.keys.size() && binds.keys[selected] ? binds.keys[selected]->c_str() : "-";
+    line.add(" bind=%s bindsel=%d key=%s", binds.state.c_str(), binds.curSelected, key);
 }
 
 } // namespace
@@ -97,99 +239,12 @@ int StateReport::describe(char* out, std::size_t size) const {
     const vudizi::VzState* state = VzG::game ? VzG::game->_state.get() : nullptr;
     const vudizi::VzSubState* sub = state ? state->subState.get() : nullptr;
     const vudizi::VzSubState* inner = sub ? sub->subState.get() : nullptr;
-    int n = std::snprintf(out, size, "state=%s sub=%s", className(state), className(sub));
-    if (inner) n += std::snprintf(out + n, size - static_cast<std::size_t>(n), "/%s", className(inner));
-    const auto rest = [&] { return size - static_cast<std::size_t>(n); };
-
-    if (const auto* title = dynamic_cast<const game::TitleState*>(state)) {
-        n += std::snprintf(out + n, rest(), " scene=%d skipped=%d", title->logoBl ? 1 : 0,
-                           title->skippedIntro ? 1 : 0);
-    } else if (const auto* menu = dynamic_cast<const game::MainMenuState*>(state)) {
-        n += std::snprintf(out + n, rest(), " sel=%d", menu->curSelected);
-    } else if (const auto* freeplay = dynamic_cast<const game::FreeplayState*>(state)) {
-        n += std::snprintf(out + n, rest(), " sel=%d diff=%d shown=%d best=%d", freeplay->curSelected,
-                           freeplay->curDifficulty, freeplay->lerpScore, freeplay->intendedScore);
-    } else if (const auto* story = dynamic_cast<const game::StoryMenuState*>(state)) {
-        n += std::snprintf(out + n, rest(), " week=%d diff=%d", story->curWeek, story->curDifficulty);
-    } else if (const auto* play = dynamic_cast<const game::PlayState*>(state)) {
-        const std::string& song = game::PlayState::SONG ? game::PlayState::SONG->song.value_or("") : "";
-        n += std::snprintf(out + n, rest(),
-                           " story=%d replay=%d starting=%d ending=%d paused=%d cutscene=%d "
-                           "score=%d misses=%d shits=%d acc=%.2f hp=%.3f song=\"%s\"",
-                           game::PlayState::isStoryMode ? 1 : 0, game::PlayState::loadRep ? 1 : 0,
-                           play->startingSong ? 1 : 0, play->endingSong ? 1 : 0, play->paused ? 1 : 0,
-                           play->inCutscene ? 1 : 0, play->songScore, game::PlayState::misses, game::PlayState::shits,
-                           play->accuracy,
-                           play->health, song.c_str());
-    } else if (const auto* editor = dynamic_cast<const game::ChartingState*>(state)) {
-        // The shown section's note count, and the chart's in all, tell an added note apart.
-        std::size_t shown = 0, all = 0;
-        const std::size_t sections = editor->_song ? editor->_song->notes.size() : 0;
-        if (const game::Section* section = editor->currentSection()) shown = section->sectionNotes.size();
-        for (std::size_t i = 0; i < sections; ++i)
-            if (const auto& section = editor->_song->notes[i]) all += section->sectionNotes.size();
-        n += std::snprintf(out + n, rest(), " section=%d sections=%zu shown=%zu notes=%zu song=\"%s\"",
-                           editor->curSection, sections, shown, all,
-                           editor->_song ? editor->_song->song.value_or("").c_str() : "");
-        // Where a pointer finds the grid's corner and the Song tab's Save and Reload JSON buttons,
-        // and the tab shown (the Save button takes clicks only on its own).
-        const auto* camera = VzG::camera.get();
-        if (editor->gridBG && camera)
-            n += std::snprintf(out + n, rest(), " gridx=%.0f gridy=%.0f", editor->gridBG->x - camera->scroll->x,
-                               editor->gridBG->y - camera->scroll->y);
-        if (VzG::mouse)
-            n += std::snprintf(out + n, rest(), " mousex=%d mousey=%d button=%d", VzG::mouse->x,
-                               VzG::mouse->y, VzG::mouse->get_pressed() ? 1 : 0);
-        // The cursor cell follows the pointer only in the editor's own update, over the grid; a
-        // click adds the note there.
-        if (editor->dummyArrow)
-            n += std::snprintf(out + n, rest(), " cell=%.0f,%.0f",
-                               std::floor(editor->dummyArrow->x / editor->GRID_SIZE),
-                               std::floor(editor->dummyArrow->y / editor->GRID_SIZE));
-        if (editor->UI_box) {
-            const auto centre = [&](const char* name, const vudizi::VzSprite* sprite) {
-                if (sprite)
-                    n += std::snprintf(out + n, rest(), " %sx=%.0f %sy=%.0f", name, sprite->x + sprite->width / 2,
-                                       name, sprite->y + sprite->height / 2);
-            };
-            n += std::snprintf(out + n, rest(), " tab=%s", editor->UI_box->get_selected_tab_id().c_str());
-            centre("songtab", editor->UI_box->getTab(std::string("Song")).get());
-            if (const auto songTab = editor->UI_box->getTabGroup(std::string("Song")))
-                for (const auto& member : songTab->get_members())
-                    if (const auto* button =
-                            dynamic_cast<const vudizi::addons::ui::VzUIButton*>(member.get());
-                        button && button->label) {
-                        if (button->label->text == "Save") centre("save", button);
-                        if (button->label->text == "Reload JSON") centre("reload", button);
-                    }
-        }
-    } else if (const auto* options = dynamic_cast<const game::OptionsMenu*>(state)) {
-        // Inside a category the selected option's row text, which a toggle changes.
-        const std::string* row = nullptr;
-        if (options->isCat && options->currentSelectedCat) {
-            const auto& list = options->currentSelectedCat->getOptions();
-            if (options->curSelected >= 0 && static_cast<std::size_t>(options->curSelected) < list.size())
-                row = &list[static_cast<std::size_t>(options->curSelected)]->getDisplay();
-        }
-        n += std::snprintf(out + n, rest(), " cat=%d sel=%d row=\"%s\"", options->isCat ? 1 : 0,
-                           options->curSelected, row ? row->c_str() : "");
-    } else if (const auto* layout = dynamic_cast<const game::GameplayCustomizeState*>(state)) {
-        const vudizi::VzSprite* sick = layout->sick.get();
-        if (sick)
-            n += std::snprintf(out + n, rest(), " hitx=%.1f hity=%.1f hitw=%.1f hith=%.1f drag=%d", sick->x,
-                               sick->y, sick->width, sick->height, layout->dragging ? 1 : 0);
-    } else if (const auto* replays = dynamic_cast<const game::LoadReplayState*>(state)) {
-        n += std::snprintf(out + n, rest(), " sel=%d rows=%zu replays=%zu", replays->curSelected,
-                           replays->controlsStrings.size(), replays->actualNames.size());
-    }
-    if (const auto* binds = dynamic_cast<const game::KeyBindMenu*>(sub)) {
-        const auto selected = static_cast<std::size_t>(binds->curSelected);
-        const char* key =
-            selected < binds->keys.size() && binds->keys[selected] ? binds->keys[selected]->c_str() : "-";
-        n += std::snprintf(out + n, rest(), " bind=%s bindsel=%d key=%s", binds->state.c_str(),
-                           binds->curSelected, key);
-    }
-    return n;
+    LineWriter line(out, size);
+    line.add("state=%s sub=%s", className(state), className(sub));
+    if (inner) line.add("/%s", className(inner));
+    describeScreen(line, state);
+    if (const auto* binds = dynamic_cast<const game::KeyBindMenu*>(sub)) describeKeyBinds(line, *binds);
+    return line.length();
 }
 
 void StateReport::onEnterFrame(platform::Event&) {

@@ -99,6 +99,398 @@ void strokeInto(Rasterizer::Path& path, const Polyline& line, double half) {
     }
 }
 
+// Points of an ellipse (or of an arc of one, ends included) with as many segments as its size
+// on the target needs.
+void addEllipse(std::vector<Point>& out, double scale, double cx, double cy, double rx, double ry,
+                double from = 0, double to = 2 * std::numbers::pi, bool closedRing = true) {
+    const int n = segmentsFor(std::max(std::abs(rx), std::abs(ry)) * std::max(scale, 1e-6));
+    const int steps = closedRing ? n : std::max(2, int(n * (to - from) / (2 * std::numbers::pi)));
+    for (int i = 0; i < steps + (closedRing ? 0 : 1); ++i) {
+        const double t = from + (to - from) * i / steps;
+        out.emplace_back(cx + rx * std::cos(t), cy + ry * std::sin(t));
+    }
+}
+
+// Quad q's own transform: six numbers a quad when there are enough for all, else a translation.
+Matrix quadTransform(std::span<const double> transforms, std::size_t q, bool full) {
+    if (full) return Matrix::fromValues(transforms.subspan(q * 6, 6));
+    if (q * 2 + 1 < transforms.size()) return Matrix(1, 0, 0, 1, transforms[q * 2], transforms[q * 2 + 1]);
+    return {};
+}
+
+// The vertex numbers of the triangle at k, false when an index points outside the vertices.
+bool triangleVertices(std::span<const int> indices, std::size_t k, std::size_t vertexCount,
+                      std::size_t id[3]) {
+    for (int j = 0; j < 3; ++j) {
+        const long i = indices.empty() ? long(k + j) : long(indices[k + j]);
+        if (i < 0 || std::size_t(i) >= vertexCount) return false;
+        id[j] = std::size_t(i);
+    }
+    return true;
+}
+
+bool culled(TriangleCulling culling, const Point target[3]) {
+    const double cross = (target[1].x - target[0].x) * (target[2].y - target[0].y) -
+                         (target[1].y - target[0].y) * (target[2].x - target[0].x);
+    return (culling == TriangleCulling::POSITIVE && cross > 0) ||
+           (culling == TriangleCulling::NEGATIVE && cross < 0);
+}
+
+// The matrix taking texture pixels t to the triangle's local points; false for a texture
+// triangle without area, which maps nowhere.
+bool textureToLocal(const Point t[3], const Point local[3], Matrix& out) {
+    const Point e1 = t[1].subtract(t[0]), e2 = t[2].subtract(t[0]);
+    const Point f1 = local[1].subtract(local[0]), f2 = local[2].subtract(local[0]);
+    const double det = e1.x * e2.y - e2.x * e1.y;
+    if (det == 0) return false;
+    Matrix a((f1.x * e2.y - f2.x * e1.y) / det, (f1.y * e2.y - f2.y * e1.y) / det,
+             (f2.x * e1.x - f1.x * e2.x) / det, (f2.y * e1.x - f1.y * e2.x) / det, 0, 0);
+    a.tx = local[0].x - (a.a * t[0].x + a.c * t[0].y);
+    a.ty = local[0].y - (a.b * t[0].x + a.d * t[0].y);
+    out = a;
+    return true;
+}
+
+uint32_t withAlpha(double color, double alpha) {
+    return uint32_t(color) | uint32_t(std::floor(alpha * 255 + 0.5)) << 24;
+}
+
+// Replays one Graphics' commands into a rasteriser. Fills gather into one path that is filled
+// when the fill changes; lines gather into outlines stroked after it, so lines lie on top.
+class CommandPainter {
+public:
+    using Command = Graphics::Command;
+
+    CommandPainter(const Graphics& graphics, Rasterizer& raster, const Matrix& world, bool smoothing)
+        : _graphics(graphics), _raster(raster), _world(world), _smoothing(smoothing),
+          _drawBlend(raster.blend()), _scale(std::sqrt(std::abs(world.a * world.d - world.b * world.c))) {}
+
+    void run(const Command& c) {
+        switch (c.op) {
+        case Graphics::Op::BEGIN_FILL: beginFill(c); break;
+        case Graphics::Op::BEGIN_GRADIENT_FILL: beginGradientFill(c); break;
+        case Graphics::Op::BEGIN_BITMAP_FILL: beginBitmapFill(c); break;
+        case Graphics::Op::BEGIN_SHADER_FILL: beginShaderFill(c); break;
+        case Graphics::Op::END_FILL: endFill(); break;
+        case Graphics::Op::LINE_STYLE: lineStyle(c); break;
+        case Graphics::Op::MOVE_TO: moveTo(c.v[0], c.v[1]); break;
+        case Graphics::Op::LINE_TO: lineTo(c.v[0], c.v[1]); break;
+        case Graphics::Op::CURVE_TO: curveTo(c); break;
+        case Graphics::Op::DRAW_RECT: rect(c.v[0], c.v[1], c.v[2], c.v[3]); break;
+        case Graphics::Op::DRAW_ROUND_RECT: roundRect(c); break;
+        case Graphics::Op::DRAW_CIRCLE: ellipse(c.v[0], c.v[1], c.v[2], c.v[2]); break;
+        case Graphics::Op::DRAW_ELLIPSE:
+            ellipse(c.v[0] + c.v[2] / 2, c.v[1] + c.v[3] / 2, c.v[2] / 2, c.v[3] / 2);
+            break;
+        case Graphics::Op::DRAW_QUADS: quads(c); break;
+        case Graphics::Op::DRAW_TRIANGLES: triangles(c); break;
+        case Graphics::Op::OVERRIDE_BLEND_MODE: overrideBlendMode(c); break;
+        }
+    }
+
+    // Draws what is still gathered and gives the rasteriser its blend mode back.
+    void finish() {
+        flush();
+        _raster.setBlend(_drawBlend);
+    }
+
+private:
+    [[nodiscard]] Point dev(double x, double y) const { return _world.transformPoint({x, y}); }
+
+    [[nodiscard]] Rasterizer::Paint paint() const {
+        Rasterizer::Paint p;
+        switch (_fill) {
+        case FillKind::SOLID:
+            p.kind = Rasterizer::Paint::Kind::SOLID;
+            p.color = _solid;
+            break;
+        case FillKind::GRADIENT:
+            p.kind = Rasterizer::Paint::Kind::GRADIENT;
+            p.gradient = &_gradient;
+            break;
+        case FillKind::BITMAP:
+        case FillKind::SHADER:
+            p.kind = Rasterizer::Paint::Kind::BITMAP;
+            p.bitmap = _bitmap;
+            p.toBitmap = then(_bitmapMatrix, _world);
+            p.toBitmap.invert();
+            p.repeat = _bitmapRepeat;
+            p.smooth = _bitmapSmooth || _smoothing;
+            break;
+        case FillKind::NONE: break;
+        }
+        return p;
+    }
+
+    [[nodiscard]] bool canFill() const {
+        return _fill == FillKind::SOLID || _fill == FillKind::GRADIENT ||
+               ((_fill == FillKind::BITMAP || _fill == FillKind::SHADER) && _bitmap && _bitmap->width() > 0);
+    }
+
+    void endLine() {
+        if (_style.on && _current.points.size() >= 2) {
+            _current.style = _style;
+            _strokes.push_back(std::move(_current));
+        }
+        _current = Polyline{};
+    }
+
+    void flush() {
+        endLine();
+        if (canFill() && !_fillPath.empty()) _raster.fill(_fillPath, Rasterizer::FillRule::EVEN_ODD, paint());
+        _fillPath.clear();
+        for (const Polyline& line : _strokes) stroke(line);
+        _strokes.clear();
+    }
+
+    void stroke(const Polyline& line) {
+        Rasterizer::Path path;
+        const double half = line.style.thickness == 0 ? 0.5
+                            : line.style.scaleMode == LineScaleMode::NONE
+                                ? line.style.thickness / 2
+                                : std::max(0.5, line.style.thickness * _scale / 2);
+        strokeInto(path, line, half);
+        Rasterizer::Paint p;
+        p.color = line.style.color;
+        _raster.fill(path, Rasterizer::FillRule::NON_ZERO, p);
+    }
+
+    void beginFill(const Command& c) {
+        flush();
+        _fill = FillKind::SOLID;
+        _solid = withAlpha(c.v[0], c.v[1]);
+    }
+
+    void beginGradientFill(const Command& c) {
+        flush();
+        _fill = FillKind::GRADIENT;
+        const auto values = _graphics.numbers(c.numbersAt, c.numbersCount);
+        const std::size_t n = values.size() / 3;
+        std::vector<uint32_t> colors(n);
+        for (std::size_t i = 0; i < n; ++i) colors[i] = uint32_t(values[i]);
+        _gradient = Rasterizer::makeGradient(GradientType(int(c.v[0])), colors, values.subspan(n, n),
+                                             values.subspan(2 * n, n), SpreadMethod(int(c.v[1])),
+                                             InterpolationMethod(int(c.v[2])), c.v[3]);
+        _gradient.toGradient =
+            then(Matrix::fromValues(_graphics.numbers(c.numbers2At, c.numbers2Count)), _world);
+        _gradient.toGradient.invert();
+    }
+
+    void beginBitmapFill(const Command& c) {
+        flush();
+        _fill = FillKind::BITMAP;
+        _bitmap = static_cast<const BitmapData*>(_graphics.object(c.object));
+        _bitmapMatrix = Matrix::fromValues(_graphics.numbers(c.numbers2At, c.numbers2Count));
+        _bitmapRepeat = c.v[0] != 0;
+        _bitmapSmooth = c.v[1] != 0;
+    }
+
+    void beginShaderFill(const Command& c) {
+        flush();
+        _fill = FillKind::SHADER;
+        _bitmap = static_cast<const BitmapData*>(_graphics.object(uint32_t(c.v[2])));
+        _bitmapMatrix = Matrix::fromValues(_graphics.numbers(c.numbers2At, c.numbers2Count));
+        _bitmapRepeat = TextureWrap(int(c.v[1])) == TextureWrap::REPEAT;
+        _bitmapSmooth = TextureFilter(int(c.v[0])) == TextureFilter::LINEAR;
+    }
+
+    void endFill() {
+        flush();
+        _fill = FillKind::NONE;
+    }
+
+    void lineStyle(const Command& c) {
+        endLine();
+        _style.on = std::isfinite(c.v[0]);
+        _style.thickness = _style.on ? c.v[0] : 0;
+        _style.color = withAlpha(c.v[1], c.v[2]);
+        _style.scaleMode = LineScaleMode(int(c.v[4]));
+        _style.caps = CapsStyle(int(c.v[5]));
+        _style.joints = JointStyle(int(c.v[6]));
+    }
+
+    void moveTo(double x, double y) {
+        endLine();
+        _pen = _contourStart = {x, y};
+        const Point p = dev(_pen.x, _pen.y);
+        _fillPath.moveTo(p.x, p.y);
+        _current.points.push_back(p);
+    }
+
+    // A line drawn before any moveTo starts at the pen, (0, 0) at first.
+    void startAtPen() {
+        if (_current.points.empty()) _current.points.push_back(dev(_pen.x, _pen.y));
+        if (_fillPath.empty()) {
+            const Point p = dev(_pen.x, _pen.y);
+            _fillPath.moveTo(p.x, p.y);
+        }
+    }
+
+    void lineTo(double x, double y) {
+        startAtPen();
+        const Point p = dev(x, y);
+        _fillPath.lineTo(p.x, p.y);
+        _current.points.push_back(p);
+        _pen = {x, y};
+    }
+
+    // A quadratic curve as lines about 3 target pixels long.
+    void curveTo(const Command& c) {
+        const Point p0 = _pen, p1{c.v[0], c.v[1]}, p2{c.v[2], c.v[3]};
+        const Point d0 = dev(p0.x, p0.y), d1 = dev(p1.x, p1.y), d2 = dev(p2.x, p2.y);
+        const double len = Point::distance(d0, d1) + Point::distance(d1, d2);
+        const int n = int(std::clamp(std::isfinite(len) ? std::ceil(len / 3) : 1.0, 1.0, 256.0));
+        for (int i = 1; i <= n; ++i) {
+            const double t = double(i) / n, u = 1 - t;
+            lineTo(u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x,
+                   u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y);
+        }
+    }
+
+    // A closed shape: its own fill contour and, with lines on, its own closed outline.
+    void shape(const std::vector<Point>& local) {
+        endLine();
+        std::vector<Point> d;
+        d.reserve(local.size());
+        for (const Point& p : local) d.push_back(dev(p.x, p.y));
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            if (i == 0)
+                _fillPath.moveTo(d[i].x, d[i].y);
+            else
+                _fillPath.lineTo(d[i].x, d[i].y);
+        }
+        if (_style.on && d.size() >= 2) _strokes.push_back({d, true, _style});
+        if (!local.empty()) _pen = _contourStart = local[0];
+    }
+
+    void rect(double x, double y, double w, double h) {
+        shape({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+    }
+
+    void roundRect(const Command& c) {
+        const double x = c.v[0], y = c.v[1], w = c.v[2], h = c.v[3];
+        const double rx = std::min(std::abs(c.v[4]) / 2, std::abs(w) / 2);
+        const double ry = std::min(std::abs(c.v[5]) / 2, std::abs(h) / 2);
+        if (rx <= 0 || ry <= 0) return rect(x, y, w, h);
+        std::vector<Point> pts;
+        const double pi = std::numbers::pi;
+        addEllipse(pts, _scale, x + w - rx, y + ry, rx, ry, -pi / 2, 0, false);
+        addEllipse(pts, _scale, x + w - rx, y + h - ry, rx, ry, 0, pi / 2, false);
+        addEllipse(pts, _scale, x + rx, y + h - ry, rx, ry, pi / 2, pi, false);
+        addEllipse(pts, _scale, x + rx, y + ry, rx, ry, pi, 3 * pi / 2, false);
+        shape(pts);
+    }
+
+    void ellipse(double cx, double cy, double rx, double ry) {
+        std::vector<Point> pts;
+        addEllipse(pts, _scale, cx, cy, rx, ry);
+        shape(pts);
+    }
+
+    // Each quad is filled on its own with the current fill, its texture placed at its rectangle.
+    void quads(const Command& c) {
+        if (!canFill()) return;
+        const auto rects = _graphics.numbers(c.numbersAt, c.numbersCount);
+        const auto transforms = _graphics.numbers(c.numbers2At, c.numbers2Count);
+        const auto indices = _graphics.ints(c.intsAt, c.intsCount);
+        const std::size_t count = indices.empty() ? rects.size() / 4 : indices.size();
+        const bool full = count > 0 && transforms.size() >= count * 6;
+        for (std::size_t q = 0; q < count; ++q) {
+            const long ri = indices.empty() ? long(q) : long(indices[q]);
+            if (ri < 0 || std::size_t(ri) * 4 + 3 >= rects.size()) continue;
+            quad(rects.subspan(std::size_t(ri) * 4, 4), quadTransform(transforms, q, full));
+        }
+    }
+
+    void quad(std::span<const double> rect, const Matrix& transform) {
+        const double rx = rect[0], ry = rect[1], w = rect[2], h = rect[3];
+        const Matrix toTarget = then(transform, _world);
+        Rasterizer::Path path;
+        const Point corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        for (int k = 0; k < 4; ++k) {
+            const Point p = toTarget.transformPoint(corners[k]);
+            if (k == 0)
+                path.moveTo(p.x, p.y);
+            else
+                path.lineTo(p.x, p.y);
+        }
+        Rasterizer::Paint p = paint();
+        if (p.kind == Rasterizer::Paint::Kind::BITMAP) {
+            p.toBitmap = then(Matrix(1, 0, 0, 1, -rx, -ry), toTarget);
+            p.toBitmap.invert();
+        }
+        _raster.fill(path, Rasterizer::FillRule::NON_ZERO, p, false);
+    }
+
+    void triangles(const Command& c) {
+        if (!canFill()) return;
+        const auto v = _graphics.numbers(c.numbersAt, c.numbersCount);
+        const auto uvt = _graphics.numbers(c.numbers2At, c.numbers2Count);
+        const auto indices = _graphics.ints(c.intsAt, c.intsCount);
+        const std::size_t vertexCount = v.size() / 2;
+        const std::size_t uvStride = uvt.size() >= vertexCount * 3 && vertexCount > 0 ? 3 : 2;
+        // Without u, v for every vertex a bitmap fill keeps its own placement.
+        const std::span<const double> uv =
+            uvt.size() >= vertexCount * uvStride ? uvt : std::span<const double>();
+        const std::size_t count = indices.empty() ? vertexCount / 3 * 3 : indices.size() / 3 * 3;
+        const auto culling = TriangleCulling(int(c.v[0]));
+        for (std::size_t k = 0; k < count; k += 3) {
+            std::size_t id[3];
+            if (!triangleVertices(indices, k, vertexCount, id)) continue;
+            triangle(v, uv, uvStride, id, culling);
+        }
+    }
+
+    void triangle(std::span<const double> v, std::span<const double> uv, std::size_t uvStride,
+                  const std::size_t id[3], TriangleCulling culling) {
+        Point local[3], target[3];
+        for (int j = 0; j < 3; ++j) {
+            local[j] = {v[id[j] * 2], v[id[j] * 2 + 1]};
+            target[j] = _world.transformPoint(local[j]);
+        }
+        if (culled(culling, target)) return;
+        Rasterizer::Path path;
+        path.moveTo(target[0].x, target[0].y);
+        path.lineTo(target[1].x, target[1].y);
+        path.lineTo(target[2].x, target[2].y);
+        Rasterizer::Paint p = paint();
+        if (p.kind == Rasterizer::Paint::Kind::BITMAP && !uv.empty()) {
+            const double bw = _bitmap->width(), bh = _bitmap->height();
+            Point t[3];
+            for (int j = 0; j < 3; ++j) t[j] = {uv[id[j] * uvStride] * bw, uv[id[j] * uvStride + 1] * bh};
+            Matrix toLocal;
+            if (!textureToLocal(t, local, toLocal)) return;
+            p.toBitmap = then(toLocal, _world);
+            p.toBitmap.invert();
+        }
+        _raster.fill(path, Rasterizer::FillRule::NON_ZERO, p, false);
+    }
+
+    void overrideBlendMode(const Command& c) {
+        flush();
+        _raster.setBlend(c.v[0] < 0 ? _drawBlend : BlendMode(int(c.v[0])));
+    }
+
+    const Graphics& _graphics;
+    Rasterizer& _raster;
+    const Matrix& _world;
+    const bool _smoothing;
+    const BlendMode _drawBlend;
+    const double _scale;
+
+    FillKind _fill = FillKind::NONE;
+    uint32_t _solid = 0;
+    Rasterizer::Gradient _gradient;
+    const BitmapData* _bitmap = nullptr;
+    Matrix _bitmapMatrix;
+    bool _bitmapRepeat = false, _bitmapSmooth = false;
+    Rasterizer::Path _fillPath;
+    LineStyle _style;
+    std::vector<Polyline> _strokes;
+    Polyline _current;
+    Point _pen, _contourStart;
+};
+
 } // namespace
 
 Graphics::Command& Graphics::push(Op op) {
@@ -390,314 +782,9 @@ Rectangle Graphics::bounds(const Matrix& m) const {
 }
 
 void Graphics::rasterize(Rasterizer& raster, const Matrix& world, bool smoothing) const {
-    const BlendMode drawBlend = raster.blend();
-    FillKind fill = FillKind::NONE;
-    uint32_t solid = 0;
-    Rasterizer::Gradient gradient;
-    const BitmapData* bitmap = nullptr;
-    Matrix bitmapMatrix;
-    bool bitmapRepeat = false, bitmapSmooth = false;
-    Rasterizer::Path fillPath;
-    LineStyle style;
-    std::vector<Polyline> strokes;
-    Polyline current;
-    Point pen, contourStart;
-    const double scale = std::sqrt(std::abs(world.a * world.d - world.b * world.c));
-
-    auto dev = [&](double x, double y) { return world.transformPoint({x, y}); };
-    auto paint = [&]() {
-        Rasterizer::Paint p;
-        switch (fill) {
-        case FillKind::SOLID:
-            p.kind = Rasterizer::Paint::Kind::SOLID;
-            p.color = solid;
-            break;
-        case FillKind::GRADIENT:
-            p.kind = Rasterizer::Paint::Kind::GRADIENT;
-            p.gradient = &gradient;
-            break;
-        case FillKind::BITMAP:
-        case FillKind::SHADER:
-            p.kind = Rasterizer::Paint::Kind::BITMAP;
-            p.bitmap = bitmap;
-            p.toBitmap = then(bitmapMatrix, world);
-            p.toBitmap.invert();
-            p.repeat = bitmapRepeat;
-            p.smooth = bitmapSmooth || smoothing;
-            break;
-        case FillKind::NONE: break;
-        }
-        return p;
-    };
-    auto canFill = [&]() {
-        return fill == FillKind::SOLID || fill == FillKind::GRADIENT ||
-               ((fill == FillKind::BITMAP || fill == FillKind::SHADER) && bitmap && bitmap->width() > 0);
-    };
-    auto endLine = [&]() {
-        if (style.on && current.points.size() >= 2) {
-            current.style = style;
-            strokes.push_back(std::move(current));
-        }
-        current = Polyline{};
-    };
-    auto flush = [&]() {
-        endLine();
-        if (canFill() && !fillPath.empty()) raster.fill(fillPath, Rasterizer::FillRule::EVEN_ODD, paint());
-        fillPath.clear();
-        for (const Polyline& line : strokes) {
-            Rasterizer::Path path;
-            const double half = line.style.thickness == 0 ? 0.5
-                                : line.style.scaleMode == LineScaleMode::NONE
-                                    ? line.style.thickness / 2
-                                    : std::max(0.5, line.style.thickness * scale / 2);
-            strokeInto(path, line, half);
-            Rasterizer::Paint p;
-            p.color = line.style.color;
-            raster.fill(path, Rasterizer::FillRule::NON_ZERO, p);
-        }
-        strokes.clear();
-    };
-    auto startAtPen = [&]() {
-        if (current.points.empty()) current.points.push_back(dev(pen.x, pen.y));
-        if (fillPath.empty()) {
-            const Point p = dev(pen.x, pen.y);
-            fillPath.moveTo(p.x, p.y);
-        }
-    };
-    auto lineToDev = [&](double x, double y) {
-        startAtPen();
-        const Point p = dev(x, y);
-        fillPath.lineTo(p.x, p.y);
-        current.points.push_back(p);
-        pen = {x, y};
-    };
-    // A closed shape: its own fill contour and, with lines on, its own closed outline.
-    auto shape = [&](const std::vector<Point>& local) {
-        endLine();
-        std::vector<Point> d;
-        d.reserve(local.size());
-        for (const Point& p : local) d.push_back(dev(p.x, p.y));
-        for (std::size_t i = 0; i < d.size(); ++i) {
-            if (i == 0)
-                fillPath.moveTo(d[i].x, d[i].y);
-            else
-                fillPath.lineTo(d[i].x, d[i].y);
-        }
-        if (style.on && d.size() >= 2) strokes.push_back({d, true, style});
-        if (!local.empty()) pen = contourStart = local[0];
-    };
-    auto ellipse = [&](double cx, double cy, double rx, double ry, std::vector<Point>& out, double from = 0,
-                       double to = 2 * std::numbers::pi, bool closedRing = true) {
-        const int n = segmentsFor(std::max(std::abs(rx), std::abs(ry)) * std::max(scale, 1e-6));
-        const int steps = closedRing ? n : std::max(2, int(n * (to - from) / (2 * std::numbers::pi)));
-        for (int i = 0; i < steps + (closedRing ? 0 : 1); ++i) {
-            const double t = from + (to - from) * i / steps;
-            out.emplace_back(cx + rx * std::cos(t), cy + ry * std::sin(t));
-        }
-    };
-
-    for (const Command& c : _commands) {
-        switch (c.op) {
-        case Op::BEGIN_FILL:
-            flush();
-            fill = FillKind::SOLID;
-            solid = uint32_t(c.v[0]) | uint32_t(std::floor(c.v[1] * 255 + 0.5)) << 24;
-            break;
-        case Op::BEGIN_GRADIENT_FILL: {
-            flush();
-            fill = FillKind::GRADIENT;
-            const auto values = numbers(c.numbersAt, c.numbersCount);
-            const std::size_t n = values.size() / 3;
-            std::vector<uint32_t> colors(n);
-            for (std::size_t i = 0; i < n; ++i) colors[i] = uint32_t(values[i]);
-            gradient = Rasterizer::makeGradient(GradientType(int(c.v[0])), colors, values.subspan(n, n),
-                                                values.subspan(2 * n, n), SpreadMethod(int(c.v[1])),
-                                                InterpolationMethod(int(c.v[2])), c.v[3]);
-            gradient.toGradient = then(Matrix::fromValues(numbers(c.numbers2At, c.numbers2Count)), world);
-            gradient.toGradient.invert();
-            break;
-        }
-        case Op::BEGIN_BITMAP_FILL:
-            flush();
-            fill = FillKind::BITMAP;
-            bitmap = static_cast<const BitmapData*>(object(c.object));
-            bitmapMatrix = Matrix::fromValues(numbers(c.numbers2At, c.numbers2Count));
-            bitmapRepeat = c.v[0] != 0;
-            bitmapSmooth = c.v[1] != 0;
-            break;
-        case Op::BEGIN_SHADER_FILL:
-            flush();
-            fill = FillKind::SHADER;
-            bitmap = static_cast<const BitmapData*>(object(uint32_t(c.v[2])));
-            bitmapMatrix = Matrix::fromValues(numbers(c.numbers2At, c.numbers2Count));
-            bitmapRepeat = TextureWrap(int(c.v[1])) == TextureWrap::REPEAT;
-            bitmapSmooth = TextureFilter(int(c.v[0])) == TextureFilter::LINEAR;
-            break;
-        case Op::END_FILL:
-            flush();
-            fill = FillKind::NONE;
-            break;
-        case Op::LINE_STYLE:
-            endLine();
-            style.on = std::isfinite(c.v[0]);
-            style.thickness = style.on ? c.v[0] : 0;
-            style.color = uint32_t(c.v[1]) | uint32_t(std::floor(c.v[2] * 255 + 0.5)) << 24;
-            style.scaleMode = LineScaleMode(int(c.v[4]));
-            style.caps = CapsStyle(int(c.v[5]));
-            style.joints = JointStyle(int(c.v[6]));
-            break;
-        case Op::MOVE_TO: {
-            endLine();
-            pen = contourStart = {c.v[0], c.v[1]};
-            const Point p = dev(pen.x, pen.y);
-            fillPath.moveTo(p.x, p.y);
-            current.points.push_back(p);
-            break;
-        }
-        case Op::LINE_TO: lineToDev(c.v[0], c.v[1]); break;
-        case Op::CURVE_TO: {
-            const Point p0 = pen, p1{c.v[0], c.v[1]}, p2{c.v[2], c.v[3]};
-            const Point d0 = dev(p0.x, p0.y), d1 = dev(p1.x, p1.y), d2 = dev(p2.x, p2.y);
-            const double len = Point::distance(d0, d1) + Point::distance(d1, d2);
-            const int n = int(std::clamp(std::isfinite(len) ? std::ceil(len / 3) : 1.0, 1.0, 256.0));
-            for (int i = 1; i <= n; ++i) {
-                const double t = double(i) / n, u = 1 - t;
-                lineToDev(u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x,
-                          u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y);
-            }
-            break;
-        }
-        case Op::DRAW_RECT: {
-            const double x = c.v[0], y = c.v[1], w = c.v[2], h = c.v[3];
-            shape({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
-            break;
-        }
-        case Op::DRAW_ROUND_RECT: {
-            const double x = c.v[0], y = c.v[1], w = c.v[2], h = c.v[3];
-            const double rx = std::min(std::abs(c.v[4]) / 2, std::abs(w) / 2);
-            const double ry = std::min(std::abs(c.v[5]) / 2, std::abs(h) / 2);
-            if (rx <= 0 || ry <= 0) {
-                shape({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
-                break;
-            }
-            std::vector<Point> pts;
-            const double pi = std::numbers::pi;
-            ellipse(x + w - rx, y + ry, rx, ry, pts, -pi / 2, 0, false);
-            ellipse(x + w - rx, y + h - ry, rx, ry, pts, 0, pi / 2, false);
-            ellipse(x + rx, y + h - ry, rx, ry, pts, pi / 2, pi, false);
-            ellipse(x + rx, y + ry, rx, ry, pts, pi, 3 * pi / 2, false);
-            shape(pts);
-            break;
-        }
-        case Op::DRAW_CIRCLE: {
-            std::vector<Point> pts;
-            ellipse(c.v[0], c.v[1], c.v[2], c.v[2], pts);
-            shape(pts);
-            break;
-        }
-        case Op::DRAW_ELLIPSE: {
-            std::vector<Point> pts;
-            ellipse(c.v[0] + c.v[2] / 2, c.v[1] + c.v[3] / 2, c.v[2] / 2, c.v[3] / 2, pts);
-            shape(pts);
-            break;
-        }
-        case Op::DRAW_QUADS: {
-            if (!canFill()) break;
-            const auto rects = numbers(c.numbersAt, c.numbersCount);
-            const auto transforms = numbers(c.numbers2At, c.numbers2Count);
-            const auto indices = ints(c.intsAt, c.intsCount);
-            const std::size_t quads = indices.empty() ? rects.size() / 4 : indices.size();
-            const bool full = quads > 0 && transforms.size() >= quads * 6;
-            for (std::size_t q = 0; q < quads; ++q) {
-                const long ri = indices.empty() ? long(q) : long(indices[q]);
-                if (ri < 0 || std::size_t(ri) * 4 + 3 >= rects.size()) continue;
-                const double rx = rects[ri * 4], ry = rects[ri * 4 + 1], w = rects[ri * 4 + 2],
-                             h = rects[ri * 4 + 3];
-                Matrix tq;
-                if (full)
-                    tq = Matrix::fromValues(transforms.subspan(q * 6, 6));
-                else if (q * 2 + 1 < transforms.size())
-                    tq = Matrix(1, 0, 0, 1, transforms[q * 2], transforms[q * 2 + 1]);
-                const Matrix toTarget = then(tq, world);
-                Rasterizer::Path path;
-                const Point corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-                for (int k = 0; k < 4; ++k) {
-                    const Point p = toTarget.transformPoint(corners[k]);
-                    if (k == 0)
-                        path.moveTo(p.x, p.y);
-                    else
-                        path.lineTo(p.x, p.y);
-                }
-                Rasterizer::Paint p = paint();
-                if (p.kind == Rasterizer::Paint::Kind::BITMAP) {
-                    p.toBitmap = then(Matrix(1, 0, 0, 1, -rx, -ry), toTarget);
-                    p.toBitmap.invert();
-                }
-                raster.fill(path, Rasterizer::FillRule::NON_ZERO, p, false);
-            }
-            break;
-        }
-        case Op::DRAW_TRIANGLES: {
-            if (!canFill()) break;
-            const auto v = numbers(c.numbersAt, c.numbersCount);
-            const auto uvt = numbers(c.numbers2At, c.numbers2Count);
-            const auto indices = ints(c.intsAt, c.intsCount);
-            const std::size_t vertexCount = v.size() / 2;
-            const std::size_t uvStride = uvt.size() >= vertexCount * 3 && vertexCount > 0 ? 3 : 2;
-            const std::size_t count = indices.empty() ? vertexCount / 3 * 3 : indices.size() / 3 * 3;
-            const auto culling = TriangleCulling(int(c.v[0]));
-            for (std::size_t k = 0; k < count; k += 3) {
-                std::size_t id[3];
-                bool ok = true;
-                for (int j = 0; j < 3; ++j) {
-                    const long i = indices.empty() ? long(k + j) : long(indices[k + j]);
-                    ok = ok && i >= 0 && std::size_t(i) < vertexCount;
-                    id[j] = ok ? std::size_t(i) : 0;
-                }
-                if (!ok) continue;
-                Point local[3], target[3];
-                for (int j = 0; j < 3; ++j) {
-                    local[j] = {v[id[j] * 2], v[id[j] * 2 + 1]};
-                    target[j] = world.transformPoint(local[j]);
-                }
-                const double cross = (target[1].x - target[0].x) * (target[2].y - target[0].y) -
-                                     (target[1].y - target[0].y) * (target[2].x - target[0].x);
-                if ((culling == TriangleCulling::POSITIVE && cross > 0) ||
-                    (culling == TriangleCulling::NEGATIVE && cross < 0))
-                    continue;
-                Rasterizer::Path path;
-                path.moveTo(target[0].x, target[0].y);
-                path.lineTo(target[1].x, target[1].y);
-                path.lineTo(target[2].x, target[2].y);
-                Rasterizer::Paint p = paint();
-                if (p.kind == Rasterizer::Paint::Kind::BITMAP && uvt.size() >= vertexCount * uvStride) {
-                    const double bw = bitmap->width(), bh = bitmap->height();
-                    Point t[3];
-                    for (int j = 0; j < 3; ++j)
-                        t[j] = {uvt[id[j] * uvStride] * bw, uvt[id[j] * uvStride + 1] * bh};
-                    const Point e1 = t[1].subtract(t[0]), e2 = t[2].subtract(t[0]);
-                    const Point f1 = local[1].subtract(local[0]), f2 = local[2].subtract(local[0]);
-                    const double det = e1.x * e2.y - e2.x * e1.y;
-                    if (det == 0) continue;
-                    Matrix a((f1.x * e2.y - f2.x * e1.y) / det, (f1.y * e2.y - f2.y * e1.y) / det,
-                             (f2.x * e1.x - f1.x * e2.x) / det, (f2.y * e1.x - f1.y * e2.x) / det, 0, 0);
-                    a.tx = local[0].x - (a.a * t[0].x + a.c * t[0].y);
-                    a.ty = local[0].y - (a.b * t[0].x + a.d * t[0].y);
-                    p.toBitmap = then(a, world);
-                    p.toBitmap.invert();
-                }
-                raster.fill(path, Rasterizer::FillRule::NON_ZERO, p, false);
-            }
-            break;
-        }
-        case Op::OVERRIDE_BLEND_MODE:
-            flush();
-            raster.setBlend(c.v[0] < 0 ? drawBlend : BlendMode(int(c.v[0])));
-            break;
-        }
-    }
-    flush();
-    raster.setBlend(drawBlend);
+    CommandPainter painter(*this, raster, world, smoothing);
+    for (const Command& c : _commands) painter.run(c);
+    painter.finish();
 }
 
 } // namespace platform

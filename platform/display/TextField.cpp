@@ -402,85 +402,147 @@ const Ref<BitmapData>& TextField::bitmap() {
     return _bitmap;
 }
 
+namespace {
+
+// A field side in pixels, within what one bitmap may be.
+int pixelSide(double length) {
+    return std::clamp(static_cast<int>(std::ceil(length)), 0, BitmapData::maxSize());
+}
+
+// The premultiplied source for each coverage of the current colour, worked out again only when
+// the colour changes.
+struct ColorRamp {
+    std::uint32_t source[256];
+    std::uint32_t color = 0xFFFFFFFFu;
+
+    void use(std::uint32_t c) {
+        if (c == color) return;
+        color = c;
+        for (std::uint32_t k = 0; k < 256; ++k) source[k] = pixel::scale(0xFF000000u | c, k);
+    }
+};
+
+// How far any glyph's ink may reach from its pen position: a character whose reach and
+// underline both end outside the visible part has no pixel in it.
+struct InkReach {
+    double left = 0;
+    double right = 0;
+};
+
+InkReach inkReach(std::span<const TextLayout::Style> styles) {
+    InkReach reach;
+    for (const TextLayout::Style& s : styles) {
+        if (!s.face.font) continue;
+        reach.left = std::max(reach.left, s.metrics.inkLeft);
+        reach.right = std::max(reach.right, s.metrics.inkRight);
+    }
+    return reach;
+}
+
+// The first character of a line that may reach into view. Pen positions grow along a line, so
+// it is found by halving.
+std::size_t firstInView(const TextLayout& layout, const TextLayout::Line& line, int scroll,
+                        double reachRight) {
+    std::size_t first = line.begin;
+    for (std::size_t count = line.end - line.begin; count > 0;) {
+        const std::size_t half = count / 2;
+        const std::size_t mid = first + half;
+        if (layout.charX(mid) + std::max(layout.charAdvance(mid), reachRight) < scroll) {
+            first = mid + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
+}
+
+// Draws the text's glyphs into a cleared bitmap of w by h pixels.
+class GlyphPainter {
+public:
+    GlyphPainter(const TextLayout& layout, std::span<const TextLayout::Style> styles,
+                 std::span<const std::uint16_t> formatOf, const std::u32string& shown, int scroll,
+                 std::span<std::uint32_t> pixels, int w, int h)
+        : _layout(layout), _styles(styles), _formatOf(formatOf), _shown(shown), _scroll(scroll),
+          _reach(inkReach(styles)), _pixels(pixels), _w(w), _h(h) {}
+
+    // Only the characters in view are drawn: a long scrolled line costs what its visible part costs.
+    void drawLine(const TextLayout::Line& line) {
+        const double baseline = std::round(line.y + line.ascent);
+        for (std::size_t i = firstInView(_layout, line, _scroll, _reach.right); i < line.end; ++i) {
+            const double penX = _layout.charX(i) - _scroll;
+            if (penX > _w + _reach.left) break;
+            drawChar(i, penX, baseline);
+        }
+    }
+
+private:
+    void drawChar(std::size_t i, double penX, double baseline) {
+        const TextLayout::Style& s = _styles[_formatOf[i]];
+        if (!s.face.font) return;
+        const Font::Glyph& g = s.face.font->glyph(_shown[i], s.size, s.face.synthBold, s.face.synthItalic);
+        _ramp.use(s.color);
+        drawGlyph(g, static_cast<int>(std::round(penX)) + g.left, static_cast<int>(baseline) - g.top);
+        if (s.underline) underline(s.metrics, penX, baseline, _layout.charAdvance(i));
+    }
+
+    void drawGlyph(const Font::Glyph& g, int ox, int oy) {
+        const int w = _w;
+        const int x0 = std::max(0, -ox);
+        const int x1 = std::min(g.width, w - ox);
+        const int y0 = std::max(0, -oy);
+        const int y1 = std::min(g.height, _h - oy);
+        const std::uint32_t* ramp = _ramp.source;
+        // A glyph of the overhang margin often has no pixel in view: its rows are not walked.
+        for (int gy = x0 < x1 ? y0 : y1; gy < y1; ++gy) {
+            const std::uint8_t* row = g.coverage.data() + static_cast<std::size_t>(gy) * g.width;
+            std::uint32_t* out = _pixels.data() + static_cast<std::size_t>(oy + gy) * w + ox;
+            for (int gx = x0; gx < x1; ++gx) {
+                if (const std::uint8_t k = row[gx]) out[gx] = pixel::over(ramp[k], out[gx]);
+            }
+        }
+    }
+
+    void underline(const Font::Metrics& metrics, double penX, double baseline, double advance) {
+        const int uy = static_cast<int>(std::round(baseline + metrics.underlinePosition));
+        const int ux0 = std::max(0, static_cast<int>(std::round(penX)));
+        const int ux1 = std::min(_w, static_cast<int>(std::round(penX + advance)));
+        for (int t = 0; t < static_cast<int>(metrics.underlineThickness); ++t) {
+            if (uy + t < 0 || uy + t >= _h) continue;
+            for (int x = ux0; x < ux1; ++x)
+                _pixels[static_cast<std::size_t>(uy + t) * _w + x] = _ramp.source[255];
+        }
+    }
+
+    const TextLayout& _layout;
+    std::span<const TextLayout::Style> _styles;
+    std::span<const std::uint16_t> _formatOf;
+    const std::u32string& _shown;
+    const int _scroll;
+    const InkReach _reach;
+    ColorRamp _ramp;
+    const std::span<std::uint32_t> _pixels;
+    const int _w;
+    const int _h;
+};
+
+} // namespace
+
 void TextField::render() {
     _pixelsDirty = false;
     ++_renderCount;
-    const int w = std::clamp(static_cast<int>(std::ceil(_width)), 0, BitmapData::maxSize());
-    int h = std::clamp(static_cast<int>(std::ceil(_height)), 0, BitmapData::maxSize());
+    const int w = pixelSide(_width);
+    int h = pixelSide(_height);
     if (w > 0 && static_cast<long long>(w) * h > MAX_PIXELS) h = static_cast<int>(MAX_PIXELS / w);
     if (!_bitmap || _bitmap->width() != w || _bitmap->height() != h) {
         _bitmap = vudizi::make<BitmapData>(w, h, true, 0);
     } else {
         std::fill(_bitmap->data().begin(), _bitmap->data().end(), 0u);
     }
-    const std::span<std::uint32_t> pixels = _bitmap->data();
-    // The premultiplied source for each coverage of the current colour.
-    std::uint32_t ramp[256];
-    std::uint32_t rampColor = 0xFFFFFFFFu;
-    auto useColor = [&](std::uint32_t color) {
-        if (color == rampColor) return;
-        rampColor = color;
-        for (std::uint32_t k = 0; k < 256; ++k) ramp[k] = pixel::scale(0xFF000000u | color, k);
-    };
     const std::u32string& shown = shownChars();
     const int scroll = get_scrollH();
-    // How far any glyph's ink may reach from its pen position: a character whose reach and
-    // underline both end outside the visible part has no pixel in it.
-    double reachLeft = 0;
-    double reachRight = 0;
-    for (const TextLayout::Style& s : _styles) {
-        if (!s.face.font) continue;
-        reachLeft = std::max(reachLeft, s.metrics.inkLeft);
-        reachRight = std::max(reachRight, s.metrics.inkRight);
-    }
-    for (const TextLayout::Line& line : _layout.lines()) {
-        const double baseline = std::round(line.y + line.ascent);
-        // Only the characters in view are drawn: a long scrolled line costs what its visible
-        // part costs. Pen positions grow along a line, so the first one in view is found by halving.
-        std::size_t first = line.begin;
-        for (std::size_t count = line.end - line.begin; count > 0;) {
-            const std::size_t half = count / 2;
-            const std::size_t mid = first + half;
-            if (_layout.charX(mid) + std::max(_layout.charAdvance(mid), reachRight) < scroll) {
-                first = mid + 1;
-                count -= half + 1;
-            } else {
-                count = half;
-            }
-        }
-        for (std::size_t i = first; i < line.end; ++i) {
-            const double penX = _layout.charX(i) - scroll;
-            if (penX > w + reachLeft) break;
-            const TextLayout::Style& s = _styles[_formatOf[i]];
-            if (!s.face.font) continue;
-            const Font::Glyph& g = s.face.font->glyph(shown[i], s.size, s.face.synthBold, s.face.synthItalic);
-            useColor(s.color);
-            const int ox = static_cast<int>(std::round(penX)) + g.left;
-            const int oy = static_cast<int>(baseline) - g.top;
-            const int x0 = std::max(0, -ox);
-            const int x1 = std::min(g.width, w - ox);
-            const int y0 = std::max(0, -oy);
-            const int y1 = std::min(g.height, h - oy);
-            // A glyph of the overhang margin often has no pixel in view: its rows are not walked.
-            for (int gy = x0 < x1 ? y0 : y1; gy < y1; ++gy) {
-                const std::uint8_t* row = g.coverage.data() + static_cast<std::size_t>(gy) * g.width;
-                std::uint32_t* out = pixels.data() + static_cast<std::size_t>(oy + gy) * w + ox;
-                for (int gx = x0; gx < x1; ++gx) {
-                    if (const std::uint8_t k = row[gx]) out[gx] = pixel::over(ramp[k], out[gx]);
-                }
-            }
-            if (s.underline) {
-                const int uy = static_cast<int>(std::round(baseline + s.metrics.underlinePosition));
-                const int ux0 = std::max(0, static_cast<int>(std::round(penX)));
-                const int ux1 = std::min(w, static_cast<int>(std::round(penX + _layout.charAdvance(i))));
-                for (int t = 0; t < static_cast<int>(s.metrics.underlineThickness); ++t) {
-                    if (uy + t < 0 || uy + t >= h) continue;
-                    for (int x = ux0; x < ux1; ++x)
-                        pixels[static_cast<std::size_t>(uy + t) * w + x] = ramp[255];
-                }
-            }
-        }
-    }
+    GlyphPainter painter(_layout, _styles, _formatOf, shown, scroll, _bitmap->data(), w, h);
+    for (const TextLayout::Line& line : _layout.lines()) painter.drawLine(line);
     _bitmap->markDirty();
 }
 

@@ -136,7 +136,110 @@ struct GLBackend::Program : RenderBackend::Program {
     };
     std::vector<Sampler> samplers;
     GLint matrix = -1, hasColorTransform = -1, textureSize = -1, color = -1, bitmap = -1;
+
+    // The vertex attributes the linked program reads, in the order it declares them.
+    void findAttributes(const Shader& shader);
+    // The walk's own uniforms and the shader's per-draw parameters.
+    void findUniforms(const Shader& shader);
+    // Gives each input the texture unit of its place among the inputs; the program must be in use.
+    void bindSamplers(const Shader& shader);
 };
+
+namespace {
+
+// Shaders that fix the colour-transform switch are built twice, once for each value.
+bool fixesColorTransform(const Shader& shader) {
+    return shader.fragmentSource().find("VZ_COLOR_TRANSFORM_CONST") != std::string::npos ||
+           shader.vertexSource().find("VZ_COLOR_TRANSFORM_CONST") != std::string::npos;
+}
+
+// The shader's variant compiled and linked; throws with the compiler's or linker's log.
+GLuint linkProgram(const Shader& shader, int variant) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, translate(shader.vertexSource(), true, variant));
+    GLuint fs = 0;
+    try {
+        fs = compile(GL_FRAGMENT_SHADER, translate(shader.fragmentSource(), false, variant));
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    const GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glBindAttribLocation(id, 0, "vz_Position");
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id, sizeof log - 1, nullptr, log);
+        glDeleteProgram(id);
+        throw vudizi::Error(std::string("Cannot link the shader: ") + log);
+    }
+    return id;
+}
+
+// What an attribute of this name carries: one of the walk's streams, else the shader's parameter.
+void classify(RenderBackend::Attribute& a, const std::string& name, const Shader& shader) {
+    using Kind = RenderBackend::Attribute::Kind;
+    if (name == "vz_Position") {
+        a.kind = Kind::POSITION;
+        a.size = 2;
+    } else if (name == "vz_TextureCoord") {
+        a.kind = Kind::TEXTURE_COORD;
+        a.size = 2;
+    } else if (name == "vz_Alpha") {
+        a.kind = Kind::ALPHA;
+    } else if (name == "vz_ColorMultiplier") {
+        a.kind = Kind::COLOR_MULTIPLIER;
+    } else if (name == "vz_ColorOffset") {
+        a.kind = Kind::COLOR_OFFSET;
+    } else {
+        a.parameter = shader.param(name).get();
+        a.size = a.parameter ? std::min(a.parameter->size(), 4) : 0;
+    }
+}
+
+} // namespace
+
+void GLBackend::Program::findAttributes(const Shader& shader) {
+    GLint count = 0;
+    glGetProgramiv(id, GL_ACTIVE_ATTRIBUTES, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(id, GLuint(i), sizeof name - 1, nullptr, &size, &type, name);
+        Attribute a{glGetAttribLocation(id, name), Attribute::Kind::PARAMETER, 0, nullptr};
+        if (a.location < 0) continue;
+        classify(a, name, shader);
+        attributes.push_back(a);
+    }
+}
+
+void GLBackend::Program::findUniforms(const Shader& shader) {
+    matrix = glGetUniformLocation(id, "vz_Matrix");
+    hasColorTransform = glGetUniformLocation(id, "vz_HasColorTransform");
+    textureSize = glGetUniformLocation(id, "vz_TextureSize");
+    color = glGetUniformLocation(id, "vz_Color");
+    for (const auto& p : shader.parameters()) {
+        if (p->perVertex) continue;
+        const GLint location = glGetUniformLocation(id, p->name.c_str());
+        if (location >= 0) uniforms.push_back({location, p.get()});
+    }
+}
+
+void GLBackend::Program::bindSamplers(const Shader& shader) {
+    int unit = 0;
+    for (const auto& input : shader.inputs()) {
+        const GLint location = glGetUniformLocation(id, input->name.c_str());
+        if (location < 0) continue;
+        glUniform1i(location, unit++);
+        samplers.push_back({location, input.get()});
+    }
+}
 
 void GLBackend::construct() {
     if (gActive) throw vudizi::Error("Only one GL renderer can exist at a time");
@@ -284,9 +387,7 @@ void GLBackend::applyBlend(BlendMode blend) {
 }
 
 GLBackend::Program& GLBackend::programFor(const Shader& shader, bool colorTransform) {
-    const bool split = shader.fragmentSource().find("VZ_COLOR_TRANSFORM_CONST") != std::string::npos ||
-                       shader.vertexSource().find("VZ_COLOR_TRANSFORM_CONST") != std::string::npos;
-    const int variant = split ? (colorTransform ? 2 : 1) : 0;
+    const int variant = fixesColorTransform(shader) ? (colorTransform ? 2 : 1) : 0;
     auto it = _programs.find({&shader, variant});
     if (it != _programs.end() && it->second->sourceVersion == shader.sourceVersion()) return *it->second;
     if (it != _programs.end()) {
@@ -294,79 +395,15 @@ GLBackend::Program& GLBackend::programFor(const Shader& shader, bool colorTransf
         delete it->second;
         _programs.erase(it);
     }
-    const GLuint vs = compile(GL_VERTEX_SHADER, translate(shader.vertexSource(), true, variant));
-    GLuint fs = 0;
-    try {
-        fs = compile(GL_FRAGMENT_SHADER, translate(shader.fragmentSource(), false, variant));
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
-    }
-    const GLuint id = glCreateProgram();
-    glAttachShader(id, vs);
-    glAttachShader(id, fs);
-    glBindAttribLocation(id, 0, "vz_Position");
-    glLinkProgram(id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(id, sizeof log - 1, nullptr, log);
-        glDeleteProgram(id);
-        throw vudizi::Error(std::string("Cannot link the shader: ") + log);
-    }
+    const GLuint id = linkProgram(shader, variant);
     auto* program = new Program();
     program->id = id;
     program->sourceVersion = shader.sourceVersion();
-    GLint count = 0;
-    glGetProgramiv(id, GL_ACTIVE_ATTRIBUTES, &count);
-    for (GLint i = 0; i < count; ++i) {
-        char name[256] = {};
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveAttrib(id, GLuint(i), sizeof name - 1, nullptr, &size, &type, name);
-        const std::string n = name;
-        using Kind = Attribute::Kind;
-        Attribute a{glGetAttribLocation(id, name), Kind::PARAMETER, 0, nullptr};
-        if (a.location < 0) continue;
-        if (n == "vz_Position") {
-            a.kind = Kind::POSITION;
-            a.size = 2;
-        } else if (n == "vz_TextureCoord") {
-            a.kind = Kind::TEXTURE_COORD;
-            a.size = 2;
-        } else if (n == "vz_Alpha") {
-            a.kind = Kind::ALPHA;
-        } else if (n == "vz_ColorMultiplier") {
-            a.kind = Kind::COLOR_MULTIPLIER;
-        } else if (n == "vz_ColorOffset") {
-            a.kind = Kind::COLOR_OFFSET;
-        } else {
-            a.parameter = shader.param(n).get();
-            a.size = a.parameter ? std::min(a.parameter->size(), 4) : 0;
-        }
-        program->attributes.push_back(a);
-    }
-    program->matrix = glGetUniformLocation(id, "vz_Matrix");
-    program->hasColorTransform = glGetUniformLocation(id, "vz_HasColorTransform");
-    program->textureSize = glGetUniformLocation(id, "vz_TextureSize");
-    program->color = glGetUniformLocation(id, "vz_Color");
-    for (const auto& p : shader.parameters()) {
-        if (p->perVertex) continue;
-        const GLint location = glGetUniformLocation(id, p->name.c_str());
-        if (location >= 0) program->uniforms.push_back({location, p.get()});
-    }
+    program->findAttributes(shader);
+    program->findUniforms(shader);
     glUseProgram(id);
     _currentProgram = id;
-    int unit = 0;
-    for (const auto& input : shader.inputs()) {
-        const GLint location = glGetUniformLocation(id, input->name.c_str());
-        if (location < 0) continue;
-        glUniform1i(location, unit++);
-        program->samplers.push_back({location, input.get()});
-    }
+    program->bindSamplers(shader);
     _programs[{&shader, variant}] = program;
     return *program;
 }
@@ -446,6 +483,22 @@ void GLBackend::replay(const DrawList& list) {
     while (glGetError() != GL_NO_ERROR) {
     }
 #endif
+    upload(list);
+    bool quadIndices = true;
+    for (const DrawCommand& c : list.commands()) {
+        switch (c.kind) {
+        case DrawCommand::Kind::CLEAR: replayClear(c); break;
+        case DrawCommand::Kind::SCISSOR: replayScissor(c); break;
+        case DrawCommand::Kind::TARGET: replayTarget(c); break;
+        case DrawCommand::Kind::STENCIL: replayStencil(c, quadIndices); break;
+        case DrawCommand::Kind::DRAW:
+        case DrawCommand::Kind::FILTER: replayDraw(c, quadIndices); break;
+        }
+    }
+    if (!quadIndices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+}
+
+void GLBackend::upload(const DrawList& list) {
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     if (!list.vertices().empty())
         gl::uploadVertices(list.vertices().data(), list.vertices().size() * sizeof(float));
@@ -460,67 +513,64 @@ void GLBackend::replay(const DrawList& list) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     if (list.maxQuads() > 0) ensureQuadIndices(list.maxQuads());
     glCheck("the quad indices");
-    bool quadIndices = true;
-    for (const DrawCommand& c : list.commands()) {
-        switch (c.kind) {
-        case DrawCommand::Kind::CLEAR:
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(c.box[0], _viewHeight - c.box[3], c.box[2] - c.box[0], c.box[3] - c.box[1]);
-            glClearColor(c.state.solid[0], c.state.solid[1], c.state.solid[2], c.state.solid[3]);
-            glClear(GL_COLOR_BUFFER_BIT);
-            restoreScissor();
-            glCheck("a clear");
-            break;
-        case DrawCommand::Kind::SCISSOR:
-            _scissor = c.on;
-            std::copy_n(c.box, 4, _scissorBox);
-            restoreScissor();
-            glCheck("a scissor");
-            break;
-        case DrawCommand::Kind::TARGET: {
-            glBindFramebuffer(GL_FRAMEBUFFER, c.target);
-            GLbitfield mask = 0;
-            if (c.clearColor) mask |= GL_COLOR_BUFFER_BIT;
-            if (c.clearStencil) mask |= GL_STENCIL_BUFFER_BIT;
-            if (mask) {
-                glDisable(GL_SCISSOR_TEST);
-                glClearColor(0, 0, 0, 0);
-                glClearStencil(0);
-                glClear(mask);
-                restoreScissor();
-            }
-            if (c.stencilTest) {
-                glEnable(GL_STENCIL_TEST);
-                glStencilFunc(GL_EQUAL, c.stencilDepth, 0xFF);
-            } else {
-                glDisable(GL_STENCIL_TEST);
-            }
-            glCheck("a target");
-            break;
-        }
-        case DrawCommand::Kind::STENCIL:
-            if (c.on) {
-                glDisable(GL_SCISSOR_TEST);
-                glClearStencil(0);
-                glClear(GL_STENCIL_BUFFER_BIT);
-                restoreScissor();
-            }
-            glEnable(GL_STENCIL_TEST);
-            glStencilFunc(GL_EQUAL, c.stencilDepth, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, c.stencilStep > 0 ? GL_INCR : GL_DECR);
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            replayDraw(c, quadIndices);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-            glStencilFunc(GL_EQUAL, c.stencilDepth + c.stencilStep, 0xFF);
-            if (c.stencilDepth + c.stencilStep == 0) glDisable(GL_STENCIL_TEST);
-            glCheck("a stencil clip");
-            break;
-        case DrawCommand::Kind::DRAW:
-        case DrawCommand::Kind::FILTER: replayDraw(c, quadIndices); break;
-        }
+}
+
+void GLBackend::replayClear(const DrawCommand& c) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(c.box[0], _viewHeight - c.box[3], c.box[2] - c.box[0], c.box[3] - c.box[1]);
+    glClearColor(c.state.solid[0], c.state.solid[1], c.state.solid[2], c.state.solid[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    restoreScissor();
+    glCheck("a clear");
+}
+
+void GLBackend::replayScissor(const DrawCommand& c) {
+    _scissor = c.on;
+    std::copy_n(c.box, 4, _scissorBox);
+    restoreScissor();
+    glCheck("a scissor");
+}
+
+void GLBackend::replayTarget(const DrawCommand& c) {
+    glBindFramebuffer(GL_FRAMEBUFFER, c.target);
+    GLbitfield mask = 0;
+    if (c.clearColor) mask |= GL_COLOR_BUFFER_BIT;
+    if (c.clearStencil) mask |= GL_STENCIL_BUFFER_BIT;
+    if (mask) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClearStencil(0);
+        glClear(mask);
+        restoreScissor();
     }
-    if (!quadIndices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    if (c.stencilTest) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, c.stencilDepth, 0xFF);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    glCheck("a target");
+}
+
+// A clip's shape steps the stencil where it covers, drawing no colour; the draws after it pass
+// only where the stencil holds the new depth.
+void GLBackend::replayStencil(const DrawCommand& c, bool& quadIndices) {
+    if (c.on) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        restoreScissor();
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, c.stencilDepth, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, c.stencilStep > 0 ? GL_INCR : GL_DECR);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    replayDraw(c, quadIndices);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_EQUAL, c.stencilDepth + c.stencilStep, 0xFF);
+    if (c.stencilDepth + c.stencilStep == 0) glDisable(GL_STENCIL_TEST);
+    glCheck("a stencil clip");
 }
 
 void GLBackend::restoreScissor() {

@@ -54,6 +54,12 @@ private:
     };
 
     Program& programFor(const Shader& shader, bool colorTransform = false);
+    // The list's vertices and indices into the buffers its draws read.
+    void upload(const DrawList& list);
+    void replayClear(const DrawCommand& command);
+    void replayScissor(const DrawCommand& command);
+    void replayTarget(const DrawCommand& command);
+    void replayStencil(const DrawCommand& command, bool& quadIndices);
     void replayDraw(const DrawCommand& command, bool& quadIndices);
     void bindFilterInputs(Program& program, uint32_t sourceTexture);
     // The scissor as the replayed commands last set it.
