@@ -224,6 +224,12 @@ std::string_view VzStringUtil::trim(std::string_view text) {
 }
 
 std::vector<std::string_view> VzStringUtil::split(std::string_view text, char separator) {
+    return split(text, std::string_view(&separator, 1));
+}
+
+std::vector<std::string_view> VzStringUtil::split(std::string_view text, std::string_view separator) {
+    // An empty separator is found at every place without moving on: it would never end.
+    if (separator.empty()) return {text};
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     while (true) {
@@ -231,7 +237,7 @@ std::vector<std::string_view> VzStringUtil::split(std::string_view text, char se
         pieces.push_back(
             text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return pieces;
-        start = at + 1;
+        start = at + separator.size();
     }
 }
 

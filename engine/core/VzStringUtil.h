@@ -62,6 +62,10 @@ public:
     // The pieces between the separators, empty ones kept: "a,,b" gives "a", "", "b" and "" one
     // empty piece. The pieces view text.
     [[nodiscard]] static std::vector<std::string_view> split(std::string_view text, char separator);
+    // The same with a separator of several characters, taken from the left: "a===b" split at
+    // "==" gives "a" and "=b". An empty separator leaves the text whole.
+    [[nodiscard]] static std::vector<std::string_view> split(std::string_view text,
+                                                             std::string_view separator);
     [[nodiscard]] static std::string getHost(std::string_view url);
     [[nodiscard]] static std::string getDomain(std::string_view url);
     // Null for null or empty text; a piece without a number gives 0.

@@ -423,6 +423,13 @@ public:
 protected:
     // The load itself; load adds the budgets and the refusal of a layout past them.
     void _load(const XmlAccess& data);
+    // The steps of _load that read the root's own kinds of node, in the order it runs them.
+    void _loadScreenRegion(const pugi::xml_node& root);
+    void _loadIncludes(const pugi::xml_node& root);
+    void _loadDefinitions(const pugi::xml_node& root);
+    void _loadVariables(const pugi::xml_node& root);
+    void _loadModes(const pugi::xml_node& root);
+    void _loadGroups(const pugi::xml_node& root);
     // Takes out and destroys what a refused load built.
     void _dropLoaded();
     void _postLoad(const XmlAccess& data);

@@ -185,17 +185,8 @@ std::optional<platform::Rectangle> VzUI9SliceSprite::getRectFromString(const std
 }
 
 std::optional<std::vector<int32_t>> VzUI9SliceSprite::getRectIntsFromString(const std::string& text) {
-    std::vector<int32_t> values;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        const std::string part =
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        values.push_back(num::parseInt(part).value_or(0));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    if (values.size() != 4) return std::nullopt;
+    std::optional<std::vector<int32_t>> values = util::VzStringUtil::toIntArray(&text);
+    if (!values || values->size() != 4) return std::nullopt;
     return values;
 }
 

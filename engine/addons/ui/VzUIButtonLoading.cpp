@@ -6,6 +6,7 @@
 #include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUISpriteButton.h"
 #include "engine/addons/ui/VzUIText.h"
+#include "engine/addons/ui/interfaces/IVzUIButton.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzSpriteGroup.h"
 #include "engine/sprites/text/VzTextAlign.h"
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vudizi::addons::ui {
@@ -44,23 +46,121 @@ struct ButtonElement {
     std::string eventName;
 };
 
-template <class T>
-void skinButton(VzUI& ui, VzUITypedButton<T>& button, const pugi::xml_node& node, const ButtonElement& e) {
-    using AssetList = typename VzUITypedButton<T>::AssetList;
-    using SliceList = typename VzUITypedButton<T>::SliceList;
+void loadDefaultSkin(interfaces::IVzUIButton& button, const ButtonElement& e) {
+    using AssetList = interfaces::IVzUIButton::AssetList;
+    using SliceList = interfaces::IVzUIButton::SliceList;
+    if (e.eventName == "tab_menu") {
+        const std::vector<int32_t> slice =
+            VzUI9SliceSprite::getRectIntsFromString(TAB_SLICE).value_or(std::vector<int32_t>{});
+        button.loadGraphicSlice9(
+            AssetList(std::vector<std::string>{TAB_BACK, TAB_BACK, TAB_BACK, TAB, TAB, TAB}), e.width,
+            e.height, SliceList(std::vector<std::vector<int32_t>>(6, slice)), 0, e.resizeRatio, e.toggle);
+        return;
+    }
+    button.loadGraphicSlice9(std::nullopt, e.width < 1 ? ButtonSkin::DEFAULT_WIDTH : e.width,
+                             e.height < 1 ? ButtonSkin::DEFAULT_HEIGHT : e.height, std::nullopt, 0,
+                             e.resizeRatio, e.toggle);
+}
+
+// The looks of a skin as its "graphic" children give them: an image and a slice per look, the
+// toggled looks 3 further on, with the size of one frame of a stacked image.
+struct SkinLooks {
+    std::vector<std::string> assets;
+    std::vector<std::vector<int32_t>> slices;
+    int32_t sourceWidth = 0;
+    int32_t sourceHeight = 0;
+    int32_t tile = 0;
+    std::optional<std::vector<int32_t>> frames;
+};
+
+void readLook(VzUI& ui, const pugi::xml_node& graphic, const std::string& image, int32_t slot, bool toggle,
+              SkinLooks& looks) {
+    const std::size_t index =
+        static_cast<std::size_t>(slot) + (toggle && U::xml_bool(graphic, "toggle") ? 3 : 0);
+    // A stacked image before it left a single entry; the lists grow to hold this look.
+    if (index >= looks.assets.size()) {
+        looks.assets.resize(index + 1);
+        looks.slices.resize(index + 1);
+    }
+    if (!image.empty()) looks.assets[index] = ui.loadScaledSrc(graphic, "image", "scale_src");
+    std::optional<std::vector<int32_t>> slice =
+        VzUI9SliceSprite::getRectIntsFromString(U::xml_str(graphic, "slice9"));
+    looks.slices[index] = ui.load9SliceSprite_scaleSub(slice, graphic, looks.assets[index], "image")
+                              .value_or(std::vector<int32_t>{});
+}
+
+// One image holding every look, stacked as frames; it replaces the looks read before it.
+void readStackedImage(VzUI& ui, const pugi::xml_node& graphic, const std::string& image, bool toggle,
+                      SkinLooks& looks) {
+    int32_t states = toggle ? 6 : 3;
+    if (looks.sourceHeight != 0) {
+        const Ref<platform::BitmapData> named = U::getBmp(U::gfx(image));
+        const int32_t imageHeight = named ? named->height() : 0;
+        // A frame taller than the image (or of no height the image can hold) still
+        // leaves the one frame the image is, never a division by no frames.
+        states = std::max(1, num::truncInt(static_cast<double>(imageHeight) / looks.sourceHeight));
+    }
+    if (image.empty()) return;
+    const std::string asset = ui.loadScaledSrc(graphic, "image", "scale_src", 1, states);
+    std::optional<std::vector<int32_t>> slice =
+        VzUI9SliceSprite::getRectIntsFromString(U::xml_str(graphic, "slice9"));
+    looks.assets = {asset};
+    looks.slices = {
+        ui.load9SliceSprite_scaleSub(slice, graphic, asset, "image").value_or(std::vector<int32_t>{})};
+    if (const Ref<platform::BitmapData> used = U::getBmp(asset)) {
+        looks.sourceWidth = used->width();
+        looks.sourceHeight = num::truncInt(static_cast<double>(used->height()) / states);
+    }
+}
+
+// A look without an image of its own shows the one before it (a toggled look its plain twin).
+void fillMissingLooks(SkinLooks& looks) {
+    std::vector<std::string>& assets = looks.assets;
+    if (assets[0].empty() || assets.size() < 3) return;
+    auto fill = [&](std::size_t to, std::size_t from) {
+        if (!assets[to].empty()) return;
+        assets[to] = assets[from];
+        if (looks.slices[to].empty()) looks.slices[to] = looks.slices[from];
+    };
+    fill(1, 0);
+    fill(2, 1);
+    if (assets.size() < 6) return;
+    fill(3, 0);
+    fill(4, 1);
+    fill(5, 2);
+}
+
+// The frame size, tiling and frame list come from the first "graphic" child; a later one may
+// change the tiling.
+SkinLooks readSkinLooks(VzUI& ui, const pugi::xml_node& node, const pugi::xml_node& first, bool toggle) {
+    SkinLooks looks;
+    looks.sourceWidth = U::xml_i(first, "src_w");
+    looks.sourceHeight = U::xml_i(first, "src_h");
+    looks.tile = VzUI::_loadTileRule(first);
+    looks.frames = U::xml_iArray(first, "frames");
+    const std::size_t count = toggle ? 6 : 3;
+    looks.assets.resize(count);
+    looks.slices.resize(count);
+    for (const pugi::xml_node& graphic : node.children("graphic")) {
+        if (graphic.attribute("tile")) looks.tile = VzUI::_loadTileRule(graphic);
+        const std::string image = U::xml_str(graphic, "image");
+        const int32_t slot = lookSlot(U::xml_name(graphic));
+        if (slot >= 0)
+            readLook(ui, graphic, image, slot, toggle, looks);
+        else if (slot == -1)
+            readStackedImage(ui, graphic, image, toggle, looks);
+        fillMissingLooks(looks);
+    }
+    return looks;
+}
+
+void skinButton(VzUI& ui, interfaces::IVzUIButton& button, const pugi::xml_node& node,
+                const ButtonElement& e) {
+    using AssetList = interfaces::IVzUIButton::AssetList;
+    using SliceList = interfaces::IVzUIButton::SliceList;
     const pugi::xml_node first = node.child("graphic");
     if (!first) {
-        if (e.eventName == "tab_menu") {
-            const std::vector<int32_t> slice =
-                VzUI9SliceSprite::getRectIntsFromString(TAB_SLICE).value_or(std::vector<int32_t>{});
-            button.loadGraphicSlice9(
-                AssetList(std::vector<std::string>{TAB_BACK, TAB_BACK, TAB_BACK, TAB, TAB, TAB}), e.width,
-                e.height, SliceList(std::vector<std::vector<int32_t>>(6, slice)), 0, e.resizeRatio, e.toggle);
-        } else {
-            button.loadGraphicSlice9(std::nullopt, e.width < 1 ? ButtonSkin::DEFAULT_WIDTH : e.width,
-                                     e.height < 1 ? ButtonSkin::DEFAULT_HEIGHT : e.height, std::nullopt, 0,
-                                     e.resizeRatio, e.toggle);
-        }
+        loadDefaultSkin(button, e);
         return;
     }
     if (U::xml_bool(first, "blank")) {
@@ -68,71 +168,9 @@ void skinButton(VzUI& ui, VzUITypedButton<T>& button, const pugi::xml_node& node
                                  std::nullopt, 0, e.resizeRatio);
         return;
     }
-
-    int32_t sourceWidth = U::xml_i(first, "src_w");
-    int32_t sourceHeight = U::xml_i(first, "src_h");
-    int32_t tile = VzUI::_loadTileRule(first);
-    const std::optional<std::vector<int32_t>> frames = U::xml_iArray(first, "frames");
-
-    const std::size_t looks = e.toggle ? 6 : 3;
-    std::vector<std::string> assets(looks);
-    std::vector<std::vector<int32_t>> slices(looks);
-    for (const pugi::xml_node& graphic : node.children("graphic")) {
-        if (graphic.attribute("tile")) tile = VzUI::_loadTileRule(graphic);
-        const std::string image = U::xml_str(graphic, "image");
-        const int32_t slot = lookSlot(U::xml_name(graphic));
-        if (slot >= 0) {
-            const std::size_t index =
-                static_cast<std::size_t>(slot) + (e.toggle && U::xml_bool(graphic, "toggle") ? 3 : 0);
-            // A stacked image before it left a single entry; the lists grow to hold this look.
-            if (index >= assets.size()) {
-                assets.resize(index + 1);
-                slices.resize(index + 1);
-            }
-            if (!image.empty()) assets[index] = ui.loadScaledSrc(graphic, "image", "scale_src");
-            std::optional<std::vector<int32_t>> slice =
-                VzUI9SliceSprite::getRectIntsFromString(U::xml_str(graphic, "slice9"));
-            slices[index] = ui.load9SliceSprite_scaleSub(slice, graphic, assets[index], "image")
-                                .value_or(std::vector<int32_t>{});
-        } else if (slot == -1) {
-            int32_t states = e.toggle ? 6 : 3;
-            if (sourceHeight != 0) {
-                const Ref<platform::BitmapData> named = U::getBmp(U::gfx(image));
-                const int32_t imageHeight = named ? named->height() : 0;
-                // A frame taller than the image (or of no height the image can hold) still
-                // leaves the one frame the image is, never a division by no frames.
-                states = std::max(1, num::truncInt(static_cast<double>(imageHeight) / sourceHeight));
-            }
-            if (!image.empty()) {
-                const std::string asset = ui.loadScaledSrc(graphic, "image", "scale_src", 1, states);
-                std::optional<std::vector<int32_t>> slice =
-                    VzUI9SliceSprite::getRectIntsFromString(U::xml_str(graphic, "slice9"));
-                assets = {asset};
-                slices = {ui.load9SliceSprite_scaleSub(slice, graphic, asset, "image")
-                              .value_or(std::vector<int32_t>{})};
-                if (const Ref<platform::BitmapData> used = U::getBmp(asset)) {
-                    sourceWidth = used->width();
-                    sourceHeight = num::truncInt(static_cast<double>(used->height()) / states);
-                }
-            }
-        }
-        if (!assets[0].empty() && assets.size() >= 3) {
-            auto fill = [&](std::size_t to, std::size_t from) {
-                if (!assets[to].empty()) return;
-                assets[to] = assets[from];
-                if (slices[to].empty()) slices[to] = slices[from];
-            };
-            fill(1, 0);
-            fill(2, 1);
-            if (assets.size() >= 6) {
-                fill(3, 0);
-                fill(4, 1);
-                fill(5, 2);
-            }
-        }
-    }
-    button.loadGraphicSlice9(AssetList(assets), e.width, e.height, SliceList(slices), tile, e.resizeRatio,
-                             e.toggle, sourceWidth, sourceHeight, frames);
+    const SkinLooks looks = readSkinLooks(ui, node, first, e.toggle);
+    button.loadGraphicSlice9(AssetList(looks.assets), e.width, e.height, SliceList(looks.slices), looks.tile,
+                             e.resizeRatio, e.toggle, looks.sourceWidth, looks.sourceHeight, looks.frames);
 }
 
 // Lowers the drawing offset, which moves the label the other way: right and down.
@@ -142,111 +180,152 @@ void shiftLabel(VzSprite* label, int32_t dx, int32_t dy) {
     label->offset->y -= dy;
 }
 
-} // namespace
-
-Ref<VzSprite> VzUI::_loadButton(const pugi::xml_node& node, bool setCallback, bool isToggle,
-                                const std::string& eventName) {
-    const util::VzColor color = _loadColor(node);
-    ButtonElement e;
-    e.resizeRatio = U::xml_f(node, "resize_ratio", -1);
-    e.toggle = isToggle;
-    e.eventName = eventName;
-    const Ref<math::VzPoint> resizePoint = _loadCompass(node, "resize_point");
-    const bool resizeLabel = U::xml_bool(node, "resize_label");
-
+// What a button element says, read in one pass before the button is built.
+struct ButtonRead {
+    ButtonElement skin;
+    util::VzColor color = util::VzColor(0);
+    Ref<math::VzPoint> resizePoint;
+    bool resizeLabel = false;
     Ref<VzSprite> normalSprite;
     Ref<VzSprite> toggleSprite;
+    std::string label;
+    std::shared_ptr<DynamicArray> params;
+    bool hasGraphic = false;
+    bool hasText = false;
+};
+
+ButtonRead readButton(VzUI& ui, const pugi::xml_node& node, bool isToggle, const std::string& eventName) {
+    ButtonRead read;
+    read.color = ui._loadColor(node);
+    read.skin.resizeRatio = U::xml_f(node, "resize_ratio", -1);
+    read.skin.toggle = isToggle;
+    read.skin.eventName = eventName;
+    read.resizePoint = VzUI::_loadCompass(node, "resize_point");
+    read.resizeLabel = U::xml_bool(node, "resize_label");
     for (const pugi::xml_node& sprite : node.children("sprite")) {
         if (isToggle && U::xml_bool(sprite, "toggle"))
-            toggleSprite = _loadThing("sprite", sprite);
+            read.toggleSprite = ui._loadThing("sprite", sprite);
         else
-            normalSprite = _loadThing("sprite", sprite);
+            read.normalSprite = ui._loadThing("sprite", sprite);
     }
-    const std::string label = _loadString(node, "label");
-    e.width = num::truncInt(_loadWidth(node, 0, "width"));
-    e.height = num::truncInt(_loadHeight(node, 0, "height"));
-    const std::shared_ptr<DynamicArray> params = node.child("param") ? getParams(node) : nullptr;
-    const bool hasGraphic = static_cast<bool>(node.child("graphic"));
+    read.label = ui._loadString(node, "label");
+    read.skin.width = num::truncInt(ui._loadWidth(node, 0, "width"));
+    read.skin.height = num::truncInt(ui._loadHeight(node, 0, "height"));
+    read.params = node.child("param") ? VzUI::getParams(node) : nullptr;
+    read.hasGraphic = static_cast<bool>(node.child("graphic"));
+    read.hasText = static_cast<bool>(node.child("text"));
+    return read;
+}
 
-    Ref<VzUIButton> textButton;
-    Ref<VzUISpriteButton> spriteButton;
-    Ref<group::VzSpriteGroup> labelGroup;
-    if (!normalSprite) {
-        textButton = make<VzUIButton>(0, 0, label, nullptr, !hasGraphic, false, color);
-        // The layout drops the generated skins itself when it is cleaned up.
-        textButton->_autoCleanup = false;
-    } else if (!label.empty()) {
-        const Ref<VzUIText> text = make<VzUIText>(0, 0, 80, label, 8);
-        text->setFormat(std::nullopt, 8, util::argb(0x333333u), text::VzTextAlign::CENTER);
-        labelGroup = make<group::VzSpriteGroup>(0, 0);
-        labelGroup->add(normalSprite);
-        labelGroup->add(text);
-        spriteButton = make<VzUISpriteButton>(0, 0, labelGroup);
-    } else {
-        spriteButton = make<VzUISpriteButton>(0, 0, normalSprite);
-    }
-
-    auto setUp = [&](auto& button) {
-        button.resize_ratio = e.resizeRatio;
-        button.resize_point = resizePoint;
-        button.autoResizeLabel = resizeLabel;
-        if (setCallback) button.params = params;
-        skinButton(*this, button, node, e);
-    };
-    if (textButton)
-        setUp(*textButton);
-    else
-        setUp(*spriteButton);
-
-    const bool hasText = static_cast<bool>(node.child("text"));
-    if (textButton) {
-        if (hasText) {
-            (void)formatButtonText(node, textButton);
-        } else if (eventName == "tab_menu") {
-            const util::VzColor white = util::argb(0xFFFFFFu);
-            textButton->up_color = textButton->down_color = textButton->over_color = white;
-            textButton->up_toggle_color = textButton->down_toggle_color = textButton->over_toggle_color =
-                white;
-        } else {
-            textButton->autoCenterLabel();
-        }
-    } else {
-        spriteButton->autoCenterLabel();
-        if (!label.empty() && hasText) (void)formatButtonText(node, spriteButton);
-    }
-
+// How far the label moves from its centred place: "text_x" and "text_y", else "label_x" and
+// "label_y".
+std::pair<int32_t, int32_t> labelShift(VzUI& ui, const pugi::xml_node& node) {
     auto shift = [&](const char* primary, const char* fallback, bool horizontal) {
         const char* attribute = node.attribute(primary) ? primary : fallback;
-        const double value = horizontal ? _loadWidth(node, 0, attribute) : _loadHeight(node, 0, attribute);
+        const double value =
+            horizontal ? ui._loadWidth(node, 0, attribute) : ui._loadHeight(node, 0, attribute);
         return num::truncInt(value);
     };
     const int32_t dx = shift("text_x", "label_x", true);
     const int32_t dy = shift("text_y", "label_y", false);
-    if (textButton) {
-        shiftLabel(textButton->label.get(), dx, dy);
-    } else if (labelGroup) {
-        for (const Ref<VzSprite>& member : labelGroup->get_members())
-            if (dynamic_cast<VzUIText*>(member.get())) {
-                shiftLabel(member.get(), dx, dy);
-                break;
-            }
-    } else {
-        shiftLabel(spriteButton->label.get(), dx, dy);
-        shiftLabel(toggleSprite.get(), dx, dy);
-    }
+    return {dx, dy};
+}
 
-    if (spriteButton && toggleSprite) spriteButton->set_toggle_label(toggleSprite);
+// A button element without a sprite: a text button showing its "label".
+struct TextButtonKind {
+    Ref<VzUIButton> button;
 
-    auto cleanup = [this](const auto& button) {
-        if (!button._assetsToCleanup) return;
-        for (const std::string& key : *button._assetsToCleanup) addToCleanup(key);
-    };
-    if (textButton) {
-        cleanup(*textButton);
-        return textButton;
+    void styleLabel(VzUI& ui, const pugi::xml_node& node, const ButtonRead& read) const {
+        if (read.hasText) {
+            (void)ui.formatButtonText(node, button);
+            return;
+        }
+        if (read.skin.eventName == "tab_menu") {
+            const util::VzColor white = util::argb(0xFFFFFFu);
+            button->up_color = button->down_color = button->over_color = white;
+            button->up_toggle_color = button->down_toggle_color = button->over_toggle_color = white;
+            return;
+        }
+        button->autoCenterLabel();
     }
-    cleanup(*spriteButton);
-    return spriteButton;
+    void placeLabels(int32_t dx, int32_t dy) const { shiftLabel(button->label.get(), dx, dy); }
+};
+
+TextButtonKind makeTextButton(const ButtonRead& read) {
+    TextButtonKind kind{make<VzUIButton>(0, 0, read.label, nullptr, !read.hasGraphic, false, read.color)};
+    // The layout drops the generated skins itself when it is cleaned up.
+    kind.button->_autoCleanup = false;
+    return kind;
+}
+
+// A button element with a sprite: a sprite button showing it, grouped with a small text of the
+// element's "label" when it has one.
+struct SpriteButtonKind {
+    Ref<VzUISpriteButton> button;
+    Ref<group::VzSpriteGroup> labelGroup;
+    Ref<VzSprite> toggleSprite;
+
+    void styleLabel(VzUI& ui, const pugi::xml_node& node, const ButtonRead& read) const {
+        button->autoCenterLabel();
+        if (!read.label.empty() && read.hasText) (void)ui.formatButtonText(node, button);
+    }
+    // In a group only the text moves, the sprite staying where it was centred.
+    void placeLabels(int32_t dx, int32_t dy) const {
+        if (labelGroup) {
+            for (const Ref<VzSprite>& member : labelGroup->get_members())
+                if (dynamic_cast<VzUIText*>(member.get())) {
+                    shiftLabel(member.get(), dx, dy);
+                    break;
+                }
+        } else {
+            shiftLabel(button->label.get(), dx, dy);
+            shiftLabel(toggleSprite.get(), dx, dy);
+        }
+        if (toggleSprite) button->set_toggle_label(toggleSprite);
+    }
+};
+
+SpriteButtonKind makeSpriteButton(const ButtonRead& read) {
+    SpriteButtonKind kind;
+    kind.toggleSprite = read.toggleSprite;
+    if (read.label.empty()) {
+        kind.button = make<VzUISpriteButton>(0, 0, read.normalSprite);
+        return kind;
+    }
+    const Ref<VzUIText> text = make<VzUIText>(0, 0, 80, read.label, 8);
+    text->setFormat(std::nullopt, 8, util::argb(0x333333u), text::VzTextAlign::CENTER);
+    kind.labelGroup = make<group::VzSpriteGroup>(0, 0);
+    kind.labelGroup->add(read.normalSprite);
+    kind.labelGroup->add(text);
+    kind.button = make<VzUISpriteButton>(0, 0, kind.labelGroup);
+    return kind;
+}
+
+// The steps every button element goes through, whichever kind of button it made.
+template <class Kind>
+Ref<VzSprite> buildButton(VzUI& ui, const Kind& kind, const pugi::xml_node& node, const ButtonRead& read,
+                          bool setCallback) {
+    auto& button = *kind.button;
+    button.resize_ratio = read.skin.resizeRatio;
+    button.resize_point = read.resizePoint;
+    button.autoResizeLabel = read.resizeLabel;
+    if (setCallback) button.params = read.params;
+    skinButton(ui, button, node, read.skin);
+    kind.styleLabel(ui, node, read);
+    const auto [dx, dy] = labelShift(ui, node);
+    kind.placeLabels(dx, dy);
+    if (button._assetsToCleanup)
+        for (const std::string& key : *button._assetsToCleanup) ui.addToCleanup(key);
+    return kind.button;
+}
+
+} // namespace
+
+Ref<VzSprite> VzUI::_loadButton(const pugi::xml_node& node, bool setCallback, bool isToggle,
+                                const std::string& eventName) {
+    const ButtonRead read = readButton(*this, node, isToggle, eventName);
+    if (!read.normalSprite) return buildButton(*this, makeTextButton(read), node, read, setCallback);
+    return buildButton(*this, makeSpriteButton(read), node, read, setCallback);
 }
 
 } // namespace vudizi::addons::ui

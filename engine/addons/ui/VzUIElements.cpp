@@ -14,6 +14,7 @@
 #include "engine/addons/ui/interfaces/IVzUIState.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzPoint.h"
+#include "engine/core/VzStringUtil.h"
 #include "kit/AsciiCase.h"
 
 #include <algorithm>
@@ -103,18 +104,6 @@ Element elementOf(std::string_view type) {
     return Element::Other;
 }
 
-std::vector<std::string> splitOn(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        parts.emplace_back(
-            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
-}
-
 double measureOf(VzSprite& widget, std::string_view property) {
     if (property == "w" || property == "width") return widget.get_width();
     if (property == "h" || property == "height") return widget.get_height();
@@ -147,7 +136,10 @@ void VzUI::_loadSub(const pugi::xml_node& node, int32_t iteration) {
         _asset_index[id] = widget;
         if (auto* named = dynamic_cast<interfaces::IVzUIWidget*>(widget.get())) named->set_name(id);
         const std::string tags = U::xml_str(node, "tags");
-        if (!tags.empty()) _addTags(splitOn(tags, ','), id);
+        if (!tags.empty()) {
+            const std::vector<std::string_view> pieces = util::VzStringUtil::split(tags, ',');
+            _addTags(std::vector<std::string>(pieces.begin(), pieces.end()), id);
+        }
     }
     _loadTooltip(widget, node);
     if (target)
@@ -380,8 +372,10 @@ void VzUI::_loadTooltip(const Ref<VzSprite>& widget, const pugi::xml_node& node)
 void VzUI::_loadCursor(const pugi::xml_node& node) {
     for (const pugi::xml_node& list : node.children("list")) {
         std::vector<Ref<VzSprite>> widgets;
-        for (const std::string& id : splitOn(U::xml_str(list, "ids"), ','))
-            if (Ref<VzSprite> widget = getAsset(id, true)) widgets.push_back(std::move(widget));
+        // The pieces view the text, which must outlive the loop.
+        const std::string ids = U::xml_str(list, "ids");
+        for (const std::string_view id : util::VzStringUtil::split(ids, ','))
+            if (Ref<VzSprite> widget = getAsset(std::string(id), true)) widgets.push_back(std::move(widget));
         if (!cursorLists) cursorLists.emplace();
         cursorLists->push_back(std::move(widgets));
     }

@@ -290,6 +290,21 @@ void VzUI::_dropLoaded() {
     _defaultModeId.reset();
 }
 
+namespace {
+
+// The layout's bounds are measured once its widgets are in, not at every add: a layout of n
+// widgets would otherwise measure n times over n widgets.
+struct DeferBounds {
+    VzUI& layout;
+    bool wanted;
+    explicit DeferBounds(VzUI& l) : layout(l), wanted(l.autoBounds) { layout.autoBounds = false; }
+    ~DeferBounds() { layout.autoBounds = wanted; }
+    DeferBounds(const DeferBounds&) = delete;
+    DeferBounds& operator=(const DeferBounds&) = delete;
+};
+
+} // namespace
+
 void VzUI::_load(const XmlAccess& data) {
     _asset_index.clear();
     _group_index.clear();
@@ -304,32 +319,10 @@ void VzUI::_load(const XmlAccess& data) {
         return;
     }
     const Ref<VzUI> self(this);
-
-    // The layout's bounds are measured once its widgets are in, not at every add: a layout of n
-    // widgets would otherwise measure n times over n widgets.
-    struct DeferBounds {
-        VzUI& layout;
-        bool wanted;
-        explicit DeferBounds(VzUI& l) : layout(l), wanted(l.autoBounds) { layout.autoBounds = false; }
-        ~DeferBounds() { layout.autoBounds = wanted; }
-        DeferBounds(const DeferBounds&) = delete;
-        DeferBounds& operator=(const DeferBounds&) = delete;
-    } deferBounds(*this);
+    DeferBounds deferBounds(*this);
 
     const pugi::xml_node root = data.node;
-    if (!_superIndexUI) {
-        const Ref<VzUIRegion> screen = make<VzUIRegion>(0, 0, VzG::width, VzG::height);
-        screen->set_visible(false);
-        screen->name = "screen";
-        addAsset(screen, "screen", "", false);
-        for (const pugi::xml_node& screenOverride : root.children("screen_override")) {
-            if (!_loadTest(screenOverride)) continue;
-            _loadPosition(screenOverride, screen);
-            screen->set_width(_loadWidth(screenOverride, VzG::width));
-            screen->set_height(_loadHeight(screenOverride, VzG::height));
-            break;
-        }
-    }
+    if (!_superIndexUI) _loadScreenRegion(root);
     _data = data;
 
     static const std::vector<std::string> noChain;
@@ -337,6 +330,46 @@ void VzUI::_load(const XmlAccess& data) {
         _superIndexUI && _superIndexUI->_injectChain ? *_superIndexUI->_injectChain : noChain;
     const InjectChains chains = injectAll(root, baseChain);
 
+    _loadIncludes(root);
+    if (root.child("point_size")) _loadPointSize(root);
+    _loadDefinitions(root);
+    _loadVariables(root);
+    _loadModes(root);
+    _loadGroups(root);
+
+    struct ChainScope {
+        const std::vector<std::string>*& slot;
+        ~ChainScope() { slot = nullptr; }
+    } chainScope{_injectChain};
+    eachElement(root, [&](const pugi::xml_node& element) {
+        const auto found = chains.find(element.internal_object());
+        _injectChain = found != chains.end() ? &found->second : &baseChain;
+        _loadSub(element);
+    });
+    _injectChain = nullptr;
+
+    if (deferBounds.wanted) {
+        autoBounds = true;
+        calcBounds();
+    }
+    _postLoad(data);
+}
+
+void VzUI::_loadScreenRegion(const pugi::xml_node& root) {
+    const Ref<VzUIRegion> screen = make<VzUIRegion>(0, 0, VzG::width, VzG::height);
+    screen->set_visible(false);
+    screen->name = "screen";
+    addAsset(screen, "screen", "", false);
+    for (const pugi::xml_node& screenOverride : root.children("screen_override")) {
+        if (!_loadTest(screenOverride)) continue;
+        _loadPosition(screenOverride, screen);
+        screen->set_width(_loadWidth(screenOverride, VzG::width));
+        screen->set_height(_loadHeight(screenOverride, VzG::height));
+        return;
+    }
+}
+
+void VzUI::_loadIncludes(const pugi::xml_node& root) {
     for (const pugi::xml_node& include : root.children("include")) {
         const std::string id = U::xml_name(include);
         LayoutFile& read = readLayoutFile(id);
@@ -358,9 +391,9 @@ void VzUI::_load(const XmlAccess& data) {
             _definition_index[key] = U::copyXml(byDefault);
         });
     }
+}
 
-    if (root.child("point_size")) _loadPointSize(root);
-
+void VzUI::_loadDefinitions(const pugi::xml_node& root) {
     eachChild(root, "definition", [&](const pugi::xml_node& definition) {
         const std::string id = U::xml_name(definition);
         if (id.find("default:") != std::string::npos || id.find("include:") != std::string::npos) return;
@@ -374,12 +407,17 @@ void VzUI::_load(const XmlAccess& data) {
         const std::string key = "default:" + U::xml_name(byDefault);
         _definition_index[key] = U::unparentXML(byDefault);
     });
+}
+
+void VzUI::_loadVariables(const pugi::xml_node& root) {
     for (const pugi::xml_node& variable : root.children("variable")) {
         if (!_loadTest(variable)) continue;
         const std::string id = U::xml_name(variable);
         if (!id.empty()) (*_variable_index)[id] = U::xml_str(variable, "value");
     }
+}
 
+void VzUI::_loadModes(const pugi::xml_node& root) {
     // The default mode is chosen among every mode written, whatever its tests say.
     for (const pugi::xml_node& mode : root.children("mode")) {
         if (!U::xml_bool(mode, "is_default")) continue;
@@ -395,7 +433,9 @@ void VzUI::_load(const XmlAccess& data) {
         const std::string id = U::xml_name(resolved.node);
         _mode_index[id] = std::move(resolved);
     });
+}
 
+void VzUI::_loadGroups(const pugi::xml_node& root) {
     for (const pugi::xml_node& groupNode : root.children("group")) {
         if (!_loadTest(groupNode)) continue;
         layout_budget::spendElements();
@@ -403,7 +443,8 @@ void VzUI::_load(const XmlAccess& data) {
         const std::string custom = U::xml_str(groupNode, "custom");
         Ref<VzUIGroup> made;
         if (!custom.empty() && _ptr) {
-            const Dynamic answer = _ptr->getRequest("ui_get_group:", Dynamic(self), Dynamic(custom), nullptr);
+            const Dynamic answer =
+                _ptr->getRequest("ui_get_group:", Dynamic(Ref<VzUI>(this)), Dynamic(custom), nullptr);
             made = Ref<VzUIGroup>(answer.getObjectAs<VzUIGroup>());
         }
         if (!made) made = make<VzUIGroup>(0, 0);
@@ -411,23 +452,6 @@ void VzUI::_load(const XmlAccess& data) {
         _group_index[id] = made;
         add(made);
     }
-
-    struct ChainScope {
-        const std::vector<std::string>*& slot;
-        ~ChainScope() { slot = nullptr; }
-    } chainScope{_injectChain};
-    eachElement(root, [&](const pugi::xml_node& element) {
-        const auto found = chains.find(element.internal_object());
-        _injectChain = found != chains.end() ? &found->second : &baseChain;
-        _loadSub(element);
-    });
-    _injectChain = nullptr;
-
-    if (deferBounds.wanted) {
-        autoBounds = true;
-        calcBounds();
-    }
-    _postLoad(data);
 }
 
 void VzUI::_postLoad(const XmlAccess& data) {

@@ -3,6 +3,7 @@
 #include "engine/addons/ui/U.h"
 #include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/core/VzG.h"
+#include "engine/core/VzStringUtil.h"
 #include "kit/AsciiCase.h"
 
 #include <array>
@@ -17,20 +18,6 @@ std::optional<bool> activeOf(const pugi::xml_node& node) {
     const pugi::xml_attribute attribute = node.attribute("active");
     if (!attribute || !*attribute.value()) return std::nullopt;
     return U::xml_bool(node, "active");
-}
-
-std::vector<std::string> splitOn(const std::string& text, std::string_view separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::string::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
 }
 
 } // namespace
@@ -93,7 +80,7 @@ void VzUI::showThing(const std::string& key, bool visible, std::optional<bool> a
         }
     };
     if (key.find(',') != std::string::npos) {
-        for (const std::string& part : splitOn(key, ",")) one(part);
+        for (const std::string_view part : util::VzStringUtil::split(key, ',')) one(std::string(part));
     } else if (key == "*") {
         for (const std::string& id : getAssetKeys())
             if (id != "*") showThing(id, visible, active);
@@ -149,8 +136,8 @@ std::optional<VzUI::VarValue> VzUI::parseVarValue(const std::string& varString) 
     static constexpr std::array<std::string_view, 8> OPERATORS{"!==", "==", "!=", "<=", ">=", "=", "<", ">"};
     for (const std::string_view op : OPERATORS) {
         if (varString.find(op) == std::string::npos) continue;
-        std::vector<std::string> parts = splitOn(varString, op);
-        if (parts.size() == 2) return VarValue{std::move(parts[0]), std::move(parts[1]), std::string(op)};
+        const std::vector<std::string_view> parts = util::VzStringUtil::split(varString, op);
+        if (parts.size() == 2) return VarValue{std::string(parts[0]), std::string(parts[1]), std::string(op)};
     }
     return std::nullopt;
 }

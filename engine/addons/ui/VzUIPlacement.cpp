@@ -6,6 +6,7 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzPoint.h"
+#include "engine/core/VzStringUtil.h"
 #include "engine/sprites/VzSprite.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
@@ -16,21 +17,6 @@
 #include <sstream>
 
 namespace vudizi::addons::ui {
-
-namespace {
-
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) return parts;
-        start = comma + 1;
-    }
-}
-
-} // namespace
 
 double VzUI::_getAnchorPos(const Ref<VzSprite>&, std::string_view axis, const std::string& text) {
     if (text.empty()) return 0;
@@ -148,7 +134,9 @@ void VzUI::_loadPointSize(const pugi::xml_node& node) {
 void VzUI::_alignThing(const pugi::xml_node& node, bool suppressErrors) {
     if (!node.child("objects")) throw Error("VzUI._alignThing(): <objects> node not found!");
     for (const pugi::xml_node& objects : node.children("objects")) {
-        const std::vector<std::string> ids = splitAtCommas(U::xml_str(objects, "value", true));
+        const std::string idList = U::xml_str(objects, "value", true);
+        const std::vector<std::string_view> pieces = util::VzStringUtil::split(idList, ',');
+        const std::vector<std::string> ids(pieces.begin(), pieces.end());
         const std::string axis = U::xml_str(node, "axis", true);
         if (axis != "horizontal" && axis != "vertical")
             throw Error("VzUI._alignThing(): axis must be \"horizontal\" or \"vertical\"!");

@@ -49,6 +49,26 @@ TEST(VzStringUtil, SplitKeepsEveryPieceBetweenTheSeparators) {
     for (const auto& c : cases) EXPECT_EQ(VzStringUtil::split(c.text, ','), c.pieces) << c.text;
 }
 
+TEST(VzStringUtil, SplitAtALongerSeparatorMovesPastTheWholeOfIt) {
+    using Pieces = std::vector<std::string_view>;
+    const struct {
+        std::string_view text;
+        std::string_view separator;
+        Pieces pieces;
+    } cases[] = {
+        {"a==b", "==", {"a", "b"}},
+        {"a===b", "==", {"a", "=b"}},
+        {"====", "==", {"", "", ""}},
+        {"a=b", "==", {"a=b"}},
+        {"level<=3", "<=", {"level", "3"}},
+        {"a, b", ", ", {"a", "b"}},
+        {"abc", "", {"abc"}},
+        {"", "", {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VzStringUtil::split(c.text, c.separator), c.pieces) << c.text << " at " << c.separator;
+}
+
 TEST(VzStringUtil, TrimDropsTheBlanksAtEitherEndOnly) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"  a b \t", "a b"}, {"\r\n\v\fx\n", "x"}, {"", ""}, {" \t ", ""}, {"a", "a"}, {"\x01a", "\x01a"},

@@ -1,6 +1,7 @@
 #include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUISpriteButton.h"
 #include "engine/addons/ui/VzUIText.h"
+#include "engine/core/VzSpriteGroup.h"
 #include "tests/engine/addons/ui/ElementLoadersFixture.h"
 #include "tests/support/ErrorMessage.h"
 
@@ -147,6 +148,71 @@ TEST_F(ButtonLoadingTest, TheLabelShiftLowersTheLabelsOffset) {
         const Ref<VzUIButton> button = as<VzUIButton>(ui->_loadButton(node(c.element)));
         EXPECT_EQ(button->label->offset->x, x0 - c.dx);
         EXPECT_EQ(button->label->offset->y, y0 - c.dy);
+    }
+}
+
+// A sprite button moves the label it shows: the sprite with its toggled one, or only the text of
+// the group a "label" makes, the sprite beside it staying where it was centred.
+TEST_F(ButtonLoadingTest, ASpriteButtonShiftsTheLabelItShows) {
+    using vudizi::addons::ui::VzUISpriteButton;
+    using vudizi::addons::ui::VzUIText;
+    struct Offsets {
+        double spriteX, spriteY, textX, textY, toggleX, toggleY;
+    };
+    const auto offsetsOf = [&](const std::string& element, bool toggle) {
+        const Ref<VzUISpriteButton> button =
+            as<VzUISpriteButton>(ui->_loadButton(node(element), true, toggle));
+        Offsets at{0, 0, 0, 0, 0, 0};
+        EXPECT_TRUE(button) << element;
+        if (!button) return at;
+        auto* group = dynamic_cast<vudizi::group::VzSpriteGroup*>(button->label.get());
+        for (const Ref<vudizi::VzSprite>& part :
+             group ? group->get_members() : std::vector<Ref<vudizi::VzSprite>>{button->label}) {
+            if (dynamic_cast<VzUIText*>(part.get())) {
+                at.textX = part->offset->x;
+                at.textY = part->offset->y;
+            } else {
+                at.spriteX = part->offset->x;
+                at.spriteY = part->offset->y;
+            }
+        }
+        EXPECT_EQ(static_cast<bool>(button->toggle_label), toggle) << element;
+        if (button->toggle_label) {
+            at.toggleX = button->toggle_label->offset->x;
+            at.toggleY = button->toggle_label->offset->y;
+        }
+        return at;
+    };
+    struct Case {
+        const char* plain;
+        const char* shifted;
+        bool toggle;
+        Offsets moved;
+    };
+    const Case cases[] = {
+        {R"(<button><sprite src="mark"/></button>)",
+         R"(<button text_x="4" text_y="2"><sprite src="mark"/></button>)",
+         false,
+         {4, 2, 0, 0, 0, 0}},
+        {R"(<button label="A"><sprite src="mark"/></button>)",
+         R"(<button label="A" label_x="3" label_y="-1"><sprite src="mark"/></button>)",
+         false,
+         {0, 0, 3, -1, 0, 0}},
+        {R"(<button><sprite src="mark"/><sprite src="skin" toggle="true"/></button>)",
+         R"(<button text_x="5"><sprite src="mark"/><sprite src="skin" toggle="true"/></button>)",
+         true,
+         {5, 0, 0, 0, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shifted);
+        const Offsets before = offsetsOf(c.plain, c.toggle);
+        const Offsets after = offsetsOf(c.shifted, c.toggle);
+        EXPECT_EQ(after.spriteX, before.spriteX - c.moved.spriteX);
+        EXPECT_EQ(after.spriteY, before.spriteY - c.moved.spriteY);
+        EXPECT_EQ(after.textX, before.textX - c.moved.textX);
+        EXPECT_EQ(after.textY, before.textY - c.moved.textY);
+        EXPECT_EQ(after.toggleX, before.toggleX - c.moved.toggleX);
+        EXPECT_EQ(after.toggleY, before.toggleY - c.moved.toggleY);
     }
 }
 
