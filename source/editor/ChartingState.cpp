@@ -39,6 +39,7 @@
 #include "source/rhythm/Paths.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -74,7 +75,8 @@ Section* sectionAt(const Song& song, int64_t index) {
     return song.notes[static_cast<std::size_t>(index)].get();
 }
 
-VzSound* music() { return VzG::sound ? VzG::sound->music.get() : nullptr; }
+// The instrumental: the music of the sound front end, or null when there is none.
+VzSound* editorMusic() { return VzG::sound ? VzG::sound->music.get() : nullptr; }
 
 // Whether the entry holds a sustain of its own: a note the file gave only a time and a lane
 // has none to lengthen.
@@ -263,12 +265,27 @@ void ChartingState::loadSong(std::string_view song) {
                 self->vocals->pause();
                 self->vocals->set_time(0);
             }
-            if (VzSound* instrumental = music()) {
+            if (VzSound* instrumental = editorMusic()) {
                 instrumental->pause();
                 instrumental->set_time(0);
             }
             self->changeSection();
         };
+}
+
+VzSound* ChartingState::pausePlayback() {
+    VzSound* instrumental = editorMusic();
+    if (instrumental) instrumental->pause();
+    if (vocals) vocals->pause();
+    return instrumental;
+}
+
+void ChartingState::seek(const Seek& move) {
+    VzSound* instrumental = pausePlayback();
+    if (move.forgetClaps) claps.clear();
+    if (!instrumental) return;
+    instrumental->set_time(move.relative ? instrumental->get_time() + move.to : move.to);
+    if (vocals) vocals->set_time(instrumental->get_time());
 }
 
 // Grid and time geometry
@@ -316,7 +333,7 @@ double ChartingState::sectionStartTime() const {
 
 int32_t ChartingState::recalculateSteps() {
     BPMChangeEvent lastChange{0, 0, 0};
-    const VzSound* instrumental = music();
+    const VzSound* instrumental = editorMusic();
     const double time = instrumental ? instrumental->get_time() : 0;
     for (const BPMChangeEvent& change : Conductor::bpmChangeMap)
         if (change.songTime < time) lastChange = change;
@@ -326,88 +343,72 @@ int32_t ChartingState::recalculateSteps() {
     return curStep;
 }
 
+namespace {
+
+// The graphics of the sprites a rebuild retires, held until it ends: the last note to let go of
+// the note sheet would drop it from the graphics cache, to be read from its file again.
+struct HeldGraphics {
+    std::vector<Ref<vudizi::graphics::VzGraphic>> held;
+    void hold(const Ref<vudizi::graphics::VzGraphic>& graphic) {
+        if (!graphic || std::find(held.begin(), held.end(), graphic) != held.end()) return;
+        graphic->set_useCount(graphic->get_useCount() + 1);
+        held.push_back(graphic);
+    }
+    ~HeldGraphics() {
+        for (const auto& graphic : held) graphic->set_useCount(graphic->get_useCount() - 1);
+    }
+};
+
+// The notes and bars a rebuild takes out of the groups. Each old note or bar is destroyed just
+// before a new one takes its place: the points, frames and blocks it gives back, still in cache,
+// are the very ones the new sprite takes (the pools hand out the last returned first). Those left
+// over go at the end.
+struct Retired {
+    HeldGraphics& graphics;
+    std::vector<Ref<Note>> notes;
+    std::vector<Ref<VzSprite>> bars;
+    std::size_t nextNote = 0;
+    std::size_t nextBar = 0;
+    void note() {
+        vudizi::group::VzBaseGroup::prefetchRetiring(notes, nextNote);
+        while (nextNote < notes.size())
+            if (retire(std::move(notes[nextNote++]))) return;
+    }
+    void bar() {
+        vudizi::group::VzBaseGroup::prefetchRetiring(bars, nextBar);
+        while (nextBar < bars.size())
+            if (retire(std::move(bars[nextBar++]))) return;
+    }
+    bool retire(Ref<VzSprite> sprite) {
+        if (!sprite) return false;
+        graphics.hold(sprite->graphic);
+        sprite->destroy();
+        return true;
+    }
+    ~Retired() {
+        while (nextNote < notes.size()) note();
+        while (nextBar < bars.size()) bar();
+    }
+};
+
+} // namespace
+
 void ChartingState::updateGrid() {
     if (!_song) return;
     if (!curRenderedNotes) curRenderedNotes = make<vudizi::group::VzTypedGroup<Note>>();
     if (!curRenderedSustains) curRenderedSustains = make<vudizi::group::VzTypedGroup<VzSprite>>();
     const Section* section = currentSection();
     const int32_t rows = gridRows();
+    replaceGrid(rows);
 
-    // The new grid and divider take the old ones' slots, so they keep their place in the drawing
-    // order; made before the old go, they find the old ones' graphics still cached.
-    const Ref<VzSprite> oldGrid = gridBG;
-    const Ref<VzSprite> oldLine = gridBlackLine;
-    if (oldGrid) remove(oldGrid);
-    gridBG = vudizi::addons::display::VzGridOverlay::createTiled(GRID_SIZE, GRID_SIZE, GRID_SIZE * 8,
-                                                                 int64_t{GRID_SIZE} * rows);
-    add(gridBG);
-    if (oldLine) remove(oldLine);
-    gridBlackLine = solidBlock(gridBG ? gridBG->x + gridBG->width * 0.5 : 0, 0, 2,
-                               gridBG ? std::trunc(gridBG->height) : 0, static_cast<int32_t>(0xFF000000u));
-    add(gridBlackLine);
-    if (oldGrid) oldGrid->destroy();
-    if (oldLine) oldLine->destroy();
-
-    // Out of the groups now. Each old note or bar is destroyed just before a new one takes its
-    // place: the points, frames and blocks it gives back, still in cache, are the very ones the
-    // new sprite takes (the pools hand out the last returned first). Those left over go at the
-    // end. The graphics they show are held meanwhile: the last note to let go of the note sheet
-    // would drop it from the graphics cache, to be read from its file again.
-    struct HeldGraphics {
-        std::vector<Ref<vudizi::graphics::VzGraphic>> held;
-        void hold(const Ref<vudizi::graphics::VzGraphic>& graphic) {
-            if (!graphic || std::find(held.begin(), held.end(), graphic) != held.end()) return;
-            graphic->set_useCount(graphic->get_useCount() + 1);
-            held.push_back(graphic);
-        }
-        ~HeldGraphics() {
-            for (const auto& graphic : held) graphic->set_useCount(graphic->get_useCount() - 1);
-        }
-    } heldGraphics;
-    struct Retired {
-        HeldGraphics& graphics;
-        std::vector<Ref<Note>> notes;
-        std::vector<Ref<VzSprite>> bars;
-        std::size_t nextNote = 0;
-        std::size_t nextBar = 0;
-        void note() {
-            vudizi::group::VzBaseGroup::prefetchRetiring(notes, nextNote);
-            while (nextNote < notes.size())
-                if (retire(std::move(notes[nextNote++]))) return;
-        }
-        void bar() {
-            vudizi::group::VzBaseGroup::prefetchRetiring(bars, nextBar);
-            while (nextBar < bars.size())
-                if (retire(std::move(bars[nextBar++]))) return;
-        }
-        bool retire(Ref<VzSprite> sprite) {
-            if (!sprite) return false;
-            graphics.hold(sprite->graphic);
-            sprite->destroy();
-            return true;
-        }
-        ~Retired() {
-            while (nextNote < notes.size()) note();
-            while (nextBar < bars.size()) bar();
-        }
-    } retired{heldGraphics, curRenderedNotes->members, curRenderedSustains->members};
+    // Out of the groups now; retired one by one as the new sprites come (see Retired).
+    HeldGraphics heldGraphics;
+    Retired retired{heldGraphics, curRenderedNotes->members, curRenderedSustains->members};
     curRenderedNotes->clear();
     curRenderedSustains->clear();
     // Until the loop ends the two groups hold only the new sprites made below, added at the end.
 
-    // The section's own tempo, else the one in force where it starts; a tempo no clock runs at
-    // (a section tempo set to 0) never reaches the clock.
-    if (section && section->changeBPM && Song::playableTempo(section->bpm)) {
-        Conductor::changeBPM(section->bpm);
-    } else {
-        double tempo = _song->bpm;
-        const int64_t end = std::min<int64_t>(curSection, static_cast<int64_t>(_song->notes.size()));
-        for (int64_t i = 0; i < end; ++i) {
-            const Section* earlier = _song->notes[static_cast<std::size_t>(i)].get();
-            if (earlier && earlier->changeBPM && Song::playableTempo(earlier->bpm)) tempo = earlier->bpm;
-        }
-        if (Song::playableTempo(tempo)) Conductor::changeBPM(tempo);
-    }
+    setSectionTempo(section);
 
     if (!section) return;
     const double start = sectionStartTime();
@@ -435,6 +436,39 @@ void ChartingState::updateGrid() {
                                                    static_cast<int32_t>(0xFFFFFFFFu)));
         }
     }
+}
+
+void ChartingState::replaceGrid(int32_t rows) {
+    // The new grid and divider take the old ones' slots, so they keep their place in the drawing
+    // order; made before the old go, they find the old ones' graphics still cached.
+    const Ref<VzSprite> oldGrid = gridBG;
+    const Ref<VzSprite> oldLine = gridBlackLine;
+    if (oldGrid) remove(oldGrid);
+    gridBG = vudizi::addons::display::VzGridOverlay::createTiled(GRID_SIZE, GRID_SIZE, GRID_SIZE * 8,
+                                                                 int64_t{GRID_SIZE} * rows);
+    add(gridBG);
+    if (oldLine) remove(oldLine);
+    gridBlackLine = solidBlock(gridBG ? gridBG->x + gridBG->width * 0.5 : 0, 0, 2,
+                               gridBG ? std::trunc(gridBG->height) : 0, static_cast<int32_t>(0xFF000000u));
+    add(gridBlackLine);
+    if (oldGrid) oldGrid->destroy();
+    if (oldLine) oldLine->destroy();
+}
+
+void ChartingState::setSectionTempo(const Section* section) {
+    // The section's own tempo, else the one in force where it starts; a tempo no clock runs at
+    // (a section tempo set to 0) never reaches the clock.
+    if (section && section->changeBPM && Song::playableTempo(section->bpm)) {
+        Conductor::changeBPM(section->bpm);
+        return;
+    }
+    double tempo = _song->bpm;
+    const int64_t end = std::min<int64_t>(curSection, static_cast<int64_t>(_song->notes.size()));
+    for (int64_t i = 0; i < end; ++i) {
+        const Section* earlier = _song->notes[static_cast<std::size_t>(i)].get();
+        if (earlier && earlier->changeBPM && Song::playableTempo(earlier->bpm)) tempo = earlier->bpm;
+    }
+    if (Song::playableTempo(tempo)) Conductor::changeBPM(tempo);
 }
 
 // Section and note operations
@@ -567,11 +601,7 @@ void ChartingState::changeSection(int32_t index, bool moveMusic) {
     curSection = index;
     updateGrid();
     if (moveMusic) {
-        VzSound* instrumental = music();
-        if (instrumental) instrumental->pause();
-        if (vocals) vocals->pause();
-        if (instrumental) instrumental->set_time(sectionStartTime());
-        if (vocals && instrumental) vocals->set_time(instrumental->get_time());
+        seek({.to = sectionStartTime()});
         updateCurStep();
     }
     updateGrid();
@@ -580,15 +610,8 @@ void ChartingState::changeSection(int32_t index, bool moveMusic) {
 
 void ChartingState::resetSection(bool toSongStart) {
     updateGrid();
-    VzSound* instrumental = music();
-    if (instrumental) instrumental->pause();
-    if (vocals) vocals->pause();
-    if (instrumental) instrumental->set_time(sectionStartTime());
-    if (toSongStart) {
-        if (instrumental) instrumental->set_time(0);
-        curSection = 0;
-    }
-    if (vocals && instrumental) vocals->set_time(instrumental->get_time());
+    seek({.to = toSongStart ? 0 : sectionStartTime()});
+    if (toSongStart) curSection = 0;
     updateCurStep();
     updateGrid();
     updateSectionUI();
@@ -665,8 +688,6 @@ void ChartingState::shiftNotes(int32_t sections, int32_t steps, int32_t ms) {
 }
 
 namespace {
-
-VzSound* editorMusic() { return VzG::sound ? VzG::sound->music.get() : nullptr; }
 
 bool editorKey(int32_t code, VzInputState state) { return VzG::keys && VzG::keys->checkStatus(code, state); }
 bool editorKeyJust(int32_t code) { return editorKey(code, VzInputState::JUST_PRESSED); }
@@ -758,37 +779,34 @@ void fitToText(VzUI& tab) {
 
 // The screen
 
+namespace {
+
+// The chart the editor opens on when the game has none: "Test" at 150 BPM, no sections yet.
+Ref<Song> editorTestChart() {
+    auto chart = make<Song>(std::optional<std::string>("Test"), std::vector<Ref<Section>>{}, 150.0);
+    chart->needsVoices = true;
+    chart->player1 = "bf";
+    chart->player2 = "dad";
+    chart->gfVersion = "gf";
+    chart->noteStyle = "normal";
+    chart->stage = "stage";
+    chart->speed = 1;
+    chart->validScore = false;
+    return chart;
+}
+
+} // namespace
+
 void ChartingState::create() {
     curSection = lastSection;
 
-    if (PlayState::SONG) {
-        _song = PlayState::SONG;
-    } else {
-        _song = make<Song>(std::optional<std::string>("Test"), std::vector<Ref<Section>>{}, 150.0);
-        _song->needsVoices = true;
-        _song->player1 = "bf";
-        _song->player2 = "dad";
-        _song->gfVersion = "gf";
-        _song->noteStyle = "normal";
-        _song->stage = "stage";
-        _song->speed = 1;
-        _song->validScore = false;
-    }
+    _song = PlayState::SONG ? PlayState::SONG : editorTestChart();
 
     gridBG = vudizi::addons::display::VzGridOverlay::createTiled(GRID_SIZE, GRID_SIZE, GRID_SIZE * 8,
                                                                  GRID_SIZE * 16);
     add(gridBG);
 
-    auto helpBox = make<VzSprite>(60, 10);
-    helpBox->makeGraphic(120, 100, static_cast<int32_t>(0xFF000000u));
-    helpBox->scrollFactor->set(0, 0);
-    helpBox->set_alpha(0.3);
-
-    snapText = make<VzText>(60, 10, 0,
-                            "Snap: 1/" + vudizi::num::toText(snap) +
-                                " (Press Control to unsnap the cursor)\nAdd Notes: 1-8 (or click)\n",
-                            14);
-    snapText->scrollFactor->set(0, 0);
+    const Ref<VzSprite> helpBox = makeHelp();
 
     gridBlackLine = make<VzSprite>(gridBG->x + gridBG->width / 2, 0);
     gridBlackLine->makeGraphic(2, vudizi::num::truncInt(gridBG->height), static_cast<int32_t>(0xFF000000u));
@@ -813,16 +831,7 @@ void ChartingState::create() {
     Conductor::changeBPM(_song->bpm);
     Conductor::mapBPMChanges(*_song);
 
-    leftIcon = make<HealthIcon>(_song->player1.value_or("bf"));
-    rightIcon = make<HealthIcon>(_song->player2.value_or("dad"));
-    for (const Ref<HealthIcon>& icon : {leftIcon, rightIcon}) {
-        icon->scrollFactor->set(1, 1);
-        icon->setGraphicSize(0, 45);
-        icon->updateHitbox();
-        add(icon);
-    }
-    leftIcon->setPosition(0, -100);
-    rightIcon->setPosition(gridBG->width / 2, -100);
+    addHeads();
 
     bpmTxt = make<VzText>(1000, 50, 0, "", 16);
     bpmTxt->scrollFactor->set(0, 0);
@@ -836,6 +845,49 @@ void ChartingState::create() {
     dummyArrow->makeGraphic(GRID_SIZE, GRID_SIZE, static_cast<int32_t>(0xFFFFFFFFu));
     add(dummyArrow);
 
+    addTabBox();
+
+    add(curRenderedNotes);
+    add(curRenderedSustains);
+    add(helpBox);
+    add(snapText);
+
+    // The heads are the shown section's from the first frame, fade-in or not.
+    updateHeads();
+
+    addSaveStatus();
+
+    MusicBeatState::create();
+}
+
+Ref<VzSprite> ChartingState::makeHelp() {
+    auto helpBox = make<VzSprite>(60, 10);
+    helpBox->makeGraphic(120, 100, static_cast<int32_t>(0xFF000000u));
+    helpBox->scrollFactor->set(0, 0);
+    helpBox->set_alpha(0.3);
+
+    snapText = make<VzText>(60, 10, 0,
+                            "Snap: 1/" + vudizi::num::toText(snap) +
+                                " (Press Control to unsnap the cursor)\nAdd Notes: 1-8 (or click)\n",
+                            14);
+    snapText->scrollFactor->set(0, 0);
+    return helpBox;
+}
+
+void ChartingState::addHeads() {
+    leftIcon = make<HealthIcon>(_song->player1.value_or("bf"));
+    rightIcon = make<HealthIcon>(_song->player2.value_or("dad"));
+    for (const Ref<HealthIcon>& icon : {leftIcon, rightIcon}) {
+        icon->scrollFactor->set(1, 1);
+        icon->setGraphicSize(0, 45);
+        icon->updateHitbox();
+        add(icon);
+    }
+    leftIcon->setPosition(0, -100);
+    rightIcon->setPosition(gridBG->width / 2, -100);
+}
+
+void ChartingState::addTabBox() {
     UI_box = make<VzUITabMenu>(nullptr, std::nullopt,
                                std::vector<StrNameLabel>{StrNameLabel("Song", "Song Data"),
                                                          StrNameLabel("Section", "Section Data"),
@@ -852,15 +904,9 @@ void ChartingState::create() {
     addNoteUI();
     for (const Ref<vudizi::addons::ui::VzUIGroup>& tab : UI_box->getTabGroups())
         if (auto* group = dynamic_cast<VzUI*>(tab.get())) fitToText(*group);
+}
 
-    add(curRenderedNotes);
-    add(curRenderedSustains);
-    add(helpBox);
-    add(snapText);
-
-    // The heads are the shown section's from the first frame, fade-in or not.
-    updateHeads();
-
+void ChartingState::addSaveStatus() {
     // Under the tabs, to the screen's right edge: room for a chart's path on one line.
     saveStatus =
         make<VzText>(UI_box->x, UI_box->y + UI_box->get_height() + 10, VzG::width - UI_box->x - 10, "", 10);
@@ -868,8 +914,6 @@ void ChartingState::create() {
     saveStatus->scrollFactor->set(0, 0);
     saveStatus->set_visible(false);
     add(saveStatus);
-
-    MusicBeatState::create();
 }
 
 void ChartingState::destroy() {
@@ -903,14 +947,61 @@ void ChartingState::updateHeads() {
 
 // The tabs
 
+namespace {
+
+// A stepper of the Song tab's settings: step 0.1, one decimal, its label to its right.
+struct SongSetting {
+    const char* name;
+    const char* label;
+    double y;
+    double min;
+    double max;
+    double (*start)(const ChartingState& editor);
+};
+
+constexpr SongSetting SONG_SETTINGS[] = {
+    {"song_bpm", "BPM", 65, 1, 5000, [](const ChartingState&) { return Conductor::bpm; }},
+    {"song_speed", "Scroll Speed", 80, 0.1, 10, [](const ChartingState& e) { return e._song->speed; }},
+    {"song_vocalvol", "Vocal Volume", 95, 0.1, 10,
+     [](const ChartingState& e) { return e.vocals ? e.vocals->get_volume() : 1; }},
+    {"song_instvol", "Instrumental Volume", 110, 0.1, 10,
+     [](const ChartingState&) { return editorMusic() ? editorMusic()->get_volume() : 1; }},
+};
+
+// A stepper the Shift button reads, whole numbers from -1000 to 1000, its label above it.
+struct ShiftAmount {
+    const char* name;
+    const char* label;
+    double y;
+    int32_t decimals;
+};
+
+// The step and the millisecond steppers share a name: no handler reads either.
+constexpr ShiftAmount SHIFT_AMOUNTS[] = {
+    {"song_shiftnote", "Shift Note FWD by (Section)", 260, 0},
+    {"song_shiftnotems", "Shift Note FWD by (Step)", 290, 0},
+    {"song_shiftnotems", "Shift Note FWD by (ms)", 320, 2},
+};
+
+} // namespace
+
 void ChartingState::addSongUI() {
+    const Ref<VzUI> songTab = makeSongTab();
+    const Ref<VzUI> assetsTab = makeAssetsTab();
+    UI_box->scrollFactor->set(0, 0);
+    UI_box->addGroup(songTab);
+    UI_box->addGroup(assetsTab);
+    if (VzG::camera) VzG::camera->follow(strumLine);
+}
+
+Ref<VzUI> ChartingState::makeSongTab() {
     const auto songTab = make<VzUI>(vudizi::addons::ui::XmlAccess{}, UI_box.get());
     songTab->name = "Song";
 
     typingShit = make<VzUIInputText>(10, 10, 70, _song->song.value_or(""), 8);
-
-    const auto reset = make<VzUIButton>(10, 140, "Reset Chart",
-                                        VzUIButton::Callback(this, &ChartingState::resetChart));
+    songTab->add(typingShit);
+    songTab->add(
+        make<VzUIButton>(10, 140, "Reset Chart", VzUIButton::Callback(this, &ChartingState::resetChart)));
 
     const auto voices = make<VzUICheckBox>(10, 25, nullptr, nullptr, "Has voice track", 100);
     voices->set_checked(_song->needsVoices);
@@ -919,13 +1010,39 @@ void ChartingState::addSongUI() {
         chartChanged();
         vudizi::trace("CHECKED!");
     });
+    songTab->add(voices);
 
     const auto mute = make<VzUICheckBox>(10, 200, nullptr, nullptr, "Mute Instrumental (in editor)", 100);
     mute->set_checked(false);
     mute->callback = VzUICheckBox::Callback::lambda([box = mute.get()] {
         if (VzSound* instrumental = editorMusic()) instrumental->set_volume(box->checked ? 0 : 1);
     });
+    songTab->add(mute);
 
+    addFileButtons(*songTab);
+
+    for (const SongSetting& setting : SONG_SETTINGS) {
+        const auto stepper = make<VzUINumericStepper>(10, setting.y, 0.1, 1, setting.min, setting.max, 1);
+        stepper->set_value(setting.start(*this));
+        stepper->name = setting.name;
+        songTab->add(stepper);
+        songTab->add(tabLabel(74, setting.y, setting.label));
+    }
+
+    addShiftRow(*songTab);
+
+    // 60 below the last setting's stepper.
+    const auto hitsounds =
+        make<VzUICheckBox>(10, std::end(SONG_SETTINGS)[-1].y + 60, nullptr, nullptr, "Play hitsounds", 100);
+    hitsounds->set_checked(false);
+    hitsounds->callback =
+        VzUICheckBox::Callback::lambda([this, box = hitsounds.get()] { playClaps = box->checked; });
+    songTab->add(hitsounds);
+    return songTab;
+}
+
+void ChartingState::addFileButtons(VzUI& tab) {
+    // Each button is placed from the one before as it stands, before the tab moves any of them.
     const auto save = make<VzUIButton>(110, 8, "Save", VzUIButton::Callback(this, &ChartingState::saveLevel));
     const auto reloadSong = make<VzUIButton>(save->x + save->width + 10, save->y, "Reload Audio",
                                              VzUIButton::Callback::lambda([this] {
@@ -936,101 +1053,60 @@ void ChartingState::addSongUI() {
                          VzUIButton::Callback::lambda([this] { loadJson(_song->song.value_or("")); }));
     const auto loadAutosaveBtn = make<VzUIButton>(reloadSongJson->x, reloadSongJson->y + 30, "load autosave",
                                                   VzUIButton::Callback(this, &ChartingState::loadAutosave));
+    tab.add(save);
+    tab.add(reloadSong);
+    tab.add(reloadSongJson);
+    tab.add(loadAutosaveBtn);
+}
 
-    const auto stepperBPM = make<VzUINumericStepper>(10, 65, 0.1, 1, 1.0, 5000.0, 1);
-    stepperBPM->set_value(Conductor::bpm);
-    stepperBPM->name = "song_bpm";
+void ChartingState::addShiftRow(VzUI& tab) {
+    std::array<VzUINumericStepper*, std::size(SHIFT_AMOUNTS)> amounts{};
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+        const ShiftAmount& amount = SHIFT_AMOUNTS[i];
+        const auto stepper = make<VzUINumericStepper>(10, amount.y, 1, 0, -1000, 1000, amount.decimals);
+        stepper->name = amount.name;
+        tab.add(tabLabel(10, amount.y - 15, amount.label));
+        tab.add(stepper);
+        amounts[i] = stepper.get();
+    }
+    tab.add(make<VzUIButton>(10, 335, "Shift", VzUIButton::Callback::lambda([this, amounts] {
+                                 shiftNotes(vudizi::num::truncInt(amounts[0]->value),
+                                            vudizi::num::truncInt(amounts[1]->value),
+                                            vudizi::num::truncInt(amounts[2]->value));
+                             })));
+}
 
-    const auto stepperSpeed = make<VzUINumericStepper>(10, 80, 0.1, 1, 0.1, 10, 1);
-    stepperSpeed->set_value(_song->speed);
-    stepperSpeed->name = "song_speed";
-
-    const auto stepperVocalVol = make<VzUINumericStepper>(10, 95, 0.1, 1, 0.1, 10, 1);
-    stepperVocalVol->set_value(vocals ? vocals->get_volume() : 1);
-    stepperVocalVol->name = "song_vocalvol";
-
-    const auto stepperSongVol = make<VzUINumericStepper>(10, 110, 0.1, 1, 0.1, 10, 1);
-    stepperSongVol->set_value(editorMusic() ? editorMusic()->get_volume() : 1);
-    stepperSongVol->name = "song_instvol";
-
-    const auto shiftSections = make<VzUINumericStepper>(10, 260, 1, 0, -1000, 1000, 0);
-    shiftSections->name = "song_shiftnote";
-    const auto shiftSteps = make<VzUINumericStepper>(10, 290, 1, 0, -1000, 1000, 0);
-    shiftSteps->name = "song_shiftnotems";
-    const auto shiftMs = make<VzUINumericStepper>(10, 320, 1, 0, -1000, 1000, 2);
-    shiftMs->name = "song_shiftnotems";
-    const auto shift = make<VzUIButton>(
-        10, 335, "Shift",
-        VzUIButton::Callback::lambda([this, sections = shiftSections.get(), steps = shiftSteps.get(),
-                                      ms = shiftMs.get()] {
-            shiftNotes(vudizi::num::truncInt(sections->value), vudizi::num::truncInt(steps->value),
-                       vudizi::num::truncInt(ms->value));
-        }));
-
-    const auto hitsounds =
-        make<VzUICheckBox>(10, stepperSongVol->y + 60, nullptr, nullptr, "Play hitsounds", 100);
-    hitsounds->set_checked(false);
-    hitsounds->callback = VzUICheckBox::Callback::lambda([this, box = hitsounds.get()] { playClaps = box->checked; });
-
-    songTab->add(typingShit);
-    songTab->add(reset);
-    songTab->add(voices);
-    songTab->add(mute);
-    songTab->add(save);
-    songTab->add(reloadSong);
-    songTab->add(reloadSongJson);
-    songTab->add(loadAutosaveBtn);
-    songTab->add(stepperBPM);
-    songTab->add(tabLabel(74, 65, "BPM"));
-    songTab->add(stepperSpeed);
-    songTab->add(tabLabel(74, 80, "Scroll Speed"));
-    songTab->add(stepperVocalVol);
-    songTab->add(tabLabel(74, 95, "Vocal Volume"));
-    songTab->add(stepperSongVol);
-    songTab->add(tabLabel(74, 110, "Instrumental Volume"));
-    songTab->add(tabLabel(10, 245, "Shift Note FWD by (Section)"));
-    songTab->add(shiftSections);
-    songTab->add(tabLabel(10, 275, "Shift Note FWD by (Step)"));
-    songTab->add(shiftSteps);
-    songTab->add(tabLabel(10, 305, "Shift Note FWD by (ms)"));
-    songTab->add(shiftMs);
-    songTab->add(shift);
-    songTab->add(hitsounds);
-
-    // Each drop-down writes the line at the chosen index into the chart member.
-    const auto choice = [this](std::string_view list, std::optional<std::string> Song::*member, double x,
-                               double y) {
-        const std::vector<std::string> lines = listLines(list);
-        const auto menu = make<VzUIDropDownMenu>(
-            x, y, VzUIDropDownMenu::makeStrIdLabelArray(lines, true),
-            [this, lines, member](const std::string& id) {
-                const std::size_t index = indexOfId(id);
-                if (index >= lines.size()) return;
-                (*_song).*member = lines[index];
-                chartChanged();
-            });
-        if (const std::optional<std::string>& value = (*_song).*member;
-            value && std::find(lines.begin(), lines.end(), *value) != lines.end())
-            menu->set_selectedLabel(value);
-        return menu;
-    };
+Ref<VzUI> ChartingState::makeAssetsTab() {
     const auto assetsTab = make<VzUI>(vudizi::addons::ui::XmlAccess{}, UI_box.get());
     assetsTab->name = "Assets";
-    assetsTab->add(choice("noteStyleList", &Song::noteStyle, 10, 300));
+    assetsTab->add(makeChoice("noteStyleList", &Song::noteStyle, 10, 300));
     assetsTab->add(tabLabel(10, 280, "Note Skin", 64));
-    assetsTab->add(choice("gfVersionList", &Song::gfVersion, 10, 200));
+    assetsTab->add(makeChoice("gfVersionList", &Song::gfVersion, 10, 200));
     assetsTab->add(tabLabel(10, 180, "Girlfriend", 64));
-    assetsTab->add(choice("stageList", &Song::stage, 140, 200));
+    assetsTab->add(makeChoice("stageList", &Song::stage, 140, 200));
     assetsTab->add(tabLabel(140, 180, "Stage", 64));
-    assetsTab->add(choice("characterList", &Song::player1, 10, 100));
-    assetsTab->add(choice("characterList", &Song::player2, 140, 100));
+    assetsTab->add(makeChoice("characterList", &Song::player1, 10, 100));
+    assetsTab->add(makeChoice("characterList", &Song::player2, 140, 100));
     assetsTab->add(tabLabel(10, 80, "Player 1", 64));
     assetsTab->add(tabLabel(140, 80, "Player 2", 64));
+    return assetsTab;
+}
 
-    UI_box->scrollFactor->set(0, 0);
-    UI_box->addGroup(songTab);
-    UI_box->addGroup(assetsTab);
-    if (VzG::camera) VzG::camera->follow(strumLine);
+Ref<VzUIDropDownMenu> ChartingState::makeChoice(std::string_view list,
+                                                std::optional<std::string> Song::*member, double x,
+                                                double y) {
+    const std::vector<std::string> lines = listLines(list);
+    const auto menu = make<VzUIDropDownMenu>(x, y, VzUIDropDownMenu::makeStrIdLabelArray(lines, true),
+                                             [this, lines, member](const std::string& id) {
+                                                 const std::size_t index = indexOfId(id);
+                                                 if (index >= lines.size()) return;
+                                                 (*_song).*member = lines[index];
+                                                 chartChanged();
+                                             });
+    if (const std::optional<std::string>& value = (*_song).*member;
+        value && std::find(lines.begin(), lines.end(), *value) != lines.end())
+        menu->set_selectedLabel(value);
+    return menu;
 }
 
 void ChartingState::addSectionUI() {
@@ -1239,8 +1315,37 @@ void ChartingState::update(double elapsed) {
         chartChanged();
     }
 
-    const int32_t numberKeys[8] = {VzKey::ONE,  VzKey::TWO, VzKey::THREE, VzKey::FOUR,
-                                   VzKey::FIVE, VzKey::SIX, VzKey::SEVEN, VzKey::EIGHT};
+    toggleNotesAtStrumLine(typing);
+    placeStrumLine();
+    clapPassedNotes();
+    turnSectionWithPlayback();
+
+    const bool shift = editorKeyHeld(VzKey::SHIFT);
+    const bool control = editorKeyHeld(VzKey::CONTROL);
+    clickGrid(control);
+    moveCursorCell(shift);
+    runKeys(typing, shift, control);
+    if (!typing) {
+        keepTimeInSong();
+        scrollWithWheel();
+        scrollWithKeys(shift);
+    }
+
+    if (_song->bpm != tempBpm) {
+        _song->bpm = tempBpm;
+        chartChanged();
+    }
+
+    showPlaybackInfo();
+
+    MusicBeatState::update(elapsed);
+    // After the widgets' update, whose events and callbacks edit the chart too.
+    autosaveIfChanged();
+}
+
+void ChartingState::toggleNotesAtStrumLine(bool typing) {
+    static constexpr int32_t numberKeys[8] = {VzKey::ONE,  VzKey::TWO, VzKey::THREE, VzKey::FOUR,
+                                              VzKey::FIVE, VzKey::SIX, VzKey::SEVEN, VzKey::EIGHT};
     bool pressed[8];
     for (int i = 0; i < 8; ++i) pressed[i] = !typing && editorKeyJust(numberKeys[i]);
     bool deleted = false;
@@ -1254,178 +1359,209 @@ void ChartingState::update(double elapsed) {
             vudizi::trace("deelte note");
         }
     }
-    if (!deleted) {
-        for (int32_t p = 0; p < 8; ++p)
-            if (pressed[p]) {
-                // A note sprite only carries the entry; it would hold itself as its previous note.
-                const Ref<Note> note = make<Note>(Conductor::songPosition, p);
-                addNote(note);
-                note->destroy();
-            }
+    if (deleted) return;
+    for (int32_t p = 0; p < 8; ++p)
+        if (pressed[p]) {
+            // A note sprite only carries the entry; it would hold itself as its previous note.
+            const Ref<Note> note = make<Note>(Conductor::songPosition, p);
+            addNote(note);
+            note->destroy();
+        }
+}
+
+void ChartingState::placeStrumLine() {
+    const Section* section = currentSection();
+    if (!section) return;
+    const double span = Conductor::stepCrochet * section->lengthInSteps;
+    strumLine->set_y(getYfromStrum(std::fmod(Conductor::songPosition - sectionStartTime(), span)));
+}
+
+void ChartingState::clapPassedNotes() {
+    VzSound* instrumental = editorMusic();
+    if (!playClaps || !instrumental) return;
+    for (const Ref<Note>& note : std::vector<Ref<Note>>(curRenderedNotes->members)) {
+        if (!note || !instrumental->get_playing()) continue;
+        VzG::overlap(strumLine.get(), note.get(), [this, &note](VzBasic*, VzBasic*) {
+            if (std::find(claps.begin(), claps.end(), note) != claps.end()) return;
+            claps.push_back(note);
+            if (VzG::sound) VzG::sound->play(Paths::sound("SNAP"));
+        });
     }
+}
 
-    if (const Section* section = currentSection()) {
-        const double span = Conductor::stepCrochet * section->lengthInSteps;
-        strumLine->set_y(getYfromStrum(std::fmod(Conductor::songPosition - sectionStartTime(), span)));
+void ChartingState::turnSectionWithPlayback() {
+    if (curBeat % 4 != 0 || curStep < 16 * (int64_t{curSection} + 1)) return;
+    vudizi::trace(vudizi::num::toText(curStep));
+    const Section* section = currentSection();
+    vudizi::trace(
+        vudizi::num::toText(static_cast<double>(section ? section->lengthInSteps : 0) * (curSection + 1.0)));
+    vudizi::trace("DUMBSHIT");
+    if (static_cast<std::size_t>(curSection) + 1 >= _song->notes.size()) addSection();
+    changeSection(curSection + 1, false);
+}
+
+bool ChartingState::mouseInsideGrid() const {
+    if (!VzG::mouse) return false;
+    const auto& mouse = *VzG::mouse;
+    const Section* section = currentSection();
+    const double rows = section ? section->lengthInSteps : 16;
+    return mouse.x > gridBG->x && mouse.x < gridBG->x + gridBG->width && mouse.y > gridBG->y &&
+           mouse.y < gridBG->y + GRID_SIZE * rows;
+}
+
+void ChartingState::clickGrid(bool control) {
+    if (!VzG::mouse || !VzG::mouse->get_justPressed()) return;
+    auto& mouse = *VzG::mouse;
+    if (!mouse.overlaps(curRenderedNotes.get())) {
+        if (mouseInsideGrid()) addNote();
+        return;
     }
-
-    if (playClaps && instrumental) {
-        for (const Ref<Note>& note : std::vector<Ref<Note>>(curRenderedNotes->members)) {
-            if (!note || !instrumental->get_playing()) continue;
-            VzG::overlap(strumLine.get(), note.get(), [this, &note](VzBasic*, VzBasic*) {
-                if (std::find(claps.begin(), claps.end(), note) != claps.end()) return;
-                claps.push_back(note);
-                if (VzG::sound) VzG::sound->play(Paths::sound("SNAP"));
-            });
-        }
+    for (const Ref<Note>& note : overlapping([&mouse](Note& note) { return mouse.overlaps(&note); })) {
+        if (control)
+            selectNote(note);
+        else
+            deleteNote(note);
     }
+}
 
-    if (curBeat % 4 == 0 && curStep >= 16 * (int64_t{curSection} + 1)) {
-        vudizi::trace(vudizi::num::toText(curStep));
-        const Section* section = currentSection();
-        vudizi::trace(vudizi::num::toText(static_cast<double>(section ? section->lengthInSteps : 0) *
-                                          (curSection + 1.0)));
-        vudizi::trace("DUMBSHIT");
-        if (static_cast<std::size_t>(curSection) + 1 >= _song->notes.size()) addSection();
-        changeSection(curSection + 1, false);
+void ChartingState::moveCursorCell(bool shift) {
+    if (!mouseInsideGrid()) return;
+    const auto& mouse = *VzG::mouse;
+    dummyArrow->set_x(std::floor(mouse.x / static_cast<double>(GRID_SIZE)) * GRID_SIZE);
+    dummyArrow->set_y(shift ? static_cast<double>(mouse.y)
+                            : std::floor(mouse.y / static_cast<double>(GRID_SIZE)) * GRID_SIZE);
+}
+
+namespace {
+
+// What a key of the editor's map asks of Control, besides being just pressed.
+enum class ControlKey : uint8_t { Either, Held, Up };
+
+// A key of the editor's map and what it does.
+struct EditorKey {
+    int32_t key;
+    // A second key for the same action: one action when both go down together.
+    int32_t orKey;
+    // Acts also while the title field has the focus.
+    bool whileTyping;
+    ControlKey control;
+    void (*act)(ChartingState& editor, bool shift);
+};
+
+} // namespace
+
+void ChartingState::runKeys(bool typing, bool shift, bool control) {
+    // In the order they act: a key acts on the chart or section its predecessors left.
+    static constexpr EditorKey keys[] = {
+        {VzKey::ENTER, VzKey::NONE, true, ControlKey::Either,
+         [](ChartingState& e, bool) { e.leaveForPlay(); }},
+        {VzKey::E, VzKey::NONE, false, ControlKey::Either,
+         [](ChartingState& e, bool) { e.changeNoteSustain(Conductor::stepCrochet); }},
+        {VzKey::Q, VzKey::NONE, false, ControlKey::Either,
+         [](ChartingState& e, bool) { e.changeNoteSustain(-Conductor::stepCrochet); }},
+        {VzKey::TAB, VzKey::NONE, true, ControlKey::Either,
+         [](ChartingState& e, bool shift) { e.turnTab(shift); }},
+        {VzKey::Z, VzKey::NONE, false, ControlKey::Held, [](ChartingState& e, bool) { e.undoLastNote(); }},
+        {VzKey::RIGHT, VzKey::D, false, ControlKey::Up,
+         [](ChartingState& e, bool shift) { e.changeSection(e.curSection + (shift ? 4 : 1)); }},
+        {VzKey::LEFT, VzKey::A, false, ControlKey::Up,
+         [](ChartingState& e, bool shift) { e.changeSection(e.curSection - (shift ? 4 : 1)); }},
+        {VzKey::SPACE, VzKey::NONE, false, ControlKey::Either,
+         [](ChartingState& e, bool) { e.togglePlayback(); }},
+        {VzKey::R, VzKey::NONE, false, ControlKey::Either,
+         [](ChartingState& e, bool shift) { e.resetSection(shift); }},
+    };
+    for (const EditorKey& key : keys) {
+        if (typing && !key.whileTyping) continue;
+        if ((key.control == ControlKey::Held && !control) || (key.control == ControlKey::Up && control))
+            continue;
+        if (editorKeyJust(key.key) || (key.orKey != VzKey::NONE && editorKeyJust(key.orKey)))
+            key.act(*this, shift);
     }
+}
 
-    const bool shift = editorKeyHeld(VzKey::SHIFT);
-    const bool control = editorKeyHeld(VzKey::CONTROL);
-    if (VzG::mouse) {
-        auto& mouse = *VzG::mouse;
-        const Section* section = currentSection();
-        const double rows = section ? section->lengthInSteps : 16;
-        const auto insideGrid = [&] {
-            return mouse.x > gridBG->x && mouse.x < gridBG->x + gridBG->width && mouse.y > gridBG->y &&
-                   mouse.y < gridBG->y + GRID_SIZE * rows;
-        };
-        if (mouse.get_justPressed()) {
-            if (mouse.overlaps(curRenderedNotes.get())) {
-                for (const Ref<Note>& note : overlapping([&mouse](Note& note) { return mouse.overlaps(&note); })) {
-                    if (control)
-                        selectNote(note);
-                    else
-                        deleteNote(note);
-                }
-            } else if (insideGrid()) {
-                addNote();
-            }
-        }
-        if (insideGrid()) {
-            dummyArrow->set_x(std::floor(mouse.x / static_cast<double>(GRID_SIZE)) * GRID_SIZE);
-            dummyArrow->set_y(shift ? static_cast<double>(mouse.y)
-                                    : std::floor(mouse.y / static_cast<double>(GRID_SIZE)) * GRID_SIZE);
-        }
+void ChartingState::leaveForPlay() {
+    lastSection = curSection;
+    PlayState::SONG = _song;
+    if (VzSound* instrumental = editorMusic()) instrumental->stop();
+    if (vocals) vocals->stop();
+    VzG::switchState(LoadingState::getNextState(make<PlayState>(), false));
+}
+
+void ChartingState::turnTab(bool back) {
+    if (!UI_box) return;
+    const int32_t tab = UI_box->get_selected_tab() + (back ? -1 : 1);
+    if (back)
+        UI_box->set_selected_tab(tab < 0 ? 2 : tab);
+    else
+        UI_box->set_selected_tab(tab >= 3 ? 0 : tab);
+}
+
+void ChartingState::undoLastNote() {
+    if (!lastNote) return;
+    const auto& shown = curRenderedNotes->members;
+    const bool member = std::find(shown.begin(), shown.end(), lastNote) != shown.end();
+    vudizi::trace(member ? "delete note" : "add note");
+    const Ref<Note> note = lastNote;
+    if (member)
+        deleteNote(note);
+    else
+        addNote(note);
+}
+
+void ChartingState::togglePlayback() {
+    VzSound* instrumental = editorMusic();
+    if (!instrumental) return;
+    if (instrumental->get_playing()) {
+        pausePlayback();
+        claps.clear();
+        return;
     }
+    if (vocals) vocals->play();
+    instrumental->play();
+}
 
-    if (editorKeyJust(VzKey::ENTER)) {
-        lastSection = curSection;
-        PlayState::SONG = _song;
-        if (instrumental) instrumental->stop();
-        if (vocals) vocals->stop();
-        VzG::switchState(LoadingState::getNextState(make<PlayState>(), false));
-    }
+void ChartingState::keepTimeInSong() {
+    VzSound* instrumental = editorMusic();
+    if (instrumental && (instrumental->get_time() < 0 || curStep < 0)) instrumental->set_time(0);
+}
 
-    if (!typing && editorKeyJust(VzKey::E)) changeNoteSustain(Conductor::stepCrochet);
-    if (!typing && editorKeyJust(VzKey::Q)) changeNoteSustain(-Conductor::stepCrochet);
+void ChartingState::scrollWithWheel() {
+    const int32_t wheel = VzG::mouse ? VzG::mouse->wheel : 0;
+    const VzSound* instrumental = editorMusic();
+    if (wheel == 0 || !instrumental) return;
+    const double stepStart = curStep * Conductor::stepCrochet;
+    const double unit = Conductor::stepCrochet / snap;
+    vudizi::trace(vudizi::num::toText(unit));
+    if (doSnapShit)
+        seek({.to = stepStart - wheel * unit, .forgetClaps = true});
+    else
+        seek({.to = -(wheel * Conductor::stepCrochet * 0.4), .relative = true, .forgetClaps = true});
+    vudizi::trace(vudizi::num::toText(stepStart) + " + " + vudizi::num::toText(unit) + " -> " +
+                  vudizi::num::toText(instrumental->get_time()));
+}
 
-    if (editorKeyJust(VzKey::TAB) && UI_box) {
-        if (shift) {
-            const int32_t tab = UI_box->get_selected_tab() - 1;
-            UI_box->set_selected_tab(tab < 0 ? 2 : tab);
-        } else {
-            const int32_t tab = UI_box->get_selected_tab() + 1;
-            UI_box->set_selected_tab(tab >= 3 ? 0 : tab);
-        }
-    }
-
-    if (!typing) {
-        if (control && editorKeyJust(VzKey::Z) && lastNote) {
-            const auto& shown = curRenderedNotes->members;
-            const bool member = std::find(shown.begin(), shown.end(), lastNote) != shown.end();
-            vudizi::trace(member ? "delete note" : "add note");
-            const Ref<Note> note = lastNote;
-            if (member)
-                deleteNote(note);
-            else
-                addNote(note);
-        }
-
-        if (!control) {
-            const int32_t step = shift ? 4 : 1;
-            if (editorKeyJust(VzKey::RIGHT) || editorKeyJust(VzKey::D)) changeSection(curSection + step);
-            if (editorKeyJust(VzKey::LEFT) || editorKeyJust(VzKey::A)) changeSection(curSection - step);
-        }
-
-        instrumental = editorMusic();
-        if (editorKeyJust(VzKey::SPACE) && instrumental) {
-            if (instrumental->get_playing()) {
-                instrumental->pause();
-                if (vocals) vocals->pause();
-                claps.clear();
-            } else {
-                if (vocals) vocals->play();
-                instrumental->play();
-            }
-        }
-
-        if (editorKeyJust(VzKey::R)) resetSection(shift);
-
-        if (instrumental && (instrumental->get_time() < 0 || curStep < 0)) instrumental->set_time(0);
-
-        const int32_t wheel = VzG::mouse ? VzG::mouse->wheel : 0;
-        if (wheel != 0 && instrumental) {
-            instrumental->pause();
-            if (vocals) vocals->pause();
-            claps.clear();
-            const double stepStart = curStep * Conductor::stepCrochet;
-            const double unit = Conductor::stepCrochet / snap;
-            vudizi::trace(vudizi::num::toText(unit));
-            if (doSnapShit)
-                instrumental->set_time(stepStart - wheel * unit);
-            else
-                instrumental->set_time(instrumental->get_time() - wheel * Conductor::stepCrochet * 0.4);
-            vudizi::trace(vudizi::num::toText(stepStart) + " + " + vudizi::num::toText(unit) + " -> " +
-                          vudizi::num::toText(instrumental->get_time()));
-            if (vocals) vocals->set_time(instrumental->get_time());
-        }
-
+void ChartingState::scrollWithKeys(bool shift) {
+    if (!editorMusic()) return;
+    // Held without Shift, the song runs back or on at 700 ms a second; with Shift each press
+    // jumps two steps, and the notes passed keep their claps.
+    if (!shift) {
         const bool w = editorKeyHeld(VzKey::W), s = editorKeyHeld(VzKey::S);
-        if (!shift) {
-            if ((w || s) && instrumental) {
-                instrumental->pause();
-                if (vocals) vocals->pause();
-                claps.clear();
-                const double d = 700 * VzG::elapsed;
-                instrumental->set_time(instrumental->get_time() + (w ? -d : d));
-                if (vocals) vocals->set_time(instrumental->get_time());
-            }
-        } else {
-            const bool wJust = editorKeyJust(VzKey::W), sJust = editorKeyJust(VzKey::S);
-            if ((wJust || sJust) && instrumental) {
-                instrumental->pause();
-                if (vocals) vocals->pause();
-                const double d = 2 * Conductor::stepCrochet;
-                instrumental->set_time(instrumental->get_time() + (wJust ? -d : d));
-                if (vocals) vocals->set_time(instrumental->get_time());
-            }
-        }
+        const double d = 700 * VzG::elapsed;
+        if (w || s) seek({.to = w ? -d : d, .relative = true, .forgetClaps = true});
+        return;
     }
+    const bool wJust = editorKeyJust(VzKey::W), sJust = editorKeyJust(VzKey::S);
+    const double d = 2 * Conductor::stepCrochet;
+    if (wJust || sJust) seek({.to = wJust ? -d : d, .relative = true});
+}
 
-    if (_song->bpm != tempBpm) {
-        _song->bpm = tempBpm;
-        chartChanged();
-    }
-
-    instrumental = editorMusic();
-    bpmTxt->set_text(vudizi::num::toText(VzMath::roundDecimal(Conductor::songPosition / 1000, 2)) + " / " +
-                     vudizi::num::toText(VzMath::roundDecimal((instrumental ? instrumental->get_length() : 0) / 1000, 2)) +
-                     "\nSection: " + vudizi::num::toText(curSection) + "\nCurStep: " + vudizi::num::toText(curStep));
-
-    MusicBeatState::update(elapsed);
-    // After the widgets' update, whose events and callbacks edit the chart too.
-    autosaveIfChanged();
+void ChartingState::showPlaybackInfo() {
+    const VzSound* instrumental = editorMusic();
+    bpmTxt->set_text(
+        vudizi::num::toText(VzMath::roundDecimal(Conductor::songPosition / 1000, 2)) + " / " +
+        vudizi::num::toText(VzMath::roundDecimal((instrumental ? instrumental->get_length() : 0) / 1000, 2)) +
+        "\nSection: " + vudizi::num::toText(curSection) + "\nCurStep: " + vudizi::num::toText(curStep));
 }
 
 void ChartingState::beatHit() {

@@ -30,6 +30,9 @@
 namespace platform {
 class Event;
 }
+namespace vudizi::addons::ui {
+class VzUIDropDownMenu;
+}
 
 namespace game {
 
@@ -70,6 +73,7 @@ public:
     vudizi::Ref<vudizi::group::VzTypedGroup<vudizi::VzSprite>> curRenderedSustains;
     vudizi::Ref<vudizi::VzSprite> gridBG;
     vudizi::Ref<Song> _song;
+    // The song-name field of the Song tab.
     vudizi::Ref<vudizi::addons::ui::VzUIInputText> typingShit;
     // None, or the selected entry (see selectedEntry).
     std::optional<NoteSelection> curSelectedNote;
@@ -90,6 +94,7 @@ public:
     vudizi::Ref<vudizi::addons::ui::VzUICheckBox> check_altAnim;
     vudizi::Ref<vudizi::addons::ui::VzUINumericStepper> stepperSusLength;
     vudizi::Ref<vudizi::addons::ui::VzUI> tab_group_note;
+    // Whether the mouse wheel moves the song by snapped steps, a step over snap (Control toggles it).
     bool doSnapShit = true;
     // Where the last save went or why it failed, shown under the tabs for a few seconds.
     vudizi::Ref<vudizi::text::VzText> saveStatus;
@@ -229,6 +234,62 @@ private:
     [[nodiscard]] std::vector<vudizi::Ref<Note>> overlapping(const std::function<bool(Note&)>& test) const;
     // Removes the shown section's entries that match, keeping the selection on its entry.
     void removeMatching(const Note& note);
+
+    // A move of the playback position: both tracks pause, then the voice track stands where
+    // the instrumental is put.
+    struct Seek {
+        // Where the instrumental goes, in ms: from the song's start, or from where it paused
+        // when relative.
+        double to = 0;
+        bool relative = false;
+        // The notes already clapped clap again when the line next passes them.
+        bool forgetClaps = false;
+    };
+    void seek(const Seek& move);
+    // Both tracks paused; the instrumental, or null when there is none.
+    vudizi::system::VzSound* pausePlayback();
+
+    // The grid and its divider of that many rows in the old ones' places; the song clock at the
+    // shown section's tempo. Both for updateGrid.
+    void replaceGrid(int32_t rows);
+    void setSectionTempo(const Section* section);
+
+    // Parts of the screen that create builds: the dark box behind the help text (returned, for
+    // create to add later) and the help text; the heads; the tab box with its tabs; the save
+    // status line.
+    [[nodiscard]] vudizi::Ref<vudizi::VzSprite> makeHelp();
+    void addHeads();
+    void addTabBox();
+    void addSaveStatus();
+
+    // The Song tab and the Assets tab, each a group for the tab box; the Song tab's file
+    // buttons and its note-shift steppers with their button; a drop-down that writes the
+    // chosen line of the list into that member of the chart.
+    [[nodiscard]] vudizi::Ref<vudizi::addons::ui::VzUI> makeSongTab();
+    [[nodiscard]] vudizi::Ref<vudizi::addons::ui::VzUI> makeAssetsTab();
+    void addFileButtons(vudizi::addons::ui::VzUI& tab);
+    void addShiftRow(vudizi::addons::ui::VzUI& tab);
+    [[nodiscard]] vudizi::Ref<vudizi::addons::ui::VzUIDropDownMenu>
+    makeChoice(std::string_view list, std::optional<std::string> Song::*member, double x, double y);
+
+    // The frame loop's steps, in the order it takes them.
+    void toggleNotesAtStrumLine(bool typing);
+    void placeStrumLine();
+    void clapPassedNotes();
+    void turnSectionWithPlayback();
+    [[nodiscard]] bool mouseInsideGrid() const;
+    void clickGrid(bool control);
+    void moveCursorCell(bool shift);
+    // The keys of the editor's key map, from Enter to R.
+    void runKeys(bool typing, bool shift, bool control);
+    void leaveForPlay();
+    void turnTab(bool back);
+    void undoLastNote();
+    void togglePlayback();
+    void keepTimeInSong();
+    void scrollWithWheel();
+    void scrollWithKeys(bool shift);
+    void showPlaybackInfo();
 };
 
 } // namespace game
