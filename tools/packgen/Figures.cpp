@@ -2,6 +2,8 @@
 
 #include "tools/packgen/CairoKit.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 // The pack's people: one jointed figure drawn in the colours and silhouette of each id, posed
@@ -117,103 +119,161 @@ struct Pose {
     double glow = 0;
 };
 
-// The pose of one drawing. Directions are the screen's: a figure looking right that sings
-// "left" reaches behind itself.
+bool named(const std::string& name, const char* word) { return name.find(word) != std::string::npos; }
+
+// Where a drawing falls in its animation: t runs from 0 at the first drawing to 1 at the last,
+// and a held reach settles back a little over it.
+struct PoseMoment {
+    int step, facing;
+    double t, settle;
+};
+
+// A figure looking right that sings "left" reaches behind itself.
+void poseSingSideways(Pose& p, const std::string& name, const PoseMoment& m) {
+    const int screen = named(name, "LEFT") ? -1 : 1;
+    if (screen == m.facing) {
+        p.frontShoulder = 96 * m.settle;
+        p.frontElbow = 4;
+        p.lean = 9 * m.settle;
+        p.lookX = 1;
+    } else {
+        p.backShoulder = -96 * m.settle;
+        p.backElbow = -4;
+        p.frontShoulder = 30;
+        p.frontElbow = 80;
+        p.lean = -9 * m.settle;
+        p.lookX = -1;
+    }
+    p.mouth = 1;
+}
+
+void poseSingUp(Pose& p, const std::string&, const PoseMoment& m) {
+    p.frontShoulder = 165 * m.settle;
+    p.frontElbow = 10;
+    p.backShoulder = -30;
+    p.crouch = -1.5;
+    p.headTilt = -10;
+    p.lookY = -1;
+    p.mouth = 3;
+}
+
+void poseSingDown(Pose& p, const std::string&, const PoseMoment& m) {
+    p.frontShoulder = 50;
+    p.frontElbow = 70;
+    p.backShoulder = -40;
+    p.backElbow = -50;
+    p.crouch = 9 * m.settle;
+    p.lean = 14;
+    p.headTilt = 8;
+    p.lookY = 1;
+    p.mouth = 1;
+}
+
+void poseHey(Pose& p, const std::string&, const PoseMoment&) {
+    p.frontShoulder = 170;
+    p.frontElbow = -25;
+    p.mouth = 3;
+}
+
+void poseCheer(Pose& p, const std::string&, const PoseMoment& m) {
+    p.frontShoulder = 160;
+    p.backShoulder = -160;
+    p.frontElbow = 20;
+    p.backElbow = -20;
+    p.mouth = 3;
+    p.crouch = m.step % 2 ? 0 : -2;
+}
+
+void poseSad(Pose& p, const std::string&, const PoseMoment&) {
+    p.frontShoulder = 5;
+    p.backShoulder = -5;
+    p.frontElbow = 10;
+    p.backElbow = -10;
+    p.headTilt = 14;
+    p.lookY = 1;
+    p.mouth = 2;
+}
+
+void poseScared(Pose& p, const std::string&, const PoseMoment& m) {
+    p.frontShoulder = 70;
+    p.frontElbow = 100;
+    p.backShoulder = 50;
+    p.backElbow = 100;
+    p.sway = m.step % 2 ? 1.2 : -1.2;
+    p.crouch = 3;
+    p.mouth = 2;
+}
+
+void poseFallen(Pose& p, const std::string& name, const PoseMoment& m) {
+    p.fallen = true;
+    p.mouth = 2;
+    p.glow = named(name, "confirm") ? 0.6 - 0.15 * m.t : 0;
+}
+
+void poseReaction(Pose& p, const std::string&, const PoseMoment&) {
+    p.frontShoulder = 120;
+    p.backShoulder = -120;
+    p.frontElbow = 40;
+    p.backElbow = -40;
+    p.mouth = 3;
+}
+
+void poseDance(Pose& p, const std::string& name, const PoseMoment& m) {
+    const double side = named(name, "danceRight") ? 1 : -1;
+    const double beat = std::sin(M_PI * m.t);
+    p.sway = side * m.facing * 2.5 * (0.5 + beat);
+    p.headTilt = side * m.facing * 8;
+    p.crouch = 2.5 * (1 - beat);
+    p.frontShoulder = 30 + 20 * beat;
+    p.backShoulder = -30 - 20 * beat;
+    p.frontElbow = 110;
+    p.backElbow = -110;
+}
+
+// A bob on the beat, sinking then rising over the drawings.
+void poseIdle(Pose& p, const std::string&, const PoseMoment& m) {
+    const double bob = std::sin(M_PI * std::min(1.0, m.t * 1.3));
+    p.crouch = 2.2 * (1 - bob) + 0.3;
+    p.frontShoulder = 22 + 4 * bob;
+    p.backShoulder = -12 - 4 * bob;
+}
+
+// The poses by the words of the animation's name; the first kind whose word the name holds is
+// the one drawn, and a name holding none of them idles.
+struct PoseKind {
+    const char* words[4];
+    void (*shape)(Pose& p, const std::string& name, const PoseMoment& m);
+};
+
+const PoseKind kPoseKinds[] = {
+    {{"LEFT", "RIGHT"}, poseSingSideways},
+    {{"UP"}, poseSingUp},
+    {{"DOWN"}, poseSingDown},
+    {{"hey"}, poseHey},
+    {{"cheer"}, poseCheer},
+    {{"sad"}, poseSad},
+    {{"scared", "shaking"}, poseScared},
+    {{"death", "dies", "Dead", "Death"}, poseFallen},
+    {{"vexlin", "reaction"}, poseReaction},
+    {{"danceLeft", "danceRight", "hair"}, poseDance},
+};
+
+bool isKind(const PoseKind& kind, const std::string& name) {
+    for (const char* word : kind.words)
+        if (word && named(name, word)) return true;
+    return false;
+}
+
+// The pose of one drawing. Directions are the screen's.
 Pose poseOf(const std::string& name, int step, int steps, int facing) {
     Pose p;
     const double t = steps > 1 ? static_cast<double>(step) / (steps - 1) : 0;
-    const double settle = 1.0 - 0.12 * t;
-    const bool miss = name.find("miss") != std::string::npos || name.find("MISS") != std::string::npos;
-    const auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
+    const PoseMoment moment{step, facing, t, 1.0 - 0.12 * t};
+    const bool miss = named(name, "miss") || named(name, "MISS");
     p.miss = miss;
-    if (has("LEFT") || has("RIGHT")) {
-        const int screen = has("LEFT") ? -1 : 1;
-        if (screen == facing) {
-            p.frontShoulder = 96 * settle;
-            p.frontElbow = 4;
-            p.lean = 9 * settle;
-            p.lookX = 1;
-        } else {
-            p.backShoulder = -96 * settle;
-            p.backElbow = -4;
-            p.frontShoulder = 30;
-            p.frontElbow = 80;
-            p.lean = -9 * settle;
-            p.lookX = -1;
-        }
-        p.mouth = 1;
-    } else if (has("UP")) {
-        p.frontShoulder = 165 * settle;
-        p.frontElbow = 10;
-        p.backShoulder = -30;
-        p.crouch = -1.5;
-        p.headTilt = -10;
-        p.lookY = -1;
-        p.mouth = 3;
-    } else if (has("DOWN")) {
-        p.frontShoulder = 50;
-        p.frontElbow = 70;
-        p.backShoulder = -40;
-        p.backElbow = -50;
-        p.crouch = 9 * settle;
-        p.lean = 14;
-        p.headTilt = 8;
-        p.lookY = 1;
-        p.mouth = 1;
-    } else if (has("hey")) {
-        p.frontShoulder = 170;
-        p.frontElbow = -25;
-        p.mouth = 3;
-    } else if (has("cheer")) {
-        p.frontShoulder = 160;
-        p.backShoulder = -160;
-        p.frontElbow = 20;
-        p.backElbow = -20;
-        p.mouth = 3;
-        p.crouch = step % 2 ? 0 : -2;
-    } else if (has("sad")) {
-        p.frontShoulder = 5;
-        p.backShoulder = -5;
-        p.frontElbow = 10;
-        p.backElbow = -10;
-        p.headTilt = 14;
-        p.lookY = 1;
-        p.mouth = 2;
-    } else if (has("scared") || has("shaking")) {
-        p.frontShoulder = 70;
-        p.frontElbow = 100;
-        p.backShoulder = 50;
-        p.backElbow = 100;
-        p.sway = step % 2 ? 1.2 : -1.2;
-        p.crouch = 3;
-        p.mouth = 2;
-    } else if (has("death") || has("dies") || has("Dead") || has("Death")) {
-        p.fallen = true;
-        p.mouth = 2;
-        p.glow = has("confirm") ? 0.6 - 0.15 * t : 0;
-    } else if (has("vexlin") || has("reaction")) {
-        p.frontShoulder = 120;
-        p.backShoulder = -120;
-        p.frontElbow = 40;
-        p.backElbow = -40;
-        p.mouth = 3;
-    } else if (has("danceLeft") || has("danceRight") || has("hair")) {
-        const double side = has("danceRight") ? 1 : -1;
-        const double beat = std::sin(M_PI * t);
-        p.sway = side * facing * 2.5 * (0.5 + beat);
-        p.headTilt = side * facing * 8;
-        p.crouch = 2.5 * (1 - beat);
-        p.frontShoulder = 30 + 20 * beat;
-        p.backShoulder = -30 - 20 * beat;
-        p.frontElbow = 110;
-        p.backElbow = -110;
-    } else {
-        // Idle: a bob on the beat, sinking then rising over the drawings.
-        const double bob = std::sin(M_PI * std::min(1.0, t * 1.3));
-        p.crouch = 2.2 * (1 - bob) + 0.3;
-        p.frontShoulder = 22 + 4 * bob;
-        p.backShoulder = -12 - 4 * bob;
-    }
+    const auto kind = std::find_if(std::begin(kPoseKinds), std::end(kPoseKinds),
+                                   [&](const PoseKind& k) { return isKind(k, name); });
+    (kind != std::end(kPoseKinds) ? kind->shape : poseIdle)(p, name, moment);
     if (miss) {
         p.mouth = 2;
         p.headTilt += 10;
@@ -327,155 +387,177 @@ void hairBehind(cairo_t* cr, const Look& look, double hx, double hy, double r, d
     }
 }
 
-void hairFront(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
-    switch (look.style) {
-    case Hair::CAP: {
-        // A cap with its peak to the front.
+// A cap with its peak to the front.
+void capFront(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
+    cairo_new_path(cr);
+    cairo_arc(cr, hx, hy - r * 0.15, r * 1.02, M_PI * 1.02, M_PI * 1.98);
+    cairo_close_path(cr);
+    fillAndOutline(cr, look.accent, ink.edge, ink.line);
+    cairo_new_path(cr);
+    cairo_move_to(cr, hx + r * 0.2, hy - r * 0.22);
+    cairo_curve_to(cr, hx + r * 1.2, hy - r * 0.35, hx + r * 1.7, hy - r * 0.2, hx + r * 1.65, hy - r * 0.05);
+    cairo_line_to(cr, hx + r * 0.2, hy - r * 0.02);
+    cairo_close_path(cr);
+    fillAndOutline(cr, shade(look.accent, -0.25), ink.edge, ink.line);
+    ellipse(cr, hx - r * 0.1, hy - r * 0.62, r * 0.35, r * 0.2);
+    paint(cr, 0xFFFFFFFF, 0.9);
+    cairo_fill(cr);
+}
+
+void bunKnot(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
+    ellipse(cr, hx - r * 0.5, hy - r * 1.05, r * 0.45, r * 0.4);
+    fillAndOutline(cr, look.hair, ink.edge, ink.line);
+}
+
+void slickQuiff(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, hx - r * 0.9, hy - r * 0.5);
+    cairo_curve_to(cr, hx - r * 1.6, hy - r * 1.1, hx - r * 0.5, hy - r * 1.5, hx + r * 0.6, hy - r * 0.95);
+    cairo_close_path(cr);
+    fillAndOutline(cr, look.hair, ink.edge, ink.line);
+}
+
+void spikesOnTop(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
+    cairo_new_path(cr);
+    for (int i = 0; i < 5; ++i) {
+        const double a = M_PI * (1.1 + 0.2 * i);
+        cairo_line_to(cr, hx + std::cos(a) * r * 0.85, hy + std::sin(a) * r * 0.85);
+        cairo_line_to(cr, hx + std::cos(a + 0.1 * M_PI) * r * 1.6, hy + std::sin(a + 0.1 * M_PI) * r * 1.6);
+    }
+    cairo_close_path(cr);
+    fillAndOutline(cr, look.hair, ink.edge, ink.line);
+}
+
+// Hair over the crown, and what each style adds on top of it.
+void crownHair(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
+    cairo_new_path(cr);
+    cairo_arc(cr, hx, hy, r * 1.04, M_PI * 0.95, M_PI * 1.95);
+    cairo_curve_to(cr, hx + r * 0.6, hy - r * 0.55, hx, hy - r * 0.45, hx - r * 0.45, hy - r * 0.25);
+    cairo_close_path(cr);
+    fillAndOutline(cr, look.hair, ink.edge, ink.line);
+    if (look.style == Hair::BUN)
+        bunKnot(cr, look, hx, hy, r, ink);
+    else if (look.style == Hair::SLICK)
+        slickQuiff(cr, look, hx, hy, r, ink);
+    else if (look.style == Hair::SPIKES)
+        spikesOnTop(cr, look, hx, hy, r, ink);
+}
+
+void hornsFront(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
+    cairo_new_path(cr);
+    cairo_arc(cr, hx, hy, r * 1.05, M_PI * 0.9, M_PI * 2.0);
+    cairo_curve_to(cr, hx + r * 0.5, hy - r * 0.4, hx - r * 0.2, hy - r * 0.7, hx - r * 0.9, hy + r * 0.6);
+    cairo_close_path(cr);
+    fillAndOutline(cr, look.hair, ink.edge, ink.line);
+    for (const double side : {-1.0, 1.0}) {
         cairo_new_path(cr);
-        cairo_arc(cr, hx, hy - r * 0.15, r * 1.02, M_PI * 1.02, M_PI * 1.98);
+        const double bx = hx + side * r * 0.55, by = hy - r * 0.8;
+        cairo_move_to(cr, bx - r * 0.22, by);
+        cairo_curve_to(cr, bx + side * r * 0.1, by - r * 0.9, bx + side * r * 0.8, by - r * 1.2,
+                       bx + side * r * 0.9, by - r * 1.5);
+        cairo_curve_to(cr, bx + side * r * 0.5, by - r * 0.9, bx + side * r * 0.2, by - r * 0.5,
+                       bx + r * 0.22, by + r * 0.05);
         cairo_close_path(cr);
         fillAndOutline(cr, look.accent, ink.edge, ink.line);
-        cairo_new_path(cr);
-        cairo_move_to(cr, hx + r * 0.2, hy - r * 0.22);
-        cairo_curve_to(cr, hx + r * 1.2, hy - r * 0.35, hx + r * 1.7, hy - r * 0.2, hx + r * 1.65,
-                       hy - r * 0.05);
-        cairo_line_to(cr, hx + r * 0.2, hy - r * 0.02);
-        cairo_close_path(cr);
-        fillAndOutline(cr, shade(look.accent, -0.25), ink.edge, ink.line);
-        ellipse(cr, hx - r * 0.1, hy - r * 0.62, r * 0.35, r * 0.2);
-        paint(cr, 0xFFFFFFFF, 0.9);
-        cairo_fill(cr);
-        break;
     }
+}
+
+// A pumpkin worn as a hat, its stalk on top.
+void pumpkinHat(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
+    ellipse(cr, hx, hy - r * 0.75, r * 1.15, r * 0.6);
+    fillAndOutline(cr, look.hair, ink.edge, ink.line);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, hx - r * 0.1, hy - r * 1.55, r * 0.2, r * 0.35);
+    fillAndOutline(cr, look.accent, ink.edge, ink.line);
+}
+
+// Small horns on a bald head; only the big-headed ones wear them.
+void baldHorns(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
+    if (look.head <= 12.5) return;
+    for (const double side : {-1.0, 1.0}) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, hx + side * r * 0.5 - r * 0.15, hy - r * 0.85);
+        cairo_line_to(cr, hx + side * r * 0.75, hy - r * 1.45);
+        cairo_line_to(cr, hx + side * r * 0.5 + r * 0.15, hy - r * 0.8);
+        cairo_close_path(cr);
+        fillAndOutline(cr, look.accent, ink.edge, ink.line);
+    }
+}
+
+void hairFront(cairo_t* cr, const Look& look, double hx, double hy, double r, const Ink& ink) {
+    switch (look.style) {
+    case Hair::CAP: capFront(cr, look, hx, hy, r, ink); break;
     case Hair::LONG:
     case Hair::BUN:
     case Hair::SLICK:
-    case Hair::SPIKES: {
-        cairo_new_path(cr);
-        cairo_arc(cr, hx, hy, r * 1.04, M_PI * 0.95, M_PI * 1.95);
-        cairo_curve_to(cr, hx + r * 0.6, hy - r * 0.55, hx, hy - r * 0.45, hx - r * 0.45, hy - r * 0.25);
-        cairo_close_path(cr);
-        fillAndOutline(cr, look.hair, ink.edge, ink.line);
-        if (look.style == Hair::BUN) {
-            ellipse(cr, hx - r * 0.5, hy - r * 1.05, r * 0.45, r * 0.4);
-            fillAndOutline(cr, look.hair, ink.edge, ink.line);
-        } else if (look.style == Hair::SLICK) {
-            cairo_new_path(cr);
-            cairo_move_to(cr, hx - r * 0.9, hy - r * 0.5);
-            cairo_curve_to(cr, hx - r * 1.6, hy - r * 1.1, hx - r * 0.5, hy - r * 1.5, hx + r * 0.6,
-                           hy - r * 0.95);
-            cairo_close_path(cr);
-            fillAndOutline(cr, look.hair, ink.edge, ink.line);
-        } else if (look.style == Hair::SPIKES) {
-            cairo_new_path(cr);
-            for (int i = 0; i < 5; ++i) {
-                const double a = M_PI * (1.1 + 0.2 * i);
-                cairo_line_to(cr, hx + std::cos(a) * r * 0.85, hy + std::sin(a) * r * 0.85);
-                cairo_line_to(cr, hx + std::cos(a + 0.1 * M_PI) * r * 1.6,
-                              hy + std::sin(a + 0.1 * M_PI) * r * 1.6);
-            }
-            cairo_close_path(cr);
-            fillAndOutline(cr, look.hair, ink.edge, ink.line);
-        }
-        break;
-    }
-    case Hair::HORNS: {
-        cairo_new_path(cr);
-        cairo_arc(cr, hx, hy, r * 1.05, M_PI * 0.9, M_PI * 2.0);
-        cairo_curve_to(cr, hx + r * 0.5, hy - r * 0.4, hx - r * 0.2, hy - r * 0.7, hx - r * 0.9,
-                       hy + r * 0.6);
-        cairo_close_path(cr);
-        fillAndOutline(cr, look.hair, ink.edge, ink.line);
-        for (const double side : {-1.0, 1.0}) {
-            cairo_new_path(cr);
-            const double bx = hx + side * r * 0.55, by = hy - r * 0.8;
-            cairo_move_to(cr, bx - r * 0.22, by);
-            cairo_curve_to(cr, bx + side * r * 0.1, by - r * 0.9, bx + side * r * 0.8, by - r * 1.2,
-                           bx + side * r * 0.9, by - r * 1.5);
-            cairo_curve_to(cr, bx + side * r * 0.5, by - r * 0.9, bx + side * r * 0.2, by - r * 0.5,
-                           bx + r * 0.22, by + r * 0.05);
-            cairo_close_path(cr);
-            fillAndOutline(cr, look.accent, ink.edge, ink.line);
-        }
-        break;
-    }
-    case Hair::PUMPKIN: {
-        // A pumpkin worn as a hat, its stalk on top.
-        ellipse(cr, hx, hy - r * 0.75, r * 1.15, r * 0.6);
-        fillAndOutline(cr, look.hair, ink.edge, ink.line);
-        cairo_new_path(cr);
-        cairo_rectangle(cr, hx - r * 0.1, hy - r * 1.55, r * 0.2, r * 0.35);
-        fillAndOutline(cr, look.accent, ink.edge, ink.line);
-        break;
-    }
-    case Hair::BALD:
-        if (look.head > 12.5) {
-            // Small horns on a bald head.
-            for (const double side : {-1.0, 1.0}) {
-                cairo_new_path(cr);
-                cairo_move_to(cr, hx + side * r * 0.5 - r * 0.15, hy - r * 0.85);
-                cairo_line_to(cr, hx + side * r * 0.75, hy - r * 1.45);
-                cairo_line_to(cr, hx + side * r * 0.5 + r * 0.15, hy - r * 0.8);
-                cairo_close_path(cr);
-                fillAndOutline(cr, look.accent, ink.edge, ink.line);
-            }
-        }
-        break;
+    case Hair::SPIKES: crownHair(cr, look, hx, hy, r, ink); break;
+    case Hair::HORNS: hornsFront(cr, look, hx, hy, r, ink); break;
+    case Hair::PUMPKIN: pumpkinHat(cr, look, hx, hy, r, ink); break;
+    case Hair::BALD: baldHorns(cr, look, hx, hy, r, ink); break;
     case Hair::HOOD:
     case Hair::GHOST: break;
     }
 }
 
-// The figure with its feet at the origin, looking towards +x, one unit a hundredth of its height.
-void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool pixel) {
-    const double build = look.build;
-    const double hipY = -40 + pose.crouch, shoulderY = -73 + pose.crouch;
+// Where a posed figure's parts sit, in the body's units.
+struct BodyFrame {
+    double hipY, sx, sy; // the hips' height, the shoulders' middle
+    double r, hx, hy;    // the head's radius and middle
+    double shoulderW;
+};
+
+BodyFrame bodyFrame(const Look& look, const Pose& pose) {
+    BodyFrame f;
+    f.hipY = -40 + pose.crouch;
+    const double shoulderY = -73 + pose.crouch;
     const double lean = pose.lean * M_PI / 180;
-    const double upX = std::sin(lean) * (hipY - shoulderY) + pose.sway;
-    const double sx = upX, sy = hipY - std::cos(lean) * (hipY - shoulderY);
-    const double r = look.head;
-    const double hx = sx + std::sin(lean + pose.headTilt * M_PI / 180) * (r + 3),
-                 hy = sy - std::cos(lean) * (r + 2);
-    uint32_t top = look.top;
+    const double upX = std::sin(lean) * (f.hipY - shoulderY) + pose.sway;
+    f.sx = upX;
+    f.sy = f.hipY - std::cos(lean) * (f.hipY - shoulderY);
+    f.r = look.head;
+    f.hx = f.sx + std::sin(lean + pose.headTilt * M_PI / 180) * (f.r + 3);
+    f.hy = f.sy - std::cos(lean) * (f.r + 2);
+    f.shoulderW = 14 * look.build;
+    return f;
+}
 
-    if (look.style != Hair::GHOST) {
-        // Legs: bent at the knee by the crouch.
-        const double knee = std::min(80.0, pose.crouch * 5);
-        for (const double side : {-1.0, 1.0}) {
-            double fx = 0, fy = 0;
-            limb(cr, side * 5 * build, hipY, side * 6 + knee * 0.6, 20, -knee * 1.2, 20, 12.5 * build,
-                 look.bottom, ink, &fx, &fy);
-            // Shoes.
-            ellipse(cr, fx + 3, fy + 1, 8, 4.2);
-            fillAndOutline(cr, look.shoes, ink.edge, ink.line);
-        }
-        if (look.coat) {
-            // A long coat over the legs.
-            cairo_new_path(cr);
-            cairo_move_to(cr, sx - 12 * build, sy + 3);
-            cairo_line_to(cr, sx + 12 * build, sy + 3);
-            cairo_line_to(cr, 14 * build + pose.sway * 0.5, -12 + pose.crouch);
-            cairo_line_to(cr, -16 * build + pose.sway * 0.5, -10 + pose.crouch);
-            cairo_close_path(cr);
-            fillAndOutline(cr, shade(top, -0.25), ink.edge, ink.line);
-        }
+// Legs bent at the knee by the crouch, with their shoes, and a long coat over them.
+void legs(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, const BodyFrame& f) {
+    const double build = look.build;
+    const double knee = std::min(80.0, pose.crouch * 5);
+    for (const double side : {-1.0, 1.0}) {
+        double fx = 0, fy = 0;
+        limb(cr, side * 5 * build, f.hipY, side * 6 + knee * 0.6, 20, -knee * 1.2, 20, 12.5 * build,
+             look.bottom, ink, &fx, &fy);
+        ellipse(cr, fx + 3, fy + 1, 8, 4.2);
+        fillAndOutline(cr, look.shoes, ink.edge, ink.line);
     }
+    if (look.coat) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, f.sx - 12 * build, f.sy + 3);
+        cairo_line_to(cr, f.sx + 12 * build, f.sy + 3);
+        cairo_line_to(cr, 14 * build + pose.sway * 0.5, -12 + pose.crouch);
+        cairo_line_to(cr, -16 * build + pose.sway * 0.5, -10 + pose.crouch);
+        cairo_close_path(cr);
+        fillAndOutline(cr, shade(look.top, -0.25), ink.edge, ink.line);
+    }
+}
 
-    // Back arm, torso, head, front arm with the microphone.
-    const double shoulderW = 14 * build;
-    limb(cr, sx - shoulderW * 0.7, sy + 3, pose.backShoulder, 15, pose.backElbow, 14, 9.5 * build,
-         shade(top, -0.2), ink);
+// The torso, shaded across, with a stripe of the accent over the chest; a ghost trails a wisp
+// instead of legs.
+void torso(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, const BodyFrame& f, bool pixel) {
+    const double build = look.build, sx = f.sx, sy = f.sy, shoulderW = f.shoulderW;
+    const uint32_t top = look.top;
     cairo_new_path(cr);
     if (look.style == Hair::GHOST) {
-        // A wisp instead of legs.
         cairo_move_to(cr, sx - shoulderW, sy);
-        cairo_curve_to(cr, sx - shoulderW * 1.3, hipY, -6, -14, 4, -4);
-        cairo_curve_to(cr, 2, -18, sx + shoulderW * 1.4, hipY, sx + shoulderW, sy);
+        cairo_curve_to(cr, sx - shoulderW * 1.3, f.hipY, -6, -14, 4, -4);
+        cairo_curve_to(cr, 2, -18, sx + shoulderW * 1.4, f.hipY, sx + shoulderW, sy);
     } else {
         cairo_move_to(cr, sx - shoulderW, sy);
         cairo_line_to(cr, sx + shoulderW, sy);
-        cairo_line_to(cr, 12 * build + pose.sway * 0.4, hipY + 3);
-        cairo_line_to(cr, -12 * build + pose.sway * 0.4, hipY + 3);
+        cairo_line_to(cr, 12 * build + pose.sway * 0.4, f.hipY + 3);
+        cairo_line_to(cr, -12 * build + pose.sway * 0.4, f.hipY + 3);
     }
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(sx - shoulderW, 0, sx + shoulderW, 0);
@@ -488,7 +570,6 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
     paint(cr, ink.edge);
     cairo_set_line_width(cr, ink.line);
     cairo_stroke(cr);
-    // A stripe of the accent across the chest.
     if (look.style != Hair::GHOST && !pixel) {
         cairo_new_path(cr);
         cairo_move_to(cr, sx - shoulderW * 0.85, sy + 8);
@@ -497,7 +578,10 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
     }
+}
 
+void head(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, const BodyFrame& f, bool pixel) {
+    const double hx = f.hx, hy = f.hy, r = f.r;
     hairBehind(cr, look, hx, hy, r, pose.sway, ink);
     ellipse(cr, hx, hy, r, r * 1.02);
     vertical(cr, hy - r, hy + r, shade(look.skin, 0.1), shade(look.skin, -0.12));
@@ -513,11 +597,13 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
     }
     face(cr, look, pose, hx, hy, r, ink, pixel);
     hairFront(cr, look, hx, hy, r, ink);
+}
 
+// The front arm, its hand and the microphone it holds.
+void frontArm(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, const BodyFrame& f) {
     double mx = 0, my = 0;
-    limb(cr, sx + shoulderW * 0.6, sy + 3, pose.frontShoulder, 15, pose.frontElbow, 14, 9.5 * build, top, ink,
-         &mx, &my);
-    // The hand and its microphone.
+    limb(cr, f.sx + f.shoulderW * 0.6, f.sy + 3, pose.frontShoulder, 15, pose.frontElbow, 14,
+         9.5 * look.build, look.top, ink, &mx, &my);
     ellipse(cr, mx, my, 4.6, 4.6);
     fillAndOutline(cr, look.skin, ink.edge, ink.line * 0.8);
     const double a = (pose.frontShoulder + pose.frontElbow) * M_PI / 180;
@@ -529,6 +615,17 @@ void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool 
     cairo_stroke(cr);
     ellipse(cr, mx - std::sin(a) * 8.5, my - std::cos(a) * 8.5, 2.8, 2.8);
     fillAndOutline(cr, 0xFF9090A0, ink.edge, ink.line * 0.6);
+}
+
+// The figure with its feet at the origin, looking towards +x, one unit a hundredth of its height.
+void body(cairo_t* cr, const Look& look, const Pose& pose, const Ink& ink, bool pixel) {
+    const BodyFrame f = bodyFrame(look, pose);
+    if (look.style != Hair::GHOST) legs(cr, look, pose, ink, f);
+    limb(cr, f.sx - f.shoulderW * 0.7, f.sy + 3, pose.backShoulder, 15, pose.backElbow, 14, 9.5 * look.build,
+         shade(look.top, -0.2), ink);
+    torso(cr, look, pose, ink, f, pixel);
+    head(cr, look, pose, ink, f, pixel);
+    frontArm(cr, look, pose, ink, f);
 }
 
 void speaker(cairo_t* cr, double halfWidth, double height, const Ink& ink, int step) {

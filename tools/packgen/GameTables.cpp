@@ -34,10 +34,12 @@ Json readDescription(const std::filesystem::path& sources, const std::string& na
 }
 } // namespace
 
-Json GameTables::images(const std::filesystem::path& sources) {
-    Json list = readDescription(sources, "images.json");
-    namespace t = game::table;
-    // Props sharing an atlas (the girls and their scared form) make one sheet.
+namespace {
+
+namespace t = game::table;
+
+// Props sharing an atlas (the girls and their scared form) make one sheet.
+Json propSheets() {
     Json props = Json::array();
     for (const t::PropEntry* prop : t::kProps) {
         auto it = std::find_if(props.begin(), props.end(), [&](const Json& p) {
@@ -73,7 +75,11 @@ Json GameTables::images(const std::filesystem::path& sources) {
             (*same)["indices"].push_back(std::vector<int32_t>(a.indices.begin(), a.indices.end()));
         }
     }
-    Json& images = list["images"];
+    return props;
+}
+
+// The prop sheets take the place of the description's images of the same atlas, at the end.
+void replaceWithProps(Json& images, Json props) {
     for (auto it = images.begin(); it != images.end();) {
         const bool replaced = std::any_of(props.begin(), props.end(), [&](const Json& p) {
             return p["id"] == (*it)["id"] && p["lib"] == it->value("lib", "");
@@ -81,35 +87,44 @@ Json GameTables::images(const std::filesystem::path& sources) {
         it = replaced ? images.erase(it) : it + 1;
     }
     for (Json& p : props) images.push_back(std::move(p));
+}
 
-    // The icon cells show the faces the game's icon table gives them, and are labelled with
-    // their names for the debug look.
+// Per icon cell, the face the game's icon table puts there: its label, subject and pose.
+struct IconCells {
     std::vector<std::string> labels, subjects, poses;
+};
+
+IconCells iconCells() {
+    IconCells cells;
     for (const t::IconEntry& icon : t::kIcons)
         for (std::size_t i = 0; i < icon.cells.size(); ++i) {
             const auto cell = static_cast<std::size_t>(icon.cells[i]);
-            if (labels.size() <= cell) {
-                labels.resize(cell + 1);
-                subjects.resize(cell + 1);
-                poses.resize(cell + 1);
+            if (cells.labels.size() <= cell) {
+                cells.labels.resize(cell + 1);
+                cells.subjects.resize(cell + 1);
+                cells.poses.resize(cell + 1);
             }
-            if (labels[cell].empty()) {
+            if (cells.labels[cell].empty()) {
                 const std::string pose = i == 1 ? "losing" : i == 2 ? "winning" : "";
-                labels[cell] = std::string(icon.name) + (pose.empty() ? "" : " " + pose);
-                subjects[cell] = std::string(icon.name);
-                poses[cell] = pose;
+                cells.labels[cell] = std::string(icon.name) + (pose.empty() ? "" : " " + pose);
+                cells.subjects[cell] = std::string(icon.name);
+                cells.poses[cell] = pose;
             }
         }
+    return cells;
+}
+
+void drawIconGridFaces(Json& images, const IconCells& cells) {
     for (Json& image : images) {
         if (image["id"] != std::string(t::kIconGrid)) continue;
         std::size_t cell = 0;
         for (Json& row : image["rows"]) {
             Json names = Json::array(), who = Json::array(), how = Json::array();
             for (std::size_t i = 0; i < row["colors"].size(); ++i, ++cell) {
-                const bool used = cell < labels.size() && !labels[cell].empty();
-                names.push_back(used ? labels[cell] : "spare");
-                who.push_back(used ? subjects[cell] : "face");
-                how.push_back(used ? poses[cell] : "");
+                const bool used = cell < cells.labels.size() && !cells.labels[cell].empty();
+                names.push_back(used ? cells.labels[cell] : "spare");
+                who.push_back(used ? cells.subjects[cell] : "face");
+                how.push_back(used ? cells.poses[cell] : "");
             }
             row["labels"] = names;
             row["art"] = "icon";
@@ -117,6 +132,17 @@ Json GameTables::images(const std::filesystem::path& sources) {
             row["poses"] = how;
         }
     }
+}
+
+} // namespace
+
+Json GameTables::images(const std::filesystem::path& sources) {
+    Json list = readDescription(sources, "images.json");
+    Json& images = list["images"];
+    replaceWithProps(images, propSheets());
+    // The icon cells show the faces the game's icon table gives them, and are labelled with
+    // their names for the debug look.
+    drawIconGridFaces(images, iconCells());
     return list;
 }
 

@@ -345,174 +345,221 @@ bool playedInSong(const std::string& name) {
     return false;
 }
 
+// What one frame shows: which figure, in which animation, how far through it.
+struct CharacterShot {
+    std::string subject, pose;
+    int position = 0, length = 1;
+};
+
+struct CharacterBase {
+    std::string name;
+    int count = 0;
+    bool byIndices = false;
+    std::vector<CharacterShot> shots; // per frame
+};
+
+struct CharacterFigure {
+    std::string id;
+    int facing = 1, boxW = 0, boxH = 0;
+    bool mirrored = false; // the game shows the frames flipped
+    double scale = 1, minX = 0, maxX = 0, minY = 0, maxY = 0;
+    Json offsets;
+};
+
+// Characters sharing one atlas get one sheet holding the frames of all of them.
+struct CharacterSheet {
+    std::string key, lib;
+    bool packer = false, pixel = false;
+    std::vector<CharacterBase> bases;
+    std::vector<CharacterFigure> figures;
+};
+
+CharacterSheet& sheetOfCharacter(std::vector<CharacterSheet>& sheets, const Json& ch) {
+    const std::string key = ch.at("atlas").get<std::string>();
+    const std::string lib = ch.value("lib", "");
+    auto it = std::find_if(sheets.begin(), sheets.end(),
+                           [&](const CharacterSheet& s) { return s.key == key && s.lib == lib; });
+    if (it == sheets.end()) {
+        sheets.push_back({key, lib, ch.value("packer", false), ch.value("pixel", false), {}, {}});
+        it = sheets.end() - 1;
+    }
+    return *it;
+}
+
+CharacterFigure figureOfCharacter(const Json& ch, bool pixel) {
+    CharacterFigure figure;
+    figure.id = ch.at("id").get<std::string>();
+    figure.scale = ch.value("scale", 1.0);
+    figure.offsets = ch.value("offsets", Json::object());
+    // The player's side faces left, the opponent's right; the game flips the frames of a
+    // player and of every id whose closing steps flip it.
+    const bool player = figure.id.starts_with("bf");
+    figure.mirrored = ch.value("flipX", false) != player;
+    figure.facing = (player ? -1 : 1) * (figure.mirrored ? -1 : 1);
+    std::tie(figure.boxW, figure.boxH) = figureBox(figure.id, pixel);
+    bool first = true;
+    for (const auto& [name, xy] : figure.offsets.items()) {
+        if (!playedInSong(name)) continue;
+        const double x = xy.at(0).get<double>(), y = xy.at(1).get<double>();
+        figure.minX = first ? x : std::min(figure.minX, x);
+        figure.maxX = first ? x : std::max(figure.maxX, x);
+        figure.minY = first ? y : std::min(figure.minY, y);
+        figure.maxY = first ? y : std::max(figure.maxY, y);
+        first = false;
+    }
+    return figure;
+}
+
+// The character's animations, a named set standing for the animations it lists.
+std::vector<Json> animationsOfCharacter(const Json& ch, const Json& sets) {
+    std::vector<Json> anims;
+    for (const Json& a : ch.at("anims")) {
+        if (a.is_string()) {
+            for (const Json& s : sets.at(a.get<std::string>().substr(1))) anims.push_back(s);
+        } else {
+            anims.push_back(a);
+        }
+    }
+    return anims;
+}
+
+// Each animation's frames go to the base its prefix names; a frame another character already
+// shows keeps that character's shot.
+void addCharacterShots(CharacterSheet& sheet, const std::string& id, const std::vector<Json>& anims) {
+    for (const Json& a : anims) {
+        const std::string name = a.at(0).get<std::string>(), prefix = a.at(1).get<std::string>();
+        const bool byIndices = a.size() > 2;
+        const std::string base = byIndices ? prefix : baseOfPrefix(prefix);
+        auto b = std::find_if(sheet.bases.begin(), sheet.bases.end(),
+                              [&](const CharacterBase& x) { return x.name == base; });
+        if (b == sheet.bases.end()) {
+            sheet.bases.push_back({base, 0, byIndices, {}});
+            b = sheet.bases.end() - 1;
+        }
+        if (byIndices) {
+            const std::vector<int> indices = expandIndices(a.at(2));
+            b->count = std::max(b->count, *std::max_element(indices.begin(), indices.end()) + 1);
+            b->shots.resize(static_cast<std::size_t>(b->count));
+            for (std::size_t j = 0; j < indices.size(); ++j) {
+                CharacterShot& shot = b->shots[static_cast<std::size_t>(indices[j])];
+                if (shot.subject.empty())
+                    shot = {id, name, static_cast<int>(j), static_cast<int>(indices.size())};
+            }
+        } else if (b->count < 3) {
+            b->count = 3;
+            b->shots.resize(3);
+            for (int k = 0; k < 3; ++k)
+                if (b->shots[static_cast<std::size_t>(k)].subject.empty())
+                    b->shots[static_cast<std::size_t>(k)] = {id, name, k, 3};
+        }
+    }
+}
+
+std::vector<CharacterSheet> characterSheets(const Json& table) {
+    const Json& sets = table.at("sets");
+    std::vector<CharacterSheet> sheets;
+    for (const Json& ch : table.at("characters")) {
+        CharacterSheet& sheet = sheetOfCharacter(sheets, ch);
+        sheet.figures.push_back(figureOfCharacter(ch, sheet.pixel));
+        addCharacterShots(sheet, sheet.figures.back().id, animationsOfCharacter(ch, sets));
+    }
+    return sheets;
+}
+
+// One frame size for the whole sheet: the figure's box grown by the spread of its animation
+// offsets, so every pose stands on the same spot in the world.
+struct CharacterFrame {
+    int width = 0, height = 0, roomX = 0, roomY = 0;
+};
+
+CharacterFrame frameOfSheet(const CharacterSheet& s) {
+    CharacterFrame frame;
+    for (const CharacterFigure& f : s.figures) {
+        frame.width =
+            std::max(frame.width, f.boxW + static_cast<int>(std::ceil((f.maxX - f.minX) / f.scale)));
+        frame.height =
+            std::max(frame.height, f.boxH + static_cast<int>(std::ceil((f.maxY - f.minY) / f.scale)));
+        const auto [x, y] = frameRoom(f.id, s.pixel);
+        frame.roomX = std::max(frame.roomX, x);
+        frame.roomY = std::max(frame.roomY, y);
+    }
+    return frame;
+}
+
+// The drawing of one moment of a figure's animation, placed in its frame.
+SheetMaker::Cell characterCell(const CharacterSheet& s, const CharacterFrame& frame, const CharacterFigure& f,
+                               const CharacterShot& shot, const std::string& baseName, int moment,
+                               int moments) {
+    const int frameW = frame.width, frameH = frame.height;
+    SheetMaker::Cell cell;
+    cell.width = frameW + frame.roomX;
+    cell.height = frameH + frame.roomY;
+    cell.picture.art = "figure";
+    cell.picture.subject = f.id;
+    cell.picture.pose = shot.pose;
+    cell.picture.step = moment;
+    cell.picture.steps = moments;
+    cell.picture.pixel = s.pixel;
+    cell.picture.facing = f.facing;
+    // The game draws a frame at the position less the animation's offset: the figure moves by
+    // the offset inside its frame to stay put.
+    // An animation without an offset keeps the one before it, the resting pose's.
+    double ox = 0, oy = 0;
+    for (const std::string& name : {std::string("danceRight"), std::string("idle"), shot.pose})
+        if (f.offsets.contains(name)) {
+            ox = f.offsets[name].at(0).get<double>();
+            oy = f.offsets[name].at(1).get<double>();
+        }
+    ox = std::clamp(ox, f.minX, f.maxX);
+    oy = std::clamp(oy, f.minY, f.maxY);
+    const int spareX = frameW - f.boxW;
+    const int shiftX = static_cast<int>(std::lround((f.mirrored ? f.maxX - ox : ox - f.minX) / f.scale));
+    cell.boxX = std::clamp(shiftX + (spareX - static_cast<int>(std::lround((f.maxX - f.minX) / f.scale))) / 2,
+                           0, spareX);
+    cell.boxY = std::clamp(static_cast<int>(std::lround((oy - f.minY) / f.scale)) +
+                               (frameH - f.boxH - static_cast<int>(std::lround((f.maxY - f.minY) / f.scale))),
+                           0, frameH - f.boxH);
+    cell.boxW = f.boxW;
+    cell.boxH = f.boxH;
+    cell.lines = {f.id, shot.pose + ": " + baseName,
+                  std::to_string(moment + 1) + "/" + std::to_string(moments)};
+    return cell;
+}
+
+SheetMaker layOutCharacterSheet(const CharacterSheet& s) {
+    const CharacterFrame frame = frameOfSheet(s);
+    SheetMaker sheet;
+    for (const CharacterBase& b : s.bases) {
+        // Frames showing the same moment share a drawing: four moments per animation played by
+        // index, three for the others.
+        std::map<std::pair<std::string, int>, int> cellOf;
+        for (int k = 0; k < b.count; ++k) {
+            CharacterShot shot = b.shots[static_cast<std::size_t>(k)];
+            if (shot.subject.empty())
+                shot = b.shots.front().subject.empty() ? CharacterShot{s.figures.front().id, "idle", 0, 1}
+                                                       : b.shots.front();
+            const int moments = b.byIndices ? 4 : 3;
+            const int moment = std::min(moments - 1, shot.position * moments / std::max(1, shot.length));
+            const auto keyOf = std::make_pair(shot.pose, moment);
+            auto found = cellOf.find(keyOf);
+            if (found == cellOf.end()) {
+                const CharacterFigure& f =
+                    *std::find_if(s.figures.begin(), s.figures.end(),
+                                  [&](const CharacterFigure& x) { return x.id == shot.subject; });
+                found = cellOf.emplace(keyOf, static_cast<int>(sheet.cells.size())).first;
+                sheet.cells.push_back(characterCell(s, frame, f, shot, b.name, moment, moments));
+            }
+            sheet.frames.push_back({b.name + pad4(k), found->second});
+        }
+    }
+    return sheet;
+}
+
 } // namespace
 
 void PackGenerator::makeCharacters(const Json& table) {
-    const Json& sets = table.at("sets");
-    // What one frame shows: which figure, in which animation, how far through it.
-    struct Shot {
-        std::string subject, pose;
-        int position = 0, length = 1;
-    };
-    struct Base {
-        std::string name;
-        int count = 0;
-        bool byIndices = false;
-        std::vector<Shot> shots; // per frame
-    };
-    struct Figure {
-        std::string id;
-        int facing = 1, boxW = 0, boxH = 0;
-        bool mirrored = false; // the game shows the frames flipped
-        double scale = 1, minX = 0, maxX = 0, minY = 0, maxY = 0;
-        Json offsets;
-    };
-    // Characters sharing one atlas get one sheet holding the frames of all of them.
-    struct Sheet {
-        std::string key, lib;
-        bool packer = false, pixel = false;
-        std::vector<Base> bases;
-        std::vector<Figure> figures;
-    };
-    std::vector<Sheet> sheets;
-    for (const Json& ch : table.at("characters")) {
-        const std::string id = ch.at("id").get<std::string>();
-        const std::string key = ch.at("atlas").get<std::string>();
-        const std::string lib = ch.value("lib", "");
-        auto it = std::find_if(sheets.begin(), sheets.end(),
-                               [&](const Sheet& s) { return s.key == key && s.lib == lib; });
-        if (it == sheets.end()) {
-            sheets.push_back({key, lib, ch.value("packer", false), ch.value("pixel", false), {}, {}});
-            it = sheets.end() - 1;
-        }
-        Figure figure;
-        figure.id = id;
-        figure.scale = ch.value("scale", 1.0);
-        figure.offsets = ch.value("offsets", Json::object());
-        // The player's side faces left, the opponent's right; the game flips the frames of a
-        // player and of every id whose closing steps flip it.
-        const bool player = id.starts_with("bf");
-        figure.mirrored = ch.value("flipX", false) != player;
-        figure.facing = (player ? -1 : 1) * (figure.mirrored ? -1 : 1);
-        std::tie(figure.boxW, figure.boxH) = figureBox(id, it->pixel);
-        bool first = true;
-        for (const auto& [name, xy] : figure.offsets.items()) {
-            if (!playedInSong(name)) continue;
-            const double x = xy.at(0).get<double>(), y = xy.at(1).get<double>();
-            figure.minX = first ? x : std::min(figure.minX, x);
-            figure.maxX = first ? x : std::max(figure.maxX, x);
-            figure.minY = first ? y : std::min(figure.minY, y);
-            figure.maxY = first ? y : std::max(figure.maxY, y);
-            first = false;
-        }
-        it->figures.push_back(figure);
-
-        std::vector<Json> anims;
-        for (const Json& a : ch.at("anims")) {
-            if (a.is_string()) {
-                for (const Json& s : sets.at(a.get<std::string>().substr(1))) anims.push_back(s);
-            } else {
-                anims.push_back(a);
-            }
-        }
-        for (const Json& a : anims) {
-            const std::string name = a.at(0).get<std::string>(), prefix = a.at(1).get<std::string>();
-            const bool byIndices = a.size() > 2;
-            const std::string base = byIndices ? prefix : baseOfPrefix(prefix);
-            auto b = std::find_if(it->bases.begin(), it->bases.end(),
-                                  [&](const Base& x) { return x.name == base; });
-            if (b == it->bases.end()) {
-                it->bases.push_back({base, 0, byIndices, {}});
-                b = it->bases.end() - 1;
-            }
-            if (byIndices) {
-                const std::vector<int> indices = expandIndices(a.at(2));
-                b->count = std::max(b->count, *std::max_element(indices.begin(), indices.end()) + 1);
-                b->shots.resize(static_cast<std::size_t>(b->count));
-                for (std::size_t j = 0; j < indices.size(); ++j) {
-                    Shot& shot = b->shots[static_cast<std::size_t>(indices[j])];
-                    if (shot.subject.empty())
-                        shot = {id, name, static_cast<int>(j), static_cast<int>(indices.size())};
-                }
-            } else if (b->count < 3) {
-                b->count = 3;
-                b->shots.resize(3);
-                for (int k = 0; k < 3; ++k)
-                    if (b->shots[static_cast<std::size_t>(k)].subject.empty())
-                        b->shots[static_cast<std::size_t>(k)] = {id, name, k, 3};
-            }
-        }
-    }
-    for (Sheet& s : sheets) {
-        // One frame size for the whole sheet: the figure's box grown by the spread of its
-        // animation offsets, so every pose stands on the same spot in the world.
-        int frameW = 0, frameH = 0, roomX = 0, roomY = 0;
-        for (const Figure& f : s.figures) {
-            frameW = std::max(frameW, f.boxW + static_cast<int>(std::ceil((f.maxX - f.minX) / f.scale)));
-            frameH = std::max(frameH, f.boxH + static_cast<int>(std::ceil((f.maxY - f.minY) / f.scale)));
-            const auto [x, y] = frameRoom(f.id, s.pixel);
-            roomX = std::max(roomX, x);
-            roomY = std::max(roomY, y);
-        }
-        SheetMaker sheet;
-        for (const Base& b : s.bases) {
-            // Frames showing the same moment share a drawing: four moments per animation
-            // played by index, three for the others.
-            std::map<std::pair<std::string, int>, int> cellOf;
-            for (int k = 0; k < b.count; ++k) {
-                Shot shot = b.shots[static_cast<std::size_t>(k)];
-                if (shot.subject.empty())
-                    shot = b.shots.front().subject.empty() ? Shot{s.figures.front().id, "idle", 0, 1}
-                                                           : b.shots.front();
-                const int moments = b.byIndices ? 4 : 3;
-                const int moment = std::min(moments - 1, shot.position * moments / std::max(1, shot.length));
-                const auto keyOf = std::make_pair(shot.pose, moment);
-                auto found = cellOf.find(keyOf);
-                if (found == cellOf.end()) {
-                    const Figure& f = *std::find_if(s.figures.begin(), s.figures.end(),
-                                                    [&](const Figure& x) { return x.id == shot.subject; });
-                    SheetMaker::Cell cell;
-                    cell.width = frameW + roomX;
-                    cell.height = frameH + roomY;
-                    cell.picture.art = "figure";
-                    cell.picture.subject = f.id;
-                    cell.picture.pose = shot.pose;
-                    cell.picture.step = moment;
-                    cell.picture.steps = moments;
-                    cell.picture.pixel = s.pixel;
-                    cell.picture.facing = f.facing;
-                    // The game draws a frame at the position less the animation's offset: the
-                    // figure moves by the offset inside its frame to stay put.
-                    // An animation without an offset keeps the one before it, the resting pose's.
-                    double ox = 0, oy = 0;
-                    for (const std::string& name :
-                         {std::string("danceRight"), std::string("idle"), shot.pose})
-                        if (f.offsets.contains(name)) {
-                            ox = f.offsets[name].at(0).get<double>();
-                            oy = f.offsets[name].at(1).get<double>();
-                        }
-                    ox = std::clamp(ox, f.minX, f.maxX);
-                    oy = std::clamp(oy, f.minY, f.maxY);
-                    const int spareX = frameW - f.boxW;
-                    const int shiftX =
-                        static_cast<int>(std::lround((f.mirrored ? f.maxX - ox : ox - f.minX) / f.scale));
-                    cell.boxX = std::clamp(
-                        shiftX + (spareX - static_cast<int>(std::lround((f.maxX - f.minX) / f.scale))) / 2, 0,
-                        spareX);
-                    cell.boxY = std::clamp(
-                        static_cast<int>(std::lround((oy - f.minY) / f.scale)) +
-                            (frameH - f.boxH - static_cast<int>(std::lround((f.maxY - f.minY) / f.scale))),
-                        0, frameH - f.boxH);
-                    cell.boxW = f.boxW;
-                    cell.boxH = f.boxH;
-                    cell.lines = {f.id, shot.pose + ": " + b.name,
-                                  std::to_string(moment + 1) + "/" + std::to_string(moments)};
-                    found = cellOf.emplace(keyOf, static_cast<int>(sheet.cells.size())).first;
-                    sheet.cells.push_back(cell);
-                }
-                sheet.frames.push_back({b.name + pad4(k), found->second});
-            }
-        }
+    for (const CharacterSheet& s : characterSheets(table)) {
+        SheetMaker sheet = layOutCharacterSheet(s);
         const std::string path = (s.lib.empty() ? "assets/" : "assets/" + s.lib + "/") + "images/" + s.key;
         const Canvas image = sheet.draw(_painter.get());
         _writer->write(path + ".png", image.encodePng());

@@ -486,135 +486,150 @@ void sceneSchool(cairo_t* cr, uint32_t c, double w, double h, bool evil) {
         }
 }
 
+// A sky high above the stage: its foot fades out, so where it hangs over the stage's own sky no
+// edge shows.
+void sceneHighSky(cairo_t* cr, uint32_t c, double w, double h, uint32_t seed) {
+    sceneSky(cr, c, w, h, false, seed);
+    const double fade = std::min(h, 1500.0);
+    cairo_rectangle(cr, 0, h - fade, w, fade);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, h - fade, 0, h);
+    stop(g, 0, 0xFF000000, 0);
+    stop(g, 1, 0xFF000000, 1);
+    cairo_set_source(cr, g);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pattern_destroy(g);
+}
+
+void sceneTrain(cairo_t* cr, uint32_t c, double w, double h) {
+    for (int k = 0; k < 3; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, w * k / 3.0, 0);
+        sceneVehicle(cr, c, w / 3.0, h, false, 0);
+        cairo_restore(cr);
+    }
+}
+
+void sceneGrove(cairo_t* cr, uint32_t c, double w, double h, uint32_t seed) {
+    Dice dice(seed);
+    for (int i = 0; i < 7; ++i) {
+        cairo_save(cr);
+        const double tw = w / 5;
+        cairo_translate(cr, dice.between(-0.1, 0.9) * w, h * dice.between(0.05, 0.25));
+        sceneTree(cr, c, tw, h * 0.75, false, seed + i);
+        cairo_restore(cr);
+    }
+}
+
+// A bank that slopes down to the ground at both ends instead of stopping at the picture's sides.
+void sceneSnow(cairo_t* cr, uint32_t c, double w, double h, int step, uint32_t seed) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, h);
+    cairo_curve_to(cr, 0, h * 0.5, w * 0.03, h * 0.3, w * 0.08, h * 0.2);
+    cairo_line_to(cr, w * 0.92, h * 0.2);
+    cairo_curve_to(cr, w * 0.97, h * 0.3, w, h * 0.5, w, h);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    sceneRidge(cr, c, w, h, 0.35, 0.12, 8, false, seed);
+    cairo_restore(cr);
+    sceneBlobs(cr, 0xFFFFFFFF, w, h * 0.4, step, seed, 40, 4);
+}
+
+// What every layer is drawn from: the picture, its size, and the colour and seed it derives.
+struct SceneCall {
+    cairo_t* cr;
+    const Picture& p;
+    double w, h;
+    uint32_t seed, c;
+    // The picture's own level, where it sets one, else the layer's.
+    double level(double own) const { return p.level >= 0 ? p.level : own; }
+};
+
+struct SceneKind {
+    const char* subject;
+    void (*draw)(const SceneCall& s);
+};
+
+// The layers by subject; a subject not in the list is a plain wall.
+const SceneKind kSceneKinds[] = {
+    {"sky", [](const SceneCall& s) { sceneSky(s.cr, s.c, s.w, s.h, false, s.seed); }},
+    {"highsky", [](const SceneCall& s) { sceneHighSky(s.cr, s.c, s.w, s.h, s.seed); }},
+    {"drape", [](const SceneCall& s) { sceneDrape(s.cr, s.c, s.w, s.h); }},
+    {"night", [](const SceneCall& s) { sceneSky(s.cr, s.c, s.w, s.h, true, s.seed); }},
+    {"stars", [](const SceneCall& s) { sceneStars(s.cr, s.w, s.h, s.seed); }},
+    {"mountains",
+     [](const SceneCall& s) { sceneRidge(s.cr, s.c, s.w, s.h, s.level(0.75), 0.35, 7, true, s.seed); }},
+    {"hills",
+     [](const SceneCall& s) { sceneRidge(s.cr, s.c, s.w, s.h, s.level(0.6), 0.2, 5, false, s.seed); }},
+    {"clouds", [](const SceneCall& s) { sceneClouds(s.cr, s.c, s.w, s.h, s.seed, 1.0); }},
+    {"fog", [](const SceneCall& s) { sceneClouds(s.cr, s.c, s.w, s.h, s.seed, 3.0); }},
+    {"grass",
+     [](const SceneCall& s) { sceneFloor(s.cr, s.c, s.w, s.h, s.level(0.08), false, true, s.seed); }},
+    {"dirt", [](const SceneCall& s) { sceneRidge(s.cr, s.c, s.w, s.h, 0.85, 0.1, 9, false, s.seed); }},
+    {"floor",
+     [](const SceneCall& s) { sceneFloor(s.cr, s.c, s.w, s.h, s.level(0.02), true, false, s.seed); }},
+    {"street",
+     [](const SceneCall& s) { sceneFloor(s.cr, s.c, s.w, s.h, s.level(0.05), false, false, s.seed); }},
+    {"city", [](const SceneCall& s) { sceneCity(s.cr, s.c, s.w, s.h, s.seed, false, 0); }},
+    {"windows", [](const SceneCall& s) { sceneCity(s.cr, 0xFF000000, s.w, s.h, seedOf("city"), true, s.c); }},
+    {"curtains", [](const SceneCall& s) { sceneCurtains(s.cr, s.c, s.w, s.h); }},
+    {"wall", [](const SceneCall& s) { sceneWall(s.cr, s.c, s.w, s.h, false); }},
+    {"bricks", [](const SceneCall& s) { sceneWall(s.cr, s.c, s.w, s.h, true); }},
+    {"light", [](const SceneCall& s) { sceneLight(s.cr, s.c, s.w, s.h, s.p.step); }},
+    {"glow", [](const SceneCall& s) { sceneGlow(s.cr, s.c, s.w, s.h, s.p.step); }},
+    {"gear", [](const SceneCall& s) { sceneGear(s.cr, s.c, s.w, s.h, s.p.step, s.p.steps); }},
+    {"particles",
+     [](const SceneCall& s) {
+         sceneBlobs(s.cr, s.c, s.w, s.h, s.p.step, s.seed, 60, std::min(s.w, s.h) * 0.03);
+     }},
+    {"smoke",
+     [](const SceneCall& s) {
+         sceneBlobs(s.cr, s.c, s.w, s.h, s.p.step, s.seed, 24, std::min(s.w, s.h) * 0.25);
+     }},
+    {"petals", [](const SceneCall& s) { sceneBlobs(s.cr, s.c, s.w, s.h, s.p.step, s.seed, 30, 2.5); }},
+    {"limo", [](const SceneCall& s) { sceneVehicle(s.cr, s.c, s.w, s.h, true, s.p.step); }},
+    {"car", [](const SceneCall& s) { sceneVehicle(s.cr, s.c, s.w, s.h, false, 0); }},
+    {"train", [](const SceneCall& s) { sceneTrain(s.cr, s.c, s.w, s.h); }},
+    {"tree", [](const SceneCall& s) { sceneTree(s.cr, s.c, s.w, s.h, true, s.seed); }},
+    {"pine", [](const SceneCall& s) { sceneTree(s.cr, s.c, s.w, s.h, false, s.seed); }},
+    {"trees", [](const SceneCall& s) { sceneGrove(s.cr, s.c, s.w, s.h, s.seed); }},
+    {"crowd", [](const SceneCall& s) { sceneCrowd(s.cr, s.c, s.w, s.h, s.p.step, s.seed); }},
+    {"halloween",
+     [](const SceneCall& s) {
+         sceneHalloween(s.cr, s.w, s.h, s.p.text == "lightning" && s.p.step % 2 == 0);
+     }},
+    {"backdrop", [](const SceneCall& s) { sceneBackdrop(s.cr, s.c, s.w, s.h, s.p.step, true); }},
+    {"plain", [](const SceneCall& s) { sceneBackdrop(s.cr, s.c, s.w, s.h, s.p.step, false); }},
+    {"school", [](const SceneCall& s) { sceneSchool(s.cr, s.c, s.w, s.h, false); }},
+    {"evilschool",
+     [](const SceneCall& s) {
+         sceneSky(s.cr, 0xFF2A0A30, s.w, s.h, false, s.seed);
+         sceneSchool(s.cr, s.c, s.w, s.h, true);
+     }},
+    {"snow", [](const SceneCall& s) { sceneSnow(s.cr, s.c, s.w, s.h, s.p.step, s.seed); }},
+    {"stagefront", [](const SceneCall& s) { sceneFloor(s.cr, s.c, s.w, s.h, 0.0, true, false, s.seed); }},
+    {"stageback",
+     [](const SceneCall& s) {
+         sceneWall(s.cr, s.c, s.w, s.h, true);
+         sceneFloor(s.cr, shade(opaque(s.c), -0.2), s.w, s.h, s.level(0.8), false, false, s.seed);
+     }},
+    {"banner",
+     [](const SceneCall& s) {
+         vertical(s.cr, 0, s.h, shade(opaque(s.c), 0.2), shade(opaque(s.c), -0.1));
+         cairo_paint(s.cr);
+         sceneBackdrop(s.cr, opaque(s.c), s.w, s.h, s.p.step, true);
+     }},
+};
+
 } // namespace
 
 void Art::scene(cairo_t* cr, const Picture& p, double w, double h) {
-    const std::string& s = p.subject;
-    const uint32_t seed = seedOf(p.text + s);
-    const uint32_t c = p.color;
-    const auto level = [&](double own) { return p.level >= 0 ? p.level : own; };
-    if (s == "sky")
-        sceneSky(cr, c, w, h, false, seed);
-    else if (s == "highsky") {
-        // A sky high above the stage: its foot fades out, so where it hangs over the stage's own
-        // sky no edge shows.
-        sceneSky(cr, c, w, h, false, seed);
-        const double fade = std::min(h, 1500.0);
-        cairo_rectangle(cr, 0, h - fade, w, fade);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, h - fade, 0, h);
-        stop(g, 0, 0xFF000000, 0);
-        stop(g, 1, 0xFF000000, 1);
-        cairo_set_source(cr, g);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-        cairo_fill(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_pattern_destroy(g);
-    } else if (s == "drape")
-        sceneDrape(cr, c, w, h);
-    else if (s == "night")
-        sceneSky(cr, c, w, h, true, seed);
-    else if (s == "stars")
-        sceneStars(cr, w, h, seed);
-    else if (s == "mountains")
-        sceneRidge(cr, c, w, h, level(0.75), 0.35, 7, true, seed);
-    else if (s == "hills")
-        sceneRidge(cr, c, w, h, level(0.6), 0.2, 5, false, seed);
-    else if (s == "clouds")
-        sceneClouds(cr, c, w, h, seed, 1.0);
-    else if (s == "fog")
-        sceneClouds(cr, c, w, h, seed, 3.0);
-    else if (s == "grass")
-        sceneFloor(cr, c, w, h, level(0.08), false, true, seed);
-    else if (s == "dirt")
-        sceneRidge(cr, c, w, h, 0.85, 0.1, 9, false, seed);
-    else if (s == "floor")
-        sceneFloor(cr, c, w, h, level(0.02), true, false, seed);
-    else if (s == "street")
-        sceneFloor(cr, c, w, h, level(0.05), false, false, seed);
-    else if (s == "city")
-        sceneCity(cr, c, w, h, seed, false, 0);
-    else if (s == "windows")
-        sceneCity(cr, 0xFF000000, w, h, seedOf("city"), true, c);
-    else if (s == "curtains")
-        sceneCurtains(cr, c, w, h);
-    else if (s == "wall")
-        sceneWall(cr, c, w, h, false);
-    else if (s == "bricks")
-        sceneWall(cr, c, w, h, true);
-    else if (s == "light")
-        sceneLight(cr, c, w, h, p.step);
-    else if (s == "glow")
-        sceneGlow(cr, c, w, h, p.step);
-    else if (s == "gear")
-        sceneGear(cr, c, w, h, p.step, p.steps);
-    else if (s == "particles")
-        sceneBlobs(cr, c, w, h, p.step, seed, 60, std::min(w, h) * 0.03);
-    else if (s == "smoke")
-        sceneBlobs(cr, c, w, h, p.step, seed, 24, std::min(w, h) * 0.25);
-    else if (s == "petals")
-        sceneBlobs(cr, c, w, h, p.step, seed, 30, 2.5);
-    else if (s == "limo")
-        sceneVehicle(cr, c, w, h, true, p.step);
-    else if (s == "car")
-        sceneVehicle(cr, c, w, h, false, 0);
-    else if (s == "train") {
-        for (int k = 0; k < 3; ++k) {
-            cairo_save(cr);
-            cairo_translate(cr, w * k / 3.0, 0);
-            sceneVehicle(cr, c, w / 3.0, h, false, 0);
-            cairo_restore(cr);
-        }
-    } else if (s == "tree")
-        sceneTree(cr, c, w, h, true, seed);
-    else if (s == "pine")
-        sceneTree(cr, c, w, h, false, seed);
-    else if (s == "trees") {
-        Dice dice(seed);
-        for (int i = 0; i < 7; ++i) {
-            cairo_save(cr);
-            const double tw = w / 5;
-            cairo_translate(cr, dice.between(-0.1, 0.9) * w, h * dice.between(0.05, 0.25));
-            sceneTree(cr, c, tw, h * 0.75, false, seed + i);
-            cairo_restore(cr);
-        }
-    } else if (s == "crowd")
-        sceneCrowd(cr, c, w, h, p.step, seed);
-    else if (s == "halloween")
-        sceneHalloween(cr, w, h, p.text == "lightning" && p.step % 2 == 0);
-    else if (s == "backdrop")
-        sceneBackdrop(cr, c, w, h, p.step, true);
-    else if (s == "plain")
-        sceneBackdrop(cr, c, w, h, p.step, false);
-    else if (s == "school")
-        sceneSchool(cr, c, w, h, false);
-    else if (s == "evilschool") {
-        sceneSky(cr, 0xFF2A0A30, w, h, false, seed);
-        sceneSchool(cr, c, w, h, true);
-    } else if (s == "snow") {
-        // A bank that slopes down to the ground at both ends instead of stopping at the
-        // picture's sides.
-        cairo_save(cr);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 0, h);
-        cairo_curve_to(cr, 0, h * 0.5, w * 0.03, h * 0.3, w * 0.08, h * 0.2);
-        cairo_line_to(cr, w * 0.92, h * 0.2);
-        cairo_curve_to(cr, w * 0.97, h * 0.3, w, h * 0.5, w, h);
-        cairo_close_path(cr);
-        cairo_clip(cr);
-        sceneRidge(cr, c, w, h, 0.35, 0.12, 8, false, seed);
-        cairo_restore(cr);
-        sceneBlobs(cr, 0xFFFFFFFF, w, h * 0.4, p.step, seed, 40, 4);
-    } else if (s == "stagefront") {
-        sceneFloor(cr, c, w, h, 0.0, true, false, seed);
-    } else if (s == "stageback") {
-        sceneWall(cr, c, w, h, true);
-        sceneFloor(cr, shade(opaque(c), -0.2), w, h, level(0.8), false, false, seed);
-    } else if (s == "banner") {
-        vertical(cr, 0, h, shade(opaque(c), 0.2), shade(opaque(c), -0.1));
-        cairo_paint(cr);
-        sceneBackdrop(cr, opaque(c), w, h, p.step, true);
-    } else
-        sceneWall(cr, c, w, h, false);
+    const SceneCall call{cr, p, w, h, seedOf(p.text + p.subject), p.color};
+    for (const SceneKind& kind : kSceneKinds)
+        if (p.subject == kind.subject) return kind.draw(call);
+    sceneWall(cr, p.color, w, h, false);
 }
 
 } // namespace packgen
