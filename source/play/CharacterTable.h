@@ -695,6 +695,45 @@ constexpr const CharacterEntry* findCharacter(std::string_view id) {
     return nullptr;
 }
 
+// Where the play screen stands an opponent and where its camera starts: the opponent is first
+// built at the screen's opponent spot and the camera starts on its graphic midpoint.
+struct OpponentPlacement {
+    std::string_view id;
+    // Takes girlfriend's place, who is hidden; in story mode the camera also starts storyCameraX
+    // further right and zooms in.
+    bool takesGfPlace = false;
+    double storyCameraX = 0;
+    // Added to the opponent's position.
+    double moveX = 0;
+    double moveY = 0;
+    // Added to the camera's start point; with fromMovedMidpoint, to the opponent's midpoint
+    // after the move instead.
+    double cameraX = 0;
+    double cameraY = 0;
+    bool fromMovedMidpoint = false;
+};
+
+inline constexpr std::array<OpponentPlacement, 11> kOpponentPlacements{{
+    {.id = "Vexlin-bonus", .cameraX = 780, .cameraY = 800, .fromMovedMidpoint = true},
+    {.id = "dad", .cameraX = 400},
+    {.id = "gf", .takesGfPlace = true, .storyCameraX = 600},
+    {.id = "monster", .moveY = 100},
+    {.id = "monster-christmas", .moveY = 130},
+    {.id = "parents-christmas", .moveX = -500},
+    {.id = "zibo", .moveY = 300, .cameraX = 600},
+    {.id = "sorvane", .moveX = 150, .moveY = 360, .cameraX = 300, .fromMovedMidpoint = true},
+    {.id = "sorvane-angry", .moveX = 150, .moveY = 360, .cameraX = 300, .fromMovedMidpoint = true},
+    {.id = "spirit", .moveX = -150, .moveY = 100, .cameraX = 300, .fromMovedMidpoint = true},
+    {.id = "spooky", .moveY = 200},
+}};
+
+// The placement of an opponent id (case-sensitive), or null for one that stands where it is built.
+constexpr const OpponentPlacement* findOpponentPlacement(std::string_view id) {
+    for (const OpponentPlacement& entry : kOpponentPlacements)
+        if (entry.id == id) return &entry;
+    return nullptr;
+}
+
 // The grid image "images/iconGrid.png" (no library), cut into square cells numbered left to
 // right, then top to bottom.
 inline constexpr std::string_view kIconGrid = "iconGrid";

@@ -25,6 +25,11 @@
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "platform/display/Assets.h"
+#include "source/menus/StoryMenuState.h"
+#include "source/modchart/ModchartState.h"
+#include "source/play/LutemirPause.h"
+#include "source/play/ScorePopUp.h"
+#include "source/play/StageCatalogue.h"
 #include "source/rhythm/ChartError.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/Controls.h"
@@ -33,15 +38,11 @@
 #include "source/rhythm/EtternaFunctions.h"
 #include "source/rhythm/HelperFunctions.h"
 #include "source/rhythm/Highscore.h"
-#include "source/play/LutemirPause.h"
 #include "source/rhythm/Main.h"
-#include "source/modchart/ModchartState.h"
 #include "source/rhythm/Paths.h"
 #include "source/rhythm/Ratings.h"
 #include "source/rhythm/SaveData.h"
 #include "source/rhythm/Section.h"
-#include "source/play/StageCatalogue.h"
-#include "source/menus/StoryMenuState.h"
 #include "source/rhythm/VornEngineData.h"
 
 #include <algorithm>
@@ -696,13 +697,7 @@ void PlayState::endSong() {
     if (!loadRep) {
         if (rep) (void)rep->SaveReplay(saveNotes);
     } else {
-        // Watching a replay borrowed these settings; the player gets their own back.
-        const std::array<Dynamic, 3> own =
-            ownReplaySettings ? *ownReplaySettings
-                              : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
-        SaveData::setField("botplay", own[0]);
-        SaveData::setField("scrollSpeed", own[1]);
-        SaveData::setField("downscroll", own[2]);
+        giveBackReplaySettings();
     }
 
     const Dynamic& cap = SaveData::field("fpsCap");
@@ -743,38 +738,53 @@ void PlayState::endSong() {
     campaignScore = vudizi::num::wrapAdd(campaignScore, songScore);
     if (!storyPlaylist.empty()) storyPlaylist.erase(storyPlaylist.begin());
 
-    if (storyPlaylist.empty()) {
-        VzG::sound->playMusic(Paths::music("freakyMenu"));
-        transIn = vudizi::addons::transition::VzTransitionableState::defaultTransIn;
-        transOut = vudizi::addons::transition::VzTransitionableState::defaultTransOut;
-        if (vudizi::asciiLower(title) == "everfixed") {
-            SaveData::setField("beatVexlin", Dynamic(true));
-            requestSwitch(PlayStateLinks::getNextState(
-                PlayStateLinks::videoState("assets/videos/vexlin credits sequence update.webm",
-                                           PlayStateLinks::storyMenuState()),
-                false));
-        } else {
-            requestSwitch(PlayStateLinks::storyMenuState());
-        }
-        if (luaModchart) {
-            luaModchart->die();
-            luaModchart = nullptr;
-        }
-        std::vector<bool>& unlocked = StoryMenuState::weekUnlocked;
-        if (!unlocked.empty()) {
-            const std::size_t next = std::min<std::size_t>(
-                static_cast<std::size_t>(std::max(0, vudizi::num::wrapAdd(storyWeek, 1))),
-                unlocked.size() - 1);
-            unlocked[next] = true;
-        }
-        if (SONG && SONG->validScore) Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty);
-        Dynamic flags = Dynamic::array();
-        for (const bool flag : unlocked) flags.getArray()->push_back(Dynamic(flag));
-        SaveData::setField("weekUnlocked", flags);
-        if (VzG::save && !VzG::save->flush()) vudizi::trace("The unlocked weeks were not saved");
-        return;
-    }
+    if (storyPlaylist.empty())
+        endStoryWeek(title);
+    else
+        continueStoryWeek(title, music);
+}
 
+void PlayState::giveBackReplaySettings() {
+    // Watching a replay borrowed these settings; the player gets their own back.
+    const std::array<Dynamic, 3> own =
+        ownReplaySettings ? *ownReplaySettings
+                          : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
+    SaveData::setField("botplay", own[0]);
+    SaveData::setField("scrollSpeed", own[1]);
+    SaveData::setField("downscroll", own[2]);
+}
+
+void PlayState::endStoryWeek(const std::string& title) {
+    VzG::sound->playMusic(Paths::music("freakyMenu"));
+    transIn = vudizi::addons::transition::VzTransitionableState::defaultTransIn;
+    transOut = vudizi::addons::transition::VzTransitionableState::defaultTransOut;
+    if (vudizi::asciiLower(title) == "everfixed") {
+        SaveData::setField("beatVexlin", Dynamic(true));
+        requestSwitch(PlayStateLinks::getNextState(
+            PlayStateLinks::videoState("assets/videos/vexlin credits sequence update.webm",
+                                       PlayStateLinks::storyMenuState()),
+            false));
+    } else {
+        requestSwitch(PlayStateLinks::storyMenuState());
+    }
+    if (luaModchart) {
+        luaModchart->die();
+        luaModchart = nullptr;
+    }
+    std::vector<bool>& unlocked = StoryMenuState::weekUnlocked;
+    if (!unlocked.empty()) {
+        const std::size_t next = std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(0, vudizi::num::wrapAdd(storyWeek, 1))), unlocked.size() - 1);
+        unlocked[next] = true;
+    }
+    if (SONG && SONG->validScore) Highscore::saveWeekScore(storyWeek, campaignScore, storyDifficulty);
+    Dynamic flags = Dynamic::array();
+    for (const bool flag : unlocked) flags.getArray()->push_back(Dynamic(flag));
+    SaveData::setField("weekUnlocked", flags);
+    if (VzG::save && !VzG::save->flush()) vudizi::trace("The unlocked weeks were not saved");
+}
+
+void PlayState::continueStoryWeek(const std::string& title, const Ref<vudizi::system::VzSound>& music) {
     const std::string suffix = storyDifficulty == 0 ? "-easy" : storyDifficulty == 2 ? "-hard" : "";
     vudizi::trace("LOADING NEXT SONG");
     const std::string next = Paths::songKey(storyPlaylist.front());
@@ -877,16 +887,7 @@ bool chance(double percent) { return gameRandomFloat(0, 100) < percent; }
 void PlayState::beatHit() {
     MusicBeatState::beatHit();
 
-    if (generatedMusic && notes) {
-        // Ascending y with downscroll; a removed member's empty slot goes last either way.
-        const int32_t order = saveBool("downscroll") ? -1 : 1;
-        notes->sort(
-            [](int32_t o, const Ref<Note>& a, const Ref<Note>& b) {
-                if (!a || !b) return a ? -1 : b ? 1 : 0;
-                return vudizi::util::VzSort::byY(o, a, b);
-            },
-            order);
-    }
+    if (generatedMusic && notes) sortNotesByY();
 
     if (executeModchart && luaModchart) {
         luaModchart->setVar("curBeat", Dynamic(curBeat));
@@ -910,15 +911,7 @@ void PlayState::beatHit() {
 
     if (wiggleShit) wiggleShit->update(Conductor::crochet);
 
-    if (vudizi::asciiLower(curSong) == "zelnor" && curBeat >= 168 && curBeat <= 199 && camZooming &&
-        VzG::camera->zoom < 1.35) {
-        VzG::camera->set_zoom(VzG::camera->zoom + 0.015);
-        camHUD->set_zoom(camHUD->zoom + 0.03);
-    }
-    if (camZooming && VzG::camera->zoom < 1.35 && curBeat % 4 == 0) {
-        VzG::camera->set_zoom(VzG::camera->zoom + 0.015);
-        camHUD->set_zoom(camHUD->zoom + 0.03);
-    }
+    bumpCameras();
 
     for (const Ref<HealthIcon>& icon : {iconP1, iconP2}) {
         if (!icon) continue;
@@ -940,19 +933,47 @@ void PlayState::beatHit() {
     }
 
     const bool shown = saveBool("distractions");
+    animateStage(shown);
+
+    if (isHalloween && chance(10) && curBeat > lightningStrikeBeat + lightningOffset && shown)
+        lightningStrikeShit();
+}
+
+void PlayState::sortNotesByY() {
+    // Ascending y with downscroll; a removed member's empty slot goes last either way.
+    const int32_t order = saveBool("downscroll") ? -1 : 1;
+    notes->sort(
+        [](int32_t o, const Ref<Note>& a, const Ref<Note>& b) {
+            if (!a || !b) return a ? -1 : b ? 1 : 0;
+            return vudizi::util::VzSort::byY(o, a, b);
+        },
+        order);
+}
+
+void PlayState::bumpCameras() {
+    if (vudizi::asciiLower(curSong) == "zelnor" && curBeat >= 168 && curBeat <= 199 && camZooming &&
+        VzG::camera->zoom < 1.35) {
+        VzG::camera->set_zoom(VzG::camera->zoom + 0.015);
+        camHUD->set_zoom(camHUD->zoom + 0.03);
+    }
+    if (camZooming && VzG::camera->zoom < 1.35 && curBeat % 4 == 0) {
+        VzG::camera->set_zoom(VzG::camera->zoom + 0.015);
+        camHUD->set_zoom(camHUD->zoom + 0.03);
+    }
+}
+
+void PlayState::animateStage(bool shown) {
     if (curStage == "limo") {
-        if (shown) {
-            if (grpLimoDancers)
-                for (const Ref<BackgroundDancer>& dancer : grpLimoDancers->members)
-                    if (dancer) dancer->dance();
-            if (chance(10) && fastCarCanDrive) fastCarDrive();
-        }
+        if (!shown) return;
+        if (grpLimoDancers)
+            for (const Ref<BackgroundDancer>& dancer : grpLimoDancers->members)
+                if (dancer) dancer->dance();
+        if (chance(10) && fastCarCanDrive) fastCarDrive();
     } else if (curStage == "mall") {
-        if (shown) {
-            upperBoppers->animation->play("bop", true);
-            bottomBoppers->animation->play("bop", true);
-            santa->animation->play("idle", true);
-        }
+        if (!shown) return;
+        upperBoppers->animation->play("bop", true);
+        bottomBoppers->animation->play("bop", true);
+        santa->animation->play("idle", true);
     } else if (curStage == "wharfton") {
         if (shown) {
             if (!trainMoving) trainCooldown += 1;
@@ -965,6 +986,7 @@ void PlayState::beatHit() {
                     light->set_visible(true);
             }
         }
+        // The chance is drawn on every such beat, whether the train may leave or not.
         if (curBeat % 8 == 4 && chance(30) && !trainMoving && trainCooldown > 8 && shown) {
             trainCooldown = gameRandomInt(-4, 0);
             trainStart();
@@ -972,9 +994,6 @@ void PlayState::beatHit() {
     } else if (curStage == "school") {
         if (shown && bgGirls) bgGirls->dance();
     }
-
-    if (isHalloween && chance(10) && curBeat > lightningStrikeBeat + lightningOffset && shown)
-        lightningStrikeShit();
 }
 
 void PlayState::startFallSequence() {
@@ -1658,6 +1677,18 @@ void PlayState::opponentHit(const Ref<Note>& note) {
     dropNote(note, true);
 }
 
+namespace {
+
+bool anyLane(const std::array<bool, 4>& lanes) {
+    return std::find(lanes.begin(), lanes.end(), true) != lanes.end();
+}
+
+bool laneIsSet(const std::array<bool, 4>& lanes, int32_t lane) {
+    return lane >= 0 && lane < 4 && lanes[static_cast<std::size_t>(lane)];
+}
+
+} // namespace
+
 void PlayState::keyShit() {
     Controls* controls = get_controls();
     std::array<bool, 4> hold{}, press{};
@@ -1674,106 +1705,107 @@ void PlayState::keyShit() {
     const bool botplay = saveBool("botplay");
     if (botplay) hold = press = {};
 
-    const auto any = [](const std::array<bool, 4>& lanes) {
-        return std::find(lanes.begin(), lanes.end(), true) != lanes.end();
-    };
-    const auto laneSet = [](const std::array<bool, 4>& lanes, int32_t lane) {
-        return lane >= 0 && lane < 4 && lanes[static_cast<std::size_t>(lane)];
-    };
-
-    if (any(hold) && generatedMusic)
+    if (anyLane(hold) && generatedMusic)
         for (const Ref<Note>& note : snapshotNotes())
             if (note->alive && note->isSustainNote && note->canBeHit && note->mustPress &&
-                laneSet(hold, note->noteData))
+                laneIsSet(hold, note->noteData))
                 goodNoteHit(note, true);
 
-    if (any(press) && generatedMusic) {
-        boyfriend->holdTimer = 0;
-        possibleNotes.clear();
-        laneList.clear();
-        duplicateNotes.clear();
-        std::array<bool, 4> settled{};
+    if (anyLane(press) && generatedMusic) hitPressedLanes(press, botplay);
 
-        for (const Ref<Note>& note : snapshotNotes()) {
-            if (!note->alive || !note->canBeHit || !note->mustPress || note->tooLate || note->wasGoodHit)
-                continue;
-            if (laneSet(settled, note->noteData)) continue;
-            if (std::find(laneList.begin(), laneList.end(), note->noteData) == laneList.end()) {
-                possibleNotes.push_back(note);
-                laneList.push_back(note->noteData);
-                continue;
-            }
-            if (note->noteData >= 0 && note->noteData < 4)
-                settled[static_cast<std::size_t>(note->noteData)] = true;
-            const auto entry =
-                std::find_if(possibleNotes.begin(), possibleNotes.end(),
-                             [&note](const Ref<Note>& n) { return n->noteData == note->noteData; });
-            if (entry == possibleNotes.end()) continue;
-            if (std::abs(note->strumTime - (*entry)->strumTime) < DUPLICATE_WINDOW_MS) {
-                duplicateNotes.push_back(note);
-            } else if (note->strumTime < (*entry)->strumTime) {
-                possibleNotes.erase(entry);
-                possibleNotes.push_back(note);
-            }
-        }
-        vudizi::trace("\nCURRENT LINE:\n" + Dynamic::array({Dynamic(settled[0]), Dynamic(settled[1]),
-                                                            Dynamic(settled[2]), Dynamic(settled[3])})
-                                                .toString());
+    if (botplay) botPlayHits();
 
-        for (const Ref<Note>& duplicate : duplicateNotes) dropNote(duplicate, true);
-        duplicateNotes.clear();
-
-        std::stable_sort(possibleNotes.begin(), possibleNotes.end(),
-                         [](const Ref<Note>& a, const Ref<Note>& b) {
-                             return std::trunc(a->strumTime - b->strumTime) < 0;
-                         });
-
-        bool unhittablePress = false;
-        for (int32_t lane = 0; lane < 4; ++lane)
-            if (press[lane] && std::find(laneList.begin(), laneList.end(), lane) == laneList.end())
-                unhittablePress = true;
-
-        if (!possibleNotes.empty() && !unhittablePress) {
-            for (const Ref<Note>& note : possibleNotes) {
-                if (!laneSet(press, note->noteData)) continue;
-                if (mashViolations != 0) mashViolations--;
-                scoreTxt->set_color(WHITE);
-                goodNoteHit(note, true);
-            }
-        } else if (!saveBool("ghost")) {
-            for (int32_t lane = 0; lane < 4; ++lane)
-                if (press[lane]) noteMiss(lane, nullptr);
-        }
-
-        if (unhittablePress && !possibleNotes.empty() && saveBool("ghost") && !botplay) {
-            if (mashViolations > MASH_LIMIT) {
-                vudizi::trace("mash violations " + vudizi::num::toText(mashViolations));
-                scoreTxt->set_color(RED);
-                noteMiss(0, nullptr);
-            } else {
-                mashViolations++;
-            }
-        }
-        possibleNotes.clear();
-    }
-
-    const double strumY = strumLine->y;
-    const bool downscroll = saveBool("downscroll");
-    if (botplay)
-        for (const Ref<Note>& note : snapshotNotes()) {
-            if (!note->alive || !note->mustPress || !(note->canBeHit || note->tooLate)) continue;
-            if (!(downscroll ? note->y > strumY : note->y < strumY)) continue;
-            if (!botHits(*note)) continue;
-            goodNoteHit(note, true);
-            boyfriend->holdTimer = note->sustainLength;
-        }
-
-    if (boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 && (!any(hold) || botplay)) {
+    if (boyfriend->holdTimer > Conductor::stepCrochet * 4 * 0.001 && (!anyLane(hold) || botplay)) {
         const std::string_view pose = animName(*boyfriend);
         if (pose.starts_with("sing") && !pose.ends_with("miss")) boyfriend->playAnim("idle");
     }
 
     strumArrowsFrame(hold, press);
+}
+
+void PlayState::hitPressedLanes(const std::array<bool, 4>& press, bool botplay) {
+    boyfriend->holdTimer = 0;
+    collectHittableNotes();
+
+    std::stable_sort(possibleNotes.begin(), possibleNotes.end(), [](const Ref<Note>& a, const Ref<Note>& b) {
+        return std::trunc(a->strumTime - b->strumTime) < 0;
+    });
+
+    bool unhittablePress = false;
+    for (int32_t lane = 0; lane < 4; ++lane)
+        if (press[lane] && std::find(laneList.begin(), laneList.end(), lane) == laneList.end())
+            unhittablePress = true;
+
+    if (!possibleNotes.empty() && !unhittablePress) {
+        for (const Ref<Note>& note : possibleNotes) {
+            if (!laneIsSet(press, note->noteData)) continue;
+            if (mashViolations != 0) mashViolations--;
+            scoreTxt->set_color(WHITE);
+            goodNoteHit(note, true);
+        }
+    } else if (!saveBool("ghost")) {
+        for (int32_t lane = 0; lane < 4; ++lane)
+            if (press[lane]) noteMiss(lane, nullptr);
+    }
+
+    if (unhittablePress && !possibleNotes.empty() && saveBool("ghost") && !botplay) {
+        if (mashViolations > MASH_LIMIT) {
+            vudizi::trace("mash violations " + vudizi::num::toText(mashViolations));
+            scoreTxt->set_color(RED);
+            noteMiss(0, nullptr);
+        } else {
+            mashViolations++;
+        }
+    }
+    possibleNotes.clear();
+}
+
+void PlayState::collectHittableNotes() {
+    possibleNotes.clear();
+    laneList.clear();
+    duplicateNotes.clear();
+    std::array<bool, 4> settled{};
+
+    for (const Ref<Note>& note : snapshotNotes()) {
+        if (!note->alive || !note->canBeHit || !note->mustPress || note->tooLate || note->wasGoodHit)
+            continue;
+        if (laneIsSet(settled, note->noteData)) continue;
+        if (std::find(laneList.begin(), laneList.end(), note->noteData) == laneList.end()) {
+            possibleNotes.push_back(note);
+            laneList.push_back(note->noteData);
+            continue;
+        }
+        if (note->noteData >= 0 && note->noteData < 4)
+            settled[static_cast<std::size_t>(note->noteData)] = true;
+        const auto entry =
+            std::find_if(possibleNotes.begin(), possibleNotes.end(),
+                         [&note](const Ref<Note>& n) { return n->noteData == note->noteData; });
+        if (entry == possibleNotes.end()) continue;
+        if (std::abs(note->strumTime - (*entry)->strumTime) < DUPLICATE_WINDOW_MS) {
+            duplicateNotes.push_back(note);
+        } else if (note->strumTime < (*entry)->strumTime) {
+            possibleNotes.erase(entry);
+            possibleNotes.push_back(note);
+        }
+    }
+    vudizi::trace("\nCURRENT LINE:\n" + Dynamic::array({Dynamic(settled[0]), Dynamic(settled[1]),
+                                                        Dynamic(settled[2]), Dynamic(settled[3])})
+                                            .toString());
+
+    for (const Ref<Note>& duplicate : duplicateNotes) dropNote(duplicate, true);
+    duplicateNotes.clear();
+}
+
+void PlayState::botPlayHits() {
+    const double strumY = strumLine->y;
+    const bool downscroll = saveBool("downscroll");
+    for (const Ref<Note>& note : snapshotNotes()) {
+        if (!note->alive || !note->mustPress || !(note->canBeHit || note->tooLate)) continue;
+        if (!(downscroll ? note->y > strumY : note->y < strumY)) continue;
+        if (!botHits(*note)) continue;
+        goodNoteHit(note, true);
+        boyfriend->holdTimer = note->sustainLength;
+    }
 }
 
 bool PlayState::botHits(const Note& note) const {
@@ -1880,65 +1912,149 @@ void PlayState::noteCheck(const std::array<bool, 4>& controlArray, const Ref<Not
         goodNoteHit(note, getKeyPresses(note) < mashing);
 }
 
+namespace {
+
+void applyMotion(VzSprite& piece, const popup::PopUpMotion& motion) {
+    piece.acceleration->y = motion.acceleration.value();
+    piece.velocity->y -= motion.rise.value();
+    piece.velocity->x += motion.drift.value();
+}
+
+const popup::PopUpStyle& popUpStyle() {
+    return PlayState::curStage.starts_with("school") ? popup::PIXEL : popup::PLAIN;
+}
+
+Ref<VzSprite> popUpPicture(const popup::PopUpStyle& style, std::string_view name) {
+    Ref<VzSprite> piece = make<VzSprite>();
+    piece->loadGraphic(Paths::image(std::string(style.pre) + std::string(name) + std::string(style.post)));
+    return piece;
+}
+
+void scalePiece(VzSprite& piece, const popup::PopUpStyle& style) {
+    const double zoom = style.pixelZoom ? PlayState::daPixelZoom : 1;
+    piece.setGraphicSize(std::trunc(piece.get_width() * zoom * popup::PIECE_SCALE));
+    if (style.smooth) piece.set_antialiasing(true);
+}
+
+Ref<VzSprite> ratingPicture(const popup::PopUpStyle& style, const std::string& rating) {
+    Ref<VzSprite> picture = popUpPicture(style, rating);
+    picture->screenCenter();
+    picture->set_y(picture->y + 300);
+    picture->set_x(VzG::width * 0.55 - 125);
+    if (saveBool("changedHit")) {
+        picture->set_x(VornEngineData::getFloat("changedHitX"));
+        picture->set_y(VornEngineData::getFloat("changedHitY"));
+    }
+    applyMotion(*picture, popup::RATING_MOTION);
+    return picture;
+}
+
+// The index-th digit of the row under the rating picture, placed and scaled.
+Ref<VzSprite> comboDigit(const popup::PopUpStyle& style, char digit, std::size_t index,
+                         const VzSprite& picture) {
+    Ref<VzSprite> num = popUpPicture(style, std::string("num") + digit);
+    num->screenCenter();
+    num->set_x(picture.x + 43 * static_cast<double>(index) - 50);
+    num->set_y(picture.y + 100);
+    if (style.smooth) num->set_antialiasing(true);
+    const double zoom = style.pixelZoom ? PlayState::daPixelZoom : 1;
+    num->setGraphicSize(std::trunc(num->get_width() * zoom * style.digitScale));
+    num->updateHitbox();
+    return num;
+}
+
+void fadePopUpPiece(const Ref<VzSprite>& piece, double delayPerCrochet,
+                    vudizi::tweens::TweenOptions options) {
+    options.startDelay = Conductor::crochet * delayPerCrochet;
+    vudizi::tweens::VzTween::tween(Dynamic(piece), endValues({{"alpha", 0}}), popup::FADE_S, options);
+}
+
+// At least three digits, zero-padded.
+std::string comboDigits(int32_t combo) {
+    std::string digits = vudizi::num::toText(std::max(combo, 0));
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return digits;
+}
+
+} // namespace
+
 void PlayState::popUpScore(const Ref<Note>& note) {
     const double d = std::abs(Conductor::songPosition - note->strumTime);
+    scoreRating(note->rating, d);
+    showRatingPopUp(note->rating, d);
+    curSection++;
+}
+
+void PlayState::scoreRating(const std::string& rating, double d) {
     const double wife = EtternaFunctions::wife3(d, Conductor::timeScale);
     if (vocals) vocals->set_volume(1);
 
     const int32_t mode = VornEngineData::getInt("accuracyMod");
-    if (mode == 1) totalNotesHit += wife;
+    if (mode == popup::TIMING_CREDIT_MODE) totalNotesHit += wife;
 
-    const std::string& daRating = note->rating;
-    double points = 350;
-    if (daRating == "shit") {
-        combo = 0;
-        misses++;
-        health -= 0.2;
-        ss = false;
-        shits++;
-        points = -300;
-        if (mode == 0) totalNotesHit += 0.25;
-    } else if (daRating == "bad") {
-        points = 0;
-        health -= 0.06;
-        ss = false;
-        bads++;
-        if (mode == 0) totalNotesHit += 0.5;
-    } else if (daRating == "good") {
-        points = 200;
-        ss = false;
-        goods++;
-        if (health < 2) health += 0.04;
-        if (mode == 0) totalNotesHit += 0.75;
-    } else if (daRating == "sick") {
-        if (health < 2) health += 0.1;
-        if (mode == 0) totalNotesHit += 1;
-        sicks++;
+    double points = popup::DEFAULT_POINTS;
+    if (const popup::RatingEffect* effect = popup::ratingEffect(rating)) {
+        points = effect->points;
+        if (effect->breaksCombo) {
+            combo = 0;
+            misses++;
+        }
+        if (effect->health < 0 || health < HEALTH_MAX) health += effect->health;
+        if (effect->clearsPerfect) ss = false;
+        ++*effect->counter;
+        if (mode == popup::FIXED_CREDIT_MODE) totalNotesHit += effect->credit;
     }
     songScore = vudizi::num::wrapAdd(songScore, vudizi::num::floorInt(points + 0.5));
     songScoreDef =
         vudizi::num::wrapAdd(songScoreDef, vudizi::num::floorInt(ConvertScore::convertScore(d) + 0.5));
+}
 
-    const bool pixel = curStage.starts_with("school");
-    const std::string pre = pixel ? "weeb/pixelUI/" : "";
-    const std::string post = pixel ? "-pixel" : "";
+void PlayState::showRatingPopUp(const std::string& rating, double d) {
+    const popup::PopUpStyle& style = popUpStyle();
     const bool botplay = saveBool("botplay");
     const auto hud = onlyCamera(camHUD);
 
-    Ref<VzSprite> rating = make<VzSprite>();
-    rating->loadGraphic(Paths::image(pre + daRating + post));
-    rating->screenCenter();
-    rating->set_y(rating->y + 300);
-    rating->set_x(VzG::width * 0.55 - 125);
-    if (saveBool("changedHit")) {
-        rating->set_x(VornEngineData::getFloat("changedHitX"));
-        rating->set_y(VornEngineData::getFloat("changedHitY"));
-    }
-    rating->acceleration->y = 550;
-    rating->velocity->y -= VzG::random->int_(140, 175);
-    rating->velocity->x -= VzG::random->int_(0, 10);
-
+    const Ref<VzSprite> picture = ratingPicture(style, rating);
     const double shown = botplay ? 0 : HelperFunctions::truncateFloat(d, 3);
+    makeTimingText(rating, shown);
+    if (shown >= 0.03 && offsetTesting) recordOffsetTest(shown);
+    if (!botplay) add(currentTimingShown);
+
+    Ref<VzSprite> comboSpr = popUpPicture(style, "combo");
+    comboSpr->set_x(picture->x);
+    comboSpr->set_y(picture->y + 100);
+    currentTimingShown->set_x(picture->x + 100);
+    currentTimingShown->set_y(picture->y + 100);
+    applyMotion(*comboSpr, popup::COMBO_MOTION);
+    currentTimingShown->acceleration->y = comboSpr->acceleration->y;
+    currentTimingShown->velocity->y = comboSpr->velocity->y;
+    currentTimingShown->velocity->x = comboSpr->velocity->x;
+
+    if (!botplay) add(picture);
+
+    scalePiece(*picture, style);
+    scalePiece(*comboSpr, style);
+    const std::array<VzSprite*, 3> pieces{currentTimingShown.get(), comboSpr.get(), picture.get()};
+    for (VzSprite* piece : pieces) piece->updateHitbox();
+    for (VzSprite* piece : pieces) piece->set_cameras(hud);
+
+    const std::string digits = comboDigits(combo);
+    for (std::size_t i = 0; i < digits.size(); ++i) showComboDigit(comboDigit(style, digits[i], i, *picture));
+
+    vudizi::tweens::TweenOptions ratingFade;
+    ratingFade.onUpdate = vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) {
+        if (currentTimingShown) currentTimingShown->set_alpha(currentTimingShown->alpha - 0.02);
+        timeShown++;
+    });
+    fadePopUpPiece(picture, popup::PIECE_FADE_DELAY, ratingFade);
+
+    vudizi::tweens::TweenOptions comboFade;
+    comboFade.onComplete = vudizi::tweens::TweenCallback::lambda(
+        [this, comboSpr, picture](vudizi::tweens::VzTween&) { popUpCleanup(comboSpr, picture); });
+    fadePopUpPiece(comboSpr, popup::PIECE_FADE_DELAY, comboFade);
+}
+
+void PlayState::makeTimingText(const std::string& rating, double shown) {
     if (currentTimingShown) {
         // The replaced text leaves the screen for good.
         remove(currentTimingShown);
@@ -1946,107 +2062,37 @@ void PlayState::popUpScore(const Ref<Note>& note) {
     }
     currentTimingShown = make<VzText>(0, 0, 0, "0ms");
     timeShown = 0;
-    if (daRating == "shit" || daRating == "bad")
-        currentTimingShown->set_color(RED);
-    else if (daRating == "good")
-        currentTimingShown->set_color(static_cast<int32_t>(0xFF008000u));
-    else if (daRating == "sick")
-        currentTimingShown->set_color(static_cast<int32_t>(0xFF00FFFFu));
+    if (const popup::RatingEffect* effect = popup::ratingEffect(rating))
+        currentTimingShown->set_color(effect->timingColor);
     currentTimingShown->setBorderStyle(vudizi::text::VzTextBorderStyle::OUTLINE,
                                        static_cast<int32_t>(0xFF000000u), 1);
     currentTimingShown->set_text(vudizi::num::toText(shown) + "ms");
     currentTimingShown->set_size(20);
+}
 
-    if (shown >= 0.03 && offsetTesting) {
-        const std::size_t front = std::min<std::size_t>(3, hits.size());
-        hits.erase(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(front));
-        const std::size_t back = std::min<std::size_t>(3, hits.size());
-        hits.resize(hits.size() - back);
-        hits.push_back(shown);
-        double sum = 0;
-        for (const double h : hits) sum += h;
-        offsetTest = HelperFunctions::truncateFloat(sum / static_cast<double>(hits.size()), 2);
-    }
+void PlayState::recordOffsetTest(double shown) {
+    const std::size_t front = std::min<std::size_t>(3, hits.size());
+    hits.erase(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(front));
+    const std::size_t back = std::min<std::size_t>(3, hits.size());
+    hits.resize(hits.size() - back);
+    hits.push_back(shown);
+    double sum = 0;
+    for (const double h : hits) sum += h;
+    offsetTest = HelperFunctions::truncateFloat(sum / static_cast<double>(hits.size()), 2);
+}
 
-    if (!botplay) add(currentTimingShown);
+void PlayState::showComboDigit(const Ref<VzSprite>& num) {
+    num->set_cameras(onlyCamera(camHUD));
+    applyMotion(*num, popup::DIGIT_MOTION);
+    add(num);
 
-    Ref<VzSprite> comboSpr = make<VzSprite>();
-    comboSpr->loadGraphic(Paths::image(pre + "combo" + post));
-    comboSpr->set_x(rating->x);
-    comboSpr->set_y(rating->y + 100);
-    comboSpr->acceleration->y = 600;
-    comboSpr->velocity->y -= 150;
-    currentTimingShown->set_x(rating->x + 100);
-    currentTimingShown->set_y(rating->y + 100);
-    currentTimingShown->acceleration->y = 600;
-    currentTimingShown->velocity->y -= 150;
-    comboSpr->velocity->x += VzG::random->int_(1, 10);
-    currentTimingShown->velocity->x += comboSpr->velocity->x;
-
-    if (!botplay) add(rating);
-
-    if (pixel) {
-        rating->setGraphicSize(std::trunc(rating->get_width() * daPixelZoom * 0.7));
-        comboSpr->setGraphicSize(std::trunc(comboSpr->get_width() * daPixelZoom * 0.7));
-    } else {
-        rating->setGraphicSize(std::trunc(rating->get_width() * 0.7));
-        rating->set_antialiasing(true);
-        comboSpr->setGraphicSize(std::trunc(comboSpr->get_width() * 0.7));
-        comboSpr->set_antialiasing(true);
-    }
-    currentTimingShown->updateHitbox();
-    comboSpr->updateHitbox();
-    rating->updateHitbox();
-    currentTimingShown->set_cameras(hud);
-    comboSpr->set_cameras(hud);
-    rating->set_cameras(hud);
-
-    std::string digits = vudizi::num::toText(std::max(combo, 0));
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        Ref<VzSprite> num = make<VzSprite>();
-        num->loadGraphic(Paths::image(pre + "num" + digits[i] + post));
-        num->screenCenter();
-        num->set_x(rating->x + 43 * static_cast<double>(i) - 50);
-        num->set_y(rating->y + 100);
-        if (pixel) {
-            num->setGraphicSize(std::trunc(num->get_width() * daPixelZoom));
-        } else {
-            num->set_antialiasing(true);
-            num->setGraphicSize(std::trunc(num->get_width() * 0.5));
-        }
-        num->updateHitbox();
-        num->set_cameras(hud);
-        num->acceleration->y = VzG::random->int_(200, 300);
-        num->velocity->y -= VzG::random->int_(140, 160);
-        num->velocity->x = VzG::random->float_(-5, 5);
-        add(num);
-
-        vudizi::tweens::TweenOptions fade;
-        fade.startDelay = Conductor::crochet * 0.002;
-        // A faded digit leaves the screen's members as well, so that they do not pile up.
-        fade.onComplete = vudizi::tweens::TweenCallback::lambda([this, num](vudizi::tweens::VzTween&) {
-            remove(num);
-            num->destroy();
-        });
-        vudizi::tweens::VzTween::tween(Dynamic(num), endValues({{"alpha", 0}}), 0.2, fade);
-    }
-
-    vudizi::tweens::TweenOptions ratingFade;
-    ratingFade.startDelay = Conductor::crochet * 0.001;
-    ratingFade.onUpdate = vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) {
-        if (currentTimingShown) currentTimingShown->set_alpha(currentTimingShown->alpha - 0.02);
-        timeShown++;
+    vudizi::tweens::TweenOptions fade;
+    // A faded digit leaves the screen's members as well, so that they do not pile up.
+    fade.onComplete = vudizi::tweens::TweenCallback::lambda([this, num](vudizi::tweens::VzTween&) {
+        remove(num);
+        num->destroy();
     });
-    vudizi::tweens::VzTween::tween(Dynamic(rating), endValues({{"alpha", 0}}), 0.2, ratingFade);
-
-    vudizi::tweens::TweenOptions comboFade;
-    comboFade.startDelay = Conductor::crochet * 0.001;
-    comboFade.onComplete = vudizi::tweens::TweenCallback::lambda(
-        [this, comboSpr, rating](vudizi::tweens::VzTween&) { popUpCleanup(comboSpr, rating); });
-    vudizi::tweens::VzTween::tween(Dynamic(comboSpr), endValues({{"alpha", 0}}), 0.2, comboFade);
-
-    curSection++;
+    fadePopUpPiece(num, popup::DIGIT_FADE_DELAY, fade);
 }
 
 void PlayState::popUpCleanup(const Ref<VzSprite>& comboSpr, const Ref<VzSprite>& rating) {
@@ -2096,6 +2142,57 @@ void PlayState::create() {
     vudizi::trace("Mod chart: " + boolText(executeModchart) + " - " +
                   ModchartState::scriptId(title).value_or("none"));
 
+    setStatusTexts();
+    createCameras(title);
+
+    Conductor::mapBPMChanges(*SONG);
+    Conductor::changeBPM(SONG->bpm);
+    vudizi::trace(
+        "INFORMATION ABOUT WHAT U PLAYIN WIT:\nFRAMES: " + vudizi::num::toText(Conductor::safeFrames) +
+        "\nZONE: " + vudizi::num::toText(Conductor::safeZoneOffset) + "\nTS: " +
+        vudizi::num::toText(Conductor::timeScale) + "\nBotPlay : " + boolText(saveBool("botplay")));
+
+    if (songKey) chooseDialogue(*songKey);
+
+    buildStage();
+    const Ref<vudizi::math::VzPoint> camPos = buildCharacters();
+
+    if (loadRep) borrowReplaySettings();
+
+    dialogueBox = PlayStateLinks::dialogueBox
+                      ? PlayStateLinks::dialogueBox(false, dialogue, [this] { startCountdown(); })
+                      : nullptr;
+    if (dialogueBox) {
+        if (auto* object = dynamic_cast<vudizi::VzObject*>(dialogueBox.get())) object->scrollFactor->set();
+    }
+
+    Conductor::songPosition = -5000;
+
+    buildStrumLine();
+
+    vudizi::trace(SONG->song ? "song looks gucci" : "song is null???");
+    generateSong(title);
+    vudizi::trace("generated");
+
+    followCamera(*camPos);
+
+    VzG::worldBounds->set(0, 0, VzG::width, VzG::height);
+    VzG::fixedTimestep = false;
+
+    buildHud();
+    putHudOnCamera();
+
+    startingSong = true;
+    vudizi::trace("starting");
+
+    introChoice();
+
+    if (!loadRep) rep = make<Replay>("na");
+
+    MusicBeatState::create();
+}
+
+void PlayState::setStatusTexts() {
     if (storyDifficulty == 0) storyDifficultyText = "Easy";
     if (storyDifficulty == 1) storyDifficultyText = "Normal";
     if (storyDifficulty == 2) storyDifficultyText = "Hard";
@@ -2106,7 +2203,9 @@ void PlayState::create() {
     detailsText = isStoryMode ? "Story Mode: Week " + vudizi::num::toText(storyWeek) : "Freeplay";
     detailsPausedText = "Paused - " + detailsText;
     publishPresence(playingDetails(), scoreState(true), false);
+}
 
+void PlayState::createCameras(const std::string& title) {
     camGame = make<vudizi::VzCamera>();
     camHUD = make<vudizi::VzCamera>();
     camHUD->bgColor.set_alpha(0);
@@ -2119,26 +2218,18 @@ void PlayState::create() {
     vudizi::VzCamera::set_defaultCameras(onlyCamera(camGame));
     persistentUpdate = true;
     persistentDraw = true;
+}
 
-    Conductor::mapBPMChanges(*SONG);
-    Conductor::changeBPM(SONG->bpm);
-    vudizi::trace(
-        "INFORMATION ABOUT WHAT U PLAYIN WIT:\nFRAMES: " + vudizi::num::toText(Conductor::safeFrames) +
-        "\nZONE: " + vudizi::num::toText(Conductor::safeZoneOffset) + "\nTS: " +
-        vudizi::num::toText(Conductor::timeScale) + "\nBotPlay : " + boolText(saveBool("botplay")));
+void PlayState::chooseDialogue(const std::string& key) {
+    if (!fixedDialogue(key).empty())
+        dialogue = fixedDialogue(key);
+    else if (key == CUTSCENE_SONG || key == "everfixed")
+        dialogue = CoolUtil::coolTextFile(Paths::txt(key + "/dialogue"));
+    else if (key == "roses" || key == "sorvane" || key == "thorns")
+        dialogue = CoolUtil::coolTextFile(Paths::txt(key + "/" + key + "Dialogue"));
+}
 
-    if (songKey) {
-        const std::string& key = *songKey;
-        if (!fixedDialogue(key).empty())
-            dialogue = fixedDialogue(key);
-        else if (key == CUTSCENE_SONG || key == "everfixed")
-            dialogue = CoolUtil::coolTextFile(Paths::txt(key + "/dialogue"));
-        else if (key == "roses" || key == "sorvane" || key == "thorns")
-            dialogue = CoolUtil::coolTextFile(Paths::txt(key + "/" + key + "Dialogue"));
-    }
-
-    buildStage();
-
+Ref<vudizi::math::VzPoint> PlayState::buildCharacters() {
     static const char* const GF_VERSIONS[] = {"gf-bonus", "gf-car", "gf-christmas", "gf-pixel", "gf-qm"};
     const std::string wantedGf = SONG->gfVersion.value_or("gf");
     const bool knownGf =
@@ -2147,43 +2238,8 @@ void PlayState::create() {
     gf->scrollFactor->set(0.95, 0.95);
     dad = make<Character>(100, 100, SONG->player2);
     Ref<vudizi::math::VzPoint> camPos = dad->getGraphicMidpoint();
-
-    const std::string player2 = SONG->player2.value_or("");
-    const auto mid = [] { return dad->getGraphicMidpoint(); };
-    if (player2 == "Vexlin-bonus") {
-        const auto m = mid();
-        camPos->set(m->x + 780, m->y + 800);
-    } else if (player2 == "dad") {
-        camPos->x += 400;
-    } else if (player2 == "gf") {
-        dad->setPosition(gf->x, gf->y);
-        gf->set_visible(false);
-        if (isStoryMode) {
-            camPos->x += 600;
-            tweenCamIn();
-        }
-    } else if (player2 == "monster") {
-        dad->set_y(dad->y + 100);
-    } else if (player2 == "monster-christmas") {
-        dad->set_y(dad->y + 130);
-    } else if (player2 == "parents-christmas") {
-        dad->set_x(dad->x - 500);
-    } else if (player2 == "zibo") {
-        camPos->x += 600;
-        dad->set_y(dad->y + 300);
-    } else if (player2 == "sorvane" || player2 == "sorvane-angry") {
-        dad->set_x(dad->x + 150);
-        dad->set_y(dad->y + 360);
-        const auto m = mid();
-        camPos->set(m->x + 300, m->y);
-    } else if (player2 == "spirit") {
-        dad->set_x(dad->x - 150);
-        dad->set_y(dad->y + 100);
-        const auto m = mid();
-        camPos->set(m->x + 300, m->y);
-    } else if (player2 == "spooky") {
-        dad->set_y(dad->y + 200);
-    }
+    if (const table::OpponentPlacement* placement = table::findOpponentPlacement(SONG->player2.value_or("")))
+        placeOpponent(*placement, *camPos);
     boyfriend = make<Boyfriend>(770, 450, SONG->player1);
 
     speen = make<VexlinThing>(0, 0);
@@ -2198,25 +2254,39 @@ void PlayState::create() {
     add(dad);
     add(boyfriend);
     add(speen);
+    return camPos;
+}
 
-    if (loadRep) {
-        ownReplaySettings = std::array<Dynamic, 3>{SaveData::field("botplay"), SaveData::field("scrollSpeed"),
-                                                   SaveData::field("downscroll")};
-        const Dynamic& record = rep ? rep->replay : Dynamic();
-        SaveData::setField("botplay", Dynamic(true));
-        SaveData::setField("scrollSpeed", record["noteSpeed"]);
-        SaveData::setField("downscroll", Dynamic(record["isDownscroll"].asBool()));
+void PlayState::placeOpponent(const table::OpponentPlacement& placement, vudizi::math::VzPoint& camPos) {
+    if (placement.takesGfPlace) {
+        dad->setPosition(gf->x, gf->y);
+        gf->set_visible(false);
+        if (isStoryMode) {
+            camPos.x += placement.storyCameraX;
+            tweenCamIn();
+        }
     }
-
-    dialogueBox = PlayStateLinks::dialogueBox
-                      ? PlayStateLinks::dialogueBox(false, dialogue, [this] { startCountdown(); })
-                      : nullptr;
-    if (dialogueBox) {
-        if (auto* object = dynamic_cast<vudizi::VzObject*>(dialogueBox.get())) object->scrollFactor->set();
+    if (placement.moveX != 0) dad->set_x(dad->x + placement.moveX);
+    if (placement.moveY != 0) dad->set_y(dad->y + placement.moveY);
+    if (placement.fromMovedMidpoint) {
+        const Ref<vudizi::math::VzPoint> mid = dad->getGraphicMidpoint();
+        camPos.set(mid->x + placement.cameraX, mid->y + placement.cameraY);
+        return;
     }
+    camPos.x += placement.cameraX;
+    camPos.y += placement.cameraY;
+}
 
-    Conductor::songPosition = -5000;
+void PlayState::borrowReplaySettings() {
+    ownReplaySettings = std::array<Dynamic, 3>{SaveData::field("botplay"), SaveData::field("scrollSpeed"),
+                                               SaveData::field("downscroll")};
+    const Dynamic& record = rep ? rep->replay : Dynamic();
+    SaveData::setField("botplay", Dynamic(true));
+    SaveData::setField("scrollSpeed", record["noteSpeed"]);
+    SaveData::setField("downscroll", Dynamic(record["isDownscroll"].asBool()));
+}
 
+void PlayState::buildStrumLine() {
     strumLine = make<VzSprite>(0, 50);
     strumLine->makeGraphic(VzG::width, 10);
     strumLine->scrollFactor->set();
@@ -2226,13 +2296,11 @@ void PlayState::create() {
     add(strumLineNotes);
     playerStrums = make<SpriteGroup>();
     cpuStrums = make<SpriteGroup>();
+}
 
-    vudizi::trace(SONG->song ? "song looks gucci" : "song is null???");
-    generateSong(title);
-    vudizi::trace("generated");
-
+void PlayState::followCamera(const vudizi::math::VzPoint& start) {
     camFollow = make<vudizi::VzObject>(0, 0, 1, 1);
-    camFollow->setPosition(camPos->x, camPos->y);
+    camFollow->setPosition(start.x, start.y);
     if (prevCamFollow) {
         camFollow = prevCamFollow;
         prevCamFollow = nullptr;
@@ -2244,12 +2312,9 @@ void PlayState::create() {
     VzG::camera->follow(camFollow, vudizi::VzCameraFollowStyle::LOCKON, 0.04 * (30 / fps));
     VzG::camera->set_zoom(defaultCamZoom);
     VzG::camera->focusOn(camFollow->getPosition());
+}
 
-    VzG::worldBounds->set(0, 0, VzG::width, VzG::height);
-    VzG::fixedTimestep = false;
-
-    buildHud();
-
+void PlayState::putHudOnCamera() {
     const auto hud = onlyCamera(camHUD);
     strumLineNotes->set_cameras(hud);
     notes->set_cameras(hud);
@@ -2265,15 +2330,32 @@ void PlayState::create() {
     }
     vornEngineWatermark->set_cameras(hud);
     if (loadRep) replayTxt->set_cameras(hud);
+}
 
-    startingSong = true;
-    vudizi::trace("starting");
+void PlayState::buildSongPositionHud(const std::string& title, bool downscroll) {
+    const double height = VzG::height;
+    songPosBG = make<VzSprite>(0, 10);
+    songPosBG->loadGraphic(Paths::image("healthBar"));
+    if (downscroll) songPosBG->set_y(height * 0.9 + 45);
+    songPosBG->screenCenter(vudizi::util::VzAxes::X);
+    songPosBG->scrollFactor->set();
+    add(songPosBG);
 
-    introChoice();
+    songPosBar = make<vudizi::ui::VzBar>(
+        songPosBG->x + 4, songPosBG->y + 4, vudizi::ui::VzBarFillDirection::LEFT_TO_RIGHT,
+        vudizi::num::truncInt(songPosBG->get_width() - 8), vudizi::num::truncInt(songPosBG->get_height() - 8),
+        Ref<vudizi::RefCounted>(this), "songPositionBar", 0, 90000);
+    songPosBar->scrollFactor->set();
+    songPosBar->createFilledBar(static_cast<int32_t>(0xFF808080u), static_cast<int32_t>(0xFF00FF00u));
+    add(songPosBar);
 
-    if (!loadRep) rep = make<Replay>("na");
-
-    MusicBeatState::create();
+    Ref<VzText> name =
+        make<VzText>(songPosBG->x + songPosBG->get_width() / 2 - 20, songPosBG->y, 0, title, 16);
+    if (downscroll) name->set_y(name->y - 3);
+    hudStyle(*name, 16, "right");
+    name->scrollFactor->set();
+    add(name);
+    name->set_cameras(onlyCamera(camHUD));
 }
 
 void PlayState::buildHud() {
@@ -2282,31 +2364,7 @@ void PlayState::buildHud() {
     const double height = VzG::height;
     const std::string title = songTitle();
 
-    if (saveBool("songPosition")) {
-        songPosBG = make<VzSprite>(0, 10);
-        songPosBG->loadGraphic(Paths::image("healthBar"));
-        if (downscroll) songPosBG->set_y(height * 0.9 + 45);
-        songPosBG->screenCenter(vudizi::util::VzAxes::X);
-        songPosBG->scrollFactor->set();
-        add(songPosBG);
-
-        songPosBar = make<vudizi::ui::VzBar>(songPosBG->x + 4, songPosBG->y + 4,
-                                             vudizi::ui::VzBarFillDirection::LEFT_TO_RIGHT,
-                                             vudizi::num::truncInt(songPosBG->get_width() - 8),
-                                             vudizi::num::truncInt(songPosBG->get_height() - 8),
-                                             Ref<vudizi::RefCounted>(this), "songPositionBar", 0, 90000);
-        songPosBar->scrollFactor->set();
-        songPosBar->createFilledBar(static_cast<int32_t>(0xFF808080u), static_cast<int32_t>(0xFF00FF00u));
-        add(songPosBar);
-
-        Ref<VzText> name =
-            make<VzText>(songPosBG->x + songPosBG->get_width() / 2 - 20, songPosBG->y, 0, title, 16);
-        if (downscroll) name->set_y(name->y - 3);
-        hudStyle(*name, 16, "right");
-        name->scrollFactor->set();
-        add(name);
-        name->set_cameras(onlyCamera(camHUD));
-    }
+    if (saveBool("songPosition")) buildSongPositionHud(title, downscroll);
 
     healthBarBG = make<VzSprite>(0, height * 0.9);
     healthBarBG->loadGraphic(Paths::image("healthBar"));

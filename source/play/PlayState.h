@@ -302,20 +302,68 @@ private:
     void clipSustain(Note& note, double laneStrumY, bool downscroll);
     // Takes the note off the screen's note group; destroyed as well unless only killed.
     void dropNote(const vudizi::Ref<Note>& note, bool destroyIt);
+    // A frame with lanes pressed: the hittable notes of the pressed lanes hit, or the presses
+    // missed, and mashing on empty lanes counted.
+    void hitPressedLanes(const std::array<bool, 4>& press, bool botplay);
+    // The earliest hittable note of each lane into possibleNotes and laneList; a second note
+    // within the duplicate window of the first is dropped.
+    void collectHittableNotes();
+    // Bot play (and a watched replay) hits the notes that reached the strum line.
+    void botPlayHits();
     void strumArrowsFrame(const std::array<bool, 4>& hold, const std::array<bool, 4>& press);
+    // The judgement's effect on score, health, the rating counters and the accuracy credit.
+    void scoreRating(const std::string& rating, double d);
+    // The rating picture, the timing text and the combo digits flying up and fading on the HUD.
+    void showRatingPopUp(const std::string& rating, double d);
+    // Replaces the timing text with a new one showing `shown` ms, coloured by the rating.
+    void makeTimingText(const std::string& rating, double shown);
+    // Drops the three earliest and three latest offset samples and averages the rest with `shown`.
+    void recordOffsetTest(double shown);
+    void showComboDigit(const vudizi::Ref<vudizi::VzSprite>& digit);
     void popUpCleanup(const vudizi::Ref<vudizi::VzSprite>& comboSpr,
                       const vudizi::Ref<vudizi::VzSprite>& rating);
     // The alive notes at the start of a walk: removals during the walk touch the group, not this.
     std::vector<vudizi::Ref<Note>>& snapshotNotes();
     void buildStage();
+    // The details and paused texts and the presence icon, then the presence published.
+    void setStatusTexts();
+    // The game and HUD cameras, the game camera the objects' default.
+    void createCameras(const std::string& title);
+    void chooseDialogue(const std::string& songKey);
+    // Girlfriend, the opponent, the player and the effect sprite, built, placed and added in
+    // drawing order; returns the camera's start point.
+    [[nodiscard]] vudizi::Ref<vudizi::math::VzPoint> buildCharacters();
+    void placeOpponent(const table::OpponentPlacement& placement, vudizi::math::VzPoint& camPos);
+    // A watched replay plays itself with its own speed and scroll direction.
+    void borrowReplaySettings();
+    void buildStrumLine();
+    // The camera target made at the start point, unless the last story song handed its own over.
+    void followCamera(const vudizi::math::VzPoint& start);
+    void putHudOnCamera();
     void buildHud();
+    // The song-position bar over its frame, with the song's name.
+    void buildSongPositionHud(const std::string& title, bool downscroll);
     void introChoice();
     void blackScreenIntro();
+    // The player's own settings back after a watched replay borrowed them.
+    void giveBackReplaySettings();
+    // The last song of a story week: back to the story menu (through the credits after the mod's
+    // last song), the next week unlocked and the week's score saved.
+    void endStoryWeek(const std::string& title);
+    // The week's next song, after the closing dialogue of the song that has one.
+    void continueStoryWeek(const std::string& title, const vudizi::Ref<vudizi::system::VzSound>& music);
     void nextStorySong(const std::string& next, const std::string& suffix);
     void publishPresence(const std::string& details, const std::string& state, bool withTimer);
     [[nodiscard]] std::string playingDetails() const;
     [[nodiscard]] std::string scoreState(bool lineBreak) const;
     void requestSwitch(const vudizi::Ref<vudizi::VzState>& next);
+    // The live notes in drawing order, by their y in the scroll direction.
+    void sortNotesByY();
+    // The beat's zoom bumps of the game and HUD cameras.
+    void bumpCameras();
+    // The current stage's own beat: dancers, boppers, the train's lights and departure; `shown`
+    // is the save's "distractions" option.
+    void animateStage(bool shown);
     void startFallSequence();
     void sendCloud();
 

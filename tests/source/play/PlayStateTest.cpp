@@ -355,6 +355,39 @@ TEST_F(PlayStateTest, OpponentCameraStartPoints) {
     }
 }
 
+// The opponents that stand off their spot: the move from where one is built, and the camera's
+// start point from the midpoint where it was built.
+TEST_F(PlayStateTest, OpponentPlacementsMoveTheOpponentAndItsCamera) {
+    const struct {
+        const char* player2;
+        double moveX, moveY;
+        double cameraX, cameraY;
+    } cases[] = {
+        {"Vexlin-bonus", 0, 0, 780, 800},
+        {"monster", 0, 100, 0, 0},
+        {"monster-christmas", 0, 130, 0, 0},
+        {"parents-christmas", -500, 0, 0, 0},
+        {"zibo", 0, 300, 600, 0},
+        {"sorvane", 150, 360, 450, 360},
+        {"sorvane-angry", 150, 360, 450, 360},
+        {"spirit", -150, 100, 150, 100},
+        {"spooky", 0, 200, 0, 0},
+        {"bf", 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::string text = basicChart("Tune");
+        text.replace(text.find("\"dad\""), 5, "\"" + std::string(c.player2) + "\"");
+        PlayState& play = harness.enter(PlayStateHarness::chart(text));
+        const Ref<game::Character> built = make<game::Character>(100, 100, std::string(c.player2));
+        const auto mid = built->getGraphicMidpoint();
+        EXPECT_DOUBLE_EQ(PlayState::dad->x, built->x + c.moveX) << c.player2;
+        EXPECT_DOUBLE_EQ(PlayState::dad->y, built->y + c.moveY) << c.player2;
+        EXPECT_DOUBLE_EQ(play.camFollow->x, mid->x + c.cameraX) << c.player2;
+        EXPECT_DOUBLE_EQ(play.camFollow->y, mid->y + c.cameraY) << c.player2;
+        EXPECT_TRUE(PlayState::gf->visible) << c.player2;
+    }
+}
+
 // A chart's title is shown in the watermark and over the song bar: a title wider than a bitmap
 // may be, or one of many lines, is shown cut to the bitmap limit and the song goes on.
 TEST_F(PlayStateTest, ATitleLargerThanABitmapIsCutAndTheSongGoesOn) {
