@@ -1912,72 +1912,6 @@ void PlayState::noteCheck(const std::array<bool, 4>& controlArray, const Ref<Not
         goodNoteHit(note, getKeyPresses(note) < mashing);
 }
 
-namespace {
-
-void applyMotion(VzSprite& piece, const popup::PopUpMotion& motion) {
-    piece.acceleration->y = motion.acceleration.value();
-    piece.velocity->y -= motion.rise.value();
-    piece.velocity->x += motion.drift.value();
-}
-
-const popup::PopUpStyle& popUpStyle() {
-    return PlayState::curStage.starts_with("school") ? popup::PIXEL : popup::PLAIN;
-}
-
-Ref<VzSprite> popUpPicture(const popup::PopUpStyle& style, std::string_view name) {
-    Ref<VzSprite> piece = make<VzSprite>();
-    piece->loadGraphic(Paths::image(std::string(style.pre) + std::string(name) + std::string(style.post)));
-    return piece;
-}
-
-void scalePiece(VzSprite& piece, const popup::PopUpStyle& style) {
-    const double zoom = style.pixelZoom ? PlayState::daPixelZoom : 1;
-    piece.setGraphicSize(std::trunc(piece.get_width() * zoom * popup::PIECE_SCALE));
-    if (style.smooth) piece.set_antialiasing(true);
-}
-
-Ref<VzSprite> ratingPicture(const popup::PopUpStyle& style, const std::string& rating) {
-    Ref<VzSprite> picture = popUpPicture(style, rating);
-    picture->screenCenter();
-    picture->set_y(picture->y + 300);
-    picture->set_x(VzG::width * 0.55 - 125);
-    if (saveBool("changedHit")) {
-        picture->set_x(VornEngineData::getFloat("changedHitX"));
-        picture->set_y(VornEngineData::getFloat("changedHitY"));
-    }
-    applyMotion(*picture, popup::RATING_MOTION);
-    return picture;
-}
-
-// The index-th digit of the row under the rating picture, placed and scaled.
-Ref<VzSprite> comboDigit(const popup::PopUpStyle& style, char digit, std::size_t index,
-                         const VzSprite& picture) {
-    Ref<VzSprite> num = popUpPicture(style, std::string("num") + digit);
-    num->screenCenter();
-    num->set_x(picture.x + 43 * static_cast<double>(index) - 50);
-    num->set_y(picture.y + 100);
-    if (style.smooth) num->set_antialiasing(true);
-    const double zoom = style.pixelZoom ? PlayState::daPixelZoom : 1;
-    num->setGraphicSize(std::trunc(num->get_width() * zoom * style.digitScale));
-    num->updateHitbox();
-    return num;
-}
-
-void fadePopUpPiece(const Ref<VzSprite>& piece, double delayPerCrochet,
-                    vudizi::tweens::TweenOptions options) {
-    options.startDelay = Conductor::crochet * delayPerCrochet;
-    vudizi::tweens::VzTween::tween(Dynamic(piece), endValues({{"alpha", 0}}), popup::FADE_S, options);
-}
-
-// At least three digits, zero-padded.
-std::string comboDigits(int32_t combo) {
-    std::string digits = vudizi::num::toText(std::max(combo, 0));
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return digits;
-}
-
-} // namespace
-
 void PlayState::popUpScore(const Ref<Note>& note) {
     const double d = std::abs(Conductor::songPosition - note->strumTime);
     scoreRating(note->rating, d);
@@ -2010,48 +1944,48 @@ void PlayState::scoreRating(const std::string& rating, double d) {
 }
 
 void PlayState::showRatingPopUp(const std::string& rating, double d) {
-    const popup::PopUpStyle& style = popUpStyle();
+    const popup::PopUpStyle& style = popup::popUpStyle();
     const bool botplay = saveBool("botplay");
     const auto hud = onlyCamera(camHUD);
 
-    const Ref<VzSprite> picture = ratingPicture(style, rating);
+    const Ref<VzSprite> picture = popup::ratingPicture(style, rating);
     const double shown = botplay ? 0 : HelperFunctions::truncateFloat(d, 3);
     makeTimingText(rating, shown);
     if (shown >= 0.03 && offsetTesting) recordOffsetTest(shown);
     if (!botplay) add(currentTimingShown);
 
-    Ref<VzSprite> comboSpr = popUpPicture(style, "combo");
+    Ref<VzSprite> comboSpr = popup::popUpPicture(style, "combo");
     comboSpr->set_x(picture->x);
     comboSpr->set_y(picture->y + 100);
     currentTimingShown->set_x(picture->x + 100);
     currentTimingShown->set_y(picture->y + 100);
-    applyMotion(*comboSpr, popup::COMBO_MOTION);
+    popup::applyMotion(*comboSpr, popup::COMBO_MOTION);
     currentTimingShown->acceleration->y = comboSpr->acceleration->y;
     currentTimingShown->velocity->y = comboSpr->velocity->y;
     currentTimingShown->velocity->x = comboSpr->velocity->x;
 
     if (!botplay) add(picture);
 
-    scalePiece(*picture, style);
-    scalePiece(*comboSpr, style);
+    popup::scalePiece(*picture, style);
+    popup::scalePiece(*comboSpr, style);
     const std::array<VzSprite*, 3> pieces{currentTimingShown.get(), comboSpr.get(), picture.get()};
     for (VzSprite* piece : pieces) piece->updateHitbox();
     for (VzSprite* piece : pieces) piece->set_cameras(hud);
 
-    const std::string digits = comboDigits(combo);
-    for (std::size_t i = 0; i < digits.size(); ++i) showComboDigit(comboDigit(style, digits[i], i, *picture));
+    const std::string digits = popup::comboDigits(combo);
+    for (std::size_t i = 0; i < digits.size(); ++i) showComboDigit(popup::comboDigit(style, digits[i], i, *picture));
 
     vudizi::tweens::TweenOptions ratingFade;
     ratingFade.onUpdate = vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) {
         if (currentTimingShown) currentTimingShown->set_alpha(currentTimingShown->alpha - 0.02);
         timeShown++;
     });
-    fadePopUpPiece(picture, popup::PIECE_FADE_DELAY, ratingFade);
+    popup::fadePopUpPiece(picture, popup::PIECE_FADE_DELAY, ratingFade);
 
     vudizi::tweens::TweenOptions comboFade;
     comboFade.onComplete = vudizi::tweens::TweenCallback::lambda(
         [this, comboSpr, picture](vudizi::tweens::VzTween&) { popUpCleanup(comboSpr, picture); });
-    fadePopUpPiece(comboSpr, popup::PIECE_FADE_DELAY, comboFade);
+    popup::fadePopUpPiece(comboSpr, popup::PIECE_FADE_DELAY, comboFade);
 }
 
 void PlayState::makeTimingText(const std::string& rating, double shown) {
@@ -2083,7 +2017,7 @@ void PlayState::recordOffsetTest(double shown) {
 
 void PlayState::showComboDigit(const Ref<VzSprite>& num) {
     num->set_cameras(onlyCamera(camHUD));
-    applyMotion(*num, popup::DIGIT_MOTION);
+    popup::applyMotion(*num, popup::DIGIT_MOTION);
     add(num);
 
     vudizi::tweens::TweenOptions fade;
@@ -2092,7 +2026,7 @@ void PlayState::showComboDigit(const Ref<VzSprite>& num) {
         remove(num);
         num->destroy();
     });
-    fadePopUpPiece(num, popup::DIGIT_FADE_DELAY, fade);
+    popup::fadePopUpPiece(num, popup::DIGIT_FADE_DELAY, fade);
 }
 
 void PlayState::popUpCleanup(const Ref<VzSprite>& comboSpr, const Ref<VzSprite>& rating) {

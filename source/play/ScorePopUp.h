@@ -5,9 +5,14 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"
+#include "engine/sprites/VzSprite.h"
+#include "engine/tweens/VzTween.h"
+#include "kit/Ref.h"
 #include "source/play/PlayState.h"
 
 #include <cstdint>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace game::popup {
@@ -99,5 +104,24 @@ inline constexpr double PIECE_SCALE = 0.7;
 inline constexpr double FADE_S = 0.2;
 inline constexpr double DIGIT_FADE_DELAY = 0.002;
 inline constexpr double PIECE_FADE_DELAY = 0.001;
+
+// Gives a piece its motion's fall, rise and drift.
+void applyMotion(vudizi::VzSprite& piece, const PopUpMotion& motion);
+// The pop-up's style on the current stage: the pixel stages draw their own pictures.
+[[nodiscard]] const PopUpStyle& popUpStyle();
+// A piece of the pop-up drawn from the style's picture of that name.
+[[nodiscard]] vudizi::Ref<vudizi::VzSprite> popUpPicture(const PopUpStyle& style, std::string_view name);
+// Sizes a piece to the style's scale.
+void scalePiece(vudizi::VzSprite& piece, const PopUpStyle& style);
+// The rating's picture, placed where the player put it (or in its default place), moving.
+[[nodiscard]] vudizi::Ref<vudizi::VzSprite> ratingPicture(const PopUpStyle& style, const std::string& rating);
+// The index-th digit of the row under the rating picture, placed and scaled.
+[[nodiscard]] vudizi::Ref<vudizi::VzSprite> comboDigit(const PopUpStyle& style, char digit, std::size_t index,
+                                                       const vudizi::VzSprite& picture);
+// Fades a piece out after a delay of some crochets.
+void fadePopUpPiece(const vudizi::Ref<vudizi::VzSprite>& piece, double delayPerCrochet,
+                    vudizi::tweens::TweenOptions options);
+// The combo as at least three digits, zero-padded.
+[[nodiscard]] std::string comboDigits(int32_t combo);
 
 } // namespace game::popup
