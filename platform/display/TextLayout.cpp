@@ -27,6 +27,15 @@ void TextLayout::layout(std::span<const char32_t> text, std::span<const std::uin
     _advance.assign(text.size(), 0);
     _firstOfParagraph.clear();
 
+    measureAdvances();
+    breakParagraphs(width, wordWrap);
+    stackLines();
+}
+
+void TextLayout::measureAdvances() {
+    const std::span<const char32_t> text = _text;
+    const std::span<const std::uint16_t> styleOf = _styleOf;
+    const std::span<Style> styles = _styles;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
         if (isBreak(c)) continue;
@@ -38,73 +47,50 @@ void TextLayout::layout(std::span<const char32_t> text, std::span<const std::uin
             a += s.face.font->kerning(c, text[i + 1], s.size);
         _advance[i] = a;
     }
+}
 
-    auto finishLine = [&](std::size_t begin, std::size_t end, bool endsParagraph, bool first) {
-        Line line;
-        line.begin = begin;
-        line.end = end;
-        line.endsParagraph = endsParagraph;
-        double x = 0;
-        double shown = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            _local[i] = x;
-            x += _advance[i];
-            if (!isSpace(_text[i])) shown = x;
-        }
-        line.width = shown;
-        // A line's height comes from its characters, or from the break (or the text's style)
-        // when it has none.
-        const std::size_t from = begin < end ? begin : std::min(begin, _text.size());
-        const std::size_t to = begin < end ? end : from + (from < _text.size() ? 1 : 0);
-        if (from == to) {
-            const Style& s = _styles[_emptyStyle];
-            line.ascent = s.metrics.ascent;
-            line.descent = s.metrics.descent;
-            line.leading = s.leading;
-        }
-        for (std::size_t i = from; i < to; ++i) {
-            const Style& s = _styles[_styleOf[i]];
-            line.ascent = std::max(line.ascent, s.metrics.ascent);
-            line.descent = std::max(line.descent, s.metrics.descent);
-            line.leading = std::max(line.leading, s.leading);
-        }
-        _lines.push_back(line);
-        _firstOfParagraph.push_back(first);
-    };
+void TextLayout::finishLine(std::size_t begin, std::size_t end, bool endsParagraph, bool first) {
+    Line line;
+    line.begin = begin;
+    line.end = end;
+    line.endsParagraph = endsParagraph;
+    double x = 0;
+    double shown = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        _local[i] = x;
+        x += _advance[i];
+        if (!isSpace(_text[i])) shown = x;
+    }
+    line.width = shown;
+    // A line's height comes from its characters, or from the break (or the text's style)
+    // when it has none.
+    const std::size_t from = begin < end ? begin : std::min(begin, _text.size());
+    const std::size_t to = begin < end ? end : from + (from < _text.size() ? 1 : 0);
+    if (from == to) {
+        const Style& s = _styles[_emptyStyle];
+        line.ascent = s.metrics.ascent;
+        line.descent = s.metrics.descent;
+        line.leading = s.leading;
+    }
+    for (std::size_t i = from; i < to; ++i) {
+        const Style& s = _styles[_styleOf[i]];
+        line.ascent = std::max(line.ascent, s.metrics.ascent);
+        line.descent = std::max(line.descent, s.metrics.descent);
+        line.leading = std::max(line.leading, s.leading);
+    }
+    _lines.push_back(line);
+    _firstOfParagraph.push_back(first);
+}
 
+void TextLayout::breakParagraphs(double width, bool wordWrap) {
+    const std::span<const char32_t> text = _text;
     std::size_t i = 0;
     const std::size_t n = text.size();
     for (;;) {
         // One paragraph: [i, stop).
         std::size_t stop = i;
         while (stop < n && !isBreak(text[stop])) ++stop;
-        const Style& ps = styles[i < n ? styleOf[i] : emptyStyle];
-        std::size_t lineStart = i;
-        bool first = true;
-        while (true) {
-            const double avail = available(ps, first, width);
-            double x = 0;
-            std::size_t breakAt = lineStart; // where the next line would start after a space run
-            std::size_t j = lineStart;
-            bool wrapped = false;
-            for (; j < stop; ++j) {
-                const double a = _advance[j];
-                if (wordWrap && j > lineStart && !isSpace(text[j]) && x + a > avail) {
-                    const std::size_t next = breakAt > lineStart ? breakAt : j;
-                    finishLine(lineStart, next, false, first);
-                    lineStart = next;
-                    wrapped = true;
-                    break;
-                }
-                x += a;
-                if (isSpace(text[j]) && (j + 1 >= stop || !isSpace(text[j + 1]))) breakAt = j + 1;
-            }
-            if (!wrapped) {
-                finishLine(lineStart, stop, true, first);
-                break;
-            }
-            first = false;
-        }
+        wrapParagraph(i, stop, width, wordWrap);
         if (stop >= n) break;
         // "\r\n" is one break.
         i = stop + ((text[stop] == U'\r' && stop + 1 < n && text[stop + 1] == U'\n') ? 2 : 1);
@@ -113,7 +99,42 @@ void TextLayout::layout(std::span<const char32_t> text, std::span<const std::uin
             break;
         }
     }
+}
 
+void TextLayout::wrapParagraph(std::size_t begin, std::size_t stop, double width, bool wordWrap) {
+    const std::span<const char32_t> text = _text;
+    const std::size_t n = text.size();
+    const Style& ps = _styles[begin < n ? _styleOf[begin] : _emptyStyle];
+    std::size_t lineStart = begin;
+    bool first = true;
+    while (true) {
+        const double avail = available(ps, first, width);
+        double x = 0;
+        std::size_t breakAt = lineStart; // where the next line would start after a space run
+        std::size_t j = lineStart;
+        bool wrapped = false;
+        for (; j < stop; ++j) {
+            const double a = _advance[j];
+            if (wordWrap && j > lineStart && !isSpace(text[j]) && x + a > avail) {
+                const std::size_t next = breakAt > lineStart ? breakAt : j;
+                finishLine(lineStart, next, false, first);
+                lineStart = next;
+                wrapped = true;
+                break;
+            }
+            x += a;
+            if (isSpace(text[j]) && (j + 1 >= stop || !isSpace(text[j + 1]))) breakAt = j + 1;
+        }
+        if (!wrapped) {
+            finishLine(lineStart, stop, true, first);
+            break;
+        }
+        first = false;
+    }
+}
+
+void TextLayout::stackLines() {
+    const std::size_t n = _text.size();
     double y = GUTTER;
     _textWidth = 0;
     for (std::size_t k = 0; k < _lines.size(); ++k) {

@@ -73,6 +73,16 @@ public:
 
 private:
     [[nodiscard]] double available(const Style& s, bool firstOfParagraph, double width) const;
+    // Each character's advance, kerned against the next one of its style; breaks have none.
+    void measureAdvances();
+    // Splits the text at its breaks and wraps each paragraph into lines.
+    void breakParagraphs(double width, bool wordWrap);
+    // Lines of the paragraph [begin, stop), wrapped at the width its first character's style leaves.
+    void wrapParagraph(std::size_t begin, std::size_t stop, double width, bool wordWrap);
+    // Records the line [begin, end): its characters' positions along it, its shown width and height.
+    void finishLine(std::size_t begin, std::size_t end, bool endsParagraph, bool first);
+    // Stacks the lines top to bottom and sums up the text's width and height.
+    void stackLines();
 
     std::span<const char32_t> _text;
     std::span<const std::uint16_t> _styleOf;

@@ -221,6 +221,18 @@ Ref<VzSprite> VzUITooltip::makeArrowBkg(Ref<VzSprite> sprite) {
 
 void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::string& newBody,
                        bool autoSizeVertical, bool autoSizeHorizontal, bool showArrow) {
+    startShowing(showArrow);
+    fillTexts(newTitle, newBody);
+    const int32_t titleH = offsetTexts();
+    const int32_t H = sizeBox(autoSizeVertical, autoSizeHorizontal);
+    placeArrow();
+    shiftPastArrow();
+    padTexts(newTitle, newBody, H, titleH);
+    placeAgainst(obj);
+    settleParts();
+}
+
+void VzUITooltip::startShowing(bool showArrow) {
     set_visible(true);
     set_active(true);
     set_x(0);
@@ -234,12 +246,15 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
         _arrowBkg->set_y(0);
     }
     _arrowBkg = makeArrowBkg(_arrowBkg);
-    TooltipStyle& s = *style;
+    const TooltipStyle& s = *style;
 
     _arrow->set_color(s.background.value_or(0));
     _arrow->set_visible(showArrow);
     _arrowBkg->set_visible(showArrow);
+}
 
+void VzUITooltip::fillTexts(const std::string& newTitle, const std::string& newBody) {
+    const TooltipStyle& s = *style;
     // A text is drawn into a bitmap of its field's width, so no field is wider than a bitmap can be.
     if (s.titleWidth > 0) {
         _titleText->set_fieldWidth(bitmapSide(s.titleWidth));
@@ -257,7 +272,10 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
     _bodyText->set_text(newBody);
     _titleText->update(0);
     _bodyText->update(0);
+}
 
+int32_t VzUITooltip::offsetTexts() {
+    const TooltipStyle& s = *style;
     const int32_t titleH = truncInt(_titleText->textField->get_textHeight() + 4);
     if (s.titleOffset) {
         _titleText->set_x(truncInt(s.titleOffset->x));
@@ -267,7 +285,11 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
         _bodyText->set_x(truncInt(s.bodyOffset->x));
         _bodyText->set_y(truncInt(_titleText->y + titleH + s.bodyOffset->y));
     }
+    return titleH;
+}
 
+int32_t VzUITooltip::sizeBox(bool autoSizeVertical, bool autoSizeHorizontal) {
+    TooltipStyle& s = *style;
     int32_t W = truncInt(_bkg->get_width());
     int32_t H = truncInt(_bkg->get_height());
     const auto right = [](const VzUIText& t) { return t.text.empty() ? 0.0 : t.x + t.get_width(); };
@@ -285,7 +307,10 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
     W = truncInt(static_cast<double>(W) + s.leftPadding + s.rightPadding);
     H = truncInt(static_cast<double>(H) + s.topPadding + s.bottomPadding);
     refreshBkg(W, H, s);
+    return H;
+}
 
+void VzUITooltip::placeArrow() {
     // The arrow's own offsets stand against the box, the placement's against the object: the
     // two combine for this placement only.
     if (_anchorArrow && anchor) {
@@ -297,7 +322,9 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
         _anchorArrow->x.offset = ax;
         _anchorArrow->y.offset = ay;
     }
+}
 
+void VzUITooltip::shiftPastArrow() {
     if (_arrow->x < 0) {
         const int32_t d = truncInt(std::abs(_arrow->x));
         for (VzSprite* part :
@@ -312,7 +339,11 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
             part->set_y(part->y + d);
         _arrow->set_y(0);
     }
+}
 
+void VzUITooltip::padTexts(const std::string& newTitle, const std::string& newBody, int32_t H,
+                           int32_t titleH) {
+    const TooltipStyle& s = *style;
     if (!newTitle.empty() && newBody.empty())
         _titleText->set_y(
             _titleText->y +
@@ -331,12 +362,18 @@ void VzUITooltip::show(VzObject* obj, const std::string& newTitle, const std::st
         _bodyText->set_y(_bkg->y);
         _bodyText->set_width(_bkg->get_width());
     }
+}
 
+void VzUITooltip::placeAgainst(VzObject* obj) {
     if (obj && anchor) {
         anchor->anchorThing(*this, *obj);
         set_x(truncInt(x));
         set_y(truncInt(y));
     }
+}
+
+void VzUITooltip::settleParts() {
+    const TooltipStyle& s = *style;
     if (_arrowBkg) {
         _arrowBkg->set_x(truncInt(_arrow->x - s.borderSize));
         _arrowBkg->set_y(truncInt(_arrow->y - s.borderSize));

@@ -82,6 +82,25 @@ public:
 
 private:
     [[nodiscard]] int32_t borderSizeOrZero() const;
+
+    // The steps of show, in order; those before placeAgainst work with the tooltip's top-left at
+    // (0, 0).
+    // Visible and active, every part back at the origin, the arrow and its outline shown or not.
+    void startShowing(bool showArrow);
+    // The style's widths, formats and borders, then the texts, measured.
+    void fillTexts(const std::string& newTitle, const std::string& newBody);
+    // The style's text offsets, the body's below the title; the title's height (with its margin).
+    [[nodiscard]] int32_t offsetTexts();
+    // The box around the texts (or as it was), widened by the paddings; its height.
+    [[nodiscard]] int32_t sizeBox(bool autoSizeVertical, bool autoSizeHorizontal);
+    void placeArrow();
+    // An arrow that stuck out left or above moves the rest over so that it starts at the origin.
+    void shiftPastArrow();
+    // A lone title centred vertically, the paddings, and an empty text covering the box.
+    void padTexts(const std::string& newTitle, const std::string& newBody, int32_t H, int32_t titleH);
+    void placeAgainst(VzObject* obj);
+    // The outline behind the arrow, and every part on whole pixels.
+    void settleParts();
 };
 
 } // namespace vudizi::addons::ui
