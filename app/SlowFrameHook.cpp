@@ -4,8 +4,8 @@
 #include "engine/core/VzGame.h"
 #include "engine/core/VzState.h"
 #include "platform/display/Stage.h"
-#include "source/rhythm/Conductor.h"
 #include "source/play/PlayState.h"
+#include "source/rhythm/Conductor.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzState.h"
-#include "source/rhythm/Conductor.h"
 #include "source/play/PlayState.h"
+#include "source/rhythm/Conductor.h"
 #include "source/rhythm/PlayStateLinks.h"
 #include "tests/source/play/PlayStateHarness.h"
 

@@ -33,9 +33,9 @@ struct Engine {
 
 // Every one of the twelve is read, as a frame of lane input reads them: no short cut.
 bool readLanes(game::Controls& c) {
-    const bool reads[] = {c.get_LEFT(),   c.get_DOWN(),   c.get_UP(),     c.get_RIGHT(),
-                          c.get_LEFT_P(), c.get_DOWN_P(), c.get_UP_P(),   c.get_RIGHT_P(),
-                          c.get_LEFT_R(), c.get_DOWN_R(), c.get_UP_R(),   c.get_RIGHT_R()};
+    const bool reads[] = {c.get_LEFT(),   c.get_DOWN(),   c.get_UP(),   c.get_RIGHT(),
+                          c.get_LEFT_P(), c.get_DOWN_P(), c.get_UP_P(), c.get_RIGHT_P(),
+                          c.get_LEFT_R(), c.get_DOWN_R(), c.get_UP_R(), c.get_RIGHT_R()};
     bool any = false;
     for (const bool read : reads) any = any || read;
     return any;

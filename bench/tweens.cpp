@@ -1,9 +1,9 @@
 #include "bench/support/AllocationCounter.h"
-#include "kit/ClassInfo.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "engine/tweens/misc/VarTween.h"
+#include "kit/ClassInfo.h"
 
 #include <benchmark/benchmark.h>
 

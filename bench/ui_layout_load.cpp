@@ -198,21 +198,28 @@ std::string widgetLayoutText(int n) {
         const std::string id = "id='k" + std::to_string(i) + "' x='" + std::to_string(i % 10 * 90) + "' y='" +
                                std::to_string(i / 10 * 24) + "'";
         switch (i % 16) {
-        case 0: text += "<button " + id + " label='Play " + std::to_string(i) + "' width='84' text_x='2'/>"; break;
+        case 0:
+            text += "<button " + id + " label='Play " + std::to_string(i) + "' width='84' text_x='2'/>";
+            break;
         case 1: text += "<button_toggle " + id + " label='Mute'/>"; break;
         case 2: text += "<text " + id + " text='Volume' size='12.7' width='80'/>"; break;
         case 3: text += "<input_text " + id + " text='42' filter='only_numeric' width='60'/>"; break;
-        case 4: text += "<checkbox " + id + " label='Subtitles' checked='true'><text size='10'/></checkbox>"; break;
+        case 4:
+            text += "<checkbox " + id + " label='Subtitles' checked='true'><text size='10'/></checkbox>";
+            break;
         case 5:
-            text += "<radio_group " + id + "><text size='10'/><radio name='easy' label='Easy'/>"
+            text += "<radio_group " + id +
+                    "><text size='10'/><radio name='easy' label='Easy'/>"
                     "<radio name='hard' label='Hard'/></radio_group>";
             break;
         case 6: text += "<num_stepper " + id + " value='3' max='20'/>"; break;
         case 7:
-            text += "<dropdown " + id + "><data name='low' label='Low'/><data name='high' label='High'/></dropdown>";
+            text += "<dropdown " + id +
+                    "><data name='low' label='Low'/><data name='high' label='High'/></dropdown>";
             break;
         case 8:
-            text += "<tab_menu " + id + " width='160' height='80'><tab id='a' label='Audio'/><tab id='v' label='Video'/>"
+            text += "<tab_menu " + id +
+                    " width='160' height='80'><tab id='a' label='Audio'/><tab id='v' label='Video'/>"
                     "<group id='a'><region id='pad'/></group></tab_menu>";
             break;
         case 9: text += "<sprite " + id + " width='16' height='16' color='0xFF336699'/>"; break;

@@ -33,8 +33,7 @@ class ClassInfo {
 public:
     using Factory = std::function<Ref<RefCounted>()>;
 
-    template <class T>
-    class Builder;
+    template <class T> class Builder;
 
     template <class T>
     [[nodiscard]] static Builder<T> define(std::string dottedName, const ClassInfo* parent);
@@ -77,8 +76,7 @@ bool setField(RefCounted& object, std::string_view name, const Dynamic& value);
 
 namespace detail {
 
-template <class V>
-Dynamic toDynamic(const V& v) {
+template <class V> Dynamic toDynamic(const V& v) {
     if constexpr (std::is_same_v<V, Dynamic>)
         return v;
     else if constexpr (std::is_same_v<V, bool> || std::is_same_v<V, int32_t> || std::is_same_v<V, double> ||
@@ -94,8 +92,7 @@ Dynamic toDynamic(const V& v) {
         return Dynamic(v);
 }
 
-template <class V>
-V fromDynamic(const Dynamic& d) {
+template <class V> V fromDynamic(const Dynamic& d) {
     if constexpr (std::is_same_v<V, Dynamic>)
         return d;
     else if constexpr (std::is_same_v<V, bool>)
@@ -112,29 +109,29 @@ V fromDynamic(const Dynamic& d) {
         return V(Ref<typename V::element_type>(d.getObjectAs<typename V::element_type>()));
 }
 
-template <class V>
-inline constexpr bool isNumeric = std::is_arithmetic_v<V>;
+template <class V> inline constexpr bool isNumeric = std::is_arithmetic_v<V>;
 
-template <class V>
-double toDouble(const V& v) {
-    return static_cast<double>(v);
-}
+template <class V> double toDouble(const V& v) { return static_cast<double>(v); }
 
 } // namespace detail
 
-template <class T>
-class ClassInfo::Builder {
+template <class T> class ClassInfo::Builder {
 public:
     // A plain public member.
-    template <class V>
-    Builder& field(std::string name, V T::*member) {
+    template <class V> Builder& field(std::string name, V T::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.get = [member](const RefCounted& o) { return detail::toDynamic(static_cast<const T&>(o).*member); };
-        f.set = [member](RefCounted& o, const Dynamic& v) { static_cast<T&>(o).*member = detail::fromDynamic<V>(v); };
+        f.set = [member](RefCounted& o, const Dynamic& v) {
+            static_cast<T&>(o).*member = detail::fromDynamic<V>(v);
+        };
         if constexpr (detail::isNumeric<V>) {
-            f.getFloat = [member](const RefCounted& o) { return static_cast<double>(static_cast<const T&>(o).*member); };
-            f.setFloat = [member](RefCounted& o, double v) { static_cast<T&>(o).*member = static_cast<V>(v); };
+            f.getFloat = [member](const RefCounted& o) {
+                return static_cast<double>(static_cast<const T&>(o).*member);
+            };
+            f.setFloat = [member](RefCounted& o, double v) {
+                static_cast<T&>(o).*member = static_cast<V>(v);
+            };
         }
         _info->_fields.push_back(std::move(f));
         return *this;
@@ -148,12 +145,13 @@ public:
     }
 
     // A property with a getter and, unless null, a setter (its return value is ignored).
-    template <class G, class S>
-    Builder& prop(std::string name, G getter, S setter) {
+    template <class G, class S> Builder& prop(std::string name, G getter, S setter) {
         using V = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
         FieldInfo f;
         f.name = std::move(name);
-        f.get = [getter](const RefCounted& o) { return detail::toDynamic(std::invoke(getter, static_cast<const T&>(o))); };
+        f.get = [getter](const RefCounted& o) {
+            return detail::toDynamic(std::invoke(getter, static_cast<const T&>(o)));
+        };
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             f.set = [setter](RefCounted& o, const Dynamic& v) {
                 std::invoke(setter, static_cast<T&>(o), detail::fromDynamic<V>(v));
@@ -190,15 +188,14 @@ private:
     std::unique_ptr<ClassInfo> _info;
 };
 
-template <class T>
-ClassInfo::Builder<T> ClassInfo::define(std::string dottedName, const ClassInfo* parent) {
+template <class T> ClassInfo::Builder<T> ClassInfo::define(std::string dottedName, const ClassInfo* parent) {
     return Builder<T>(std::unique_ptr<ClassInfo>(new ClassInfo(std::move(dottedName), parent)));
 }
 
 } // namespace vudizi
 
 // Declares a class's run-time record inside its body; define staticClass() in the source file.
-#define VZ_CLASS_INFO()                                                                            \
-public:                                                                                            \
-    static const ::vudizi::ClassInfo& staticClass();                                               \
+#define VZ_CLASS_INFO()                                                                                      \
+public:                                                                                                      \
+    static const ::vudizi::ClassInfo& staticClass();                                                         \
     [[nodiscard]] const ::vudizi::ClassInfo* classInfo() const noexcept override { return &staticClass(); }

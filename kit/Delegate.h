@@ -10,15 +10,13 @@
 
 namespace vudizi {
 
-template <class Signature>
-class Delegate;
+template <class Signature> class Delegate;
 
 // A listener that can be compared, so that signals and timers can remove it by identity:
 // (target object, member function) and free functions compare by what they call; a lambda
 // compares equal only to copies of the same Delegate. A ref-counted target is kept alive while
 // the delegate holds it, as a collected runtime would; its destroy() is what breaks cycles.
-template <class R, class... A>
-class Delegate<R(A...)> {
+template <class R, class... A> class Delegate<R(A...)> {
 public:
     Delegate() noexcept = default;
     Delegate(std::nullptr_t) noexcept {}
@@ -43,8 +41,7 @@ public:
     Delegate(const Ref<T>& target, M member) noexcept : Delegate(target.get(), member) {}
 
     // Any callable; equal only to copies of this delegate.
-    template <class F>
-    [[nodiscard]] static Delegate lambda(F&& fn) {
+    template <class F> [[nodiscard]] static Delegate lambda(F&& fn) {
         Delegate d;
         auto holder = std::make_shared<std::function<R(A...)>>(std::forward<F>(fn));
         d._target = holder.get();
@@ -72,8 +69,7 @@ private:
         return fn(std::forward<A>(args)...);
     }
 
-    template <class T, class M>
-    static R memberThunk(const Delegate& d, A... args) {
+    template <class T, class M> static R memberThunk(const Delegate& d, A... args) {
         M member;
         std::memcpy(&member, d._fn, sizeof member);
         return std::invoke(member, static_cast<T*>(d._target), std::forward<A>(args)...);

@@ -71,7 +71,9 @@ std::vector<std::string> DynamicRecord::keys() const {
     return out;
 }
 
-Dynamic Dynamic::array(DynamicArray items) { return Dynamic(std::make_shared<DynamicArray>(std::move(items))); }
+Dynamic Dynamic::array(DynamicArray items) {
+    return Dynamic(std::make_shared<DynamicArray>(std::move(items)));
+}
 
 Dynamic Dynamic::record() { return Dynamic(std::make_shared<DynamicRecord>()); }
 
@@ -248,7 +250,8 @@ bool Dynamic::operator==(const Dynamic& o) const noexcept {
     case Type::Record: return getRecord() == o.getRecord();
     case Type::Object: return getObject() == o.getObject();
     case Type::Function:
-        return std::get<std::shared_ptr<DynamicFunction>>(_v) == std::get<std::shared_ptr<DynamicFunction>>(o._v);
+        return std::get<std::shared_ptr<DynamicFunction>>(_v) ==
+               std::get<std::shared_ptr<DynamicFunction>>(o._v);
     default: return false;
     }
 }

@@ -73,10 +73,7 @@ public:
     [[nodiscard]] DynamicArray* getArray() const noexcept;
     [[nodiscard]] DynamicRecord* getRecord() const noexcept;
     [[nodiscard]] RefCounted* getObject() const noexcept;
-    template <class T>
-    [[nodiscard]] T* getObjectAs() const noexcept {
-        return dynamic_cast<T*>(getObject());
-    }
+    template <class T> [[nodiscard]] T* getObjectAs() const noexcept { return dynamic_cast<T*>(getObject()); }
     [[nodiscard]] const DynamicFunction* getFunction() const noexcept;
 
     // Calls a function value; null for any other kind.

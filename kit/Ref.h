@@ -40,7 +40,9 @@ public:
     // cache's size class. Over-aligned classes and arrays go to the system as before.
     static void* operator new(std::size_t size) { return takeObjectBlock(size); }
     static void operator delete(void* block, std::size_t size) noexcept { giveObjectBlock(block, size); }
-    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
     static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
         ::operator delete(block, align);
     }

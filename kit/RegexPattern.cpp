@@ -60,8 +60,8 @@ std::optional<RegexPattern::Span> RegexPattern::find(std::string_view subject, s
     const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
         pcre2_match_data_create_from_pattern(code(_code), nullptr), &pcre2_match_data_free);
     if (!data) throw std::bad_alloc();
-    const int rc = pcre2_match(code(_code), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                               0, data.get(), context(_context));
+    const int rc = pcre2_match(code(_code), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                               start, 0, data.get(), context(_context));
     if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT)
         throw LimitError("the text makes the pattern exceed its match limit");
     if (rc <= 0) return std::nullopt;

@@ -201,7 +201,6 @@ std::vector<std::string> Modlayer::listModFiles(std::optional<backends::Modlayer
 
 fs::SysFileSystem Modlayer::getFileSystem() { return {}; }
 
-
 void Modlayer::report(ModlayerErrorType severity, const std::string& code, const std::string& message,
                       const std::optional<std::string>& origin) noexcept {
     if (!onError) return;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Dynamic.h"
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/core/VzPool.h"
+#include "kit/Dynamic.h"
+#include "kit/Ref.h"
 
 #include <string>
 

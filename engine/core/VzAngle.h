@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzPoint.h"
+#include "kit/Ref.h"
 
 #include <cmath>
 #include <cstdint>

@@ -21,8 +21,8 @@ int32_t findSlotFrom(const unsigned char* slots, int32_t from, int32_t count, ui
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) int32_t findSlotWide(const unsigned char* slots, int32_t count, uintptr_t object,
-                                                     bool orNull) noexcept {
+__attribute__((target("avx2"))) int32_t findSlotWide(const unsigned char* slots, int32_t count,
+                                                     uintptr_t object, bool orNull) noexcept {
     const __m256i wanted = _mm256_set1_epi64x(static_cast<long long>(object));
     const __m256i empty = orNull ? _mm256_setzero_si256() : wanted;
     int32_t i = 0;
@@ -30,9 +30,9 @@ __attribute__((target("avx2"))) int32_t findSlotWide(const unsigned char* slots,
         const unsigned char* at = slots + static_cast<std::size_t>(i) * sizeof(uintptr_t);
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-        const __m256i hit = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi64(a, wanted), _mm256_cmpeq_epi64(b, wanted)),
-            _mm256_or_si256(_mm256_cmpeq_epi64(a, empty), _mm256_cmpeq_epi64(b, empty)));
+        const __m256i hit =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi64(a, wanted), _mm256_cmpeq_epi64(b, wanted)),
+                            _mm256_or_si256(_mm256_cmpeq_epi64(a, empty), _mm256_cmpeq_epi64(b, empty)));
         if (!_mm256_testz_si256(hit, hit)) break;
     }
     return findSlotFrom(slots, i, count, object, orNull);

@@ -44,7 +44,8 @@ public:
     // coming next are started ahead, the object itself furthest ahead, then what its fields point
     // to, then what those helpers point to (VzBasic::prefetchTeardown), each stage late enough
     // for the lines it reads its pointers from to have come. Call it before destroying list[next].
-    template <class T> static void prefetchRetiring(const std::vector<Ref<T>>& list, std::size_t next) noexcept {
+    template <class T>
+    static void prefetchRetiring(const std::vector<Ref<T>>& list, std::size_t next) noexcept {
         const auto ahead = [&](std::size_t k) -> const T* {
             return next + k < list.size() ? list[next + k].get() : nullptr;
         };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Error.h"
 #include "engine/core/IVzSignal.h"
-#include "kit/Ref.h"
 #include "engine/core/VzSignalHandler.h"
+#include "kit/Error.h"
+#include "kit/Ref.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Delegate.h"
 #include "engine/core/VzPoint.h"
+#include "kit/Delegate.h"
 
 namespace vudizi::math {
 

@@ -16,7 +16,6 @@
 #include "engine/input/VzTouchManager.h"
 #include "engine/system/VzQuadTree.h"
 #include "engine/system/VzVersion.h"
-#include "engine/system/frontEnds/LogStyle.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "engine/system/frontEnds/BitmapLogFrontEnd.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
@@ -24,6 +23,7 @@
 #include "engine/system/frontEnds/DebuggerFrontEnd.h"
 #include "engine/system/frontEnds/InputFrontEnd.h"
 #include "engine/system/frontEnds/LogFrontEnd.h"
+#include "engine/system/frontEnds/LogStyle.h"
 #include "engine/system/frontEnds/PluginFrontEnd.h"
 #include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
@@ -226,7 +226,8 @@ bool VzG::collide(VzBasic* objectOrGroup1, VzBasic* objectOrGroup2, const Overla
     });
 }
 
-bool VzG::pixelPerfectOverlap(VzSprite* sprite1, VzSprite* sprite2, int32_t alphaTolerance, VzCamera* camera) {
+bool VzG::pixelPerfectOverlap(VzSprite* sprite1, VzSprite* sprite2, int32_t alphaTolerance,
+                              VzCamera* camera) {
     return util::VzCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
 }
 

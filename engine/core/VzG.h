@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzRenderMethod.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <functional>
@@ -128,8 +128,8 @@ public:
     static bool collide(VzBasic* objectOrGroup1 = nullptr, VzBasic* objectOrGroup2 = nullptr,
                         const OverlapCallback& notifyCallback = nullptr);
     // Full-screen shader passes do not exist in this engine: the pass is handed back untouched.
-    static const Ref<graphics::postprocess::PostProcess>& addPostProcess(
-        const Ref<graphics::postprocess::PostProcess>& postProcess) {
+    static const Ref<graphics::postprocess::PostProcess>&
+    addPostProcess(const Ref<graphics::postprocess::PostProcess>& postProcess) {
         return postProcess;
     }
     static void removePostProcess(const Ref<graphics::postprocess::PostProcess>&) {}

@@ -1,10 +1,10 @@
 #include "engine/core/VzMath.h"
 
-#include "kit/Error.h"
-#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzRect.h"
 #include "engine/input/VzMouse.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
 #include "platform/display/Rectangle.h"
 
 #include <string>

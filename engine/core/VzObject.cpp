@@ -107,7 +107,8 @@ void VzObject::destroy() {
 void VzObject::prefetchTeardown(int32_t stage) const noexcept {
     if (stage != 1) return;
     // A point given back is read for its pool mark and written with it: its one line.
-    for (const Ref<VzPoint>* point : {&velocity, &acceleration, &drag, &maxVelocity, &scrollFactor, &last, &_point})
+    for (const Ref<VzPoint>* point :
+         {&velocity, &acceleration, &drag, &maxVelocity, &scrollFactor, &last, &_point})
         prefetchBytes(point->get(), 1);
     prefetchBytes(_rect.get(), 1);
 }

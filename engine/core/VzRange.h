@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Dynamic.h"
 #include "engine/core/LabelValuePair.h"
 #include "engine/core/VzStringUtil.h"
+#include "kit/Dynamic.h"
 
 #include <optional>
 #include <string>

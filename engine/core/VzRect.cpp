@@ -1,9 +1,9 @@
 #include "engine/core/VzRect.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzStringUtil.h"
+#include "kit/Numbers.h"
 #include "platform/display/Rectangle.h"
 
 #include <cmath>

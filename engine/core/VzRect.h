@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
 #include "engine/core/IVzPooled.h"
-#include "kit/Ref.h"
 #include "engine/core/VzPool.h"
+#include "kit/ClassInfo.h"
+#include "kit/Ref.h"
 
 #include <string>
 

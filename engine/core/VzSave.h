@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Dynamic.h"
 #include "engine/core/IVzDestroyable.h"
+#include "kit/Dynamic.h"
 #include "kit/Ref.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Delegate.h"
 #include "engine/core/IVzDestroyable.h"
+#include "kit/Delegate.h"
 #include "kit/Ref.h"
 
 #include <utility>

@@ -23,7 +23,6 @@ namespace {
 
 bool isTrimmedSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-
 // Percent escapes decoded; a broken escape stays as written.
 std::string urlDecode(std::string_view text) {
     std::string out;

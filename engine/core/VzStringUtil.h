@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Dynamic.h"
 #include "engine/core/LabelValuePair.h"
-#include "kit/Ref.h"
 #include "engine/sprites/VzColor.h"
+#include "kit/Dynamic.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <initializer_list>

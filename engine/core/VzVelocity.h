@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Numbers.h"
 #include "engine/core/VzAngle.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzPoint.h"
+#include "kit/Numbers.h"
 
 #include <cmath>
 

@@ -26,7 +26,8 @@ namespace {
 // `finalKey`. With no key of the caller's and no unique copy asked for, the key is the system key
 // itself: looked up as it is, without the copies that forming it anew would make.
 Ref<VzGraphic> cachedFor(system::frontEnds::BitmapFrontEnd& front, const std::string& systemKey,
-                         std::optional<std::string> key_, bool unique_, std::optional<std::string>& finalKey) {
+                         std::optional<std::string> key_, bool unique_,
+                         std::optional<std::string>& finalKey) {
     if (unique_ || key_) {
         finalKey = front.generateKey(systemKey, std::move(key_), unique_);
         return front.get(finalKey);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/core/VzPoint.h"
 #include "engine/graphics/VzBitmapClass.h"
 #include "engine/graphics/frames/VzFrameCollectionType.h"
 #include "engine/sprites/VzColor.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/graphics/VzBitmapClass.h"
 #include "engine/graphics/VzGraphic.h"
+#include "kit/Ref.h"
 #include "platform/display/BitmapData.h"
 
 #include <string>

@@ -4,9 +4,13 @@
 
 namespace vudizi::input {
 
-bool VzBaseGamepadList::check(int32_t inputID) const { return gamepad && gamepad->checkStatus(inputID, status); }
+bool VzBaseGamepadList::check(int32_t inputID) const {
+    return gamepad && gamepad->checkStatus(inputID, status);
+}
 
-bool VzBaseGamepadList::checkRaw(int32_t rawID) const { return gamepad && gamepad->checkStatusRaw(rawID, status); }
+bool VzBaseGamepadList::checkRaw(int32_t rawID) const {
+    return gamepad && gamepad->checkStatusRaw(rawID, status);
+}
 
 bool VzBaseGamepadList::get_ANY() const { return gamepad && gamepad->anyButton(status); }
 

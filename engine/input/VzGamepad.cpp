@@ -189,14 +189,17 @@ bool VzGamepad::checkButtonArrayState(std::optional<std::span<const int32_t>> id
     return false;
 }
 
-bool VzGamepad::checkButtonArrayStateRaw(std::optional<std::span<const int32_t>> rawIDs, VzInputState state) const {
+bool VzGamepad::checkButtonArrayStateRaw(std::optional<std::span<const int32_t>> rawIDs,
+                                         VzInputState state) const {
     if (!rawIDs) return false;
     for (const int32_t rawID : *rawIDs)
         if (checkStatusRaw(rawID, state)) return true;
     return false;
 }
 
-bool VzGamepad::anyPressed(std::span<const int32_t> ids) const { return checkButtonArrayState(ids, VzInputState::PRESSED); }
+bool VzGamepad::anyPressed(std::span<const int32_t> ids) const {
+    return checkButtonArrayState(ids, VzInputState::PRESSED);
+}
 bool VzGamepad::anyJustPressed(std::span<const int32_t> ids) const {
     return checkButtonArrayState(ids, VzInputState::JUST_PRESSED);
 }
@@ -286,7 +289,8 @@ Ref<math::VzPoint> VzGamepad::getAnalogAxes(int32_t stickID) const {
 const VzGamepadAnalogStick* VzGamepad::getAnalogStickByAxis(int32_t rawID) const {
     if (!mapping) return nullptr;
     if (const auto* left = mapping->leftStick; left && (rawID == left->x || rawID == left->y)) return left;
-    if (const auto* right = mapping->rightStick; right && (rawID == right->x || rawID == right->y)) return right;
+    if (const auto* right = mapping->rightStick; right && (rawID == right->x || rawID == right->y))
+        return right;
     return nullptr;
 }
 
@@ -301,8 +305,8 @@ void VzGamepad::handleAxisMove(int32_t axisID, double newValue, double oldValue)
     handleAxisMoveSub(*stick, axisID, newValue, oldValue, -1);
 }
 
-void VzGamepad::handleAxisMoveSub(const VzGamepadAnalogStick& stick, int32_t axisID, double value, double oldValue,
-                                  double sign) {
+void VzGamepad::handleAxisMoveSub(const VzGamepadAnalogStick& stick, int32_t axisID, double value,
+                                  double oldValue, double sign) {
     int32_t direction = ID::NONE;
     if (axisID == stick.x)
         direction = sign < 0 ? stick.rawLeft : stick.rawRight;

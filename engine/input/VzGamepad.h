@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzPoint.h"
 #include "engine/input/VzGamepadAnalogStick.h"
 #include "engine/input/VzGamepadAttachment.h"
@@ -13,6 +12,7 @@
 #include "engine/input/lists/VzGamepadMotionValueList.h"
 #include "engine/input/lists/VzGamepadPointerValueList.h"
 #include "engine/input/mappings/VzGamepadMapping.h"
+#include "kit/Ref.h"
 #include "platform/display/GameInputDevice.h"
 
 #include <cstdint>
@@ -78,7 +78,8 @@ public:
     [[nodiscard]] bool checkStatusRaw(int32_t rawID, VzInputState state) const;
     [[nodiscard]] bool anyButton(VzInputState state = VzInputState::PRESSED) const;
     [[nodiscard]] bool anyInput() const;
-    [[nodiscard]] bool checkButtonArrayState(std::optional<std::span<const int32_t>> ids, VzInputState state) const;
+    [[nodiscard]] bool checkButtonArrayState(std::optional<std::span<const int32_t>> ids,
+                                             VzInputState state) const;
     [[nodiscard]] bool checkButtonArrayStateRaw(std::optional<std::span<const int32_t>> rawIDs,
                                                 VzInputState state) const;
     [[nodiscard]] bool anyPressed(std::span<const int32_t> ids) const;
@@ -103,8 +104,12 @@ public:
     [[nodiscard]] double getAnalogAxisValueCircular(const VzGamepadAnalogStick* stick, int32_t rawID) const;
     [[nodiscard]] double getAnalogXAxisValue(const VzGamepadAnalogStick* stick) const;
     [[nodiscard]] double getAnalogYAxisValue(const VzGamepadAnalogStick* stick) const;
-    [[nodiscard]] double getXAxisRaw(const VzGamepadAnalogStick* stick) const { return getAnalogXAxisValue(stick); }
-    [[nodiscard]] double getYAxisRaw(const VzGamepadAnalogStick* stick) const { return getAnalogYAxisValue(stick); }
+    [[nodiscard]] double getXAxisRaw(const VzGamepadAnalogStick* stick) const {
+        return getAnalogXAxisValue(stick);
+    }
+    [[nodiscard]] double getYAxisRaw(const VzGamepadAnalogStick* stick) const {
+        return getAnalogYAxisValue(stick);
+    }
     [[nodiscard]] double getXAxis(int32_t stickID) const;
     [[nodiscard]] double getYAxis(int32_t stickID) const;
     // From the point pool: the caller puts it back.

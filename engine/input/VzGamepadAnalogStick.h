@@ -28,7 +28,8 @@ public:
     constexpr VzGamepadAnalogStick(int32_t x, int32_t y, const Settings& settings = {})
         : x(x), y(y), rawUp(settings.up.value_or(-1)), rawDown(settings.down.value_or(-1)),
           rawLeft(settings.left.value_or(-1)), rawRight(settings.right.value_or(-1)),
-          digitalThreshold(settings.threshold.value_or(0.5)), mode(settings.mode.value_or(VzAnalogToDigitalMode::BOTH)) {}
+          digitalThreshold(settings.threshold.value_or(0.5)),
+          mode(settings.mode.value_or(VzAnalogToDigitalMode::BOTH)) {}
 
     int32_t x;
     int32_t y;

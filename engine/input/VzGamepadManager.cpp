@@ -21,9 +21,9 @@ void VzGamepadManager::construct() {
     deviceConnected = make<PadSignal>();
     deviceDisconnected = make<PadSignal>();
     gameInput().addEventListener(platform::GameInputEvent::DEVICE_ADDED,
-                                  platform::EventListener(this, &VzGamepadManager::onDeviceAdded));
+                                 platform::EventListener(this, &VzGamepadManager::onDeviceAdded));
     gameInput().addEventListener(platform::GameInputEvent::DEVICE_REMOVED,
-                                  platform::EventListener(this, &VzGamepadManager::onDeviceRemoved));
+                                 platform::EventListener(this, &VzGamepadManager::onDeviceRemoved));
     for (int32_t i = 0; i < platform::GameInput::get_numDevices(); ++i)
         addGamepad(Ref<platform::GameInputDevice>(platform::GameInput::getDeviceAt(i)));
 }
@@ -243,9 +243,9 @@ void VzGamepadManager::destroy() {
     firstActive = nullptr;
     lastActive = nullptr;
     gameInput().removeEventListener(platform::GameInputEvent::DEVICE_ADDED,
-                                     platform::EventListener(this, &VzGamepadManager::onDeviceAdded));
+                                    platform::EventListener(this, &VzGamepadManager::onDeviceAdded));
     gameInput().removeEventListener(platform::GameInputEvent::DEVICE_REMOVED,
-                                     platform::EventListener(this, &VzGamepadManager::onDeviceRemoved));
+                                    platform::EventListener(this, &VzGamepadManager::onDeviceRemoved));
 }
 
 } // namespace vudizi::input

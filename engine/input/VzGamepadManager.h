@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzSignal.h"
 #include "engine/input/IVzInputManager.h"
 #include "engine/input/VzGamepad.h"
 #include "engine/input/VzGamepadAnalogStick.h"
 #include "engine/input/VzInputState.h"
+#include "kit/Ref.h"
 #include "platform/display/GameInput.h"
 
 #include <cstdint>
@@ -57,8 +57,12 @@ public:
     [[nodiscard]] bool anyInput() const;
     [[nodiscard]] bool anyHasState(int32_t id, VzInputState state) const;
     [[nodiscard]] bool anyPressed(int32_t id) const { return anyHasState(id, VzInputState::PRESSED); }
-    [[nodiscard]] bool anyJustPressed(int32_t id) const { return anyHasState(id, VzInputState::JUST_PRESSED); }
-    [[nodiscard]] bool anyJustReleased(int32_t id) const { return anyHasState(id, VzInputState::JUST_RELEASED); }
+    [[nodiscard]] bool anyJustPressed(int32_t id) const {
+        return anyHasState(id, VzInputState::JUST_PRESSED);
+    }
+    [[nodiscard]] bool anyJustReleased(int32_t id) const {
+        return anyHasState(id, VzInputState::JUST_RELEASED);
+    }
     [[nodiscard]] double anyMovedXAxis(const VzGamepadAnalogStick* stick) const;
     [[nodiscard]] double anyMovedYAxis(const VzGamepadAnalogStick* stick) const;
 

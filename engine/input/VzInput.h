@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/input/IVzInput.h"
 #include "engine/input/VzInputState.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/input/IVzInputManager.h"
 #include "engine/input/VzBaseKeyList.h"
 #include "engine/input/VzInput.h"
+#include "kit/Ref.h"
 
 #include "platform/display/Event.h"
 #include "platform/display/KeyboardEvent.h"

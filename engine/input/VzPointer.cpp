@@ -1,6 +1,5 @@
 #include "engine/input/VzPointer.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzBasic.h"
 #include "engine/core/VzG.h"
@@ -8,6 +7,7 @@
 #include "engine/core/VzStringUtil.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/system/scaleModes/BaseScaleMode.h"
+#include "kit/Numbers.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzPoint.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <string>

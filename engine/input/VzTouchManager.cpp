@@ -1,8 +1,8 @@
 #include "engine/input/VzTouchManager.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/input/InputStage.h"
+#include "kit/Numbers.h"
 
 #include "platform/display/Multitouch.h"
 #include "platform/display/Stage.h"

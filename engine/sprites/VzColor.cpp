@@ -1,10 +1,10 @@
 #include "engine/sprites/VzColor.h"
 
+#include "engine/core/VzMath.h"
+#include "engine/core/VzStringUtil.h"
 #include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
 #include "kit/RegexPattern.h"
-#include "engine/core/VzMath.h"
-#include "engine/core/VzStringUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,7 +22,6 @@ std::string hex2(int32_t channel) {
     static constexpr char digits[] = "0123456789ABCDEF";
     return {digits[(channel >> 4) & 0xF], digits[channel & 0xF]};
 }
-
 
 const RegexPattern& colorRegex() {
     static const auto* pattern = new RegexPattern("^(0x|#)(([A-F0-9]{2}){3,4})$", true);

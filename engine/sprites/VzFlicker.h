@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/core/VzPool.h"
+#include "kit/Ref.h"
 
 #include <functional>
 #include <unordered_map>

@@ -477,7 +477,8 @@ void VzSprite::prefetchTeardown(int32_t stage) const noexcept {
     if (stage == 1) {
         prefetchBytes(controller, sizeof(animation::VzAnimationController));
         prefetchBytes(copy, sizeof(VzFrame));
-        for (const Ref<VzPoint>* point : {&offset, &origin, &scale, &_halfSize}) prefetchBytes(point->get(), 1);
+        for (const Ref<VzPoint>* point : {&offset, &origin, &scale, &_halfSize})
+            prefetchBytes(point->get(), 1);
     } else if (stage == 2) {
         if (controller) controller->prefetchTeardown();
         if (copy) {

@@ -1,8 +1,8 @@
 #include "engine/system/EmbeddedResources.h"
 
+#include "engine/system/DebugIconArt.h"
 #include "engine/system/DefaultUIImages.h"
 #include "engine/system/VzAssets.h"
-#include "engine/system/DebugIconArt.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Matrix.h"

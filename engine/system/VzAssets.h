@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/graphics/VzBitmapClass.h"
 #include "engine/graphics/VzGraphicAsset.h"
+#include "kit/Ref.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "engine/system/VzBGSprite.h"
 
-#include "kit/ClassInfo.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
+#include "kit/ClassInfo.h"
 
 namespace vudizi::system {
 

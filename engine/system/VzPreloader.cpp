@@ -1,11 +1,11 @@
 #include "engine/system/VzPreloader.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/system/GraphicLogoCorners.h"
 #include "engine/system/GraphicLogoLight.h"
 #include "engine/system/VzAssets.h"
 #include "engine/system/VzVersion.h"
+#include "kit/Numbers.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextFormat.h"
 

@@ -1,9 +1,9 @@
 #include "engine/system/VzQuadTree.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzPoint.h"
+#include "kit/Numbers.h"
 
 #include <algorithm>
 #include <cmath>

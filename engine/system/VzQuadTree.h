@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzRect.h"
 #include "engine/system/VzLinkedList.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <functional>

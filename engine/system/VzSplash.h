@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
 #include "engine/core/VzState.h"
 #include "engine/sprites/VzColor.h"
+#include "kit/ClassInfo.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"

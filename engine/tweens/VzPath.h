@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Delegate.h"
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/core/VzPoint.h"
+#include "kit/Delegate.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <memory>

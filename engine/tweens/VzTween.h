@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/Dynamic.h"
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/sprites/VzColor.h"
 #include "engine/tweens/TweenOptions.h"
+#include "kit/Dynamic.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,5 @@
 #include "engine/tweens/VzTweenManager.h"
 
-#include "kit/Error.h"
 #include "engine/core/VzG.h"
 #include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "engine/tweens/MemberAccess.h"
@@ -15,6 +14,7 @@
 #include "engine/tweens/motion/LinearPath.h"
 #include "engine/tweens/motion/QuadMotion.h"
 #include "engine/tweens/motion/QuadPath.h"
+#include "kit/Error.h"
 
 #include <utility>
 

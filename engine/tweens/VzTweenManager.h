@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kit/Dynamic.h"
-#include "kit/Ref.h"
 #include "engine/core/VzBasic.h"
 #include "engine/sprites/VzColor.h"
 #include "engine/tweens/TweenOptions.h"
 #include "engine/tweens/VzTween.h"
+#include "kit/Dynamic.h"
+#include "kit/Ref.h"
 
 #include <functional>
 #include <span>

@@ -51,7 +51,8 @@ std::vector<std::string> splitByPattern(const vudizi::RegexPattern& pattern, con
 
 } // namespace
 
-CSV CSV::parse(const std::string& input, const std::optional<std::string>& delimeter, std::optional<bool> quoted) {
+CSV CSV::parse(const std::string& input, const std::optional<std::string>& delimeter,
+               std::optional<bool> quoted) {
     CSV table;
     table._parse(input, delimeter, quoted);
     return table;
@@ -84,7 +85,8 @@ void CSV::destroy() {
     fields.clear();
 }
 
-void CSV::_parse(const std::string& input, const std::optional<std::string>& delimeter, std::optional<bool> quoted) {
+void CSV::_parse(const std::string& input, const std::optional<std::string>& delimeter,
+                 std::optional<bool> quoted) {
     _delimeter = delimeter.value_or(",");
     _quoted = quoted.value_or(true);
     if (input.empty()) return;
@@ -102,8 +104,8 @@ std::vector<std::string> CSV::getCells(std::string row) {
     if (!_splitterBuilt) {
         if (!row.empty() && _delimeter.size() == 1 && row.back() == _delimeter.front()) row.pop_back();
         if (_delimeter != ",")
-            _rgx = std::make_unique<vudizi::RegexPattern>(_delimeter + "(?=(?:[^\"]*\"[^\"]*\")*(?![^\"]*\"))",
-                                                          false, true);
+            _rgx = std::make_unique<vudizi::RegexPattern>(
+                _delimeter + "(?=(?:[^\"]*\"[^\"]*\")*(?![^\"]*\"))", false, true);
         _splitterBuilt = true;
     }
     return _rgx ? splitByPattern(*_rgx, row) : splitOutsideQuotes(row);

@@ -21,7 +21,8 @@ public:
 
     // A null delimiter means ",", a null quoted flag means true. Throws RegexPattern::LimitError
     // when a row makes the cell splitter exceed its match limit.
-    [[nodiscard]] static CSV parse(const std::string& input, const std::optional<std::string>& delimeter = std::nullopt,
+    [[nodiscard]] static CSV parse(const std::string& input,
+                                   const std::optional<std::string>& delimeter = std::nullopt,
                                    std::optional<bool> quoted = std::nullopt);
     [[nodiscard]] static CSV parseWithFormat(const std::string& input, const CSVParseFormat& format);
     [[nodiscard]] static CSV parseSimple(const std::string& input);
@@ -29,7 +30,8 @@ public:
     [[nodiscard]] static std::vector<std::string> getRows(const std::string& input);
 
     void destroy();
-    void _parse(const std::string& input, const std::optional<std::string>& delimeter, std::optional<bool> quoted);
+    void _parse(const std::string& input, const std::optional<std::string>& delimeter,
+                std::optional<bool> quoted);
     [[nodiscard]] std::vector<std::string> getCells(std::string row);
     void processCells(std::vector<std::string>& cells, std::size_t rowNumber);
     void processRows(const std::vector<std::string>& rows);

@@ -76,6 +76,8 @@ std::string CSVParseFormat::printTable(const CSV& table, const std::string& deli
     return out;
 }
 
-std::string CSVParseFormat::print(const CSV& table) const { return printTable(table, delimeter, quotedCells); }
+std::string CSVParseFormat::print(const CSV& table) const {
+    return printTable(table, delimeter, quotedCells);
+}
 
 } // namespace modlayer::format

@@ -14,9 +14,7 @@ using vudizi::Dynamic;
 
 namespace {
 
-bool onlyBlanks(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool onlyBlanks(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 std::string kindOf(const Dynamic& value) { return value.isArray() ? "array" : "object"; }
 
@@ -65,18 +63,21 @@ std::string JSONParseFormat::merge(const std::string& baseText, const std::strin
     try {
         base = parse(baseText, id);
     } catch (const std::exception& e) {
-        Modlayer::error("merge_error", "JSON merge error (" + id + "): couldn't parse base text! : " + e.what());
+        Modlayer::error("merge_error",
+                        "JSON merge error (" + id + "): couldn't parse base text! : " + e.what());
         return baseText;
     }
     try {
         changes = parse(mergeText, id);
     } catch (const std::exception& e) {
-        Modlayer::error("merge_error", "JSON merge error (" + id + "): couldn't parse merge text! : " + e.what());
+        Modlayer::error("merge_error",
+                        "JSON merge error (" + id + "): couldn't parse merge text! : " + e.what());
         return baseText;
     }
     const auto* record = changes.getRecord();
     const Dynamic* list = record ? record->find("merge") : nullptr;
-    const std::string expected = "JSON merge error (" + id + "): merge file must contain a single top-level array named \"merge\"!";
+    const std::string expected =
+        "JSON merge error (" + id + "): merge file must contain a single top-level array named \"merge\"!";
     if (!list) {
         Modlayer::error("merge_error", expected);
     } else if (!list->isArray()) {
@@ -103,14 +104,14 @@ Dynamic JSONParseFormat::_mergeJson(Dynamic base, const Dynamic& entry, const st
         if (!signatureSoFar.empty()) signatureSoFar += ".";
         signatureSoFar += _targSigElementToString(signature[i]);
         if (next.isNull()) {
-            Modlayer::warning("merge_error",
-                              "JSON merge failed (" + id + "), could not find object \"" + signatureSoFar + "\")");
+            Modlayer::warning("merge_error", "JSON merge failed (" + id + "), could not find object \"" +
+                                                 signatureSoFar + "\")");
             return base;
         }
         if (i + 1 == signature.size()) {
             const auto* fields = entry.getRecord();
-            _inject(record.parent, record.target, record.arrIndex, fields ? fields->get("payload") : Dynamic(),
-                    signatureSoFar);
+            _inject(record.parent, record.target, record.arrIndex,
+                    fields ? fields->get("payload") : Dynamic(), signatureSoFar);
             return base;
         }
         current = next;
@@ -195,8 +196,8 @@ bool JSONParseFormat::_descend(const Dynamic& current, const SignatureElement& e
     return true;
 }
 
-void JSONParseFormat::_inject(const Dynamic& parent, const std::optional<std::string>& field, int32_t arrIndex,
-                              const Dynamic& payload, const std::string& signature) {
+void JSONParseFormat::_inject(const Dynamic& parent, const std::optional<std::string>& field,
+                              int32_t arrIndex, const Dynamic& payload, const std::string& signature) {
     if (arrIndex == -1) {
         auto* fields = parent.getRecord();
         if (!fields || !field) return;
@@ -220,8 +221,8 @@ void JSONParseFormat::_inject(const Dynamic& parent, const std::optional<std::st
 Dynamic JSONParseFormat::_mergeObjects(Dynamic base, const Dynamic& payload, const std::string& signature) {
     if (base.isArray() && payload.isArray()) return payload;
     if (base.isArray() != payload.isArray()) {
-        Modlayer::warning("merge_error", "JSON can't merge @ (" + signature + ") because base is (" + kindOf(base) +
-                                             ") but payload is (" + kindOf(payload) + ")");
+        Modlayer::warning("merge_error", "JSON can't merge @ (" + signature + ") because base is (" +
+                                             kindOf(base) + ") but payload is (" + kindOf(payload) + ")");
         return base;
     }
     const bool basePrimitive = isPrimitive(base), payloadPrimitive = isPrimitive(payload);

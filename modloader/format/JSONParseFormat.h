@@ -39,7 +39,8 @@ public:
     [[nodiscard]] vudizi::Dynamic parse(const std::string& text, const std::string& id = "json") const;
     [[nodiscard]] std::string print(const vudizi::Dynamic& data) const;
 
-    [[nodiscard]] static std::vector<SignatureElement> _getTargetSignature(const std::optional<std::string>& target);
+    [[nodiscard]] static std::vector<SignatureElement>
+    _getTargetSignature(const std::optional<std::string>& target);
     [[nodiscard]] static std::string _targSigElementToString(const SignatureElement& element);
     [[nodiscard]] static vudizi::Dynamic _mergeObjects(vudizi::Dynamic base, const vudizi::Dynamic& payload,
                                                        const std::string& signature);
@@ -48,11 +49,12 @@ public:
     std::optional<std::string> space;
 
 private:
-    static vudizi::Dynamic _mergeJson(vudizi::Dynamic base, const vudizi::Dynamic& entry, const std::string& id);
+    static vudizi::Dynamic _mergeJson(vudizi::Dynamic base, const vudizi::Dynamic& entry,
+                                      const std::string& id);
     static bool _descend(const vudizi::Dynamic& current, const SignatureElement& element,
                          const std::string& signatureSoFar, WalkRecord& record);
-    static void _inject(const vudizi::Dynamic& parent, const std::optional<std::string>& field, int32_t arrIndex,
-                        const vudizi::Dynamic& payload, const std::string& signature);
+    static void _inject(const vudizi::Dynamic& parent, const std::optional<std::string>& field,
+                        int32_t arrIndex, const vudizi::Dynamic& payload, const std::string& signature);
 };
 
 } // namespace modlayer::format

@@ -24,9 +24,12 @@ std::optional<std::string> fieldText(const Dynamic& json, const std::string& fie
 
 int digitValue(char c, int base) {
     int value = -1;
-    if (c >= '0' && c <= '9') value = c - '0';
-    else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
     return value < base ? value : -1;
 }
 
@@ -100,7 +103,8 @@ std::optional<std::vector<std::string>> JsonHelp::arrStr(const Dynamic& json, co
     const Dynamic* value = record ? record->find(field) : nullptr;
     if (!value || !value->getArray()) return fallback;
     std::vector<std::string> items;
-    for (const Dynamic& item : *value->getArray()) items.push_back(item.isString() ? item.asString() : item.toString());
+    for (const Dynamic& item : *value->getArray())
+        items.push_back(item.isString() ? item.asString() : item.toString());
     return items;
 }
 

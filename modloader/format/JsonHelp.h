@@ -17,9 +17,12 @@ class JsonHelp {
 public:
     JsonHelp() = delete;
 
-    [[nodiscard]] static bool getBool(const vudizi::Dynamic& json, const std::string& field, bool fallback = false);
-    [[nodiscard]] static int32_t getInt(const vudizi::Dynamic& json, const std::string& field, int32_t fallback = 0);
-    [[nodiscard]] static double getFloat(const vudizi::Dynamic& json, const std::string& field, double fallback = 0);
+    [[nodiscard]] static bool getBool(const vudizi::Dynamic& json, const std::string& field,
+                                      bool fallback = false);
+    [[nodiscard]] static int32_t getInt(const vudizi::Dynamic& json, const std::string& field,
+                                        int32_t fallback = 0);
+    [[nodiscard]] static double getFloat(const vudizi::Dynamic& json, const std::string& field,
+                                         double fallback = 0);
     [[nodiscard]] static std::map<std::string, std::string> mapStr(const vudizi::Dynamic& json,
                                                                    const std::string& field);
     [[nodiscard]] static std::string str(const vudizi::Dynamic& json, const std::string& field,

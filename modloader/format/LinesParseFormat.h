@@ -11,7 +11,8 @@ namespace modlayer::format {
 // replaced by the merge file's other lines.
 class LinesParseFormat : public BaseParseFormat {
 public:
-    explicit LinesParseFormat(EndLineType endline) : BaseParseFormat(TextFileFormat::LINES), endline(endline) {}
+    explicit LinesParseFormat(EndLineType endline)
+        : BaseParseFormat(TextFileFormat::LINES), endline(endline) {}
 
     [[nodiscard]] std::string append(const std::string& baseText, const std::string& appendText,
                                      const std::string& id) const override;

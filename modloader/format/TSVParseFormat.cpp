@@ -18,6 +18,8 @@ std::string TSVParseFormat::merge(const std::string& baseText, const std::string
     return print(base);
 }
 
-std::string TSVParseFormat::print(const CSV& table) const { return CSVParseFormat::printTable(table, "\t", false); }
+std::string TSVParseFormat::print(const CSV& table) const {
+    return CSVParseFormat::printTable(table, "\t", false);
+}
 
 } // namespace modlayer::format

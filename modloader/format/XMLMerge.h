@@ -24,10 +24,12 @@ public:
     using MergeMap = std::unordered_map<std::string, std::vector<std::optional<std::string>>>;
 
     static void mergeXMLNodes(pugi::xml_node a, const pugi::xml_node& b);
-    static void mergeXML(pugi::xml_node a, const pugi::xml_node& b, const std::vector<std::string>& signatures,
-                         const MergeMap& mergeMap);
-    static void mergeXMLWork(pugi::xml_node a, pugi::xml_node b, bool children = true, bool attributes = true);
-    [[nodiscard]] static MergeMap getNodeMergeMap(const pugi::xml_node& node, std::vector<std::string>& signatures);
+    static void mergeXML(pugi::xml_node a, const pugi::xml_node& b,
+                         const std::vector<std::string>& signatures, const MergeMap& mergeMap);
+    static void mergeXMLWork(pugi::xml_node a, pugi::xml_node b, bool children = true,
+                             bool attributes = true);
+    [[nodiscard]] static MergeMap getNodeMergeMap(const pugi::xml_node& node,
+                                                  std::vector<std::string>& signatures);
     [[nodiscard]] static std::string getNodeSignature(const pugi::xml_node& node);
     [[nodiscard]] static int countNodes(const pugi::xml_node& node, const std::string& name);
     [[nodiscard]] static MergeMap mergeMapsDestructively(MergeMap a, MergeMap& b);

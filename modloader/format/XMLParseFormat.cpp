@@ -10,7 +10,8 @@
 
 namespace modlayer::format {
 
-XMLParseFormat::XMLParseFormat(std::optional<bool> prettyPrint, std::optional<std::vector<std::string>> stripHeaders,
+XMLParseFormat::XMLParseFormat(std::optional<bool> prettyPrint,
+                               std::optional<std::vector<std::string>> stripHeaders,
                                std::optional<std::vector<std::string>> stripFooters)
     : BaseParseFormat(TextFileFormat::XML), prettyPrint(prettyPrint.value_or(false)),
       stripHeaders(stripHeaders ? std::move(stripHeaders) : std::vector<std::string>{}),
@@ -23,13 +24,15 @@ std::string XMLParseFormat::append(const std::string& baseText, const std::strin
     return util::Util::appendXML(baseText, appendText);
 }
 
-std::unique_ptr<pugi::xml_document> XMLParseFormat::parse(const std::string& text, const std::string& id) const {
+std::unique_ptr<pugi::xml_document> XMLParseFormat::parse(const std::string& text,
+                                                          const std::string& id) const {
     return vudizi::xml::parse(text, id, {}, vudizi::xml::Nodes::All);
 }
 
 std::string XMLParseFormat::print(const pugi::xml_node& document) const {
     std::ostringstream out;
-    const unsigned flags = pugi::format_no_declaration | (prettyPrint ? pugi::format_indent : pugi::format_raw);
+    const unsigned flags =
+        pugi::format_no_declaration | (prettyPrint ? pugi::format_indent : pugi::format_raw);
     document.print(out, "\t", flags);
     return out.str();
 }

@@ -22,7 +22,8 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::size_t byteAt(std::string_view text, int index) {
@@ -32,7 +33,6 @@ std::size_t byteAt(std::string_view text, int index) {
 int charAtByte(std::string_view text, std::size_t byte) {
     return VzUnicodeUtil::uLength(text.substr(0, byte));
 }
-
 
 // The part after "assets/" keeps the pipeline's two lookups apart: rules by path, then by extension.
 const format::BaseParseFormat* chooseFormat(const std::string& id, const format::ParseRules& rules,
@@ -55,8 +55,8 @@ std::string stripHeader(std::string text, std::string_view header) {
 } // namespace
 
 std::string Util::mergeAndAppendText(const std::string& baseText, const std::string& id,
-                                     const std::vector<std::string>& modFolders, const ReadModText& readModText,
-                                     const format::ParseRules& rules) {
+                                     const std::vector<std::string>& modFolders,
+                                     const ReadModText& readModText, const format::ParseRules& rules) {
     std::string text = baseText;
     for (const std::string& folder : modFolders) {
         if (hasMerge(id, folder)) text = mergeText(text, id, folder, readModText, rules);
@@ -71,7 +71,8 @@ std::string Util::mergeText(const std::string& text, const std::string& id, cons
     const format::BaseParseFormat* format = chooseFormat(id, rules, stripped, extension);
     if (!format) {
         Modlayer::error("merge_error", "Could not merge file (" + stripped +
-                                           "), no parse format was specified for extension (" + extension + ").");
+                                           "), no parse format was specified for extension (" + extension +
+                                           ").");
         return text;
     }
     const auto mergeFile = readModText ? readModText("_merge" + sl() + stripped, modFolder) : std::nullopt;
@@ -84,7 +85,8 @@ std::string Util::appendText(const std::string& text, const std::string& id, con
     std::string stripped, extension;
     const format::BaseParseFormat* format = chooseFormat(id, rules, stripped, extension);
     if (!format) return text;
-    const auto appendFile = readModText ? readModText(pathJoin("_append", stripped), modFolder) : std::nullopt;
+    const auto appendFile =
+        readModText ? readModText(pathJoin("_append", stripped), modFolder) : std::nullopt;
     if (!appendFile) return text;
     return format->append(text, *appendFile, stripped);
 }
@@ -196,7 +198,8 @@ std::vector<std::string> Util::uSplit(const std::string& text, const std::string
     return pieces;
 }
 
-std::string Util::uSplitReplace(const std::string& text, const std::string& find, const std::string& replacement) {
+std::string Util::uSplitReplace(const std::string& text, const std::string& find,
+                                const std::string& replacement) {
     if (find.empty()) return text;
     return uJoin(uSplit(text, find), replacement);
 }
@@ -328,8 +331,7 @@ pugi::xml_node Util::copyXml(const pugi::xml_node& node, pugi::xml_node target) 
             if (child.type() == pugi::node_element) copyXml(child, target);
         return target;
     }
-    case pugi::node_null:
-        return {};
+    case pugi::node_null: return {};
     default: {
         pugi::xml_node copy = target.append_child(node.type());
         copy.set_name(node.name());

@@ -52,9 +52,11 @@ public:
     [[nodiscard]] static std::string uExtension(const std::string& path, bool lowerCase = false);
     [[nodiscard]] static std::string uCat(const std::string& a, const std::string& b) { return a + b; }
     [[nodiscard]] static std::string uCombine(const std::vector<std::string>& list);
-    [[nodiscard]] static std::string uJoin(const std::vector<std::string>& list, const std::string& separator);
+    [[nodiscard]] static std::string uJoin(const std::vector<std::string>& list,
+                                           const std::string& separator);
     // An empty separator splits into characters; an empty text gives one empty piece.
-    [[nodiscard]] static std::vector<std::string> uSplit(const std::string& text, const std::string& separator);
+    [[nodiscard]] static std::vector<std::string> uSplit(const std::string& text,
+                                                         const std::string& separator);
     [[nodiscard]] static std::string uSplitReplace(const std::string& text, const std::string& find,
                                                    const std::string& replacement);
     [[nodiscard]] static int uLength(std::string_view text);

@@ -29,7 +29,9 @@ void GameInputFeed::stop() {
     _started = false;
 }
 
-double GameInputFeed::axisValue(int16_t raw) { return std::clamp(static_cast<double>(raw) / 32767.0, -1.0, 1.0); }
+double GameInputFeed::axisValue(int16_t raw) {
+    return std::clamp(static_cast<double>(raw) / 32767.0, -1.0, 1.0);
+}
 
 bool GameInputFeed::handleEvent(const SDL_Event& event) {
     switch (event.type) {
@@ -68,7 +70,8 @@ void GameInputFeed::added(int32_t deviceIndex) {
             axisValue(SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(axis)));
     for (int32_t button = 0; button < GameInputDevice::NUM_BUTTONS; ++button)
         device->getControlAt(GameInputDevice::NUM_AXES + button)->value =
-            SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button)) ? 1.0 : 0.0;
+            SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button)) ? 1.0
+                                                                                                   : 0.0;
     _open[instance] = Entry{controller, device};
     GameInput::addDevice(device);
 }

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-GameInputDevice::GameInputDevice(std::string id_, std::string name_) : id(std::move(id_)), name(std::move(name_)) {
+GameInputDevice::GameInputDevice(std::string id_, std::string name_)
+    : id(std::move(id_)), name(std::move(name_)) {
     _controls.reserve(NUM_AXES + NUM_BUTTONS);
     for (int32_t i = 0; i < NUM_AXES; ++i)
         _controls.push_back(vudizi::make<GameInputControl>("AXIS_" + std::to_string(i), -1.0, 1.0));

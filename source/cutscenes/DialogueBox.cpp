@@ -8,8 +8,8 @@
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/AsciiCase.h"
 #include "kit/Trace.h"
-#include "source/rhythm/Paths.h"
 #include "source/play/PlayState.h"
+#include "source/rhythm/Paths.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,9 +2,9 @@
 
 #include "engine/core/VzG.h"
 #include "platform/display/Stage.h"
-#include "source/rhythm/GameDimensions.h"
 #include "source/cutscenes/VideoHandler.h"
 #include "source/cutscenes/WebmHandler.h"
+#include "source/rhythm/GameDimensions.h"
 
 namespace game {
 

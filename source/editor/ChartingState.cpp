@@ -50,6 +50,7 @@ using platform::Event;
 using platform::EventListener;
 using platform::FileReference;
 using vudizi::Dynamic;
+using vudizi::make;
 using vudizi::Ref;
 using vudizi::VzG;
 using vudizi::VzSprite;
@@ -63,7 +64,6 @@ using vudizi::addons::ui::VzUINumericStepper;
 using vudizi::addons::ui::VzUITabMenu;
 using vudizi::input::VzInputState;
 using vudizi::input::VzKey;
-using vudizi::make;
 using vudizi::math::VzMath;
 using vudizi::system::VzSound;
 using vudizi::text::VzText;
@@ -707,9 +707,7 @@ std::vector<std::string> listLines(std::string_view name) {
     return lines;
 }
 
-template <class T> Ref<T> senderAs(const Dynamic& sender) {
-    return Ref<T>(sender.getObjectAs<T>());
-}
+template <class T> Ref<T> senderAs(const Dynamic& sender) { return Ref<T>(sender.getObjectAs<T>()); }
 
 Ref<VzText> tabLabel(double x, double y, const std::string& text, double width = 0) {
     return make<VzText>(x, y, width, text);
@@ -823,8 +821,8 @@ void ChartingState::create() {
     addSection();
     // A chart shorter than the remembered section opens on its last one: the grid must show a
     // section the chart has.
-    curSection = std::clamp<int32_t>(curSection, 0,
-                                     static_cast<int32_t>(std::min<std::size_t>(_song->notes.size(), INT32_MAX)) - 1);
+    curSection = std::clamp<int32_t>(
+        curSection, 0, static_cast<int32_t>(std::min<std::size_t>(_song->notes.size(), INT32_MAX)) - 1);
     updateGrid();
 
     loadSong(_song->song.value_or(""));
@@ -888,12 +886,11 @@ void ChartingState::addHeads() {
 }
 
 void ChartingState::addTabBox() {
-    UI_box = make<VzUITabMenu>(nullptr, std::nullopt,
-                               std::vector<StrNameLabel>{StrNameLabel("Song", "Song Data"),
-                                                         StrNameLabel("Section", "Section Data"),
-                                                         StrNameLabel("Note", "Note Data"),
-                                                         StrNameLabel("Assets", "Assets")},
-                               nullptr, true);
+    UI_box = make<VzUITabMenu>(
+        nullptr, std::nullopt,
+        std::vector<StrNameLabel>{StrNameLabel("Song", "Song Data"), StrNameLabel("Section", "Section Data"),
+                                  StrNameLabel("Note", "Note Data"), StrNameLabel("Assets", "Assets")},
+        nullptr, true);
     UI_box->resize(300, 400);
     UI_box->set_x(VzG::width / 2.0);
     UI_box->set_y(20);
@@ -1044,10 +1041,9 @@ Ref<VzUI> ChartingState::makeSongTab() {
 void ChartingState::addFileButtons(VzUI& tab) {
     // Each button is placed from the one before as it stands, before the tab moves any of them.
     const auto save = make<VzUIButton>(110, 8, "Save", VzUIButton::Callback(this, &ChartingState::saveLevel));
-    const auto reloadSong = make<VzUIButton>(save->x + save->width + 10, save->y, "Reload Audio",
-                                             VzUIButton::Callback::lambda([this] {
-                                                 loadSong(_song->song.value_or(""));
-                                             }));
+    const auto reloadSong =
+        make<VzUIButton>(save->x + save->width + 10, save->y, "Reload Audio",
+                         VzUIButton::Callback::lambda([this] { loadSong(_song->song.value_or("")); }));
     const auto reloadSongJson =
         make<VzUIButton>(reloadSong->x, save->y + 30, "Reload JSON",
                          VzUIButton::Callback::lambda([this] { loadJson(_song->song.value_or("")); }));
@@ -1135,10 +1131,10 @@ void ChartingState::addSectionUI() {
                                              VzUIButton::Callback::lambda([this, copy = stepperCopy.get()] {
                                                  copySection(vudizi::num::truncInt(copy->value));
                                              }));
-    const auto clear = make<VzUIButton>(10, 150, "Clear Section",
-                                        VzUIButton::Callback(this, &ChartingState::clearSection));
-    const auto swap = make<VzUIButton>(10, 170, "Swap Section",
-                                       VzUIButton::Callback(this, &ChartingState::swapSection));
+    const auto clear =
+        make<VzUIButton>(10, 150, "Clear Section", VzUIButton::Callback(this, &ChartingState::clearSection));
+    const auto swap =
+        make<VzUIButton>(10, 170, "Swap Section", VzUIButton::Callback(this, &ChartingState::swapSection));
 
     tab->add(stepperLength);
     tab->add(tabLabel(74, 10, "Section Length (in steps)"));

@@ -14,8 +14,8 @@
 #include "source/play/Boyfriend.h"
 #include "source/play/Character.h"
 #include "source/play/HealthIcon.h"
-#include "source/rhythm/MusicBeatState.h"
 #include "source/play/Note.h"
+#include "source/rhythm/MusicBeatState.h"
 #include "source/rhythm/Song.h"
 
 #include <cstddef>

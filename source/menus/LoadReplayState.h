@@ -4,9 +4,9 @@
 #include "engine/sprites/text/VzText.h"
 #include "kit/ClassInfo.h"
 #include "kit/Ref.h"
-#include "source/text/Alphabet.h"
 #include "source/rhythm/MusicBeatState.h"
 #include "source/rhythm/SongMetadata.h"
+#include "source/text/Alphabet.h"
 
 #include <cstdint>
 #include <string>

@@ -9,8 +9,8 @@
 #include "kit/Trace.h"
 #include "platform/display/AssetLibrary.h"
 #include "platform/display/Assets.h"
-#include "source/rhythm/Paths.h"
 #include "source/play/PlayState.h"
+#include "source/rhythm/Paths.h"
 #include "source/rhythm/Song.h"
 
 #include <filesystem>

@@ -6,9 +6,9 @@
 #include "kit/ClassInfo.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
-#include "source/text/Alphabet.h"
-#include "source/rhythm/MusicBeatState.h"
 #include "source/menus/Options.h"
+#include "source/rhythm/MusicBeatState.h"
+#include "source/text/Alphabet.h"
 
 #include <cstdint>
 #include <string>

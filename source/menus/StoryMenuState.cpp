@@ -13,15 +13,15 @@
 #include "kit/Dynamic.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
+#include "source/menus/DiscordClient.h"
+#include "source/menus/LoadingState.h"
+#include "source/menus/MainMenuState.h"
+#include "source/play/PlayState.h"
 #include "source/rhythm/ChartError.h"
 #include "source/rhythm/Controls.h"
 #include "source/rhythm/CoolUtil.h"
-#include "source/menus/DiscordClient.h"
 #include "source/rhythm/Highscore.h"
-#include "source/menus/LoadingState.h"
-#include "source/menus/MainMenuState.h"
 #include "source/rhythm/Paths.h"
-#include "source/play/PlayState.h"
 #include "source/rhythm/PlayStateLinks.h"
 #include "source/rhythm/PlayerSettings.h"
 #include "source/rhythm/Song.h"
@@ -50,11 +50,7 @@ const vudizi::ClassInfo& StoryMenuState::staticClass() {
     return info;
 }
 
-namespace {
-
-
-
-} // namespace
+namespace {} // namespace
 
 bool StoryMenuState::isWeekUnlocked(int32_t week) {
     return week >= 0 && static_cast<std::size_t>(week) < weekUnlocked.size() &&

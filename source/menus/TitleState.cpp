@@ -26,15 +26,15 @@
 #include "modloader/ModlayerError.h"
 #include "platform/display/AssetLibrary.h"
 #include "platform/display/Assets.h"
-#include "source/rhythm/Conductor.h"
 #include "source/menus/DiscordClient.h"
+#include "source/menus/MainMenuState.h"
+#include "source/menus/StoryMenuState.h"
+#include "source/rhythm/Conductor.h"
 #include "source/rhythm/Highscore.h"
 #include "source/rhythm/Main.h"
-#include "source/menus/MainMenuState.h"
 #include "source/rhythm/Paths.h"
 #include "source/rhythm/PlayerSettings.h"
 #include "source/rhythm/Replay.h"
-#include "source/menus/StoryMenuState.h"
 #include "source/rhythm/VornEngineData.h"
 
 #include <filesystem>

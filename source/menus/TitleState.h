@@ -5,9 +5,9 @@
 #include "engine/sprites/VzSprite.h"
 #include "kit/ClassInfo.h"
 #include "kit/Ref.h"
-#include "source/text/Alphabet.h"
-#include "source/rhythm/MusicBeatState.h"
 #include "source/menus/UpdateCheck.h"
+#include "source/rhythm/MusicBeatState.h"
+#include "source/text/Alphabet.h"
 
 #include <functional>
 #include <string>

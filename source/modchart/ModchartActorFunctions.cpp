@@ -4,8 +4,8 @@
 #include "kit/ClassInfo.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
-#include "source/play/Character.h"
 #include "source/modchart/ModchartState.h"
+#include "source/play/Character.h"
 #include "source/play/PlayState.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
-#include "source/rhythm/Conductor.h"
 #include "source/play/TableAnimations.h"
+#include "source/rhythm/Conductor.h"
 
 #include <utility>
 

@@ -6,10 +6,10 @@
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "source/play/PlayState.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/Controls.h"
 #include "source/rhythm/Paths.h"
-#include "source/play/PlayState.h"
 #include "source/rhythm/PlayStateLinks.h"
 #include "source/rhythm/PlayerSettings.h"
 

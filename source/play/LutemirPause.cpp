@@ -7,9 +7,9 @@
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/Error.h"
 #include "kit/Trace.h"
+#include "source/play/PlayState.h"
 #include "source/rhythm/Controls.h"
 #include "source/rhythm/Paths.h"
-#include "source/play/PlayState.h"
 #include "source/rhythm/PlayStateLinks.h"
 #include "source/rhythm/PlayerSettings.h"
 

@@ -3,9 +3,9 @@
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "kit/Numbers.h"
+#include "source/play/PlayState.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/Paths.h"
-#include "source/play/PlayState.h"
 #include "source/rhythm/VornEngineData.h"
 
 #include <array>

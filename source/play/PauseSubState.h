@@ -4,8 +4,8 @@
 #include "engine/sprites/text/VzText.h"
 #include "engine/system/VzSound.h"
 #include "kit/Ref.h"
-#include "source/text/Alphabet.h"
 #include "source/rhythm/MusicBeatSubstate.h"
+#include "source/text/Alphabet.h"
 
 #include <cstdint>
 #include <filesystem>

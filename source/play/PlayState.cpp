@@ -1973,7 +1973,8 @@ void PlayState::showRatingPopUp(const std::string& rating, double d) {
     for (VzSprite* piece : pieces) piece->set_cameras(hud);
 
     const std::string digits = popup::comboDigits(combo);
-    for (std::size_t i = 0; i < digits.size(); ++i) showComboDigit(popup::comboDigit(style, digits[i], i, *picture));
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        showComboDigit(popup::comboDigit(style, digits[i], i, *picture));
 
     vudizi::tweens::TweenOptions ratingFade;
     ratingFade.onUpdate = vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) {

@@ -17,15 +17,15 @@
 #include "source/play/BackgroundGirls.h"
 #include "source/play/Boyfriend.h"
 #include "source/play/Character.h"
-#include "source/rhythm/ChartNote.h"
 #include "source/play/HealthIcon.h"
-#include "source/rhythm/MusicBeatState.h"
 #include "source/play/Note.h"
+#include "source/play/VexlinThing.h"
+#include "source/play/WiggleEffect.h"
+#include "source/rhythm/ChartNote.h"
+#include "source/rhythm/MusicBeatState.h"
 #include "source/rhythm/PlayStateLinks.h"
 #include "source/rhythm/Replay.h"
 #include "source/rhythm/Song.h"
-#include "source/play/VexlinThing.h"
-#include "source/play/WiggleEffect.h"
 
 #include <array>
 #include <cstdint>

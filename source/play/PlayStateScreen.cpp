@@ -5,8 +5,8 @@
 #include "kit/Trace.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
-#include "source/play/PlayState.h"
 #include "source/menus/MainMenuState.h"
+#include "source/play/PlayState.h"
 
 namespace game {
 
@@ -16,9 +16,7 @@ void PlayStateScreen::staticInit() {
     mainMenuState = [] { return vudizi::Ref<vudizi::VzState>(vudizi::make<MainMenuState>()); };
 }
 
-std::string PlayStateScreen::songName() const {
-    return PlayState::songTitle();
-}
+std::string PlayStateScreen::songName() const { return PlayState::songTitle(); }
 
 double PlayStateScreen::chartSpeed() const { return PlayState::SONG ? PlayState::SONG->speed : 1; }
 

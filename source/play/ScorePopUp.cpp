@@ -26,9 +26,7 @@ void applyMotion(VzSprite& piece, const PopUpMotion& motion) {
     piece.velocity->x += motion.drift.value();
 }
 
-const PopUpStyle& popUpStyle() {
-    return PlayState::curStage.starts_with("school") ? PIXEL : PLAIN;
-}
+const PopUpStyle& popUpStyle() { return PlayState::curStage.starts_with("school") ? PIXEL : PLAIN; }
 
 Ref<VzSprite> popUpPicture(const PopUpStyle& style, std::string_view name) {
     Ref<VzSprite> piece = make<VzSprite>();
@@ -55,8 +53,7 @@ Ref<VzSprite> ratingPicture(const PopUpStyle& style, const std::string& rating) 
     return picture;
 }
 
-Ref<VzSprite> comboDigit(const PopUpStyle& style, char digit, std::size_t index,
-                         const VzSprite& picture) {
+Ref<VzSprite> comboDigit(const PopUpStyle& style, char digit, std::size_t index, const VzSprite& picture) {
     Ref<VzSprite> num = popUpPicture(style, std::string("num") + digit);
     num->screenCenter();
     num->set_x(picture.x + 43 * static_cast<double>(index) - 50);

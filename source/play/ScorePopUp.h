@@ -10,8 +10,8 @@
 #include "kit/Ref.h"
 #include "source/play/PlayState.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -12,8 +12,8 @@
 #include "kit/Trace.h"
 #include "source/play/BackgroundDancer.h"
 #include "source/play/BackgroundGirls.h"
-#include "source/rhythm/Paths.h"
 #include "source/play/PlayState.h"
+#include "source/rhythm/Paths.h"
 #include "source/rhythm/VornEngineData.h"
 
 #include <algorithm>

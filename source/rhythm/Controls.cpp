@@ -91,7 +91,6 @@ std::string buttonName(int32_t id) {
     }
 }
 
-
 void removeInputsWhere(Controls::Action& action, const std::function<bool(const Controls::Input&)>& pred) {
     if (!action.inputs) return;
     for (std::size_t i = action.inputs->size(); i-- > 0;) {

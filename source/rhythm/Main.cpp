@@ -6,8 +6,8 @@
 #include "kit/Error.h"
 #include "platform/display/Lib.h"
 #include "platform/display/Stage.h"
-#include "source/menus/TitleState.h"
 #include "source/cutscenes/WebmHandler.h"
+#include "source/menus/TitleState.h"
 
 #include <cmath>
 

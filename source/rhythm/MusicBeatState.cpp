@@ -35,7 +35,8 @@ void MusicBeatState::construct(const vudizi::Ref<vudizi::addons::transition::Tra
 
 void MusicBeatState::create() {
     Main::get().setFPSCap(SaveData::field("fpsCap").asFloat());
-    if (transIn) vudizi::trace("reg " + (transIn->region ? transIn->region->toString() : std::string("null")));
+    if (transIn)
+        vudizi::trace("reg " + (transIn->region ? transIn->region->toString() : std::string("null")));
     Base::create();
 }
 

@@ -39,12 +39,13 @@ void writeJoined(std::string& out, std::initializer_list<std::string_view> piece
 }
 
 // The two forms an id takes: in a library ("lib:assets/lib/" + file) and in the preloaded assets.
-void writeLibraryId(std::string& out, std::string_view library, std::string_view dir, std::string_view key = {},
-                    std::string_view ext = {}) {
+void writeLibraryId(std::string& out, std::string_view library, std::string_view dir,
+                    std::string_view key = {}, std::string_view ext = {}) {
     writeJoined(out, {library, ":assets/", library, "/", dir, key, ext});
 }
 
-void writePreloadId(std::string& out, std::string_view dir, std::string_view key = {}, std::string_view ext = {}) {
+void writePreloadId(std::string& out, std::string_view dir, std::string_view key = {},
+                    std::string_view ext = {}) {
     writeJoined(out, {"assets/", dir, key, ext});
 }
 
@@ -95,7 +96,8 @@ vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> readAtlas(std::string_view 
         bool written = false;
         bool busy = false;
 
-        [[nodiscard]] bool holds(std::string_view key_, std::string_view ext_, Paths::Library library_) const {
+        [[nodiscard]] bool holds(std::string_view key_, std::string_view ext_,
+                                 Paths::Library library_) const {
             return written && key == key_ && ext == ext_ && library.has_value() == library_.has_value() &&
                    (!library || *library == *library_);
         }

@@ -1,9 +1,9 @@
 #include "source/rhythm/Ratings.h"
 
 #include "kit/Numbers.h"
+#include "source/play/PlayState.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/HelperFunctions.h"
-#include "source/play/PlayState.h"
 #include "source/rhythm/VornEngineData.h"
 
 #include <array>

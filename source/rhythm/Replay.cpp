@@ -9,8 +9,8 @@
 #include "kit/Trace.h"
 #include "platform/display/AtomicFileWriter.h"
 #include "platform/display/SharedObject.h"
-#include "source/rhythm/Paths.h"
 #include "source/play/PlayState.h"
+#include "source/rhythm/Paths.h"
 #include "source/rhythm/VornEngineData.h"
 
 #include <nlohmann/json.hpp>
@@ -176,7 +176,8 @@ std::optional<std::string> Replay::SaveReplay(const std::vector<double>& notearr
     const std::string name = freeFileName(*folder, sanitiseSongName(spelled), ms);
     platform::AtomicFileWriter::Options options;
     options.replace = false;
-    if (const auto written = platform::AtomicFileWriter::write(*folder / name, text, options); !written.written())
+    if (const auto written = platform::AtomicFileWriter::write(*folder / name, text, options);
+        !written.written())
         return fail(written.why());
     return name;
 }

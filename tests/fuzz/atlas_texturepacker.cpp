@@ -1,5 +1,5 @@
-#include "kit/Error.h"
 #include "engine/graphics/frames/VzAtlasReader.h"
+#include "kit/Error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     platform::Assets::reset();
     platform::Assets::setRoot(root());
-    platform::Assets::registerLibrary("default", platform::AssetLibrary::fromFolder("default", root(), "assets"));
+    platform::Assets::registerLibrary("default",
+                                      platform::AssetLibrary::fromFolder("default", root(), "assets"));
     game::Paths::staticInit();
     game::ModchartState::staticInit();
     game::ModchartState::screen = std::make_shared<QuietScreen>();
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     (void)host->executeState("start", {vudizi::Dynamic("Fuzz Song")});
     host->setVar("songPos", vudizi::Dynamic(0.0));
     (void)host->executeState("update", {vudizi::Dynamic(1.0 / 120)});
-    for (const char* name : {"cameraAngle", "showOnlyStrums", "followXOffset"}) (void)host->getVar(name, "float");
+    for (const char* name : {"cameraAngle", "showOnlyStrums", "followXOffset"})
+        (void)host->getVar(name, "float");
     (void)host->getVar("strumLine1Visible", "bool");
     (void)host->executeState("stepHit", {vudizi::Dynamic(4)});
     host->die();

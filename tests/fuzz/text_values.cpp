@@ -1,6 +1,6 @@
 #include "engine/core/VzStringUtil.h"
-#include "kit/VzUnicodeUtil.h"
 #include "engine/sprites/VzColor.h"
+#include "kit/VzUnicodeUtil.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "kit/Error.h"
 #include "engine/core/VzObject.h"
 #include "engine/sprites/tile/VzBaseTilemap.h"
+#include "kit/Error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
+#include "kit/SmallObjects.h"
 #include "kit/Ref.h"
 #include "kit/Sanitizers.h"
-#include "kit/SmallObjects.h"
 
 #include <gtest/gtest.h>
 

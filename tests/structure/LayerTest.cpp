@@ -60,7 +60,7 @@ bool isCodeFile(const fs::path& file) {
 }
 
 struct Include {
-    std::string file;   // the including file, relative to the root
+    std::string file; // the including file, relative to the root
     int line = 0;
     std::string target; // the included project path
     std::string text;   // the include as written, from its opening quote or bracket
@@ -126,9 +126,9 @@ struct FixedArrow {
 // replays, controls, save data, start-up), the sprite-letter text, the play screen, the modchart
 // host, the cut-scenes, the menus and the chart editor. A room includes only rooms below it.
 const std::vector<std::string>& gameRooms() {
-    static const std::vector<std::string> rooms = {"source/rhythm/",    "source/text/",  "source/play/",
-                                                   "source/modchart/",  "source/cutscenes/",
-                                                   "source/menus/",     "source/editor/"};
+    static const std::vector<std::string> rooms = {"source/rhythm/",   "source/text/",      "source/play/",
+                                                   "source/modchart/", "source/cutscenes/", "source/menus/",
+                                                   "source/editor/"};
     return rooms;
 }
 
@@ -147,7 +147,8 @@ std::vector<FolderRule> makeFolderRules() {
         // The screen-link table is where the rhythm core reaches the screens: it fills in, at
         // start-up, the factories that the play screen calls.
         const std::vector<std::string> except =
-            low == 0 ? std::vector<std::string>{"source/rhythm/PlayStateLinks.cpp"} : std::vector<std::string>{};
+            low == 0 ? std::vector<std::string>{"source/rhythm/PlayStateLinks.cpp"}
+                     : std::vector<std::string>{};
         for (std::size_t high = low + 1; high < rooms.size(); ++high)
             // The cut-scenes and the modchart host stand side by side: neither includes the other.
             rules.push_back({{rooms[low]}, except, rooms[high], {}});

@@ -154,7 +154,8 @@ std::vector<std::pair<std::string, std::string>> GameTables::editorLists() {
         if (entry.id.starts_with("gf")) girlfriends += std::string(entry.id) + "\n";
     }
     std::string stages;
-    for (const game::StageCatalogue::Entry& stage : game::table::kStages) stages += std::string(stage.id) + "\n";
+    for (const game::StageCatalogue::Entry& stage : game::table::kStages)
+        stages += std::string(stage.id) + "\n";
     return {{"assets/data/characterList.txt", characters},
             {"assets/data/gfVersionList.txt", girlfriends},
             {"assets/data/stageList.txt", stages},

@@ -57,7 +57,9 @@ std::string Anchor::flipAnchorSide(const std::string& side) {
     return side;
 }
 
-Ref<Anchor> Anchor::clone() const { return make<Anchor>(x.offset, y.offset, x.side, y.side, x.flush, y.flush); }
+Ref<Anchor> Anchor::clone() const {
+    return make<Anchor>(x.offset, y.offset, x.side, y.side, x.flush, y.flush);
+}
 
 void Anchor::destroy() {
     x = AnchorPoint(0, "", "");

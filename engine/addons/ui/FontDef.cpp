@@ -19,7 +19,8 @@ const std::array<std::string, 2> FontDef::EXTENSIONS = {".ttf", ".otf"};
 FontDef::FontDef(std::string name_, std::optional<std::string> extension_, std::optional<std::string> file_,
                  Ref<platform::TextFormat> format_, Ref<BorderDef> border_)
     : name(std::move(name_)), extension(extension_ ? std::move(*extension_) : ".ttf"),
-      file(file_ ? std::move(*file_) : ""), format(format_ ? std::move(format_) : make<platform::TextFormat>()),
+      file(file_ ? std::move(*file_) : ""),
+      format(format_ ? std::move(format_) : make<platform::TextFormat>()),
       border(border_ ? std::move(border_) : make<BorderDef>()) {}
 
 int32_t FontDef::get_size() const {
@@ -67,13 +68,14 @@ vudizi::text::VzText* FontDef::applyVz(vudizi::text::VzText* target) const {
 Ref<FontDef> FontDef::clone() const {
     Ref<platform::TextFormat> copy;
     if (format) {
-        copy = make<platform::TextFormat>(format->font, format->size, format->color, format->bold, format->italic,
-                                          format->underline, format->url, format->target, format->align,
-                                          format->leftMargin, format->rightMargin, format->indent,
-                                          format->leading);
+        copy = make<platform::TextFormat>(format->font, format->size, format->color, format->bold,
+                                          format->italic, format->underline, format->url, format->target,
+                                          format->align, format->leftMargin, format->rightMargin,
+                                          format->indent, format->leading);
         copy->letterSpacing = format->letterSpacing;
     }
-    const Ref<FontDef> result = make<FontDef>(name, extension, file, copy, border ? border->clone() : nullptr);
+    const Ref<FontDef> result =
+        make<FontDef>(name, extension, file, copy, border ? border->clone() : nullptr);
     result->set_size(get_size());
     return result;
 }
@@ -89,7 +91,8 @@ std::optional<std::string> FontDef::stripFontExtensions(const std::optional<std:
     if (!text) return std::nullopt;
     std::string result = *text;
     for (const std::string& extension : EXTENSIONS) {
-        for (std::size_t at = result.find(extension); at != std::string::npos; at = result.find(extension, at))
+        for (std::size_t at = result.find(extension); at != std::string::npos;
+             at = result.find(extension, at))
             result.erase(at, extension.size());
     }
     return result;
@@ -109,8 +112,8 @@ void FontDef::setFontStyle(std::string_view style) {
     bool italic = false;
     if (word == "b" || word == "bold") {
         bold = true;
-    } else if (word == "all" || word == "bi" || word == "bold-italic" || word == "bolditalic" || word == "both" ||
-               word == "ib" || word == "italicbold" || word == "z") {
+    } else if (word == "all" || word == "bi" || word == "bold-italic" || word == "bolditalic" ||
+               word == "both" || word == "ib" || word == "italicbold" || word == "z") {
         bold = true;
         italic = true;
     } else if (word == "i" || word == "italic") {
@@ -166,8 +169,8 @@ void FontDef::fromStr(const std::string& text, int32_t depth) {
 }
 
 std::string FontDef::toString() const {
-    return "{name:" + name + ",size:" + num::toText(get_size()) + ",file:" + file + ",extension:" + extension +
-           ",format:" + (format ? "[object TextFormat]" : "null") +
+    return "{name:" + name + ",size:" + num::toText(get_size()) + ",file:" + file +
+           ",extension:" + extension + ",format:" + (format ? "[object TextFormat]" : "null") +
            ",border:" + (border ? border->toString() : "null") + "}";
 }
 

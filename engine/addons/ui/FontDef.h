@@ -46,8 +46,8 @@ public:
     // extension ".ttf", an empty file, an empty format and a plain border of size and quality 1
     // when not given.
     explicit FontDef(std::string name = "", std::optional<std::string> extension = std::nullopt,
-                     std::optional<std::string> file = std::nullopt, Ref<platform::TextFormat> format = nullptr,
-                     Ref<BorderDef> border = nullptr);
+                     std::optional<std::string> file = std::nullopt,
+                     Ref<platform::TextFormat> format = nullptr, Ref<BorderDef> border = nullptr);
 
     // The format's size truncated (0 when unset); without a format the size last set.
     [[nodiscard]] int32_t get_size() const;
@@ -75,7 +75,8 @@ public:
     // The first known extension found anywhere in the text; empty for none.
     [[nodiscard]] static std::string getFontExtension(const std::optional<std::string>& text);
     // Every occurrence of every known extension removed; none stays none.
-    [[nodiscard]] static std::optional<std::string> stripFontExtensions(const std::optional<std::string>& text);
+    [[nodiscard]] static std::optional<std::string>
+    stripFontExtensions(const std::optional<std::string>& text);
 
     // Attributes "font", "style", "size" (8), "color" (opaque white), "align" (left) and those of
     // BorderDef::fromXML. The face goes through VzUI::font and the size through VzUI::fontSize, so

@@ -177,7 +177,8 @@ XmlAccess VzUI::getDefinition(const std::string& key, bool recursive) const {
     return {};
 }
 
-XmlAccess VzUI::consolidateData(const XmlAccess& data, const XmlAccess& definition, bool combineUniqueChildren) {
+XmlAccess VzUI::consolidateData(const XmlAccess& data, const XmlAccess& definition,
+                                bool combineUniqueChildren) {
     if (!data.node) return definition;
     if (!definition.node) return data;
     requireElementOrDocument(data.node);
@@ -307,7 +308,8 @@ void VzUI::onFocusLost(const Ref<VzSprite>& widget) {
         setWidgetSuppression(group->members[i], nullptr, false);
 }
 
-void VzUI::setWidgetSuppression(const Ref<VzSprite>& widget, const Ref<VzSprite>& exception, bool suppressed) {
+void VzUI::setWidgetSuppression(const Ref<VzSprite>& widget, const Ref<VzSprite>& exception,
+                                bool suppressed) {
     if (!widget) return;
     if (auto* clickable = dynamic_cast<interfaces::IVzUIClickable*>(widget.get())) {
         if (clickable->get_isDropDownMenu() && widget == exception) return;
@@ -317,7 +319,8 @@ void VzUI::setWidgetSuppression(const Ref<VzSprite>& widget, const Ref<VzSprite>
     if (auto* holder = dynamic_cast<VzUIGroup*>(widget.get())) {
         if (!holder->group) return;
         const std::vector<Ref<VzSprite>>& members = holder->group->members;
-        for (std::size_t i = 0; i < members.size(); ++i) setWidgetSuppression(members[i], exception, suppressed);
+        for (std::size_t i = 0; i < members.size(); ++i)
+            setWidgetSuppression(members[i], exception, suppressed);
     }
 }
 
@@ -350,7 +353,8 @@ std::string VzUI::formatFromCode(const std::string& text, const std::string& cod
 
 // --- Events
 
-void VzUI::getEvent(const std::string& name, const Dynamic& sender, const Dynamic& data, const Dynamic& params) {
+void VzUI::getEvent(const std::string& name, const Dynamic& sender, const Dynamic& data,
+                    const Dynamic& params) {
     if (!_ptr) return;
     const bool postLoad = name == "post_load";
     if (postLoad && _forwardingPostLoad) return;
@@ -418,7 +422,9 @@ XmlAccess VzUI::unparentXML(const pugi::xml_node& node) { return U::unparentXML(
 
 // --- Routing
 
-interfaces::IVzUIState* VzUI::getLeafUIState() { return dynamic_cast<interfaces::IVzUIState*>(leafState().get()); }
+interfaces::IVzUIState* VzUI::getLeafUIState() {
+    return dynamic_cast<interfaces::IVzUIState*>(leafState().get());
+}
 
 void VzUI::event(const std::string& name, const Dynamic& sender, const Dynamic& data, const Dynamic& params) {
     const Ref<VzState> leaf = leafState();
@@ -428,7 +434,8 @@ void VzUI::event(const std::string& name, const Dynamic& sender, const Dynamic& 
     screen->getEvent(name, heldSender, data, params);
 }
 
-Dynamic VzUI::request(const std::string& name, const Dynamic& sender, const Dynamic& data, const Dynamic& params) {
+Dynamic VzUI::request(const std::string& name, const Dynamic& sender, const Dynamic& data,
+                      const Dynamic& params) {
     const Ref<VzState> leaf = leafState();
     auto* screen = dynamic_cast<interfaces::IVzUIState*>(leaf.get());
     if (!screen) return {};
@@ -463,8 +470,8 @@ std::string VzUI::fontStr(const std::string& face, std::string_view style) {
     const char* suffix = "";
     if (word == "b" || word == "bold")
         suffix = "b";
-    else if (word == "bi" || word == "bold-italic" || word == "boldi" || word == "bolditalic" || word == "ib" ||
-             word == "ibold" || word == "italic-bold" || word == "italicbold" || word == "z")
+    else if (word == "bi" || word == "bold-italic" || word == "boldi" || word == "bolditalic" ||
+             word == "ib" || word == "ibold" || word == "italic-bold" || word == "italicbold" || word == "z")
         suffix = "z";
     else if (word == "i" || word == "italic")
         suffix = "i";

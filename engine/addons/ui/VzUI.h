@@ -149,7 +149,8 @@ public:
     [[nodiscard]] const Ref<interfaces::IFireTongue>& get_tongue() const noexcept { return _ptr_tongue; }
     // Also gives the provider to the nested layouts among the members, however deeply grouped.
     const Ref<interfaces::IFireTongue>& set_tongue(const Ref<interfaces::IFireTongue>& tongue);
-    static void _tongueSet(const std::vector<Ref<VzSprite>>& list, const Ref<interfaces::IFireTongue>& tongue);
+    static void _tongueSet(const std::vector<Ref<VzSprite>>& list,
+                           const Ref<interfaces::IFireTongue>& tongue);
     // The provider's text, else the fallback's, through formatFromCode; without either the flag
     // itself, the code not applied.
     [[nodiscard]] std::string getText(const std::string& flag, const std::string& context = "data",
@@ -162,7 +163,8 @@ public:
     // forwarding "post_load" ignores it, and each layout and owner hears it once.
     void getEvent(const std::string& name, const Dynamic& sender, const Dynamic& data,
                   const Dynamic& params) override;
-    void callEvent(const std::string& name, const Dynamic& sender, const Dynamic& data, const Dynamic& params) {
+    void callEvent(const std::string& name, const Dynamic& sender, const Dynamic& data,
+                   const Dynamic& params) {
         getEvent(name, sender, data, params);
     }
     [[nodiscard]] Dynamic getRequest(const std::string& name, const Dynamic& sender, const Dynamic& data,
@@ -354,7 +356,9 @@ public:
     // The widget for the element's name, or null; operation elements ("align", "change",
     // "position", "failure") act at once; unknown names go to the owner as "ui_get:" + name.
     Ref<VzSprite> _loadThing(const std::string& type, const pugi::xml_node& data);
-    Ref<VzSprite> loadThing(const std::string& type, const pugi::xml_node& data) { return _loadThing(type, data); }
+    Ref<VzSprite> loadThing(const std::string& type, const pugi::xml_node& data) {
+        return _loadThing(type, data);
+    }
     // The element after its default and "use_def" definitions and its conditionals; the node
     // empty when its tests fail. The document is empty when nothing was merged or changed: the
     // node is then the one given.
@@ -385,7 +389,8 @@ public:
     [[nodiscard]] Ref<VzSprite> _loadText(const pugi::xml_node& node);
     [[nodiscard]] Ref<VzSprite> _loadSprite(const pugi::xml_node& node);
     // Null when a side of its rectangle is 0.
-    [[nodiscard]] Ref<VzSprite> _load9SliceSprite(const pugi::xml_node& node, const std::string& loadCode = "");
+    [[nodiscard]] Ref<VzSprite> _load9SliceSprite(const pugi::xml_node& node,
+                                                  const std::string& loadCode = "");
     [[nodiscard]] Ref<VzSprite> _loadBox(const pugi::xml_node& node);
     [[nodiscard]] Ref<VzSprite> _loadRegion(const pugi::xml_node& node);
     [[nodiscard]] Ref<VzSprite> _loadLine(const pugi::xml_node& node);
@@ -409,7 +414,8 @@ public:
     [[nodiscard]] XmlAccess applyNodeConditionals(const pugi::xml_node& info);
     pugi::xml_node applyNodeChanges(pugi::xml_node data, const std::string& nodeName);
     // An unset variable reads as the empty text.
-    [[nodiscard]] bool checkVariable(const std::string& key, const std::string& value, const std::string& type,
+    [[nodiscard]] bool checkVariable(const std::string& key, const std::string& value,
+                                     const std::string& type,
                                      const std::string& op = "==", bool recursive = true) const;
     struct VarValue {
         std::string variable;

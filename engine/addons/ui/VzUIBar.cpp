@@ -47,11 +47,12 @@ void VzUIBar::resize(double w, double h) {
     if (s.filledColor) createFilledBar(emptyColor, filledColor, border, borderColor);
     if (s.filledColors)
         createGradientBar(std::span<const util::VzColor>(emptyColors),
-                          std::span<const util::VzColor>(*s.filledColors), chunkSize, rotation, border, borderColor);
+                          std::span<const util::VzColor>(*s.filledColors), chunkSize, rotation, border,
+                          borderColor);
     if (s.filledImgSrc && !s.filledImgSrc->empty()) {
-        const graphics::VzGraphicAsset empty =
-            s.emptyImgSrc && !s.emptyImgSrc->empty() ? graphics::VzGraphicAsset(*s.emptyImgSrc)
-                                                     : graphics::VzGraphicAsset();
+        const graphics::VzGraphicAsset empty = s.emptyImgSrc && !s.emptyImgSrc->empty()
+                                                   ? graphics::VzGraphicAsset(*s.emptyImgSrc)
+                                                   : graphics::VzGraphicAsset();
         createImageBar(empty, graphics::VzGraphicAsset(*s.filledImgSrc), emptyColor, filledColor);
     }
     // The filled part is redrawn for the new size.
@@ -68,7 +69,8 @@ Ref<VzSprite> VzUIBar::clone() {
         w -= 2;
         h -= 2;
     }
-    const Ref<VzUIBar> copy = make<VzUIBar>(x, y, fillDirection, w, h, parent, parentVariable, min, max, border);
+    const Ref<VzUIBar> copy =
+        make<VzUIBar>(x, y, fillDirection, w, h, parent, parentVariable, min, max, border);
     copy->style = style;
     copy->resize(copy->barWidth, copy->barHeight);
     copy->set_value(value);

@@ -21,15 +21,15 @@ class VzUIBar : public VzUIWidgetBase<vudizi::ui::VzBar, interfaces::IResizable>
 public:
     // Every field may be absent; an absent one takes the default noted beside it.
     struct Style {
-        std::optional<util::VzColor> borderColor;                // no border
-        std::optional<util::VzColor> emptyColor;                 // 0xFF000000
-        std::optional<util::VzColor> filledColor;                // no plain filled bar
-        std::optional<std::vector<util::VzColor>> filledColors;  // no gradient bar
-        std::optional<std::vector<util::VzColor>> emptyColors;   // [0xFF000000]
-        std::optional<int32_t> chunkSize;                        // 1
-        std::optional<int32_t> gradRotation;                     // 180
-        std::optional<std::string> emptyImgSrc;                  // no image
-        std::optional<std::string> filledImgSrc;                 // no image bar (also when empty)
+        std::optional<util::VzColor> borderColor;               // no border
+        std::optional<util::VzColor> emptyColor;                // 0xFF000000
+        std::optional<util::VzColor> filledColor;               // no plain filled bar
+        std::optional<std::vector<util::VzColor>> filledColors; // no gradient bar
+        std::optional<std::vector<util::VzColor>> emptyColors;  // [0xFF000000]
+        std::optional<int32_t> chunkSize;                       // 1
+        std::optional<int32_t> gradRotation;                    // 180
+        std::optional<std::string> emptyImgSrc;                 // no image
+        std::optional<std::string> filledImgSrc;                // no image bar (also when empty)
     };
 
     // Shared by a bar and its clones.
@@ -39,7 +39,8 @@ public:
     VzUIBar() { broadcastToVzUI = false; }
     ~VzUIBar() override = default;
     // Everything goes to the engine bar unchanged; no style is set.
-    void construct(double x = 0, double y = 0, std::optional<vudizi::ui::VzBarFillDirection> direction = std::nullopt,
+    void construct(double x = 0, double y = 0,
+                   std::optional<vudizi::ui::VzBarFillDirection> direction = std::nullopt,
                    int32_t width = 100, int32_t height = 10, Ref<RefCounted> parentRef = nullptr,
                    std::string variable = "", double min = 0, double max = 100, bool showBorder = false);
 

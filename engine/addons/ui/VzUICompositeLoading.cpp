@@ -41,12 +41,14 @@ Ref<VzSprite> VzUI::_loadNumericStepper(const pugi::xml_node& node, bool withPar
     std::string stackText = U::xml_str(node, "stack", true);
     if (stackText.empty()) stackText = U::xml_str(node, "stacking", true);
     const bool vertical = stackText == "v" || stackText == "vert" || stackText == "vertical";
-    const int32_t stack = vertical ? VzUINumericStepper::STACK_VERTICAL : VzUINumericStepper::STACK_HORIZONTAL;
+    const int32_t stack =
+        vertical ? VzUINumericStepper::STACK_VERTICAL : VzUINumericStepper::STACK_HORIZONTAL;
 
     // A part of the wrong kind is left out; the stepper makes its own in its place.
     Ref<vudizi::text::VzText> field;
     if (const pugi::xml_node child = node.child("text"))
-        field = Ref<vudizi::text::VzText>(dynamic_cast<vudizi::text::VzText*>(_loadThing("text", child).get()));
+        field =
+            Ref<vudizi::text::VzText>(dynamic_cast<vudizi::text::VzText*>(_loadThing("text", child).get()));
     auto button = [this, &node](const char* name) -> Ref<VzSprite> {
         const pugi::xml_node child = node.child(name);
         if (!child) return nullptr;
@@ -63,8 +65,8 @@ Ref<VzSprite> VzUI::_loadNumericStepper(const pugi::xml_node& node, bool withPar
 }
 
 Ref<VzSprite> VzUI::_loadDropDownMenu(const pugi::xml_node& node) {
-    const std::string label = getText(U::xml_str(node, "label"), U::xml_str(node, "context", true, "ui"), true,
-                                      U::xml_str(node, "code", true, ""));
+    const std::string label = getText(U::xml_str(node, "label"), U::xml_str(node, "context", true, "ui"),
+                                      true, U::xml_str(node, "code", true, ""));
     const std::string backDef = U::xml_str(node, "back_def", true);
     const std::string panelDef = U::xml_str(node, "panel_def", true);
     const std::string buttonDef = U::xml_str(node, "button_def", true);
@@ -83,8 +85,8 @@ Ref<VzSprite> VzUI::_loadDropDownMenu(const pugi::xml_node& node) {
     Ref<VzUISpriteButton> headerButton;
     if (const XmlAccess def = definition(buttonDef); def.node) {
         try {
-            headerButton =
-                Ref<VzUISpriteButton>(dynamic_cast<VzUISpriteButton*>(_loadButton(def.node, false, false).get()));
+            headerButton = Ref<VzUISpriteButton>(
+                dynamic_cast<VzUISpriteButton*>(_loadButton(def.node, false, false).get()));
         } catch (const Error&) {
         }
     }
@@ -183,10 +185,11 @@ Ref<VzSprite> VzUI::_loadTabMenu(const pugi::xml_node& node) {
     }
     if (!tabs.empty() && (!tabDefinition.node || !tabDefinition.node.attribute("width"))) stretch = true;
 
-    const Ref<VzUITabMenu> menu = make<VzUITabMenu>(backSprite, tabs, std::nullopt, tabOffset, stretch, spacing,
-                                                    std::vector<std::string>{toggled, untoggled});
+    const Ref<VzUITabMenu> menu = make<VzUITabMenu>(backSprite, tabs, std::nullopt, tabOffset, stretch,
+                                                    spacing, std::vector<std::string>{toggled, untoggled});
     for (const pugi::xml_node& child : node.children("group")) {
-        const Ref<VzUI> group = make<VzUI>(U::copyXml(child), menu.get(), this, _ptr_tongue, liveFilePath, nullptr);
+        const Ref<VzUI> group =
+            make<VzUI>(U::copyXml(child), menu.get(), this, _ptr_tongue, liveFilePath, nullptr);
         if (!tabs.empty()) group->set_y(group->y + tabs.front()->get_height());
         group->name = U::xml_name(child);
         menu->addGroup(group);

@@ -133,7 +133,8 @@ Ref<VzSprite> VzUI::_load9SliceSprite(const pugi::xml_node& node, const std::str
 
     const std::string sliceText = U::xml_str(node, "slice9");
     VzUI9SliceSprite::Slice9 slice9 = util::VzStringUtil::toIntArray(&sliceText);
-    graphics::VzGraphicAsset graphic = src.empty() ? graphics::VzGraphicAsset() : graphics::VzGraphicAsset(src);
+    graphics::VzGraphicAsset graphic =
+        src.empty() ? graphics::VzGraphicAsset() : graphics::VzGraphicAsset(src);
     std::optional<std::string> id;
     if (scaledSource) {
         load9SliceSprite_scaleSub(slice9, node, src);
@@ -142,8 +143,9 @@ Ref<VzSprite> VzUI::_load9SliceSprite(const pugi::xml_node& node, const std::str
     }
     const bool smooth = U::xml_bool(node, "smooth");
     const int32_t tile = _loadTileRule(node);
-    return make<VzUI9SliceSprite>(0, 0, graphic, platform::Rectangle(0, 0, rectWidth, rectHeight), slice9, tile,
-                                  smooth, id, ratio->x, resizePoint, num::truncInt(ratio->y), false, color);
+    return make<VzUI9SliceSprite>(0, 0, graphic, platform::Rectangle(0, 0, rectWidth, rectHeight), slice9,
+                                  tile, smooth, id, ratio->x, resizePoint, num::truncInt(ratio->y), false,
+                                  color);
 }
 
 Ref<VzSprite> VzUI::_loadBox(const pugi::xml_node& node) {
@@ -161,7 +163,8 @@ Ref<VzSprite> VzUI::_loadBox(const pugi::xml_node& node) {
     } else {
         box->makeGraphic(W, H, color, false, key);
         if (const Ref<platform::BitmapData> pixels = box->get_pixels())
-            pixels->fillRect(platform::Rectangle(thickness, thickness, W - 2.0 * thickness, H - 2.0 * thickness), 0);
+            pixels->fillRect(
+                platform::Rectangle(thickness, thickness, W - 2.0 * thickness, H - 2.0 * thickness), 0);
     }
     return box;
 }
@@ -213,8 +216,8 @@ Ref<VzSprite> VzUI::_loadBar(const pugi::xml_node& node) {
         style->filledColor = static_cast<int32_t>(0xFFFF0000u);
 
     const bool natural = W == -1 && H == -1;
-    const Ref<VzUIBar> bar = make<VzUIBar>(0, 0, direction, natural ? 100 : W, natural ? 10 : H, tracked, variable,
-                                           min, max, style->borderColor.has_value());
+    const Ref<VzUIBar> bar = make<VzUIBar>(0, 0, direction, natural ? 100 : W, natural ? 10 : H, tracked,
+                                           variable, min, max, style->borderColor.has_value());
     bar->set_style(style);
     bar->resize(bar->barWidth, bar->barHeight);
     bar->set_value(value);
@@ -227,8 +230,8 @@ Ref<VzSprite> VzUI::_loadRegion(const pugi::xml_node& node) {
     double H = _loadHeight(node);
     if (bounds) {
         const Ref<math::VzPoint> size = math::VzPoint::get(W, H);
-        U::conformToBounds(size, U::Bounds{bounds->min_width, bounds->min_height, bounds->max_width,
-                                           bounds->max_height});
+        U::conformToBounds(
+            size, U::Bounds{bounds->min_width, bounds->min_height, bounds->max_width, bounds->max_height});
         W = std::trunc(size->x);
         H = std::trunc(size->y);
         size->put();
@@ -279,7 +282,8 @@ Ref<platform::BitmapData> VzUI::_loadBitmapRect(const std::string& imageId, cons
     for (std::size_t i = 0; i < 4; ++i) values[i] = num::parseInt(parts[i]).value_or(0);
     const auto copy = make<platform::BitmapData>(values[2], values[3], true, 0x00FFFFFFu);
     if (source)
-        copy->copyPixels(*source, platform::Rectangle(values[0], values[1], values[2], values[3]), platform::Point(0, 0));
+        copy->copyPixels(*source, platform::Rectangle(values[0], values[1], values[2], values[3]),
+                         platform::Point(0, 0));
     return copy;
 }
 

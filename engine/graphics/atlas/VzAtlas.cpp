@@ -1,6 +1,5 @@
 #include "engine/graphics/atlas/VzAtlas.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzGraphic.h"
@@ -10,6 +9,7 @@
 #include "engine/sprites/util/VzBitmapDataUtil.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "engine/system/frontEnds/SignalFrontEnd.h"
+#include "kit/Numbers.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Rectangle.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
 #include "engine/graphics/VzGraphicAsset.h"
 #include "engine/graphics/atlas/VzNode.h"
+#include "kit/Ref.h"
 #include "platform/display/Matrix.h"
 #include "platform/display/Point.h"
 

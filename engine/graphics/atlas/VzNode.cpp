@@ -1,10 +1,10 @@
 #include "engine/graphics/atlas/VzNode.h"
 
-#include "kit/Numbers.h"
 #include "engine/graphics/atlas/VzAtlas.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/graphics/frames/VzImageFrame.h"
 #include "engine/graphics/frames/VzTileFrames.h"
+#include "kit/Numbers.h"
 
 namespace vudizi::graphics::atlas {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <optional>

@@ -164,8 +164,9 @@ Ref<VzAtlasFrames> VzAtlasFrames::findFrame(const Ref<VzGraphic>& graphic, Ref<V
          graphic->getFramesCollections(VzFrameCollectionType::ATLAS)) {
         // Nearly always the class itself, told from its type alone; a class of its own is cast.
         VzFramesCollection* const listed = collection.get();
-        auto* atlas = listed && typeid(*listed) == typeid(VzAtlasFrames) ? static_cast<VzAtlasFrames*>(listed)
-                                                                         : dynamic_cast<VzAtlasFrames*>(listed);
+        auto* atlas = listed && typeid(*listed) == typeid(VzAtlasFrames)
+                          ? static_cast<VzAtlasFrames*>(listed)
+                          : dynamic_cast<VzAtlasFrames*>(listed);
         if (atlas && atlas->border && std::abs(atlas->border->x - bx) <= 1e-7 &&
             std::abs(atlas->border->y - by) <= 1e-7)
             return Ref<VzAtlasFrames>(atlas);

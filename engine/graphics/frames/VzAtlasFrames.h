@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/Dynamic.h"
 #include "engine/graphics/VzGraphicAsset.h"
 #include "engine/graphics/frames/VzAtlasEntry.h"
 #include "engine/graphics/frames/VzAtlasReader.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
+#include "kit/Dynamic.h"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Dynamic.h"
 #include "engine/graphics/frames/VzAtlasEntry.h"
+#include "kit/Dynamic.h"
 
 #include <cstdint>
 #include <string_view>

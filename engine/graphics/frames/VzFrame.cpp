@@ -1,10 +1,10 @@
 #include "engine/graphics/frames/VzFrame.h"
 
 #include "engine/core/LabelValuePair.h"
-#include "kit/Numbers.h"
 #include "engine/core/VzStringUtil.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/detail/EngineHooks.h"
+#include "kit/Numbers.h"
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>
@@ -55,7 +55,6 @@ Bounds transformedBounds(const VzMatrix& m, double x, double y, double right, do
     const double x2 = m.transformX(right, bottom), y2 = m.transformY(right, bottom);
     return {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
 }
-
 
 // copyFrom, the two stores made directly where they are all the setters would do.
 void copyPoint(const Ref<VzPoint>& target, const Ref<VzPoint>& source) {
@@ -321,8 +320,8 @@ bool VzFrame::refreshCopy(VzFrame& clone) {
     // and a point of a class of its own would see its setters called.
     VzRect* const held = clone._frame.get();
     if (&clone == this || !_frame || _frame->_weak || !held || held->_inPool || held == _frame.get() ||
-        !clone._uv || !(clone.offset && clone.offset->isPlain()) || !(clone.sourceSize && clone.sourceSize->isPlain()) || offset->_weak ||
-        sourceSize->_weak)
+        !clone._uv || !(clone.offset && clone.offset->isPlain()) ||
+        !(clone.sourceSize && clone.sourceSize->isPlain()) || offset->_weak || sourceSize->_weak)
         return false;
     clone.parent = parent;
     clone.angle = angle;

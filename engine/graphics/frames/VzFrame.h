@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/core/VzMatrix.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
 #include "engine/graphics/frames/VzFrameAngle.h"
 #include "engine/graphics/frames/VzFrameType.h"
+#include "kit/Ref.h"
 #include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"
 

@@ -1,9 +1,9 @@
 #include "engine/graphics/frames/VzFramesCollection.h"
 
-#include "kit/Error.h"
 #include "engine/core/LabelValuePair.h"
 #include "engine/core/VzStringUtil.h"
 #include "engine/graphics/VzGraphic.h"
+#include "kit/Error.h"
 
 #include <atomic>
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "kit/Ref.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
 #include "engine/graphics/frames/VzFrame.h"
 #include "engine/graphics/frames/VzFrameCollectionType.h"
 #include "engine/graphics/frames/VzPrefixFrames.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,6 @@ class VzGraphic;
 }
 
 namespace vudizi::graphics::frames {
-
 
 // The frames cut from one graphic in one way. Registers itself with its graphic on construction,
 // so the same cut of the same graphic is found again instead of made twice.

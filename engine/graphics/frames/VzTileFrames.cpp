@@ -1,6 +1,5 @@
 #include "engine/graphics/frames/VzTileFrames.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzMath.h"
 #include "engine/graphics/VzGraphic.h"
@@ -8,6 +7,7 @@
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/sprites/util/VzBitmapDataUtil.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
+#include "kit/Numbers.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Point.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/input/actions/VzActionSet.h"
 #include "engine/input/actions/VzInputDevice.h"
 #include "engine/input/actions/VzInputDeviceID.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <optional>

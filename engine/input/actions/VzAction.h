@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/input/actions/VzActionInput.h"
 #include "engine/input/actions/VzInputType.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "engine/input/actions/VzActionAnalog.h"
 
-#include "kit/Numbers.h"
 #include "engine/input/actions/VzActionInputAnalogClickAndDragMouseMotion.h"
 #include "engine/input/actions/VzActionInputAnalogGamepad.h"
 #include "engine/input/actions/VzActionInputAnalogMouseMotion.h"
 #include "engine/input/actions/VzActionInputAnalogMousePosition.h"
+#include "kit/Numbers.h"
 
 namespace vudizi::input::actions {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Delegate.h"
 #include "engine/input/IVzInput.h"
 #include "engine/input/actions/VzAction.h"
 #include "engine/input/actions/VzInputDeviceID.h"
+#include "kit/Delegate.h"
 
 namespace vudizi::input::actions {
 

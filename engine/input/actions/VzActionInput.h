@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/input/VzInputState.h"
 #include "engine/input/actions/VzInputDevice.h"
 #include "engine/input/actions/VzInputDeviceID.h"
 #include "engine/input/actions/VzInputType.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 

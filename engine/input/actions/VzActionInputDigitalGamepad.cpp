@@ -1,11 +1,11 @@
 #include "engine/input/actions/VzActionInputDigitalGamepad.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/input/VzBaseGamepadList.h"
 #include "engine/input/VzGamepad.h"
 #include "engine/input/VzGamepadInputID.h"
 #include "engine/input/VzGamepadManager.h"
+#include "kit/Numbers.h"
 
 namespace vudizi::input::actions {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzSignal.h"
 #include "engine/input/IVzInputManager.h"
 #include "engine/input/actions/ActionSetRegister.h"
 #include "engine/input/actions/ResetPolicy.h"
 #include "engine/input/actions/VzActionSet.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Dynamic.h"
-#include "kit/Ref.h"
 #include "engine/input/actions/VzActionAnalog.h"
 #include "engine/input/actions/VzActionDigital.h"
+#include "kit/Dynamic.h"
+#include "kit/Ref.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/input/actions/VzInputDevice.h"
 #include "kit/Numbers.h"
 #include "kit/Ref.h"
-#include "engine/input/actions/VzInputDevice.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/input/actions/DigitalActionData.h"
 #include "kit/Delegate.h"
 #include "kit/Ref.h"
-#include "engine/input/actions/DigitalActionData.h"
 
 #include <cstdint>
 #include <string_view>

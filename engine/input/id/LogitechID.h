@@ -25,8 +25,10 @@ struct LogitechID {
     static constexpr int32_t DPAD_LEFT = 18;
     static constexpr int32_t DPAD_RIGHT = 19;
     static constexpr int32_t LOGITECH = -5;
-    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 24, .down = 25, .left = 26, .right = 27}};
-    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{2, 3, {.up = 28, .down = 29, .left = 30, .right = 31}};
+    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{
+        0, 1, {.up = 24, .down = 25, .left = 26, .right = 27}};
+    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{
+        2, 3, {.up = 28, .down = 29, .left = 30, .right = 31}};
 };
 
 } // namespace vudizi::input::id

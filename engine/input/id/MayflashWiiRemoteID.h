@@ -54,9 +54,18 @@ struct MayflashWiiRemoteID {
     static constexpr int32_t REMOTE_DPAD_DOWN = 23;
     static constexpr int32_t REMOTE_DPAD_LEFT = 24;
     static constexpr int32_t REMOTE_DPAD_RIGHT = 25;
-    static constexpr VzGamepadAnalogStick REMOTE_DPAD{0, 1, {.up = 22, .down = 23, .left = 24, .right = 25, .threshold = 0.5, .mode = VzAnalogToDigitalMode::ONLY_DIGITAL}};
-    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 26, .down = 27, .left = 28, .right = 29}};
-    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{2, 3, {.up = 26, .down = 27, .left = 28, .right = 29}};
+    static constexpr VzGamepadAnalogStick REMOTE_DPAD{0,
+                                                      1,
+                                                      {.up = 22,
+                                                       .down = 23,
+                                                       .left = 24,
+                                                       .right = 25,
+                                                       .threshold = 0.5,
+                                                       .mode = VzAnalogToDigitalMode::ONLY_DIGITAL}};
+    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{
+        0, 1, {.up = 26, .down = 27, .left = 28, .right = 29}};
+    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{
+        2, 3, {.up = 26, .down = 27, .left = 28, .right = 29}};
 };
 
 } // namespace vudizi::input::id

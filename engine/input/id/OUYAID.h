@@ -23,8 +23,10 @@ struct OUYAID {
     static constexpr int32_t DPAD_RIGHT = 20;
     static constexpr int32_t DPAD_DOWN = 18;
     static constexpr int32_t DPAD_UP = 17;
-    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 23, .down = 24, .left = 25, .right = 26}};
-    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{2, 3, {.up = 27, .down = 28, .left = 29, .right = 30}};
+    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{
+        0, 1, {.up = 23, .down = 24, .left = 25, .right = 26}};
+    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{
+        2, 3, {.up = 27, .down = 28, .left = 29, .right = 30}};
 };
 
 } // namespace vudizi::input::id

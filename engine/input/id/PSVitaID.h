@@ -20,8 +20,10 @@ struct PSVitaID {
     static constexpr int32_t DPAD_DOWN = 18;
     static constexpr int32_t DPAD_LEFT = 19;
     static constexpr int32_t DPAD_RIGHT = 20;
-    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 21, .down = 22, .left = 23, .right = 24}};
-    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{2, 3, {.up = 25, .down = 26, .left = 27, .right = 28}};
+    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{
+        0, 1, {.up = 21, .down = 22, .left = 23, .right = 24}};
+    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{
+        2, 3, {.up = 25, .down = 26, .left = 27, .right = 28}};
 };
 
 } // namespace vudizi::input::id

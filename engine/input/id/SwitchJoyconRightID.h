@@ -19,7 +19,8 @@ struct SwitchJoyconRightID {
     static constexpr int32_t LEFT_STICK_CLICK = 13;
     static constexpr int32_t SL = 15;
     static constexpr int32_t SR = 16;
-    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 22, .down = 23, .left = 24, .right = 25}};
+    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{
+        0, 1, {.up = 22, .down = 23, .left = 24, .right = 25}};
 };
 
 } // namespace vudizi::input::id

@@ -26,8 +26,10 @@ struct SwitchProID {
     static constexpr int32_t DPAD_LEFT = 19;
     static constexpr int32_t DPAD_RIGHT = 20;
     static constexpr int32_t CAPTURE = 21;
-    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 22, .down = 23, .left = 24, .right = 25}};
-    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{2, 3, {.up = 26, .down = 27, .left = 28, .right = 29}};
+    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{
+        0, 1, {.up = 22, .down = 23, .left = 24, .right = 25}};
+    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{
+        2, 3, {.up = 26, .down = 27, .left = 28, .right = 29}};
 };
 
 } // namespace vudizi::input::id

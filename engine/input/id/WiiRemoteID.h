@@ -60,9 +60,18 @@ struct WiiRemoteID {
     static constexpr int32_t REMOTE_DPAD_RIGHT = 25;
     static constexpr int32_t REMOTE_DPAD_X = 26;
     static constexpr int32_t REMOTE_DPAD_Y = 27;
-    static constexpr VzGamepadAnalogStick REMOTE_DPAD{0, 1, {.up = 22, .down = 23, .left = 24, .right = 25, .threshold = 0.5, .mode = VzAnalogToDigitalMode::ONLY_DIGITAL}};
-    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 28, .down = 29, .left = 30, .right = 31}};
-    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{2, 3, {.up = 32, .down = 33, .left = 34, .right = 35}};
+    static constexpr VzGamepadAnalogStick REMOTE_DPAD{0,
+                                                      1,
+                                                      {.up = 22,
+                                                       .down = 23,
+                                                       .left = 24,
+                                                       .right = 25,
+                                                       .threshold = 0.5,
+                                                       .mode = VzAnalogToDigitalMode::ONLY_DIGITAL}};
+    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{
+        0, 1, {.up = 28, .down = 29, .left = 30, .right = 31}};
+    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{
+        2, 3, {.up = 32, .down = 33, .left = 34, .right = 35}};
 };
 
 } // namespace vudizi::input::id

@@ -25,8 +25,10 @@ struct XInputID {
     static constexpr int32_t DPAD_RIGHT = 20;
     static constexpr int32_t LEFT_TRIGGER = 4;
     static constexpr int32_t RIGHT_TRIGGER = 5;
-    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{0, 1, {.up = 21, .down = 22, .left = 23, .right = 24}};
-    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{2, 3, {.up = 25, .down = 26, .left = 27, .right = 28}};
+    static constexpr VzGamepadAnalogStick LEFT_ANALOG_STICK{
+        0, 1, {.up = 21, .down = 22, .left = 23, .right = 24}};
+    static constexpr VzGamepadAnalogStick RIGHT_ANALOG_STICK{
+        2, 3, {.up = 25, .down = 26, .left = 27, .right = 28}};
 };
 
 } // namespace vudizi::input::id

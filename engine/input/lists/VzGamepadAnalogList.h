@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/input/lists/VzGamepadAnalogStateList.h"
 #include "engine/input/lists/VzGamepadAnalogValueList.h"
+#include "kit/Ref.h"
 
 namespace vudizi::input::lists {
 

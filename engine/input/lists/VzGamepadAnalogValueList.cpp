@@ -4,7 +4,9 @@
 
 namespace vudizi::input::lists {
 
-double VzGamepadAnalogValueList::getAxis(int32_t inputID) const { return gamepad ? gamepad->getAxis(inputID) : 0; }
+double VzGamepadAnalogValueList::getAxis(int32_t inputID) const {
+    return gamepad ? gamepad->getAxis(inputID) : 0;
+}
 
 double VzGamepadAnalogValueList::getXAxis(int32_t stickID) const {
     if (!gamepad || !gamepad->mapping) return 0;

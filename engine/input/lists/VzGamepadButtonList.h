@@ -42,14 +42,30 @@ public:
     [[nodiscard]] bool get_EXTRA_1() const { return is(VzGamepadInputID::EXTRA_1); }
     [[nodiscard]] bool get_EXTRA_2() const { return is(VzGamepadInputID::EXTRA_2); }
     [[nodiscard]] bool get_EXTRA_3() const { return is(VzGamepadInputID::EXTRA_3); }
-    [[nodiscard]] bool get_LEFT_STICK_DIGITAL_UP() const { return is(VzGamepadInputID::LEFT_STICK_DIGITAL_UP); }
-    [[nodiscard]] bool get_LEFT_STICK_DIGITAL_RIGHT() const { return is(VzGamepadInputID::LEFT_STICK_DIGITAL_RIGHT); }
-    [[nodiscard]] bool get_LEFT_STICK_DIGITAL_DOWN() const { return is(VzGamepadInputID::LEFT_STICK_DIGITAL_DOWN); }
-    [[nodiscard]] bool get_LEFT_STICK_DIGITAL_LEFT() const { return is(VzGamepadInputID::LEFT_STICK_DIGITAL_LEFT); }
-    [[nodiscard]] bool get_RIGHT_STICK_DIGITAL_UP() const { return is(VzGamepadInputID::RIGHT_STICK_DIGITAL_UP); }
-    [[nodiscard]] bool get_RIGHT_STICK_DIGITAL_RIGHT() const { return is(VzGamepadInputID::RIGHT_STICK_DIGITAL_RIGHT); }
-    [[nodiscard]] bool get_RIGHT_STICK_DIGITAL_DOWN() const { return is(VzGamepadInputID::RIGHT_STICK_DIGITAL_DOWN); }
-    [[nodiscard]] bool get_RIGHT_STICK_DIGITAL_LEFT() const { return is(VzGamepadInputID::RIGHT_STICK_DIGITAL_LEFT); }
+    [[nodiscard]] bool get_LEFT_STICK_DIGITAL_UP() const {
+        return is(VzGamepadInputID::LEFT_STICK_DIGITAL_UP);
+    }
+    [[nodiscard]] bool get_LEFT_STICK_DIGITAL_RIGHT() const {
+        return is(VzGamepadInputID::LEFT_STICK_DIGITAL_RIGHT);
+    }
+    [[nodiscard]] bool get_LEFT_STICK_DIGITAL_DOWN() const {
+        return is(VzGamepadInputID::LEFT_STICK_DIGITAL_DOWN);
+    }
+    [[nodiscard]] bool get_LEFT_STICK_DIGITAL_LEFT() const {
+        return is(VzGamepadInputID::LEFT_STICK_DIGITAL_LEFT);
+    }
+    [[nodiscard]] bool get_RIGHT_STICK_DIGITAL_UP() const {
+        return is(VzGamepadInputID::RIGHT_STICK_DIGITAL_UP);
+    }
+    [[nodiscard]] bool get_RIGHT_STICK_DIGITAL_RIGHT() const {
+        return is(VzGamepadInputID::RIGHT_STICK_DIGITAL_RIGHT);
+    }
+    [[nodiscard]] bool get_RIGHT_STICK_DIGITAL_DOWN() const {
+        return is(VzGamepadInputID::RIGHT_STICK_DIGITAL_DOWN);
+    }
+    [[nodiscard]] bool get_RIGHT_STICK_DIGITAL_LEFT() const {
+        return is(VzGamepadInputID::RIGHT_STICK_DIGITAL_LEFT);
+    }
 
 private:
     [[nodiscard]] bool is(int32_t inputID) const;

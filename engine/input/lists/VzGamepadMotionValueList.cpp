@@ -4,8 +4,12 @@
 
 namespace vudizi::input::lists {
 
-bool VzGamepadMotionValueList::get_isSupported() const { return gamepad && gamepad->mapping && gamepad->mapping->supportsMotion; }
+bool VzGamepadMotionValueList::get_isSupported() const {
+    return gamepad && gamepad->mapping && gamepad->mapping->supportsMotion;
+}
 
-double VzGamepadMotionValueList::getAxis(int32_t inputID) const { return get_isSupported() ? gamepad->getAxis(inputID) : 0; }
+double VzGamepadMotionValueList::getAxis(int32_t inputID) const {
+    return get_isSupported() ? gamepad->getAxis(inputID) : 0;
+}
 
 } // namespace vudizi::input::lists

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/input/VzGamepadInputID.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 

@@ -4,8 +4,12 @@
 
 namespace vudizi::input::lists {
 
-bool VzGamepadPointerValueList::get_isSupported() const { return gamepad && gamepad->mapping && gamepad->mapping->supportsPointer; }
+bool VzGamepadPointerValueList::get_isSupported() const {
+    return gamepad && gamepad->mapping && gamepad->mapping->supportsPointer;
+}
 
-double VzGamepadPointerValueList::getAxis(int32_t inputID) const { return get_isSupported() ? gamepad->getAxis(inputID) : 0; }
+double VzGamepadPointerValueList::getAxis(int32_t inputID) const {
+    return get_isSupported() ? gamepad->getAxis(inputID) : 0;
+}
 
 } // namespace vudizi::input::lists

@@ -27,11 +27,10 @@ inline constexpr int32_t NOT_CARRIED = VzGamepadInputID::NONE;
     for (const auto& row : rows)
         if (row.input == input) return row.raw;
     using ID = VzGamepadInputID;
-    const VzGamepadAnalogStick* stick = input >= ID::LEFT_STICK_DIGITAL_UP && input <= ID::LEFT_STICK_DIGITAL_LEFT
-                                            ? tableLeft
-                                        : input >= ID::RIGHT_STICK_DIGITAL_UP && input <= ID::RIGHT_STICK_DIGITAL_LEFT
-                                            ? tableRight
-                                            : nullptr;
+    const VzGamepadAnalogStick* stick =
+        input >= ID::LEFT_STICK_DIGITAL_UP && input <= ID::LEFT_STICK_DIGITAL_LEFT     ? tableLeft
+        : input >= ID::RIGHT_STICK_DIGITAL_UP && input <= ID::RIGHT_STICK_DIGITAL_LEFT ? tableRight
+                                                                                       : nullptr;
     if (!stick) return ID::NONE;
     switch (input) {
     case ID::LEFT_STICK_DIGITAL_UP:
@@ -46,8 +45,8 @@ inline constexpr int32_t NOT_CARRIED = VzGamepadInputID::NONE;
 
 // Raw to input: the unstarred rows, then the mapping's sticks' digital directions. -1 is no raw
 // id at all and reads as no input, even where a table uses it as a constant.
-[[nodiscard]] inline int32_t idFromRows(std::span<const MappingRow> rows, int32_t raw, const VzGamepadAnalogStick* left,
-                                        const VzGamepadAnalogStick* right) {
+[[nodiscard]] inline int32_t idFromRows(std::span<const MappingRow> rows, int32_t raw,
+                                        const VzGamepadAnalogStick* left, const VzGamepadAnalogStick* right) {
     using ID = VzGamepadInputID;
     if (raw == ID::NONE) return ID::NONE;
     for (const auto& row : rows)

@@ -69,8 +69,11 @@ void MayflashWiiRemoteMapping::initValues() {
 }
 
 VzGamepadAttachment MayflashWiiRemoteMapping::set_attachment(VzGamepadAttachment value) {
-    leftStick = value == VzGamepadAttachment::NONE ? &id::MayflashWiiRemoteID::REMOTE_DPAD : &id::MayflashWiiRemoteID::LEFT_ANALOG_STICK;
-    rightStick = value == VzGamepadAttachment::WII_CLASSIC_CONTROLLER ? &id::MayflashWiiRemoteID::RIGHT_ANALOG_STICK : nullptr;
+    leftStick = value == VzGamepadAttachment::NONE ? &id::MayflashWiiRemoteID::REMOTE_DPAD
+                                                   : &id::MayflashWiiRemoteID::LEFT_ANALOG_STICK;
+    rightStick = value == VzGamepadAttachment::WII_CLASSIC_CONTROLLER
+                     ? &id::MayflashWiiRemoteID::RIGHT_ANALOG_STICK
+                     : nullptr;
     return VzGamepadMapping::set_attachment(value);
 }
 
@@ -119,11 +122,18 @@ std::optional<std::string> MayflashWiiRemoteMapping::getInputLabel(int32_t input
     return VzGamepadMapping::getInputLabel(inputID);
 }
 
-std::optional<std::string> MayflashWiiRemoteMapping::getWiiInputLabel(int32_t inputID, VzGamepadAttachment value) {
+std::optional<std::string> MayflashWiiRemoteMapping::getWiiInputLabel(int32_t inputID,
+                                                                      VzGamepadAttachment value) {
     return wiiLabel(inputID, value);
 }
-std::optional<std::string> MayflashWiiRemoteMapping::getLabelNunchuk(int32_t inputID) { return wiiLabelNunchuk(inputID); }
-std::optional<std::string> MayflashWiiRemoteMapping::getLabelClassicController(int32_t inputID) { return wiiLabelClassic(inputID); }
-std::optional<std::string> MayflashWiiRemoteMapping::getLabelDefault(int32_t inputID) { return wiiLabelDefault(inputID); }
+std::optional<std::string> MayflashWiiRemoteMapping::getLabelNunchuk(int32_t inputID) {
+    return wiiLabelNunchuk(inputID);
+}
+std::optional<std::string> MayflashWiiRemoteMapping::getLabelClassicController(int32_t inputID) {
+    return wiiLabelClassic(inputID);
+}
+std::optional<std::string> MayflashWiiRemoteMapping::getLabelDefault(int32_t inputID) {
+    return wiiLabelDefault(inputID);
+}
 
 } // namespace vudizi::input::mappings

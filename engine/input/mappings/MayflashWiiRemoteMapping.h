@@ -13,7 +13,6 @@ public:
     VzGamepadAttachment set_attachment(VzGamepadAttachment value) override;
     [[nodiscard]] std::optional<std::string> getInputLabel(int32_t inputID) const override;
 
-
     [[nodiscard]] int32_t getIDNunchuk(int32_t rawID) const;
     [[nodiscard]] int32_t getIDClassicController(int32_t rawID) const;
     [[nodiscard]] int32_t getIDDefault(int32_t rawID) const;
@@ -22,7 +21,8 @@ public:
     [[nodiscard]] int32_t getRawDefault(int32_t inputID) const;
 
     // The remotes' own labels; none where the generic label serves.
-    [[nodiscard]] static std::optional<std::string> getWiiInputLabel(int32_t inputID, VzGamepadAttachment attachment);
+    [[nodiscard]] static std::optional<std::string> getWiiInputLabel(int32_t inputID,
+                                                                     VzGamepadAttachment attachment);
     [[nodiscard]] static std::optional<std::string> getLabelNunchuk(int32_t inputID);
     [[nodiscard]] static std::optional<std::string> getLabelClassicController(int32_t inputID);
     [[nodiscard]] static std::optional<std::string> getLabelDefault(int32_t inputID);

@@ -48,6 +48,8 @@ std::optional<std::string> PSVitaMapping::getInputLabel(int32_t inputID) const {
     return VzGamepadMapping::getInputLabel(inputID);
 }
 
-bool PSVitaMapping::isAxisFlipped(int32_t axisID) const { return axisID == id::PSVitaID::LEFT_ANALOG_STICK.y || axisID == id::PSVitaID::RIGHT_ANALOG_STICK.y; }
+bool PSVitaMapping::isAxisFlipped(int32_t axisID) const {
+    return axisID == id::PSVitaID::LEFT_ANALOG_STICK.y || axisID == id::PSVitaID::RIGHT_ANALOG_STICK.y;
+}
 
 } // namespace vudizi::input::mappings

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/input/VzGamepadAnalogStick.h"
 #include "engine/input/VzGamepadAttachment.h"
 #include "engine/input/mappings/Manufacturer.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <optional>

@@ -71,8 +71,10 @@ void WiiRemoteMapping::initValues() {
 }
 
 VzGamepadAttachment WiiRemoteMapping::set_attachment(VzGamepadAttachment value) {
-    leftStick = value == VzGamepadAttachment::NONE ? &id::WiiRemoteID::REMOTE_DPAD : &id::WiiRemoteID::LEFT_ANALOG_STICK;
-    rightStick = value == VzGamepadAttachment::WII_CLASSIC_CONTROLLER ? &id::WiiRemoteID::RIGHT_ANALOG_STICK : nullptr;
+    leftStick = value == VzGamepadAttachment::NONE ? &id::WiiRemoteID::REMOTE_DPAD
+                                                   : &id::WiiRemoteID::LEFT_ANALOG_STICK;
+    rightStick =
+        value == VzGamepadAttachment::WII_CLASSIC_CONTROLLER ? &id::WiiRemoteID::RIGHT_ANALOG_STICK : nullptr;
     return VzGamepadMapping::set_attachment(value);
 }
 
@@ -95,19 +97,26 @@ int32_t WiiRemoteMapping::getRawID(int32_t inputID) const {
 }
 
 // Stick directions read back only with the classic controller.
-int32_t WiiRemoteMapping::getIDNunchuk(int32_t rawID) const { return idFromRows(kNunchuk, rawID, nullptr, nullptr); }
+int32_t WiiRemoteMapping::getIDNunchuk(int32_t rawID) const {
+    return idFromRows(kNunchuk, rawID, nullptr, nullptr);
+}
 int32_t WiiRemoteMapping::getIDClassicController(int32_t rawID) const {
     return idFromRows(kClassic, rawID, leftStick, rightStick);
 }
-int32_t WiiRemoteMapping::getIDDefault(int32_t rawID) const { return idFromRows(kDefault, rawID, nullptr, nullptr); }
+int32_t WiiRemoteMapping::getIDDefault(int32_t rawID) const {
+    return idFromRows(kDefault, rawID, nullptr, nullptr);
+}
 
 int32_t WiiRemoteMapping::getRawNunchuk(int32_t inputID) const {
     return rawFromRows(kNunchuk, inputID, &id::WiiRemoteID::LEFT_ANALOG_STICK, nullptr);
 }
 int32_t WiiRemoteMapping::getRawClassicController(int32_t inputID) const {
-    return rawFromRows(kClassic, inputID, &id::WiiRemoteID::LEFT_ANALOG_STICK, &id::WiiRemoteID::RIGHT_ANALOG_STICK);
+    return rawFromRows(kClassic, inputID, &id::WiiRemoteID::LEFT_ANALOG_STICK,
+                       &id::WiiRemoteID::RIGHT_ANALOG_STICK);
 }
-int32_t WiiRemoteMapping::getRawDefault(int32_t inputID) const { return rawFromRows(kDefault, inputID, nullptr, nullptr); }
+int32_t WiiRemoteMapping::getRawDefault(int32_t inputID) const {
+    return rawFromRows(kDefault, inputID, nullptr, nullptr);
+}
 
 std::optional<std::string> WiiRemoteMapping::getInputLabel(int32_t inputID) const {
     if (auto label = getWiiInputLabel(inputID, attachment)) return label;
@@ -117,11 +126,19 @@ std::optional<std::string> WiiRemoteMapping::getInputLabel(int32_t inputID) cons
 std::optional<std::string> WiiRemoteMapping::getWiiInputLabel(int32_t inputID, VzGamepadAttachment value) {
     return wiiLabel(inputID, value);
 }
-std::optional<std::string> WiiRemoteMapping::getLabelNunchuk(int32_t inputID) { return wiiLabelNunchuk(inputID); }
-std::optional<std::string> WiiRemoteMapping::getLabelClassicController(int32_t inputID) { return wiiLabelClassic(inputID); }
-std::optional<std::string> WiiRemoteMapping::getLabelDefault(int32_t inputID) { return wiiLabelDefault(inputID); }
+std::optional<std::string> WiiRemoteMapping::getLabelNunchuk(int32_t inputID) {
+    return wiiLabelNunchuk(inputID);
+}
+std::optional<std::string> WiiRemoteMapping::getLabelClassicController(int32_t inputID) {
+    return wiiLabelClassic(inputID);
+}
+std::optional<std::string> WiiRemoteMapping::getLabelDefault(int32_t inputID) {
+    return wiiLabelDefault(inputID);
+}
 
-bool WiiRemoteMapping::isAxisFlipped(int32_t axisID) const { return axisID == id::WiiRemoteID::REMOTE_NULL_AXIS; }
+bool WiiRemoteMapping::isAxisFlipped(int32_t axisID) const {
+    return axisID == id::WiiRemoteID::REMOTE_NULL_AXIS;
+}
 
 bool WiiRemoteMapping::isAxisForMotion(int32_t axisID) const {
     if (attachment == VzGamepadAttachment::WII_CLASSIC_CONTROLLER) return false;

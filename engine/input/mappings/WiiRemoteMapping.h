@@ -23,7 +23,8 @@ public:
     [[nodiscard]] int32_t getRawDefault(int32_t inputID) const;
 
     // The remotes' own labels; none where the generic label serves.
-    [[nodiscard]] static std::optional<std::string> getWiiInputLabel(int32_t inputID, VzGamepadAttachment attachment);
+    [[nodiscard]] static std::optional<std::string> getWiiInputLabel(int32_t inputID,
+                                                                     VzGamepadAttachment attachment);
     [[nodiscard]] static std::optional<std::string> getLabelNunchuk(int32_t inputID);
     [[nodiscard]] static std::optional<std::string> getLabelClassicController(int32_t inputID);
     [[nodiscard]] static std::optional<std::string> getLabelDefault(int32_t inputID);

@@ -1,7 +1,7 @@
 #include "engine/sprites/animation/VzPrerotatedAnimation.h"
 
-#include "kit/Error.h"
 #include "engine/sprites/animation/VzAnimationController.h"
+#include "kit/Error.h"
 
 #include <cmath>
 

@@ -6,13 +6,13 @@
 
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzG.h"
-#include "kit/VzUnicodeUtil.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/detail/EngineHooks.h"
 #include "engine/graphics/frames/VzFrame.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
 #include "engine/system/VzAssets.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
+#include "kit/VzUnicodeUtil.h"
 #include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Font.h"
@@ -551,7 +551,8 @@ void VzText::destroy() {
 bool VzText::stampOnAtlas(graphics::atlas::VzAtlas& atlas) {
     regenGraphic();
     if (!graphic) return false;
-    const Ref<graphics::atlas::VzNode> node = atlas.addNode(graphics::VzGraphicAsset(graphic->get_bitmap()), graphic->key);
+    const Ref<graphics::atlas::VzNode> node =
+        atlas.addNode(graphics::VzGraphicAsset(graphic->get_bitmap()), graphic->key);
     if (!node) return false;
     set_frames(Frames(node->getImageFrame()));
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/sprites/VzColor.h"
+#include "kit/Ref.h"
 #include "platform/display/TextFormat.h"
 
 #include <cstdint>

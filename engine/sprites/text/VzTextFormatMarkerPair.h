@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/sprites/text/VzTextFormat.h"
+#include "kit/Ref.h"
 
 #include <optional>
 #include <string>

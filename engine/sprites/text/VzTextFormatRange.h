@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzRange.h"
 #include "engine/sprites/text/VzTextFormat.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "kit/Error.h"
-#include "kit/Numbers.h"
 #include "engine/core/VzArrayUtil.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzG.h"
@@ -16,6 +14,8 @@
 #include "engine/sprites/tile/VzTilemapAutoTiling.h"
 #include "engine/sprites/tile/VzTilemapCollider.h"
 #include "engine/sprites/tile/VzTilemapCsv.h"
+#include "kit/Error.h"
+#include "kit/Numbers.h"
 #include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
 

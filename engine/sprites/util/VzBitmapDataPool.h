@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/sprites/VzColor.h"
 #include "engine/sprites/util/VzBitmapDataPoolNode.h"
+#include "kit/Ref.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Rectangle.h"
 

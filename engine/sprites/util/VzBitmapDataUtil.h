@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kit/Dynamic.h"
-#include "kit/Ref.h"
 #include "engine/core/VzMatrix.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
 #include "engine/sprites/VzColor.h"
+#include "kit/Dynamic.h"
+#include "kit/Ref.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Point.h"
 #include "platform/display/Rectangle.h"

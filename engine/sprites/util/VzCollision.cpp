@@ -1,6 +1,5 @@
 #include "engine/sprites/util/VzCollision.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzMatrix.h"
@@ -11,6 +10,7 @@
 #include "engine/sprites/VzSprite.h"
 #include "engine/sprites/tile/VzTileblock.h"
 #include "engine/sprites/util/VzBitmapDataPool.h"
+#include "kit/Numbers.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Rectangle.h"
 

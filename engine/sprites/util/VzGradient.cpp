@@ -1,7 +1,7 @@
 #include "engine/sprites/util/VzGradient.h"
 
-#include "kit/Numbers.h"
 #include "engine/sprites/VzSprite.h"
+#include "kit/Numbers.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/GraphicsEnums.h"
 #include "platform/display/Point.h"

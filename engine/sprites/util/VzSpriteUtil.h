@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/Delegate.h"
-#include "kit/Ref.h"
 #include "engine/graphics/VzGraphicAsset.h"
 #include "engine/sprites/VzColor.h"
 #include "engine/sprites/VzFlicker.h"
+#include "kit/Delegate.h"
+#include "kit/Ref.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
 #include "platform/display/GraphicsEnums.h"

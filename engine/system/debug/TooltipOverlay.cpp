@@ -57,7 +57,8 @@ void TooltipOverlay::destroy() {
 }
 
 void TooltipOverlay::resize(double width, double height) {
-    maxSize = platform::Point(vudizi::num::truncInt(std::abs(width)), vudizi::num::truncInt(std::abs(height)));
+    maxSize =
+        platform::Point(vudizi::num::truncInt(std::abs(width)), vudizi::num::truncInt(std::abs(height)));
     updateSize();
 }
 
@@ -86,8 +87,10 @@ void TooltipOverlay::putOnTop() { DebuggerUtil::putOnTop(*this); }
 void TooltipOverlay::updateSize() {
     if (!textField) return;
     const platform::Point requested = maxSize.value_or(platform::Point(0, 0));
-    _width = vudizi::num::truncInt((requested.x <= 0 ? textField->get_textWidth() : std::abs(requested.x)) + 8);
-    _height = vudizi::num::truncInt((requested.y <= 0 ? textField->get_textHeight() : std::abs(requested.y)) + 8);
+    _width =
+        vudizi::num::truncInt((requested.x <= 0 ? textField->get_textWidth() : std::abs(requested.x)) + 8);
+    _height =
+        vudizi::num::truncInt((requested.y <= 0 ? textField->get_textHeight() : std::abs(requested.y)) + 8);
     _background->set_scaleX(_width);
     _background->set_scaleY(_height);
     _shadow->set_scaleX(_width);

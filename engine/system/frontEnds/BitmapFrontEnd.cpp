@@ -1,8 +1,8 @@
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 
-#include "kit/Numbers.h"
 #include "engine/graphics/detail/EngineHooks.h"
 #include "engine/graphics/frames/VzImageFrame.h"
+#include "kit/Numbers.h"
 #include "platform/display/BitmapData.h"
 
 #include <vector>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
 #include "engine/graphics/VzBitmapClass.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/VzGraphicAsset.h"
 #include "engine/graphics/frames/VzFrame.h"
+#include "kit/Ref.h"
 #include "platform/display/Event.h"
 
 #include <cstdint>

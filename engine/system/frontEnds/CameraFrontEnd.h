@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzAxes.h"
 #include "engine/core/VzBasic.h"
 #include "engine/core/VzTypedSignal.h"
 #include "engine/sprites/VzColor.h"
+#include "kit/Ref.h"
 #include "platform/display/Rectangle.h"
 
 #include <cstdint>

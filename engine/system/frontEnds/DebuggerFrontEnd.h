@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/VzSignal.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
-#include "engine/core/VzSignal.h"
 #include "platform/display/BitmapData.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzBasic.h"
+#include "kit/Ref.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/VzSoundAsset.h"
 #include "engine/system/VzSoundGroup.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "engine/system/scaleModes/BaseScaleMode.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
+#include "kit/Numbers.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/Ref.h"
 #include "engine/core/VzHorizontalAlign.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzVerticalAlign.h"
+#include "kit/Ref.h"
 
 #include <cstdint>
 

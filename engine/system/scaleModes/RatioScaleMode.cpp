@@ -1,7 +1,7 @@
 #include "engine/system/scaleModes/RatioScaleMode.h"
 
-#include "kit/Numbers.h"
 #include "engine/core/VzG.h"
+#include "kit/Numbers.h"
 
 namespace vudizi::system::scaleModes {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
 #include "engine/sprites/VzColor.h"
 #include "engine/tweens/VzTween.h"
+#include "kit/ClassInfo.h"
 
 namespace vudizi {
 class VzObject;

@@ -1,7 +1,7 @@
 #include "engine/tweens/misc/VarTween.h"
 
-#include "kit/Error.h"
 #include "engine/tweens/MemberAccess.h"
+#include "kit/Error.h"
 
 #include <cmath>
 #include <string_view>

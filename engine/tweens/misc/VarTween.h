@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
 #include "engine/tweens/VzTween.h"
+#include "kit/ClassInfo.h"
 
 #include <limits>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/tweens/motion/Motion.h"
 
-#include "kit/Error.h"
 #include "engine/core/VzObject.h"
+#include "kit/Error.h"
 
 namespace vudizi::tweens::motion {
 

@@ -1,7 +1,7 @@
 #include "engine/tweens/motion/QuadPath.h"
 
-#include "kit/Error.h"
 #include "engine/tweens/motion/QuadMotion.h"
+#include "kit/Error.h"
 
 #include <algorithm>
 

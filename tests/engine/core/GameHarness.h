@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "engine/core/VzState.h"
 #include "engine/core/VzSubState.h"
 #include "engine/system/frontEnds/SignalFrontEnd.h"
+#include "kit/ClassInfo.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"
 

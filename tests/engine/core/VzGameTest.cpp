@@ -1,6 +1,5 @@
 #include "tests/engine/core/GameHarness.h"
 
-#include "kit/Delegate.h"
 #include "engine/core/VzSave.h"
 #include "engine/core/VzTimer.h"
 #include "engine/core/VzTimerManager.h"
@@ -13,6 +12,7 @@
 #include "engine/system/frontEnds/VCRFrontEnd.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
+#include "kit/Delegate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "tests/engine/input/InputHarness.h"
 
-#include "kit/Error.h"
 #include "engine/core/VzAngle.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzObject.h"
@@ -10,6 +9,7 @@
 #include "engine/input/VzMouse.h"
 #include "engine/input/VzTouch.h"
 #include "engine/sprites/VzSprite.h"
+#include "kit/Error.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #include "engine/core/VzMath.h"
-#include "kit/Error.h"
 #include "engine/core/VzAngle.h"
 #include "engine/core/VzPoint.h"
+#include "kit/Error.h"
 #include "platform/display/Rectangle.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "kit/Error.h"
 #include "engine/core/VzTypedSignal.h"
+#include "kit/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "kit/UnicodeBuffer.h"
 #include "engine/core/VzAxes.h"
 #include "engine/core/VzHorizontalAlign.h"
 #include "engine/core/VzRange.h"
 #include "engine/core/VzSort.h"
-#include "kit/VzUnicodeUtil.h"
 #include "engine/core/VzVerticalAlign.h"
+#include "kit/UnicodeBuffer.h"
+#include "kit/VzUnicodeUtil.h"
 
 #include <gtest/gtest.h>
 

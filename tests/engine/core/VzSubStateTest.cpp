@@ -1,9 +1,9 @@
 #include "engine/core/VzSubState.h"
-#include "kit/Delegate.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzState.h"
 #include "engine/input/VzKeyboard.h"
 #include "engine/system/frontEnds/InputFrontEnd.h"
+#include "kit/Delegate.h"
 
 #include <gtest/gtest.h>
 

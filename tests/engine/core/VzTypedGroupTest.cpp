@@ -495,7 +495,8 @@ TEST(VzBaseGroupFindSlot, AgreesWithAWalkOverEveryLengthAndPlace) {
                 if (objectAt >= 0) slots[static_cast<std::size_t>(objectAt)] = object;
                 if (nullAt >= 0) slots[static_cast<std::size_t>(nullAt)] = nullptr;
                 for (const bool orNull : {false, true})
-                    ASSERT_EQ(group::VzBaseGroup::findSlot(slots.data(), count, object, orNull), walk(slots, orNull))
+                    ASSERT_EQ(group::VzBaseGroup::findSlot(slots.data(), count, object, orNull),
+                              walk(slots, orNull))
                         << "count " << count << ", object at " << objectAt << ", empty at " << nullAt
                         << (orNull ? ", or empty" : "");
             }

@@ -1,6 +1,6 @@
-#include "kit/Error.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
+#include "kit/Error.h"
 #include "platform/display/Assets.h"
 #include "tests/common/TempDir.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 using namespace vudizi;
 using graphics::VzGraphic;

@@ -1,8 +1,8 @@
-#include "kit/Dynamic.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
 #include "engine/tweens/misc/ColorTween.h"
 #include "engine/tweens/misc/VarTween.h"
+#include "kit/Dynamic.h"
 #include "tests/engine/sprites/SpriteFixture.h"
 
 namespace vztest {

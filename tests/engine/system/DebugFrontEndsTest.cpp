@@ -1,12 +1,12 @@
-#include "kit/Trace.h"
 #include "engine/core/VzG.h"
-#include "engine/system/frontEnds/LogStyle.h"
 #include "engine/system/frontEnds/BitmapLogFrontEnd.h"
 #include "engine/system/frontEnds/ConsoleFrontEnd.h"
 #include "engine/system/frontEnds/DebuggerFrontEnd.h"
 #include "engine/system/frontEnds/LogFrontEnd.h"
+#include "engine/system/frontEnds/LogStyle.h"
 #include "engine/system/frontEnds/VCRFrontEnd.h"
 #include "engine/system/frontEnds/WatchFrontEnd.h"
+#include "kit/Trace.h"
 
 #include <gtest/gtest.h>
 

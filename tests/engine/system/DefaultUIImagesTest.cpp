@@ -123,7 +123,8 @@ TEST(DefaultUIImages, ChromeCornersAndEdgesDiffer) {
 // Labels are white unless a layout says otherwise: on the flat panel behind tab groups (the
 // chart editor's tabs) they must stay readable at the kit's 8 px size.
 TEST(DefaultUIImages, WhiteLabelsReadOnTheFlatPanel) {
-    const Ref<BitmapData> image = DefaultUIImages::draw(std::string(DefaultUIImages::FOLDER) + "chrome_flat.png");
+    const Ref<BitmapData> image =
+        DefaultUIImages::draw(std::string(DefaultUIImages::FOLDER) + "chrome_flat.png");
     ASSERT_TRUE(image);
     const auto luminance = [](uint32_t argb) {
         double sum = 0;

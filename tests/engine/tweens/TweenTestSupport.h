@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kit/ClassInfo.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
+#include "kit/ClassInfo.h"
 
 #include <gtest/gtest.h>
 

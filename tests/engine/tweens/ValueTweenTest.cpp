@@ -1,6 +1,5 @@
 #include "TweenTestSupport.h"
 
-#include "kit/ClassInfo.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 #include "engine/system/frontEnds/SignalFrontEnd.h"
@@ -8,6 +7,7 @@
 #include "engine/tweens/misc/AngleTween.h"
 #include "engine/tweens/misc/ColorTween.h"
 #include "engine/tweens/misc/NumTween.h"
+#include "kit/ClassInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "TweenTestSupport.h"
 
-#include "kit/Numbers.h"
 #include "engine/tweens/VzEase.h"
 #include "engine/tweens/misc/NumTween.h"
+#include "kit/Numbers.h"
 
 #include <gtest/gtest.h>
 

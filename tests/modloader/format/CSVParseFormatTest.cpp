@@ -1,5 +1,5 @@
-#include "modloader/format/CSV.h"
 #include "modloader/format/CSVParseFormat.h"
+#include "modloader/format/CSV.h"
 #include "modloader/format/TSV.h"
 #include "modloader/format/TSVParseFormat.h"
 #include "tests/modloader/ReportRecorder.h"
@@ -18,7 +18,8 @@ TEST(CSVParseFormatTest, MergeOverwritesEveryRowOfTheKeyAndPrintsQuotedWithCrLf)
     const std::string base = "\"id\",\"name\"\r\n\"a\",\"1\"\r\n\"b\",\"2\"\r\n\"b\",\"3\",\"x\"";
     EXPECT_EQ(csv.merge(base, "\"k\",\"v\"\r\n\"b\",\"9\",\"7\",\"8\"\r\n\"\",\"0\"", "data/t.csv"),
               "\"id\",\"name\"\r\n\"a\",\"1\"\r\n\"b\",\"9\"\r\n\"b\",\"9\",\"7\"");
-    EXPECT_EQ(csv.merge(base, "\"k\"\n\"b\"", "id"), "\"id\",\"name\"\r\n\"a\",\"1\"\r\n\"b\",\"2\"\r\n\"b\",\"3\",\"x\"")
+    EXPECT_EQ(csv.merge(base, "\"k\"\n\"b\"", "id"),
+              "\"id\",\"name\"\r\n\"a\",\"1\"\r\n\"b\",\"2\"\r\n\"b\",\"3\",\"x\"")
         << "a shorter merge row leaves the other cells";
     EXPECT_EQ(csv.merge("\"h\"\n\"a\"\n", "\"h\"\n\"a\"", "id"), "\"h\"\r\n\"a\"\r\n\"\"")
         << "a final line break leaves an empty last row";
@@ -33,13 +34,22 @@ TEST(CSVParseFormatTest, ReadersSplitAsTheirModesSay) {
         std::vector<Cells> grid;
     };
     Case cases[] = {
-        {"quoted cells lose their first and last character, unchecked", CSV::parse("\"h\"\nabc,x,\"a,b\""),
-         {"h"}, {{"b", "", "a,b"}}},
+        {"quoted cells lose their first and last character, unchecked",
+         CSV::parse("\"h\"\nabc,x,\"a,b\""),
+         {"h"},
+         {{"b", "", "a,b"}}},
         {"simple mode splits inside quotes", CSV::parseSimple("h\n\"a,b\""), {"h"}, {{"\"a", "b\""}}},
-        {"only the header loses a trailing delimiter", CSV::parse("x,y,\n1,2,", ",", false), {"x", "y"},
+        {"only the header loses a trailing delimiter",
+         CSV::parse("x,y,\n1,2,", ",", false),
+         {"x", "y"},
          {{"1", "2", ""}}},
-        {"a delimiter is pattern text", CSV::parse("x|y\n1|2", "|", false), {"x", "|", "y"}, {{"1", "|", "2"}}},
-        {"another delimiter stays outside quotes", CSV::parse("x;y\n\"1;2\";3", ";", true), {"", ""},
+        {"a delimiter is pattern text",
+         CSV::parse("x|y\n1|2", "|", false),
+         {"x", "|", "y"},
+         {{"1", "|", "2"}}},
+        {"another delimiter stays outside quotes",
+         CSV::parse("x;y\n\"1;2\";3", ";", true),
+         {"", ""},
          {{"1;2", ""}}},
         {"tabs", TSV::parse("a\tb\t\n1\t2\t\t"), {"a", "b", ""}, {{"1", "2"}}},
     };
@@ -52,7 +62,8 @@ TEST(CSVParseFormatTest, ReadersSplitAsTheirModesSay) {
 TEST(CSVParseFormatTest, TheDefaultIsNotSimpleModeAndAppendsAddRowsAsText) {
     EXPECT_FALSE(CSVParseFormat(",", true).isSimpleMode());
     EXPECT_TRUE(CSVParseFormat(",", false).isSimpleMode());
-    EXPECT_EQ(CSVParseFormat(",", true).append("\"h\"\r\n\"a\"", "\"h\"\n\"b\"", "id"), "\"h\"\r\n\"a\"\r\n\"h\"\r\n\"b\"");
+    EXPECT_EQ(CSVParseFormat(",", true).append("\"h\"\r\n\"a\"", "\"h\"\n\"b\"", "id"),
+              "\"h\"\r\n\"a\"\r\n\"h\"\r\n\"b\"");
     const TSVParseFormat tsv;
     EXPECT_EQ(tsv.merge("k\tv\na\t1\nb\t2\n", "k\tv\nb\t9", "id"), "k\tv\r\na\t1\r\nb\t9\r\n");
 }

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using modlayer::format::JSONParseFormat;
 using modlayer::format::JsonHelp;
+using modlayer::format::JSONParseFormat;
 
 namespace {
 
@@ -41,16 +41,31 @@ TEST(JSONParseFormatTest, WalkProblemsAreWarnedWordForWord) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {R"({"weeks":[{"name":"a"},{"name":"b"}]})", "weeks[1]", R"({"name":"c"})",
+        {R"({"weeks":[{"name":"a"},{"name":"b"}]})",
+         "weeks[1]",
+         R"({"name":"c"})",
          R"({"weeks":[{"name":"a"},{"name":"c"}]})",
          {"JSON merge error : invalid array access [1] on target \".weeks\""}},
-        {R"({"a":{}})", "a.missing", "1", R"({"a":{}})",
+        {R"({"a":{}})",
+         "a.missing",
+         "1",
+         R"({"a":{}})",
          {"JSON merge error : object (a) has no field (missing)",
           "JSON merge failed (id), could not find object \"a.missing\")"}},
-        {R"({"a":null})", "a", "1", R"({"a":null})", {"JSON merge failed (id), could not find object \"a\")"}},
-        {R"({"songs":[1]})", "songs[x]", "[2]", R"({"songs":[2]})",
+        {R"({"a":null})",
+         "a",
+         "1",
+         R"({"a":null})",
+         {"JSON merge failed (id), could not find object \"a\")"}},
+        {R"({"songs":[1]})",
+         "songs[x]",
+         "[2]",
+         R"({"songs":[2]})",
          {"JSON merge error: found invalid array index (x) in signature (songs[x])"}},
-        {R"({"a":{"b":[]}})", "a.b", "{}", R"({"a":{"b":[]}})",
+        {R"({"a":{"b":[]}})",
+         "a.b",
+         "{}",
+         R"({"a":{"b":[]}})",
          {"JSON can't merge @ (a.b) because base is (array) but payload is (object)"}},
     };
     const JSONParseFormat json;
@@ -85,10 +100,12 @@ TEST(JSONParseFormatTest, BadMergeFilesAreErrorsAndTheBaseComesBackRePrintedOrVe
         << "an entry that is no object is skipped, the others still apply";
     const auto messages = recorder.messages();
     ASSERT_EQ(messages.size(), 5u);
-    EXPECT_EQ(messages[0],
-              "JSON merge error (id): merge file must contain a single top-level array named \"merge\"! (Found an "
-              "object, not an array)");
-    EXPECT_EQ(messages[1], "JSON merge error (id): merge file must contain a single top-level array named \"merge\"!");
+    EXPECT_EQ(
+        messages[0],
+        "JSON merge error (id): merge file must contain a single top-level array named \"merge\"! (Found an "
+        "object, not an array)");
+    EXPECT_EQ(messages[1],
+              "JSON merge error (id): merge file must contain a single top-level array named \"merge\"!");
     EXPECT_EQ(messages[2].rfind("JSON merge error (id): couldn't parse base text! : ", 0), 0u);
     EXPECT_EQ(messages[3].rfind("JSON merge error (id): couldn't parse merge text! : ", 0), 0u);
     EXPECT_EQ(messages[4], "JSON merge failed (id), sig was []");

@@ -1,5 +1,5 @@
-#include "modloader/format/XMLMerge.h"
 #include "modloader/format/XMLParseFormat.h"
+#include "modloader/format/XMLMerge.h"
 #include "tests/modloader/ReportRecorder.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,18 @@ using modlayer::format::XMLParseFormat;
 
 namespace {
 
-const char* const kModes = R"(<data><mode id="a"><color v="red"/></mode><mode id="b"><color v="red"/></mode></data>)";
+const char* const kModes =
+    R"(<data><mode id="a"><color v="red"/></mode><mode id="b"><color v="red"/></mode></data>)";
 
 } // namespace
 
 TEST(XMLParseFormatTest, AMarkerChangesOnlyTheElementItNames) {
     modtest::ReportRecorder recorder;
     const XMLParseFormat xml;
-    const std::string merged =
-        xml.merge(kModes, R"(<data><mode><merge key="id" id="a"/><color v="blue"/></mode></data>)", "data/m.xml");
-    EXPECT_EQ(merged, R"(<data><mode id="a"><color v="blue"/></mode><mode id="b"><color v="red"/></mode></data>)");
+    const std::string merged = xml.merge(
+        kModes, R"(<data><mode><merge key="id" id="a"/><color v="blue"/></mode></data>)", "data/m.xml");
+    EXPECT_EQ(merged,
+              R"(<data><mode id="a"><color v="blue"/></mode><mode id="b"><color v="red"/></mode></data>)");
     EXPECT_TRUE(recorder.reports.empty());
 }
 
@@ -62,7 +64,8 @@ TEST(XMLParseFormatTest, UnreadableTextIsReportedAndTheBaseKept) {
 
 TEST(XMLParseFormatTest, WorkMergesOneToOneOtherwiseAppendsACopyWithoutText) {
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(R"(<r><a><item k="1" keep="y"/></a><b><item/><item/></b><m><item k="2"/><t>words</t></m></r>)"));
+    ASSERT_TRUE(doc.load_string(
+        R"(<r><a><item k="1" keep="y"/></a><b><item/><item/></b><m><item k="2"/><t>words</t></m></r>)"));
     pugi::xml_node m = doc.child("r").child("m");
     XMLMerge::mergeXMLWork(doc.child("r").child("a"), m);
     XMLMerge::mergeXMLWork(doc.child("r").child("b"), m);
@@ -77,7 +80,8 @@ TEST(XMLParseFormatTest, AppendsJoinTheTextsInsideOneDataRoot) {
     const XMLParseFormat xml;
     const std::string a = "<?xml version=\"1.0\"?>\r\n<data>\r\n<a/>\r\n</data>\r\n";
     const std::string b = "<?xml version=\"1.0\"?>\r\n<data>\r\n<!-- c --><b/>\r\n</data>";
-    EXPECT_EQ(xml.append(a, b, "id"), "<?xml version=\"1.0\" encoding=\"utf-8\" ?><data><a/>\r\n<b/>\r\n</data>");
+    EXPECT_EQ(xml.append(a, b, "id"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?><data><a/>\r\n<b/>\r\n</data>");
     EXPECT_EQ(std::string("<?xml version=\"1.0\" encoding=\"utf-8\" ?>").size(), 39u);
     EXPECT_EQ(xml.append("<r><a/></r>", "<r><b/></r>", "id"),
               "<?xml version=\"1.0\" encoding=\"utf-8\" ?><data><r><a/></r><r><b/></r></data>");

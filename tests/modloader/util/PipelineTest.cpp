@@ -35,7 +35,8 @@ protected:
         return Util::mergeAndAppendText(base, id, folders, read, rules);
     }
 
-    Util::ReadModText read = [this](const std::string& path, const std::string& folder) -> std::optional<std::string> {
+    Util::ReadModText read = [this](const std::string& path,
+                                    const std::string& folder) -> std::optional<std::string> {
         reads.push_back(path);
         std::ifstream in(std::filesystem::path(folder) / path, std::ios::binary);
         if (!in) return std::nullopt;
@@ -64,7 +65,7 @@ TEST_F(PipelineTest, PlainTextAppendsTakeTheBasesLineBreak) {
         {"a", "b", "a\nb"},
         {"a\n", "b", "a\nb"},
         {"x\r\ny", "z", "x\r\ny\r\nz"},
-        {"x\ry\nz", "w", "x\ry\nz\nw"},  // the first LF does not follow the first CR
+        {"x\ry\nz", "w", "x\ry\nz\nw"}, // the first LF does not follow the first CR
         {"", "b", "\nb"},
     };
     for (const auto& c : cases) {

@@ -20,7 +20,7 @@ TEST(UtilTest, PathsJoinWithOneSlashAndCleanBackslashes) {
 }
 
 TEST(UtilTest, StringsCountCharactersNotBytes) {
-    const std::string text = "\xc3\xa9t\xc3\xa9}x";  // "été}x"
+    const std::string text = "\xc3\xa9t\xc3\xa9}x"; // "été}x"
     EXPECT_EQ(Util::uLength(text), 5);
     EXPECT_EQ(Util::uIndexOf(text, "}"), 3);
     EXPECT_EQ(Util::uLastIndexOf(text, "\xc3\xa9"), 2);
@@ -38,6 +38,7 @@ TEST(UtilTest, XmlTextsLoseCommentsHeadersAndFootersOnlyWhereTheyStand) {
     EXPECT_EQ(Util::stripComments("a<!-- x -->b<!-- open"), "ab<!-- open");
     EXPECT_EQ(Util::stripComments("-->a<!--b-->"), "-->a");
     EXPECT_EQ(Util::stripXML("<?xml version=\"1.0\"?>\r\n<data>\r\n<a/>\r\n</data>\r\n"), "<a/>\r\n");
-    EXPECT_EQ(Util::stripXML("\n<?xml version=\"1.0\"?><data><a/></data>"), "\n<?xml version=\"1.0\"?><data><a/>");
+    EXPECT_EQ(Util::stripXML("\n<?xml version=\"1.0\"?><data><a/></data>"),
+              "\n<?xml version=\"1.0\"?><data><a/>");
     EXPECT_EQ(Util::stripXML("<root><a/></root>", true, true, {"<root"}, {"</root>"}), "<a/>");
 }

@@ -1,5 +1,4 @@
 #include "platform/app/Application.h"
-#include "platform/app/Window.h"
 #include "kit/Error.h"
 #include "platform/app/Window.h"
 #include "platform/display/Lib.h"

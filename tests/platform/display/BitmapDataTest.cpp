@@ -226,8 +226,9 @@ TEST(BitmapData, AWholePixelMoveDrawsWhatTheGeneralPathDraws) {
     auto src = bitmap(7, 5, 0);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
-            src->setPixel32(x, y, uint32_t((x * 37 + y * 91) % 256) << 24 | uint32_t(x * 40) << 16 |
-                                      uint32_t(y * 50) << 8 | 0x33u);
+            src->setPixel32(x, y,
+                            uint32_t((x * 37 + y * 91) % 256) << 24 | uint32_t(x * 40) << 16 |
+                                uint32_t(y * 50) << 8 | 0x33u);
     struct Case {
         double tx, ty;
         std::optional<ColorTransform> transform;
@@ -238,12 +239,12 @@ TEST(BitmapData, AWholePixelMoveDrawsWhatTheGeneralPathDraws) {
     const ColorTransform tint(0.5, 1, 0.25, 0.75, 10, 0, -20, 0);
     const Case cases[] = {
         {2, 1, {}, {}, {}, false, true},
-        {-3, -2, {}, {}, {}, true, true},   // partly off the top left
-        {6, 4, {}, {}, {}, false, false},   // partly off the bottom right, opaque target
+        {-3, -2, {}, {}, {}, true, true}, // partly off the top left
+        {6, 4, {}, {}, {}, false, false}, // partly off the bottom right, opaque target
         {1, 1, tint, {}, {}, false, true},
         {0, 0, {}, platform::BlendMode::ADD, {}, false, true},
         {1, 2, {}, {}, Rectangle(2.4, 1.6, 4, 3), false, true},
-        {20, 20, {}, {}, {}, false, true},  // wholly outside
+        {20, 20, {}, {}, {}, false, true}, // wholly outside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tx << "," << c.ty);

@@ -13,9 +13,9 @@
 #include "platform/display/SoundSystem.h"
 #include "source/play/PlayState.h"
 #include "source/rhythm/Song.h"
+#include "tests/source/play/StageArtFixture.h"
 #include "tests/source/rhythm/AssetFolder.h"
 #include "tests/source/rhythm/MainHarness.h"
-#include "tests/source/play/StageArtFixture.h"
 #include "tests/support/OggTone.h"
 
 #include <gtest/gtest.h>

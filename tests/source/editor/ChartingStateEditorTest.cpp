@@ -16,8 +16,8 @@
 #include "platform/display/FileReference.h"
 #include "platform/display/Font.h"
 #include "platform/display/TextField.h"
-#include "source/rhythm/Conductor.h"
 #include "source/play/PlayState.h"
+#include "source/rhythm/Conductor.h"
 #include "source/rhythm/Section.h"
 #include "source/rhythm/Song.h"
 #include "tests/common/TempDir.h"
@@ -58,9 +58,11 @@ using vudizi::addons::ui::VzUINumericStepper;
 std::string editorChart(double bpm, const std::string& firstNotes = "", int32_t firstLength = 16) {
     std::string sections = R"({"lengthInSteps": )" + std::to_string(firstLength) +
                            R"(, "mustHitSection": true, "sectionNotes": [)" + firstNotes + "]}";
-    for (int i = 0; i < 3; ++i) sections += R"(, {"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": []})";
+    for (int i = 0; i < 3; ++i)
+        sections += R"(, {"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": []})";
     return R"({"song": {"song": "Lanes", "bpm": )" + std::to_string(bpm) +
-           R"(, "needsVoices": true, "speed": 1, "player1": "bf", "player2": "dad", "notes": [)" + sections + "]}}";
+           R"(, "needsVoices": true, "speed": 1, "player1": "bf", "player2": "dad", "notes": [)" + sections +
+           "]}}";
 }
 
 // The chart file of "Opening Act" as free play finds it: one note at 1000 ms in lane 3.
@@ -179,18 +181,21 @@ protected:
     }
     // The middle of a grid cell.
     void clickCell(ChartingState& e, int32_t lane, int32_t row, bool control = false) {
-        click(onScreen(lane * e.GRID_SIZE + e.GRID_SIZE / 2.0, row * e.GRID_SIZE + e.GRID_SIZE / 2.0), control);
+        click(onScreen(lane * e.GRID_SIZE + e.GRID_SIZE / 2.0, row * e.GRID_SIZE + e.GRID_SIZE / 2.0),
+              control);
     }
     // The middle of a widget as drawn.
     void clickWidget(vudizi::VzObject& widget) {
         const Ref<vudizi::math::VzPoint> at = widget.getScreenPosition(nullptr, VzG::camera.get());
-        click({static_cast<int32_t>(at->x + widget.width / 2), static_cast<int32_t>(at->y + widget.height / 2)});
+        click({static_cast<int32_t>(at->x + widget.width / 2),
+               static_cast<int32_t>(at->y + widget.height / 2)});
     }
     void showTab(ChartingState& e, const std::string& name) {
         clickWidget(*e.UI_box->getTab(name));
         ASSERT_EQ(e.UI_box->get_selected_tab_id(), name);
     }
-    template <class T> static Ref<T> widget(ChartingState& e, const std::string& tab, const std::string& text) {
+    template <class T>
+    static Ref<T> widget(ChartingState& e, const std::string& tab, const std::string& text) {
         for (const auto& member : e.UI_box->getTabGroup(tab)->get_members())
             if (auto* typed = dynamic_cast<T*>(member.get())) {
                 if constexpr (std::is_same_v<T, vudizi::addons::ui::VzUICheckBox>) {
@@ -761,7 +766,8 @@ TEST_F(ChartingStateEditorTest, EveryWidgetLiesInsideThePanelAndEveryLabelInside
     using vudizi::addons::ui::VzUICheckBox;
     using vudizi::addons::ui::VzUIDropDownMenu;
     const std::vector<Ref<platform::Font>> registered = platform::Font::enumerateFonts();
-    for (const std::string& font : {std::string(), std::string(VZ_ASSET_PACK_DIR) + "/assets/fonts/vcr.ttf"}) {
+    for (const std::string& font :
+         {std::string(), std::string(VZ_ASSET_PACK_DIR) + "/assets/fonts/vcr.ttf"}) {
         platform::Font::clearRegistry();
         if (!font.empty()) platform::Font::registerFont(platform::Font::fromFile(font));
         // The widest number each stepper can show.

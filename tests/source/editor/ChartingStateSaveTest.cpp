@@ -5,8 +5,8 @@
 #include "kit/Trace.h"
 #include "platform/display/FileReference.h"
 #include "platform/display/SharedObject.h"
-#include "source/rhythm/Paths.h"
 #include "source/play/PlayState.h"
+#include "source/rhythm/Paths.h"
 #include "tests/common/TempDir.h"
 #include "tests/source/rhythm/AssetFolder.h"
 

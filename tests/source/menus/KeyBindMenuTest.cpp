@@ -2,9 +2,9 @@
 
 #include "engine/core/VzG.h"
 #include "engine/input/VzKey.h"
+#include "source/menus/OptionsMenu.h"
 #include "source/rhythm/Controls.h"
 #include "source/rhythm/KeyBinds.h"
-#include "source/menus/OptionsMenu.h"
 #include "source/rhythm/PlayerSettings.h"
 #include "tests/source/menus/OptionsScreensFixture.h"
 

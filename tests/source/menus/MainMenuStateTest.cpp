@@ -6,10 +6,10 @@
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/sprites/text/VzText.h"
 #include "source/menus/FreeplayState.h"
-#include "source/rhythm/Main.h"
 #include "source/menus/OptionsMenu.h"
 #include "source/menus/StoryMenuState.h"
 #include "source/menus/TitleState.h"
+#include "source/rhythm/Main.h"
 #include "tests/source/menus/FrontEndFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "kit/Error.h"
 #include "platform/display/FPS.h"
 #include "platform/display/Stage.h"
-#include "source/rhythm/Conductor.h"
 #include "source/menus/GameplayCustomizeState.h"
 #include "source/menus/KeyBindMenu.h"
 #include "source/menus/LoadReplayState.h"
-#include "source/rhythm/Main.h"
 #include "source/menus/OptionsMenu.h"
+#include "source/rhythm/Conductor.h"
+#include "source/rhythm/Main.h"
 #include "tests/source/menus/FrontEndFixture.h"
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "source/menus/MainMenuState.h"
+#include "source/menus/StoryMenuState.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/Main.h"
-#include "source/menus/MainMenuState.h"
 #include "source/rhythm/Replay.h"
-#include "source/menus/StoryMenuState.h"
 #include "tests/source/menus/FrontEndFixture.h"
 #include "tests/support/TlsTestServer.h"
 

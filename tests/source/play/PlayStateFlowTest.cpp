@@ -6,6 +6,7 @@
 #include "engine/graphics/VzGraphic.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "source/menus/StoryMenuState.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/Highscore.h"
 #include "source/rhythm/Main.h"
@@ -14,7 +15,6 @@
 #include "source/rhythm/PlayStateLinks.h"
 #include "source/rhythm/Ratings.h"
 #include "source/rhythm/Replay.h"
-#include "source/menus/StoryMenuState.h"
 #include "tests/source/play/PlayStateHarness.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "engine/graphics/VzCamera.h"
 #include "kit/Dynamic.h"
 #include "kit/Numbers.h"
-#include "source/rhythm/Conductor.h"
+#include "source/menus/MainMenuState.h"
 #include "source/modchart/ModchartState.h"
 #include "source/play/PlayState.h"
-#include "source/menus/MainMenuState.h"
+#include "source/rhythm/Conductor.h"
 #include "tests/source/play/PlayStateHarness.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,8 @@ TEST_F(PlayStateModchartTest, HooksFollowTheSongAndTheScriptOwnsTheCameraAnglesA
     EXPECT_EQ(log(), "start:Tune:nil");
     harness.step();
     EXPECT_EQ(log(), "start:Tune:nil update:0.0078125:" + vudizi::num::toText(started) + ":" +
-                         vudizi::num::toText(play.camHUD->zoom) + ":" + vudizi::num::toText(VzG::camera->zoom));
+                         vudizi::num::toText(play.camHUD->zoom) + ":" +
+                         vudizi::num::toText(VzG::camera->zoom));
 
     EXPECT_EQ(VzG::camera->angle, 10);
     EXPECT_EQ(play.camHUD->angle, 5);

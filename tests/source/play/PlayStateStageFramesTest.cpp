@@ -7,11 +7,11 @@
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "platform/display/KeyboardEvent.h"
-#include "source/rhythm/Controls.h"
 #include "source/play/LutemirPause.h"
 #include "source/play/PauseSubState.h"
-#include "source/rhythm/PlayerSettings.h"
 #include "source/play/WiggleEffect.h"
+#include "source/rhythm/Controls.h"
+#include "source/rhythm/PlayerSettings.h"
 #include "tests/source/play/PlayStateHarness.h"
 #include "tests/source/play/StageArt.h"
 

@@ -10,24 +10,24 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
 #include "platform/render/GLRenderer.h"
-#include "source/text/Alphabet.h"
-#include "source/rhythm/Conductor.h"
 #include "source/cutscenes/DialogueBox.h"
 #include "source/menus/DiscordClient.h"
 #include "source/menus/FreeplayState.h"
-#include "source/play/HealthIcon.h"
 #include "source/menus/KeyBindMenu.h"
 #include "source/menus/LoadReplayState.h"
 #include "source/menus/MainMenuState.h"
 #include "source/menus/MenuItem.h"
 #include "source/menus/OptionsMenu.h"
+#include "source/menus/StoryMenuState.h"
+#include "source/menus/TitleState.h"
+#include "source/play/HealthIcon.h"
 #include "source/play/PauseSubState.h"
 #include "source/play/PlayState.h"
+#include "source/rhythm/Conductor.h"
 #include "source/rhythm/PlayerSettings.h"
 #include "source/rhythm/Replay.h"
 #include "source/rhythm/Song.h"
-#include "source/menus/StoryMenuState.h"
-#include "source/menus/TitleState.h"
+#include "source/text/Alphabet.h"
 #include "tests/source/menus/MenuFixtures.h"
 #include "tests/source/play/PlayStateHarness.h"
 #include "tests/support/GLTestContext.h"
@@ -112,9 +112,9 @@ std::array<int, 4> inkOfFrame(vudizi::VzSprite& sprite) {
     std::array<int, 4> ink{w, h, 0, 0};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) >
-                64)
-                ink = {std::min(ink[0], x), std::min(ink[1], y), std::max(ink[2], x + 1), std::max(ink[3], y + 1)};
+            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) > 64)
+                ink = {std::min(ink[0], x), std::min(ink[1], y), std::max(ink[2], x + 1),
+                       std::max(ink[3], y + 1)};
     return ink;
 }
 
@@ -532,7 +532,8 @@ TEST_F(ScreenLayoutTest, TheStoryMenusDifficultyStandsRightOfTheWeekTitle) {
     ASSERT_EQ(locked.grpLocks->members.size(), 1u);
     const Box padlock = drawn(*locked.grpLocks->members.front());
     const Box lockedTitle = drawn(*locked.grpWeekText->members.front()->week);
-    EXPECT_GE(padlock.left, lockedTitle.right) << "padlock " << padlock << " and the week title " << lockedTitle;
+    EXPECT_GE(padlock.left, lockedTitle.right)
+        << "padlock " << padlock << " and the week title " << lockedTitle;
     expectOnScreen(padlock, "padlock");
 }
 
@@ -666,12 +667,14 @@ TEST_F(ScreenLayoutTest, TheDialogueBubblePointsAtTheSpeakerAndHoldsTheText) {
                               "third step before the chorus!";
     for (const char* code : {"vexlin", "bfexc", "bf", "vexlinrage"}) {
         SCOPED_TRACE(code);
-        auto dialogue = make<game::DialogueBox>(false, std::vector<std::string>{std::string(code) + "::" + words});
+        auto dialogue =
+            make<game::DialogueBox>(false, std::vector<std::string>{std::string(code) + "::" + words});
         dialogue->set_cameras(vudizi::onlyCamera(play.camHUD));
         play.add(dialogue);
         // The bubble opens, the line is typed at 0.04 s a letter and wrapped at the field's width.
         const auto letters = [](std::string t) {
-            t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\n'; }), t.end());
+            t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == ' ' || c == '\n'; }),
+                    t.end());
             return t;
         };
         const auto typed = [&] { return letters(dialogue->swagDialogue->text) == letters(words); };

@@ -1,7 +1,7 @@
 #include "engine/sprites/VzColor.h"
 #include "modloader/util/Util.h"
-#include "source/rhythm/Controls.h"
 #include "source/menus/FreeplayState.h"
+#include "source/rhythm/Controls.h"
 #include "tests/common/TempDir.h"
 #include "tests/support/ScopedEnvironment.h"
 

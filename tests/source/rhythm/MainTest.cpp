@@ -3,8 +3,8 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "kit/Error.h"
-#include "source/rhythm/GameDimensions.h"
 #include "source/menus/TitleState.h"
+#include "source/rhythm/GameDimensions.h"
 #include "tests/source/rhythm/MainHarness.h"
 
 #include <gtest/gtest.h>

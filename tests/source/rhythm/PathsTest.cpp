@@ -6,8 +6,8 @@
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/graphics/frames/VzFrame.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
-#include "platform/display/BitmapData.h"
 #include "platform/display/AssetType.h"
+#include "platform/display/BitmapData.h"
 #include "tests/source/rhythm/AssetFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ TEST_F(PathsTest, IdFormOfEveryKindWithoutALevel) {
         {"image in a library", [] { return Paths::image("stage", "week1"); },
          "week1:assets/week1/images/stage.png"},
         {"sound in the preload", [] { return Paths::sound("x", "preload"); }, "assets/sounds/x.ogg"},
-        {"music in a library", [] { return Paths::music("menu", "week1"); }, "week1:assets/week1/music/menu.ogg"},
+        {"music in a library", [] { return Paths::music("menu", "week1"); },
+         "week1:assets/week1/music/menu.ogg"},
         {"json in the default library", [] { return Paths::json("x", "default"); }, "assets/data/x.json"},
         {"lua in a library", [] { return Paths::lua("m", "mods"); }, "mods:assets/mods/data/m.lua"},
         {"image of an empty key", [] { return Paths::image(""); }, "assets/images/.png"},
@@ -136,8 +137,9 @@ TEST_F(PathsTest, SparrowAtlasFollowsTheLevelTheLibraryAndTheFiles) {
     const auto sheet = [&](const std::string& folder, const std::string& frame) {
         const auto png = vudizi::make<platform::BitmapData>(8, 8, true, 0xFF336699u)->encodePNG();
         assets.write(folder + "/images/arrows.png", std::string(png.begin(), png.end()));
-        assets.write(folder + "/images/arrows.xml", "<TextureAtlas imagePath=\"arrows.png\"><SubTexture name=\"" +
-                                                        frame + "\" x=\"0\" y=\"0\" width=\"8\" height=\"8\"/></TextureAtlas>");
+        assets.write(folder + "/images/arrows.xml",
+                     "<TextureAtlas imagePath=\"arrows.png\"><SubTexture name=\"" + frame +
+                         "\" x=\"0\" y=\"0\" width=\"8\" height=\"8\"/></TextureAtlas>");
     };
     const auto from = [](const vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames>& atlas) {
         if (!atlas || !atlas->parent || atlas->frames.empty()) return std::string("nothing");
@@ -214,7 +216,8 @@ TEST_F(PathsTest, AtlasReadersOfOneKeyReadTheirOwnDescriptions) {
         {"packer", [] { return Paths::getPackerAtlas("both"); }, "packer0000"},
         {"sparrow again", [] { return Paths::getSparrowAtlas("both"); }, "sparrow0000"},
         {"packer, the preload named", [] { return Paths::getPackerAtlas("both", "preload"); }, "packer0000"},
-        {"sparrow, the preload named", [] { return Paths::getSparrowAtlas("both", "preload"); }, "sparrow0000"},
+        {"sparrow, the preload named", [] { return Paths::getSparrowAtlas("both", "preload"); },
+         "sparrow0000"},
     };
     for (const auto& step : steps) {
         graphics.reset();

@@ -1,11 +1,11 @@
 #include "source/rhythm/Song.h"
 
 #include "kit/Trace.h"
+#include "source/play/PlayState.h"
 #include "source/rhythm/ChartError.h"
 #include "source/rhythm/ChartNote.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/Paths.h"
-#include "source/play/PlayState.h"
 #include "tests/source/rhythm/AssetFolder.h"
 
 #include <gtest/gtest.h>
@@ -294,9 +294,10 @@ TEST_F(SongTest, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
         R"({"song":{"zeta":1,"bpm":100,"alpha":{"b":1,"a":[1,{"c":2}],"b":[3]},"zeta":2,"bpm":120,)"
         R"("notes":[{"sectionNotes":[[0,1,0]],"x":1,"sectionNotes":[[5,2,0],[6,3,0,"t"]]}]}})");
     EXPECT_EQ(read->bpm, 120);
-    EXPECT_EQ(read->toChartText(),
-              R"({"song":{"notes":[{"sectionNotes":[[5,2,0],[6,3,0,"t"]],"x":1}],"bpm":120,"validScore":true,)"
-              R"("zeta":2,"alpha":{"b":[3],"a":[1,{"c":2}]}}})");
+    EXPECT_EQ(
+        read->toChartText(),
+        R"({"song":{"notes":[{"sectionNotes":[[5,2,0],[6,3,0,"t"]],"x":1}],"bpm":120,"validScore":true,)"
+        R"("zeta":2,"alpha":{"b":[3],"a":[1,{"c":2}]}}})");
 }
 
 TEST_F(SongTest, WhatTheEditorChangesIsWrittenAndTheRestKept) {
@@ -338,15 +339,19 @@ TEST_F(SongTest, NoNumberIsWrittenAsNull) {
 }
 
 TEST_F(SongTest, TheEditorsDefaultChartWritesEveryKey) {
-    auto chart = vudizi::make<Song>(std::optional<std::string>("Test"), std::vector<Ref<game::Section>>{}, 150.0);
+    auto chart =
+        vudizi::make<Song>(std::optional<std::string>("Test"), std::vector<Ref<game::Section>>{}, 150.0);
     const std::string text = chart->toChartText();
-    EXPECT_EQ(text, R"({"song":{"song":"Test","notes":[],"bpm":150,"needsVoices":true,"speed":1,"player1":"bf",)"
-                    R"("player2":"dad","gfVersion":"gf","noteStyle":"normal","stage":"stage","validScore":false}})");
+    EXPECT_EQ(
+        text,
+        R"({"song":{"song":"Test","notes":[],"bpm":150,"needsVoices":true,"speed":1,"player1":"bf",)"
+        R"("player2":"dad","gfVersion":"gf","noteStyle":"normal","stage":"stage","validScore":false}})");
     EXPECT_TRUE(Song::parseJSONshit(text)->validScore);
 }
 
 TEST_F(SongTest, NestingBeyondAnyChartIsRefused) {
-    const std::string deep = R"({"song":{"bpm":100,"x":)" + std::string(300, '[') + std::string(300, ']') + "}}";
+    const std::string deep =
+        R"({"song":{"bpm":100,"x":)" + std::string(300, '[') + std::string(300, ']') + "}}";
     EXPECT_THROW((void)Song::parseJSONshit(deep), ChartError);
     const std::string inText = R"({"song":{"bpm":100,"x":")" + std::string(300, '[') + R"("}})";
     EXPECT_NO_THROW((void)Song::parseJSONshit(inText));
@@ -387,7 +392,8 @@ TEST_F(SongTest, ChartsThatWouldMakeTooManyNotesAreRefused) {
                           std::to_string(c.objects) + " notes and sustain pieces, at most 65536.");
         }
     }
-    for (const auto& [notes, sustain] : {std::pair{int32_t(Song::MAX_CHART_OBJECTS), 0.0}, {63, 125.0 * 1024}}) {
+    for (const auto& [notes, sustain] :
+         {std::pair{int32_t(Song::MAX_CHART_OBJECTS), 0.0}, {63, 125.0 * 1024}}) {
         const Ref<Song> read = Song::parseJSONshit(chart(notes, sustain));
         EXPECT_NO_THROW(Song::requirePlayable(*read, "big"));
         EXPECT_EQ(read->notes[0]->sectionNotes.size(), std::size_t(notes));

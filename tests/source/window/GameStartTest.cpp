@@ -3,8 +3,8 @@
 #include "platform/app/Application.h"
 #include "platform/display/Lib.h"
 #include "platform/render/GLRenderer.h"
-#include "source/rhythm/Main.h"
 #include "source/menus/TitleState.h"
+#include "source/rhythm/Main.h"
 #include "tests/source/rhythm/MainHarness.h"
 #include "tests/support/ScopedEnvironment.h"
 

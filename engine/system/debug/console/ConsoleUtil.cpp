@@ -2,8 +2,8 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzStringUtil.h"
-#include "engine/system/frontEnds/LogStyle.h"
 #include "engine/system/frontEnds/LogFrontEnd.h"
+#include "engine/system/frontEnds/LogStyle.h"
 #include "kit/ClassInfo.h"
 #include "kit/Error.h"
 

@@ -1,5 +1,5 @@
-#include "engine/addons/ui/BorderDef.h"
 #include "engine/addons/ui/FontDef.h"
+#include "engine/addons/ui/BorderDef.h"
 #include "engine/addons/ui/FontFixer.h"
 #include "engine/sprites/text/VzText.h"
 #include "platform/display/Assets.h"
@@ -62,7 +62,8 @@ TEST_F(FontDefTest, ADefinitionFromANameAloneHasTheDefaults) {
     EXPECT_EQ(d->file, "");
     EXPECT_EQ(d->get_size(), 0);
     ASSERT_TRUE(d->format);
-    EXPECT_FALSE(d->format->size || d->format->bold || d->format->italic || d->format->color || d->format->align);
+    EXPECT_FALSE(d->format->size || d->format->bold || d->format->italic || d->format->color ||
+                 d->format->align);
     ASSERT_TRUE(d->border);
     EXPECT_EQ(d->border->style, VzTextBorderStyle::NONE);
     EXPECT_EQ(d->border->size, 1);
@@ -235,11 +236,12 @@ TEST_F(FontDefTest, BorderFromXml) {
         {R"(<text border="none" outline="red"/>)", VzTextBorderStyle::NONE, 0, 1, 0},
         {R"(<text border="SHADOW"/>)", VzTextBorderStyle::NONE, 0, 1, 0},
         // Without "border" the first shorthand set gives style and colour.
-        {R"(<text outline="0xFF0000FF" border_color="red"/>)", VzTextBorderStyle::OUTLINE, int32_t(0xFF0000FFu),
-         1, 0},
+        {R"(<text outline="0xFF0000FF" border_color="red"/>)", VzTextBorderStyle::OUTLINE,
+         int32_t(0xFF0000FFu), 1, 0},
         {R"(<text shadow="none" outline="false" outline_fast="blue"/>)", VzTextBorderStyle::OUTLINE_FAST,
          int32_t(0xFF0000FFu), 1, 0},
-        {R"(<text shadow="0xFF123456" outline="blue"/>)", VzTextBorderStyle::SHADOW, int32_t(0xFF123456u), 1, 0},
+        {R"(<text shadow="0xFF123456" outline="blue"/>)", VzTextBorderStyle::SHADOW, int32_t(0xFF123456u), 1,
+         0},
         // A shorthand that is no colour gives colour 0, not an error.
         {R"(<text shadow="true" border_color="red"/>)", VzTextBorderStyle::SHADOW, 0, 1, 0},
         {R"(<text shadow="NONE" border_color="red"/>)", VzTextBorderStyle::NONE, int32_t(0xFFFF0000u), 1, 0},
@@ -255,7 +257,8 @@ TEST_F(FontDefTest, BorderFromXml) {
     }
     pugi::xml_document document;
     EXPECT_ANY_THROW((void)BorderDef::fromXML(parse(document, R"(<text border_color="nope"/>)")));
-    const auto withBorder = FontDef::fromXML(parse(document, R"(<text border="outline" border_color="red"/>)"));
+    const auto withBorder =
+        FontDef::fromXML(parse(document, R"(<text border="outline" border_color="red"/>)"));
     EXPECT_EQ(withBorder->border->style, VzTextBorderStyle::OUTLINE);
 }
 
@@ -284,7 +287,8 @@ TEST_F(FontDefTest, CloneIsDeepAndTruncatesTheSize) {
 TEST_F(FontDefTest, AppliedToATextAndReadBack) {
     pugi::xml_document document;
     const auto d = FontDef::fromXML(parse(
-        document, R"(<text font="vcr" size="14" color="0xFF102030" align="center" border="outline" border_color="red" border_size="3" border_quality="0.5"/>)"));
+        document,
+        R"(<text font="vcr" size="14" color="0xFF102030" align="center" border="outline" border_color="red" border_size="3" border_quality="0.5"/>)"));
     auto text = make<VzText>(0, 0, 100, std::string("Hi"), 8);
     d->applyVz(text.get());
     EXPECT_EQ(text->get_font(), "DejaVu Sans") << "the text names the face it loaded from the file";

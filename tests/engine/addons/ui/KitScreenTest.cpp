@@ -125,7 +125,8 @@ protected:
         fs::create_directories(dir.path() / "assets/xml");
         fs::create_directories(dir.path() / "manifest");
         std::ofstream(dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
-        fs::copy_file(fs::path(VZ_FIXTURES_DIR) / "ui/kit_screen.xml", dir.path() / "assets/xml/kit_screen.xml");
+        fs::copy_file(fs::path(VZ_FIXTURES_DIR) / "ui/kit_screen.xml",
+                      dir.path() / "assets/xml/kit_screen.xml");
         platform::Assets::loadLibrary("default");
 
         VzG::staticInit();
@@ -184,7 +185,8 @@ protected:
         return condition();
     }
     void pointer(double x, double y) {
-        app->handleEvent(sdlMouseMotion(app->get_window()->id(), static_cast<int32_t>(x), static_cast<int32_t>(y)));
+        app->handleEvent(
+            sdlMouseMotion(app->get_window()->id(), static_cast<int32_t>(x), static_cast<int32_t>(y)));
         step();
     }
     // Moves there, presses and releases, a step after each, as a player's click lands.
@@ -394,7 +396,8 @@ TEST_F(KitScreenTest, ASettingsPanelWorkedByPointerAndKeys) {
     // A widget that is no button is stood for by a sprite of the manager's over it.
     std::vector<const vudizi::VzObject*> tipped;
     for (const auto& entry : tips->list)
-        tipped.push_back(entry->obj ? entry->obj.get() : static_cast<const vudizi::VzObject*>(entry->btnSprite.get()));
+        tipped.push_back(entry->obj ? entry->obj.get()
+                                    : static_cast<const vudizi::VzObject*>(entry->btnSprite.get()));
     EXPECT_EQ(tipped, (std::vector<const vudizi::VzObject*>{mute.button.get(), &player, &apply}))
         << "the check box's tooltip sits on its button";
     pointer(player.x + 40, player.y + 8);

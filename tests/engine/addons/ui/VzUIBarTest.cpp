@@ -38,7 +38,7 @@ private:
     bool _tile = false;
 };
 
-constexpr uint32_t BAR_CONSTRUCTED_FILL = 0xFF00F400u;  // the engine bar's own first look
+constexpr uint32_t BAR_CONSTRUCTED_FILL = 0xFF00F400u; // the engine bar's own first look
 constexpr uint32_t BAR_BLACK = 0xFF000000u;
 
 TEST_F(UIBarTest, StylesDrawTheLaterLooksOverTheEarlier) {
@@ -62,7 +62,8 @@ TEST_F(UIBarTest, StylesDrawTheLaterLooksOverTheEarlier) {
         {"plain bars with a border", border, 0xFF0000FFu, 0xFFFFFF00u, BAR_BLACK},
         {"a gradient alone, default empty colours", gradientOnly, 0xFF00FFFFu, 0xFF00FFFFu, BAR_BLACK},
         {"the gradient over the plain bar", both, 0xFF00FFFFu, 0xFF00FFFFu, BAR_BLACK},
-        {"an empty image name draws no image bar", emptyImage, BAR_CONSTRUCTED_FILL, BAR_CONSTRUCTED_FILL, 0xFF005100u},
+        {"an empty image name draws no image bar", emptyImage, BAR_CONSTRUCTED_FILL, BAR_CONSTRUCTED_FILL,
+         0xFF005100u},
         {"the image over both", image, 0xFFFF0000u, 0xFFFF0000u, 0xFF000000u},
     };
     for (const Case& c : cases) {
@@ -104,8 +105,8 @@ TEST_F(UIBarTest, NoStyleDrawsNothing) {
 TEST_F(UIBarTest, ACloneSharesTheStyleAndABorderedOneIsAskedTwoSmaller) {
     for (const bool withBorder : {false, true}) {
         SCOPED_TRACE(withBorder);
-        const Ref<VzUIBar> bar =
-            vudizi::make<VzUIBar>(5, 6, vudizi::ui::VzBarFillDirection::RIGHT_TO_LEFT, 100, 10, nullptr, "", 0, 50, withBorder);
+        const Ref<VzUIBar> bar = vudizi::make<VzUIBar>(5, 6, vudizi::ui::VzBarFillDirection::RIGHT_TO_LEFT,
+                                                       100, 10, nullptr, "", 0, 50, withBorder);
         made.push_back(bar);
         BarStyle style;
         style.filledColor = argb(0xFFFF0000u);

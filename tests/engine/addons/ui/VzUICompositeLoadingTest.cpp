@@ -56,12 +56,13 @@ TEST_F(CompositeLoadingTest, StepperValuesAndStacking) {
         {R"(<num_stepper stack="horizontal" stacking="vertical"/>)", H, 1, 0, 0, 10, 0, false},
         {R"(<num_stepper stack="v"/>)", V, 1, 0, 0, 10, 0, false},
         {R"(<num_stepper stack="sideways"/>)", H, 1, 0, 0, 10, 0, false},
-        {R"(<num_stepper step="0.5" value="2.5" min="-3" max="3" decimals="1" percent="true"/>)", H, 0.5, 2.5, -3, 3, 1,
-         true},
+        {R"(<num_stepper step="0.5" value="2.5" min="-3" max="3" decimals="1" percent="true"/>)", H, 0.5, 2.5,
+         -3, 3, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
-        const Ref<VzUINumericStepper> stepper = as<VzUINumericStepper>(ui->_loadNumericStepper(node(c.element)));
+        const Ref<VzUINumericStepper> stepper =
+            as<VzUINumericStepper>(ui->_loadNumericStepper(node(c.element)));
         ASSERT_TRUE(stepper);
         EXPECT_EQ(stepper->stack, c.stack);
         EXPECT_EQ(stepper->stepSize, c.step);
@@ -112,8 +113,8 @@ TEST_F(CompositeLoadingTest, AStepperKeepsTheLayoutsStepButtonsWhateverTheirLabe
 }
 
 TEST_F(CompositeLoadingTest, StepperPartsAndParameters) {
-    const Ref<VzUINumericStepper> stepper = as<VzUINumericStepper>(ui->_loadNumericStepper(node(
-        R"(<num_stepper><text width="77" text="3"/><param type="int" value="7"/></num_stepper>)")));
+    const Ref<VzUINumericStepper> stepper = as<VzUINumericStepper>(ui->_loadNumericStepper(
+        node(R"(<num_stepper><text width="77" text="3"/><param type="int" value="7"/></num_stepper>)")));
     ASSERT_TRUE(stepper);
     ASSERT_TRUE(dynamic_cast<VzUIText*>(stepper->text_field.get())) << "the text child is the field";
     EXPECT_EQ(stepper->text_field->get_width(), 77);
@@ -121,7 +122,8 @@ TEST_F(CompositeLoadingTest, StepperPartsAndParameters) {
     EXPECT_EQ(stepper->params->size(), 1u);
 
     const Ref<VzUINumericStepper> bare = as<VzUINumericStepper>(ui->_loadNumericStepper(
-        node(R"(<num_stepper><param type="int" value="7"/><text input="false" width="9"/></num_stepper>)"), false));
+        node(R"(<num_stepper><param type="int" value="7"/><text input="false" width="9"/></num_stepper>)"),
+        false));
     ASSERT_TRUE(bare);
     EXPECT_FALSE(bare->params);
 }
@@ -140,22 +142,43 @@ TEST_F(CompositeLoadingTest, DropDownChoicesAndHeader) {
         const char* element;
         std::vector<std::string> names;
         bool back, panel, label;
-        const char* labelText;  // checked when given
+        const char* labelText; // checked when given
     };
     const Case cases[] = {
         {R"(<dropdown><data name="A" label="Alpha"/><data name="b" label="Beta"/><asset def="choice"/></dropdown>)",
-         {"a", "b"}, false, false, false, nullptr},
+         {"a", "b"},
+         false,
+         false,
+         false,
+         nullptr},
         {R"(<dropdown label="Pick"><asset def="choice" id="First"/><asset def="missing"/><asset def="choice" id="two"/></dropdown>)",
-         {"first", "two"}, false, false, false, nullptr},
+         {"first", "two"},
+         false,
+         false,
+         false,
+         nullptr},
         {R"(<dropdown label="Pick" label_def="label" back_def="back" panel_def="panel"><data name="x"/></dropdown>)",
-         {"x"}, true, true, true, nullptr},
+         {"x"},
+         true,
+         true,
+         true,
+         nullptr},
         {R"(<dropdown label="Pick" label_def="label"/>)", {}, false, false, true, "Pick"},
         {R"(<dropdown label_def="label"/>)", {}, false, false, true, "?"},
         {R"(<dropdown label="Pick"/>)", {}, false, false, false, ""},
-        {R"(<dropdown label="Pick" label_def="typed"><data name="x"/></dropdown>)", {"x"}, false, false, false, nullptr},
+        {R"(<dropdown label="Pick" label_def="typed"><data name="x"/></dropdown>)",
+         {"x"},
+         false,
+         false,
+         false,
+         nullptr},
         // A definition id that names nothing leaves its part out instead of building from no element.
         {R"(<dropdown back_def="gone" panel_def="gone" button_def="gone" label_def="gone"><data name="x"/></dropdown>)",
-         {"x"}, false, false, false, nullptr},
+         {"x"},
+         false,
+         false,
+         false,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
@@ -167,8 +190,10 @@ TEST_F(CompositeLoadingTest, DropDownChoicesAndHeader) {
             if (button) names.push_back(button->name.value_or(""));
         EXPECT_EQ(names, c.names);
         ASSERT_TRUE(menu->header && menu->header->background && menu->header->text && menu->dropPanel);
-        EXPECT_EQ(!dynamic_cast<vudizi::addons::ui::VzUI9SliceSprite*>(menu->header->background.get()), c.back);
-        EXPECT_EQ(menu->dropPanel->assetId() == vudizi::addons::ui::VzUI9SliceSprite::DEFAULT_GRAPHIC, c.panel);
+        EXPECT_EQ(!dynamic_cast<vudizi::addons::ui::VzUI9SliceSprite*>(menu->header->background.get()),
+                  c.back);
+        EXPECT_EQ(menu->dropPanel->assetId() == vudizi::addons::ui::VzUI9SliceSprite::DEFAULT_GRAPHIC,
+                  c.panel);
         EXPECT_EQ(menu->header->text->get_width() == 100, c.label);
         if (c.labelText) {
             EXPECT_EQ(menu->header->text->text, c.labelText);
@@ -198,7 +223,8 @@ TEST_F(CompositeLoadingTest, TabsTakeTheFirstTabAsTheirDefinition) {
         row += button->width;
     }
     EXPECT_EQ(row, 300) << "tabs without a width are stretched over the back";
-    EXPECT_EQ(dynamic_cast<VzUIButton*>(menu->getTabs().front().get())->name, std::optional<std::string>("a"));
+    EXPECT_EQ(dynamic_cast<VzUIButton*>(menu->getTabs().front().get())->name,
+              std::optional<std::string>("a"));
 
     ASSERT_EQ(menu->getTabGroups().size(), 2u);
     const Ref<vudizi::addons::ui::VzUIGroup>& group = menu->getTabGroups().front();
@@ -228,10 +254,12 @@ TEST_F(CompositeLoadingTest, TabsOfANamedDefinition) {
     const auto* one = dynamic_cast<VzUIButton*>(menu->getTabs()[0].get());
     const auto* two = dynamic_cast<VzUIButton*>(menu->getTabs()[1].get());
     ASSERT_TRUE(one && two && one->label);
-    EXPECT_EQ(one->width, 50) << "the skipped tab's use_def still counts, and its width keeps tabs unstretched";
+    EXPECT_EQ(one->width, 50)
+        << "the skipped tab's use_def still counts, and its width keeps tabs unstretched";
     EXPECT_EQ(one->height, 24);
     EXPECT_EQ(two->x - one->x, 54);
-    EXPECT_NE(one->label->borderStyle, vudizi::text::VzTextBorderStyle::OUTLINE) << "the definition styles its text";
+    EXPECT_NE(one->label->borderStyle, vudizi::text::VzTextBorderStyle::OUTLINE)
+        << "the definition styles its text";
 }
 
 TEST_F(CompositeLoadingTest, TabBackTypes) {
@@ -241,7 +269,8 @@ TEST_F(CompositeLoadingTest, TabBackTypes) {
     ASSERT_TRUE(sprite);
     ASSERT_TRUE(dynamic_cast<VzUISprite*>(sprite->getBack().get()));
     EXPECT_EQ(sprite->getBack()->get_width(), 64);
-    const Ref<VzUITabMenu> chrome = as<VzUITabMenu>(ui->_loadTabMenu(node(R"(<tab_menu width="90" height="40"/>)")));
+    const Ref<VzUITabMenu> chrome =
+        as<VzUITabMenu>(ui->_loadTabMenu(node(R"(<tab_menu width="90" height="40"/>)")));
     ASSERT_TRUE(chrome);
     const auto* back = dynamic_cast<vudizi::addons::ui::VzUI9SliceSprite*>(chrome->getBack().get());
     ASSERT_TRUE(back);

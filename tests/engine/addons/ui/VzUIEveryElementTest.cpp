@@ -26,6 +26,8 @@
 namespace vztest {
 namespace {
 
+using vudizi::Ref;
+using vudizi::VzSprite;
 using vudizi::addons::ui::LineAxis;
 using vudizi::addons::ui::VzUI9SliceSprite;
 using vudizi::addons::ui::VzUIBar;
@@ -37,8 +39,6 @@ using vudizi::addons::ui::VzUISprite;
 using vudizi::addons::ui::VzUITabMenu;
 using vudizi::addons::ui::VzUITileTest;
 using vudizi::addons::ui::XmlAccess;
-using vudizi::Ref;
-using vudizi::VzSprite;
 
 // The fixture layout of every composite and graphic element, loaded whole: each widget by its
 // id, its class, its size and the figures its element gives.
@@ -110,7 +110,8 @@ TEST_F(EveryElementTest, EveryNameBuildsItsWidget) {
 
 TEST_F(EveryElementTest, TheFiguresOfTheElements) {
     EXPECT_EQ(widget<VzUILine>("rule").axis, LineAxis::VERTICAL);
-    EXPECT_EQ(widget<VzUILine>("slant").axis, LineAxis::VERTICAL) << "an axis that is no word counts as vertical";
+    EXPECT_EQ(widget<VzUILine>("slant").axis, LineAxis::VERTICAL)
+        << "an axis that is no word counts as vertical";
     EXPECT_EQ(widget<VzUILine>("slant").length, 60);
     EXPECT_EQ(widget<VzUISprite>("frame_a").get_pixels(), widget<VzUISprite>("frame_b").get_pixels());
     EXPECT_TRUE(vudizi::VzG::bitmap->checkCache("100x50:-16777216:2"));
@@ -128,7 +129,8 @@ TEST_F(EveryElementTest, TheFiguresOfTheElements) {
     EXPECT_EQ(volume.max, 10);
     EXPECT_EQ(volume.stepSize, 1);
     EXPECT_EQ(volume.stack, VzUINumericStepper::STACK_HORIZONTAL);
-    EXPECT_EQ(widget<VzUINumericStepper>("speed").stack, VzUINumericStepper::STACK_HORIZONTAL) << "stack beats stacking";
+    EXPECT_EQ(widget<VzUINumericStepper>("speed").stack, VzUINumericStepper::STACK_HORIZONTAL)
+        << "stack beats stacking";
     EXPECT_EQ(widget<VzUINumericStepper>("speed").decimals, 1);
     EXPECT_EQ(widget<VzUINumericStepper>("offset").stack, VzUINumericStepper::STACK_VERTICAL);
 

@@ -61,7 +61,8 @@ TEST_F(GraphicLoadingTest, SpriteSizes) {
 }
 
 TEST_F(GraphicLoadingTest, SpriteColourAndResizeRule) {
-    const Ref<VzUISprite> green = as<VzUISprite>(ui->_loadSprite(node(R"(<sprite width="20" height="10" color="0xFF00FF00" resize_ratio_x="2" resize_point="se"/>)")));
+    const Ref<VzUISprite> green = as<VzUISprite>(ui->_loadSprite(
+        node(R"(<sprite width="20" height="10" color="0xFF00FF00" resize_ratio_x="2" resize_point="se"/>)")));
     ASSERT_TRUE(green);
     EXPECT_EQ(graphicPixel(*green, 19, 9), 0xFF00FF00u);
     EXPECT_EQ(green->resize_ratio, 2);
@@ -70,14 +71,16 @@ TEST_F(GraphicLoadingTest, SpriteColourAndResizeRule) {
     EXPECT_EQ(green->resize_point->x, 1);
     EXPECT_EQ(green->resize_point->y, 1);
 
-    const Ref<VzUISprite> clear = as<VzUISprite>(ui->_loadSprite(node(R"(<sprite width="20" height="10"/>)")));
+    const Ref<VzUISprite> clear =
+        as<VzUISprite>(ui->_loadSprite(node(R"(<sprite width="20" height="10"/>)")));
     ASSERT_TRUE(clear);
     EXPECT_EQ(graphicPixel(*clear, 5, 5) >> 24, 0u) << "no colour is transparent";
     EXPECT_EQ(clear->resize_ratio, -1);
     EXPECT_EQ(clear->resize_ratio_axis, VzUISprite::RESIZE_RATIO_UNKNOWN);
 
-    EXPECT_EQ(errorOf([&] { (void)ui->_loadSprite(node(R"(<sprite width="2" height="2" color="mauve-ish"/>)")); }),
-              "U.parseHex() unable to parse hex String mauve-ish");
+    EXPECT_EQ(
+        errorOf([&] { (void)ui->_loadSprite(node(R"(<sprite width="2" height="2" color="mauve-ish"/>)")); }),
+        "U.parseHex() unable to parse hex String mauve-ish");
     EXPECT_EQ(errorOf([&] { (void)ui->_loadBox(node(R"(<box color="zz"/>)")); }),
               "U.parseHex() unable to parse hex String zz");
     EXPECT_EQ(errorOf([&] { (void)ui->_loadLine(node(R"(<line color="zz"/>)")); }),
@@ -97,12 +100,15 @@ TEST_F(GraphicLoadingTest, NineSlices) {
     const Case cases[] = {
         {R"(<chrome/>)", "", VzUI9SliceSprite::DEFAULT_GRAPHIC, 10, 10},
         {R"(<chrome/>)", "tab_menu", "vudizi/vudizi-ui/img/chrome_flat.png", 10, 10},
-        {R"(<chrome src="skin" width="64.9" height="30" slice9="4,4,16,16"/>)", "tab_menu", "assets/gfx/skin.png", 64, 30},
-        {R"(<chrome src="skin" width="100"><min_size width="120" height="12"/></chrome>)", "", "assets/gfx/skin.png", 120, 12},
+        {R"(<chrome src="skin" width="64.9" height="30" slice9="4,4,16,16"/>)", "tab_menu",
+         "assets/gfx/skin.png", 64, 30},
+        {R"(<chrome src="skin" width="100"><min_size width="120" height="12"/></chrome>)", "",
+         "assets/gfx/skin.png", 120, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
-        const Ref<VzUI9SliceSprite> slice = as<VzUI9SliceSprite>(ui->_load9SliceSprite(node(c.element), c.loadCode));
+        const Ref<VzUI9SliceSprite> slice =
+            as<VzUI9SliceSprite>(ui->_load9SliceSprite(node(c.element), c.loadCode));
         ASSERT_TRUE(slice);
         EXPECT_EQ(slice->assetId(), c.asset);
         EXPECT_EQ(slice->get_width(), c.width);
@@ -112,7 +118,8 @@ TEST_F(GraphicLoadingTest, NineSlices) {
 }
 
 TEST_F(GraphicLoadingTest, BoxIsAFrameSharedByEveryEqualBox) {
-    const Ref<VzUISprite> box = as<VzUISprite>(ui->_loadBox(node(R"(<box width="100" height="50" thickness="2"/>)")));
+    const Ref<VzUISprite> box =
+        as<VzUISprite>(ui->_loadBox(node(R"(<box width="100" height="50" thickness="2"/>)")));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->get_width(), 100);
     EXPECT_EQ(box->get_height(), 50);
@@ -125,7 +132,8 @@ TEST_F(GraphicLoadingTest, BoxIsAFrameSharedByEveryEqualBox) {
 
     const std::size_t entries = vudizi::VzG::bitmap->_cache.size();
     for (int32_t i = 0; i < 200; ++i) {
-        const Ref<VzUISprite> again = as<VzUISprite>(ui->_loadBox(node(R"(<box width="100" height="50" thickness="2"/>)")));
+        const Ref<VzUISprite> again =
+            as<VzUISprite>(ui->_loadBox(node(R"(<box width="100" height="50" thickness="2"/>)")));
         ASSERT_TRUE(again);
         ASSERT_EQ(again->get_pixels(), box->get_pixels());
     }
@@ -180,11 +188,12 @@ TEST_F(GraphicLoadingTest, Bars) {
     EXPECT_EQ(plain->style->emptyImgSrc, "");
     EXPECT_EQ(plain->_filledBar->getPixel32(50, 5), 0xFFFF0000u);
 
-    const Ref<VzUIBar> gradient =
-        as<VzUIBar>(ui->_loadBar(node(R"(<bar width="50" height="6" filled_colors="0xFF0000FF" colors="0xFF00FF00" fill_direction="Top_To_Bottom" value="30" min="10" max="40"/>)")));
+    const Ref<VzUIBar> gradient = as<VzUIBar>(ui->_loadBar(node(
+        R"(<bar width="50" height="6" filled_colors="0xFF0000FF" colors="0xFF00FF00" fill_direction="Top_To_Bottom" value="30" min="10" max="40"/>)")));
     ASSERT_TRUE(gradient);
     ASSERT_TRUE(gradient->style->filledColors);
-    EXPECT_EQ(*gradient->style->filledColors, (std::vector<vudizi::util::VzColor>{vudizi::util::argb(0xFF0000FFu)}));
+    EXPECT_EQ(*gradient->style->filledColors,
+              (std::vector<vudizi::util::VzColor>{vudizi::util::argb(0xFF0000FFu)}));
     EXPECT_FALSE(gradient->style->filledColor) << "a gradient needs no plain colour";
     EXPECT_EQ(gradient->fillDirection, vudizi::ui::VzBarFillDirection::TOP_TO_BOTTOM);
     EXPECT_EQ(gradient->barWidth, 50);
@@ -192,7 +201,8 @@ TEST_F(GraphicLoadingTest, Bars) {
     EXPECT_EQ(gradient->value, 30);
     EXPECT_EQ(gradient->min, 10);
 
-    const Ref<VzUIBar> bordered = as<VzUIBar>(ui->_loadBar(node(R"(<bar border_color="0xFFFFFFFF" color="0xFF00FF00"/>)")));
+    const Ref<VzUIBar> bordered =
+        as<VzUIBar>(ui->_loadBar(node(R"(<bar border_color="0xFFFFFFFF" color="0xFF00FF00"/>)")));
     ASSERT_TRUE(bordered);
     EXPECT_EQ(bordered->style->filledColor, vudizi::util::argb(0xFF00FF00u));
     EXPECT_EQ(bordered->_filledBar->getPixel32(0, 0), 0xFFFFFFFFu);
@@ -205,7 +215,8 @@ TEST_F(GraphicLoadingTest, Bars) {
 TEST_F(GraphicLoadingTest, BarTracksAWidgetOfTheLayout) {
     const Ref<VzUISprite> target = vudizi::make<VzUISprite>(0, 0);
     ASSERT_TRUE(ui->addAsset(target, "target"));
-    const Ref<VzUIBar> bar = as<VzUIBar>(ui->_loadBar(node(R"(<bar parent_ref="TARGET" variable="alpha"/>)")));
+    const Ref<VzUIBar> bar =
+        as<VzUIBar>(ui->_loadBar(node(R"(<bar parent_ref="TARGET" variable="alpha"/>)")));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->parent.get(), static_cast<vudizi::RefCounted*>(target.get()));
     EXPECT_EQ(bar->parentVariable, "alpha");
@@ -258,8 +269,8 @@ TEST_F(GraphicLoadingTest, TileTests) {
         EXPECT_EQ(tiles->get_widthInTiles(), c.wide);
         EXPECT_EQ(tiles->get_heightInTiles(), c.tall);
     }
-    const Ref<VzUITileTest> colours =
-        as<VzUITileTest>(ui->_loadTileTest(node(R"(<tile_test color1="0xFF112233" color2="nonsense" base_tile_size="4" floor_to_even="1"/>)")));
+    const Ref<VzUITileTest> colours = as<VzUITileTest>(ui->_loadTileTest(
+        node(R"(<tile_test color1="0xFF112233" color2="nonsense" base_tile_size="4" floor_to_even="1"/>)")));
     ASSERT_TRUE(colours);
     EXPECT_EQ(colours->baseTileSize, 4);
     EXPECT_TRUE(colours->floorToEven);
@@ -276,7 +287,8 @@ TEST_F(GraphicLoadingTest, BitmapRectangles) {
     const Ref<platform::BitmapData> over = VzUI::_loadBitmapRect("skin", "18,0,x,4");
     ASSERT_TRUE(over);
     EXPECT_EQ(over->width(), 0) << "a part that is no number counts as 0";
-    for (const char* text : {"", "1,2,3", "1,2,3,4,5"}) EXPECT_FALSE(VzUI::_loadBitmapRect("skin", text)) << text;
+    for (const char* text : {"", "1,2,3", "1,2,3,4,5"})
+        EXPECT_FALSE(VzUI::_loadBitmapRect("skin", text)) << text;
 }
 
 } // namespace

@@ -52,8 +52,12 @@ public:
         _group_index[id] = holder;
         if (addToLayout) add(holder);
     }
-    void registerDefinition(const std::string& id, const std::string& text) { _definition_index[id] = parseData(text); }
-    void tag(const std::string& tagName, std::vector<std::string> ids) { _tag_index[tagName] = std::move(ids); }
+    void registerDefinition(const std::string& id, const std::string& text) {
+        _definition_index[id] = parseData(text);
+    }
+    void tag(const std::string& tagName, std::vector<std::string> ids) {
+        _tag_index[tagName] = std::move(ids);
+    }
 
     void getEvent(const std::string& name, const Dynamic& sender, const Dynamic& data,
                   const Dynamic& params) override {
@@ -120,9 +124,8 @@ TEST_F(VzUITest, LookupsClimbTheParentChain) {
         VzSprite* expected;
     };
     const Case cases[] = {
-        {"a", true, rootOnly.get()},       {"a", false, nullptr},
-        {"b", true, shadowedInner.get()},  {"b", false, shadowedInner.get()},
-        {"missing", true, nullptr},        {"inner", true, nested.get()},
+        {"a", true, rootOnly.get()},       {"a", false, nullptr},      {"b", true, shadowedInner.get()},
+        {"b", false, shadowedInner.get()}, {"missing", true, nullptr}, {"inner", true, nested.get()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.recursive ? " recursive" : " here"));
@@ -217,7 +220,8 @@ TEST_F(VzUITest, ReplaceAssetCentresTheNewWidgetInTheOldOnesPlace) {
         bool centerX, centerY;
         double x, y;
     };
-    const Case cases[] = {{true, true, 30, 50}, {true, false, 30, 40}, {false, true, 10, 50}, {false, false, 10, 40}};
+    const Case cases[] = {
+        {true, true, 30, 50}, {true, false, 30, 40}, {false, true, 10, 50}, {false, false, 10, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.centerX) + std::to_string(c.centerY));
         const auto root = makeUI();
@@ -243,7 +247,8 @@ TEST_F(VzUITest, ReplaceAssetCentresTheNewWidgetInTheOldOnesPlace) {
     EXPECT_FALSE(old->exists) << "the old widget is destroyed by default";
     const auto kept = sprite(0, 0, 10, 10);
     ASSERT_TRUE(root->addAsset(kept, "kept"));
-    EXPECT_EQ(root->replaceAsset("kept", nullptr, true, true, false), kept) << "nothing to place: the slot empties";
+    EXPECT_EQ(root->replaceAsset("kept", nullptr, true, true, false), kept)
+        << "nothing to place: the slot empties";
     EXPECT_FALSE(root->hasThis(kept));
     EXPECT_FALSE(root->getAsset("kept"));
     root->destroy();
@@ -266,8 +271,8 @@ TEST_F(VzUITest, ConsolidateDataMergesANodeOverItsDefinition) {
          R"(<sprite name="logo" id="other"/>)"},
         {"no id gives an empty name", R"(<sprite x="1"/>)", R"(<definition name="d"/>)", false,
          R"(<sprite name="" x="1"/>)"},
-        {"children go in front, in reverse", R"(<box id="b"><x/><y/></box>)", R"(<definition><z/></definition>)",
-         false, R"(<box id="b" name="b"><y/><x/><z/></box>)"},
+        {"children go in front, in reverse", R"(<box id="b"><x/><y/></box>)",
+         R"(<definition><z/></definition>)", false, R"(<box id="b" name="b"><y/><x/><z/></box>)"},
         {"unique children merge when asked", R"(<button id="b"><text size="9"/></button>)",
          R"(<definition><text size="8" font="vcr"/></definition>)", true,
          R"(<button id="b" name="b"><text size="9" font="vcr"/></button>)"},
@@ -294,7 +299,8 @@ TEST_F(VzUITest, ConsolidateDataMergesANodeOverItsDefinition) {
     const XmlAccess definition = parseData(R"(<definition width="100"><z/></definition>)");
     const XmlAccess data = parseData(R"(<sprite id="s"/>)");
     (void)VzUI::consolidateData(data, definition);
-    EXPECT_EQ(print(definition), R"(<definition width="100"><z/></definition>)") << "the definition stays as it was";
+    EXPECT_EQ(print(definition), R"(<definition width="100"><z/></definition>)")
+        << "the definition stays as it was";
     EXPECT_EQ(VzUI::consolidateData({}, definition).node, definition.node);
     EXPECT_EQ(VzUI::consolidateData(data, {}).node, data.node);
 
@@ -341,7 +347,8 @@ TEST_F(VzUITest, VariablesAreInBeforeTheLayoutLoads) {
     // The owner reads the variable through the layout that tells it the load is done.
     struct Reader : Owner {
         std::optional<std::string> seen;
-        void getEvent(const std::string& name, const Dynamic& sender, const Dynamic& d, const Dynamic& p) override {
+        void getEvent(const std::string& name, const Dynamic& sender, const Dynamic& d,
+                      const Dynamic& p) override {
             Owner::getEvent(name, sender, d, p);
             if (auto* layout = sender.getObjectAs<VzUI>()) seen = layout->getVariable("mode");
         }
@@ -435,9 +442,12 @@ TEST_F(VzUITest, GetTextTakesTheProviderThenTheFallbackThenTheFlag) {
         const char* code;
         const char* expected;
     };
-    const Case cases[] = {{"play the game", "fu", "Play the game"}, {"play the game", "fu_", "Play The Game"},
-                          {"Play The GAME", "l", "play the game"},  {"play the game", "u", "PLAY THE GAME"},
-                          {"play  the", "fu_", "Play  The"},        {"play the game", "FU", "play the game"},
+    const Case cases[] = {{"play the game", "fu", "Play the game"},
+                          {"play the game", "fu_", "Play The Game"},
+                          {"Play The GAME", "l", "play the game"},
+                          {"play the game", "u", "PLAY THE GAME"},
+                          {"play  the", "fu_", "Play  The"},
+                          {"play the game", "FU", "play the game"},
                           {"", "fu", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(VzUI::formatFromCode(c.text, c.code), c.expected) << c.text << " " << c.code;
@@ -633,14 +643,19 @@ TEST_F(VzUITest, FontStrStyleSuffixes) {
         const char* expected;
     };
     const Case cases[] = {
-        {"vcr", "Bold", "assets/fonts/vcrb"},         {"vcr", "b", "assets/fonts/vcrb"},
+        {"vcr", "Bold", "assets/fonts/vcrb"},
+        {"vcr", "b", "assets/fonts/vcrb"},
         {"assets/fonts/vcr", "italic", "assets/fonts/vcri"},
-        {"vcr", "boldi", "assets/fonts/vcrz"},        {"vcr", "Italic-Bold", "assets/fonts/vcrz"},
-        {"vcr", "ibold", "assets/fonts/vcrz"},        {"vcr", "z", "assets/fonts/vcrz"},
-        {"vcr", "regular", "assets/fonts/vcr"},       {"vcr", "", "assets/fonts/vcr"},
+        {"vcr", "boldi", "assets/fonts/vcrz"},
+        {"vcr", "Italic-Bold", "assets/fonts/vcrz"},
+        {"vcr", "ibold", "assets/fonts/vcrz"},
+        {"vcr", "z", "assets/fonts/vcrz"},
+        {"vcr", "regular", "assets/fonts/vcr"},
+        {"vcr", "", "assets/fonts/vcr"},
         {"vcr", "both", "assets/fonts/vcr"},
     };
-    for (const Case& c : cases) EXPECT_EQ(VzUI::fontStr(c.face, c.style), c.expected) << c.face << " " << c.style;
+    for (const Case& c : cases)
+        EXPECT_EQ(VzUI::fontStr(c.face, c.style), c.expected) << c.face << " " << c.style;
 }
 
 // --- Update

@@ -224,8 +224,7 @@ TEST_F(VzFrameTest, CopyToAnExistingCopyMakesTheCopyAFreshFrameGets) {
         int writesSeen;
     } cases[] = {
         {"a copy of the frame already", source, copyOf, 0},
-        {"a copy of another frame",
-         source,
+        {"a copy of another frame", source,
          [&](const Ref<VzFrame>&) {
              Ref<VzFrame> other = frame(*g, {50, 100, 10, 20}, VzFrameAngle::ANGLE_NEG_90, {1, 2}, {20, 10});
              other->name = "walk0001";
@@ -234,8 +233,7 @@ TEST_F(VzFrameTest, CopyToAnExistingCopyMakesTheCopyAFreshFrameGets) {
              return other->copyTo();
          },
          0},
-        {"a copy changed since",
-         source,
+        {"a copy changed since", source,
          [&](const Ref<VzFrame>& f) {
              Ref<VzFrame> copy = f->copyTo();
              copy->get_uv()->set(9, 9, 9, 9);
@@ -249,16 +247,14 @@ TEST_F(VzFrameTest, CopyToAnExistingCopyMakesTheCopyAFreshFrameGets) {
              return copy;
          },
          0},
-        {"a copy of a sheet resized since",
-         source,
+        {"a copy of a sheet resized since", source,
          [&](const Ref<VzFrame>& f) {
              Ref<VzFrame> copy = f->copyTo();
              g->set_bitmap(bitmap(200, 400));
              return copy;
          },
          0},
-        {"a copy with a point of its own class",
-         source,
+        {"a copy with a point of its own class", source,
          [&](const Ref<VzFrame>& f) {
              Ref<VzFrame> copy = f->copyTo();
              copy->offset =
@@ -288,7 +284,9 @@ TEST_F(VzFrameTest, CopyToAnExistingCopyMakesTheCopyAFreshFrameGets) {
         ASSERT_TRUE(copy.get_frame()) << what;
         EXPECT_TRUE(copy.get_frame()->equals(fresh.get_frame())) << what;
         EXPECT_FALSE(copy.get_frame()->_weak) << what;
-        const auto corners = [](const VzRect& r) { return std::array<double, 4>{r.x, r.y, r.width, r.height}; };
+        const auto corners = [](const VzRect& r) {
+            return std::array<double, 4>{r.x, r.y, r.width, r.height};
+        };
         EXPECT_EQ(corners(*copy.get_uv()), corners(*fresh.get_uv())) << what;
         EXPECT_EQ(copy.blitMatrix, fresh.blitMatrix) << what;
         EXPECT_EQ(copy.tileMatrix, fresh.tileMatrix) << what;

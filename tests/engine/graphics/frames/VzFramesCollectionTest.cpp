@@ -1,7 +1,7 @@
 #include "engine/graphics/frames/VzFramesCollection.h"
 
-#include "kit/Error.h"
 #include "engine/graphics/frames/VzImageFrame.h"
+#include "kit/Error.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
 
 #include <gtest/gtest.h>

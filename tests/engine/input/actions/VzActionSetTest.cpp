@@ -1,10 +1,10 @@
 #include "tests/engine/input/InputHarness.h"
 
-#include "kit/DynamicJson.h"
 #include "engine/input/VzGamepadManager.h"
 #include "engine/input/actions/VzActionManager.h"
 #include "engine/input/actions/VzActionSet.h"
 #include "engine/system/frontEnds/InputFrontEnd.h"
+#include "kit/DynamicJson.h"
 
 #include <string>
 #include <vector>

@@ -120,7 +120,8 @@ std::map<int32_t, std::vector<Cell>> parseTable(const char* text) {
     return table;
 }
 
-template <class M> std::function<Ref<VzGamepadMapping>()> maker(VzGamepadAttachment a = VzGamepadAttachment::NONE) {
+template <class M>
+std::function<Ref<VzGamepadMapping>()> maker(VzGamepadAttachment a = VzGamepadAttachment::NONE) {
     return [a] { return Ref<VzGamepadMapping>(make<M>(a)); };
 }
 
@@ -139,8 +140,9 @@ void checkColumn(const Column& column, const std::map<int32_t, std::vector<Cell>
                direction(column.rightDirections, ID::RIGHT_STICK_DIGITAL_UP));
         EXPECT_EQ(mapping->getRawID(input), expected.raw);
         const bool stickInput = input >= ID::LEFT_STICK_DIGITAL_UP;
-        const bool readsBack = stickInput ? (input < ID::RIGHT_STICK_DIGITAL_UP ? column.leftBack : column.rightBack)
-                                          : !expected.starred;
+        const bool readsBack = stickInput
+                                   ? (input < ID::RIGHT_STICK_DIGITAL_UP ? column.leftBack : column.rightBack)
+                                   : !expected.starred;
         if (expected.raw != ID::NONE) {
             if (expected.starred)
                 EXPECT_EQ(mapping->getID(expected.raw), ID::NONE);
@@ -158,7 +160,8 @@ void checkColumn(const Column& column, const std::map<int32_t, std::vector<Cell>
 
 TEST(GamepadMappingTest, SingleDeviceModelsFollowTheirTables) {
     const auto table = parseTable(kSingle);
-    const std::vector<int32_t> ps4L{22, 25, 23, 24}, ps4R{26, 29, 27, 28}, xL{21, 24, 22, 23}, xR{25, 28, 26, 27};
+    const std::vector<int32_t> ps4L{22, 25, 23, 24}, ps4R{26, 29, 27, 28}, xL{21, 24, 22, 23},
+        xR{25, 28, 26, 27};
     const Column columns[] = {
         {"PS4", maker<PS4Mapping>(), ps4L, ps4R, true, true},
         {"PSVita", maker<PSVitaMapping>(), xL, xR, true, true},
@@ -179,17 +182,31 @@ TEST(GamepadMappingTest, WiiRemoteModelsSwitchEveryTranslationOnTheAttachment) {
     const Column columns[] = {
         {"Wii alone", maker<WiiRemoteMapping>(A::NONE), {}, {}, false, false},
         {"Wii nunchuk", maker<WiiRemoteMapping>(A::WII_NUNCHUCK), {28, 31, 29, 30}, {}, false, false},
-        {"Wii classic", maker<WiiRemoteMapping>(A::WII_CLASSIC_CONTROLLER), {28, 31, 29, 30}, {32, 35, 33, 34}, true,
+        {"Wii classic",
+         maker<WiiRemoteMapping>(A::WII_CLASSIC_CONTROLLER),
+         {28, 31, 29, 30},
+         {32, 35, 33, 34},
+         true,
          true},
         {"Mayflash alone", maker<MayflashWiiRemoteMapping>(A::NONE), {}, {}, false, false},
-        {"Mayflash nunchuk", maker<MayflashWiiRemoteMapping>(A::WII_NUNCHUCK), {26, 29, 27, 28}, {}, false, false},
+        {"Mayflash nunchuk",
+         maker<MayflashWiiRemoteMapping>(A::WII_NUNCHUCK),
+         {26, 29, 27, 28},
+         {},
+         false,
+         false},
         // The adapter gives the classic controller's right stick the left stick's direction ids,
         // so those read back as left-stick directions.
-        {"Mayflash classic", maker<MayflashWiiRemoteMapping>(A::WII_CLASSIC_CONTROLLER), {26, 29, 27, 28},
-         {26, 29, 27, 28}, true, false},
+        {"Mayflash classic",
+         maker<MayflashWiiRemoteMapping>(A::WII_CLASSIC_CONTROLLER),
+         {26, 29, 27, 28},
+         {26, 29, 27, 28},
+         true,
+         false},
     };
     for (std::size_t i = 0; i < std::size(columns); ++i) checkColumn(columns[i], table, i);
-    EXPECT_EQ(make<MayflashWiiRemoteMapping>(A::WII_CLASSIC_CONTROLLER)->getRawID(ID::RIGHT_STICK_DIGITAL_UP), 26);
+    EXPECT_EQ(make<MayflashWiiRemoteMapping>(A::WII_CLASSIC_CONTROLLER)->getRawID(ID::RIGHT_STICK_DIGITAL_UP),
+              26);
 }
 
 TEST(GamepadMappingTest, SticksFlagsAndAxesPerModel) {

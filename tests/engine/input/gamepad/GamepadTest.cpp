@@ -21,12 +21,10 @@ class GamepadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         manager = make<VzGamepadManager>();
-        manager->deviceConnected->add(Delegate<void(Ref<VzGamepad>)>::lambda([this](Ref<VzGamepad> p) {
-            connected.push_back(p);
-        }));
-        manager->deviceDisconnected->add(Delegate<void(Ref<VzGamepad>)>::lambda([this](Ref<VzGamepad> p) {
-            disconnected.push_back(p);
-        }));
+        manager->deviceConnected->add(
+            Delegate<void(Ref<VzGamepad>)>::lambda([this](Ref<VzGamepad> p) { connected.push_back(p); }));
+        manager->deviceDisconnected->add(
+            Delegate<void(Ref<VzGamepad>)>::lambda([this](Ref<VzGamepad> p) { disconnected.push_back(p); }));
     }
     void TearDown() override {
         for (const auto& device : devices) platform::GameInput::removeDevice(device);
@@ -72,7 +70,8 @@ TEST_F(GamepadTest, ModelsFromDeviceNames) {
         {"", VzGamepadModel::UNKNOWN},
         {"Virtual Controller", VzGamepadModel::UNKNOWN},
     };
-    for (const auto& [name, model] : names) EXPECT_EQ(VzGamepadManager::getModelFromDeviceName(name), model) << name;
+    for (const auto& [name, model] : names)
+        EXPECT_EQ(VzGamepadManager::getModelFromDeviceName(name), model) << name;
     EXPECT_EQ(VzGamepadManager::getModelFromDeviceName(std::nullopt), VzGamepadModel::UNKNOWN);
 }
 
@@ -145,8 +144,8 @@ TEST_F(GamepadTest, StickCrossingsPressAndReleaseTheDigitalDirections) {
         double x;
         S right, left;
     } steps[] = {
-        {0.6, S::JUST_PRESSED, S::RELEASED}, {0.7, S::PRESSED, S::RELEASED},
-        {0.2, S::JUST_RELEASED, S::RELEASED}, {-0.9, S::RELEASED, S::JUST_PRESSED},
+        {0.6, S::JUST_PRESSED, S::RELEASED},      {0.7, S::PRESSED, S::RELEASED},
+        {0.2, S::JUST_RELEASED, S::RELEASED},     {-0.9, S::RELEASED, S::JUST_PRESSED},
         {0.9, S::JUST_PRESSED, S::JUST_RELEASED},
     };
     for (const auto& step : steps) {
@@ -175,8 +174,8 @@ TEST_F(GamepadTest, AFlippedAxisReadsAndPressesTheOtherWay) {
 class AnalogOnlyMapping : public mappings::VzGamepadMapping {
 public:
     void initValues() override { leftStick = &stick; }
-    static constexpr VzGamepadAnalogStick stick{0, 1, {.up = 30, .down = 31, .left = 32, .right = 33,
-                                                       .mode = VzAnalogToDigitalMode::ONLY_ANALOG}};
+    static constexpr VzGamepadAnalogStick stick{
+        0, 1, {.up = 30, .down = 31, .left = 32, .right = 33, .mode = VzAnalogToDigitalMode::ONLY_ANALOG}};
 };
 
 TEST_F(GamepadTest, OnlyAnalogSticksPressNothing) {
@@ -200,7 +199,8 @@ TEST_F(GamepadTest, ButtonArraysAndFirstButtons) {
     EXPECT_EQ(pad->firstPressedRawID(), 0) << "the released test, as callers expect";
     EXPECT_EQ(pad->firstJustPressedRawID(), 6);
     EXPECT_EQ(pad->firstJustPressedID(), ID::A);
-    EXPECT_EQ(pad->firstJustReleasedID(), ID::NONE) << "no button in the state reads as no input on every model";
+    EXPECT_EQ(pad->firstJustReleasedID(), ID::NONE)
+        << "no button in the state reads as no input on every model";
     const int32_t ids[] = {ID::B, ID::A};
     EXPECT_TRUE(pad->anyJustPressed(ids));
     EXPECT_FALSE(pad->checkButtonArrayState(std::nullopt, S::PRESSED));
@@ -264,7 +264,7 @@ TEST_F(GamepadTest, ANewDeviceNeverTakesOverALivePad) {
     const auto a = plug(), b = plug();
     const auto padB = manager->getByID(1);
     unplug(a);
-    const auto c = plug();  // index 1, where b's pad lives
+    const auto c = plug(); // index 1, where b's pad lives
     EXPECT_EQ(padB->_device, b);
     EXPECT_EQ(padB->id, 1);
     const auto padC = manager->getByID(0);

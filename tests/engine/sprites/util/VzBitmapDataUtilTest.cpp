@@ -1,7 +1,7 @@
 #include "engine/sprites/util/VzBitmapDataUtil.h"
 
-#include "kit/Error.h"
 #include "engine/sprites/util/VzBitmapDataPool.h"
+#include "kit/Error.h"
 
 #include <gtest/gtest.h>
 
