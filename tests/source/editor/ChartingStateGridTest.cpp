@@ -431,7 +431,9 @@ TEST_F(ChartingStateGridTest, AClickAddsAtTheCursorCellSelectsAndEveryEditAutosa
     };
     EXPECT_EQ(autosaved([&] { editor->selectNote(rendered(0)); }), "before");
     EXPECT_NE(autosaved([&] { editor->changeNoteSustain(125); }).find("[4375,5,125]"), std::string::npos);
-    EXPECT_EQ(autosaved([&] { editor->deleteNote(rendered(0)); }), editor->_song->toChartText());
+    // Deleted first, then compared: the two sides of one comparison may be worked out in either order.
+    const std::string afterDeletion = autosaved([&] { editor->deleteNote(rendered(0)); });
+    EXPECT_EQ(afterDeletion, editor->_song->toChartText());
     EXPECT_EQ(autosaved([&] { editor->deleteNote(madeNote(4375, 1)); }), "before") << "nothing was there";
 }
 

@@ -204,6 +204,9 @@ TEST(StageCoverage, SceneryFillsTheGameCameraAtEveryRestAndOnTheWayBetween) {
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         h.writeSong("tune", 12);
     }};
+    // The sections are reached by steps: the music's position is held to the song's clock
+    // rather than left to the sound device, which plays in real time.
+    harness.clock->position = [](double songPosition) { return songPosition; };
     const TileRendering tiles;
     for (const Cast& cast : kCasts) {
         const std::string label = std::string(cast.stage) + "-" + cast.player2;
