@@ -2,7 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "platform/display/Stage.h"
 #include "source/play/PlayState.h"
 #include "source/rhythm/Conductor.h"

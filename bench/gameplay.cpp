@@ -1,6 +1,6 @@
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/VzG.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "source/play/PlayState.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/PlayStateLinks.h"

@@ -2,11 +2,8 @@
 
 #include "engine/core/LabelValuePair.h"
 #include "engine/core/VzStringUtil.h"
-#include "engine/graphics/VzCamera.h"
 
 namespace vudizi {
-
-VzCameraListRef onlyCamera(const Ref<VzCamera>& camera) { return std::make_shared<VzCameraList>(1, camera); }
 
 int32_t VzBasic::idEnumerator = 0;
 
@@ -57,24 +54,6 @@ bool VzBasic::set_visible(bool value) { return visible = value; }
 bool VzBasic::set_active(bool value) { return active = value; }
 bool VzBasic::set_exists(bool value) { return exists = value; }
 bool VzBasic::set_alive(bool value) { return alive = value; }
-
-Ref<VzCamera> VzBasic::get_camera() const {
-    if (_cameras && !_cameras->empty()) return _cameras->front();
-    const VzCameraListRef& defaults = VzCamera::get_defaultCameras();
-    return defaults && !defaults->empty() ? defaults->front() : Ref<VzCamera>();
-}
-
-Ref<VzCamera> VzBasic::set_camera(const Ref<VzCamera>& camera) {
-    if (!_cameras)
-        _cameras = std::make_shared<VzCameraList>(1, camera);
-    else if (_cameras->empty())
-        _cameras->push_back(camera);
-    else
-        _cameras->front() = camera;
-    return camera;
-}
-
-VzCameraListRef VzBasic::get_cameras() const { return _cameras ? _cameras : VzCamera::get_defaultCameras(); }
 
 VzCameraListRef VzBasic::set_cameras(VzCameraListRef cameras) {
     _cameras = std::move(cameras);

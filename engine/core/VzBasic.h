@@ -55,6 +55,7 @@ public:
     virtual bool set_active(bool value);
     virtual bool set_exists(bool value);
     virtual bool set_alive(bool value);
+    // The four camera accessors are defined beside the camera, in graphics/VzObjectScreen.cpp.
     virtual Ref<VzCamera> set_camera(const Ref<VzCamera>& camera);
     virtual VzCameraListRef set_cameras(VzCameraListRef cameras);
 

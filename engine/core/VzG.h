@@ -60,7 +60,8 @@ class WatchFrontEnd;
 
 // The engine's static facade: engine-wide values, every front end and input manager, and the
 // few engine-wide operations. staticInit() sets the statics up in their declared order; the
-// game object's construction runs init(), and every game reset runs reset().
+// game object's construction runs init(), and every game reset runs reset(). Declared here, below
+// everything that reads it; defined in game/VzG.cpp, above the managers and front ends it creates.
 class VzG {
 public:
     using OverlapCallback = std::function<void(VzBasic*, VzBasic*)>;

@@ -18,7 +18,9 @@ class VzSoundTray;
 }
 
 // The root display object of the engine and the owner of the running screen: it turns the
-// stage's frame, focus and resize events into fixed update steps and one draw per frame.
+// stage's frame, focus and resize events into fixed update steps and one draw per frame. Declared
+// here for the input managers that read its stage; defined in game/VzGame.cpp, above the managers
+// and front ends each step runs.
 class VzGame : public platform::Sprite {
     VZ_CLASS_INFO()
 public:

@@ -1,8 +1,6 @@
 #include "engine/core/VzMath.h"
 
-#include "engine/core/VzG.h"
 #include "engine/core/VzRect.h"
-#include "engine/input/VzMouse.h"
 #include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "platform/display/Rectangle.h"
@@ -43,25 +41,6 @@ bool VzMath::pointInCoordinates(double pointX, double pointY, double rectX, doub
 
 bool VzMath::pointInVzRect(double pointX, double pointY, const VzRect& rect) {
     return pointInCoordinates(pointX, pointY, rect.x, rect.y, rect.width, rect.height);
-}
-
-namespace {
-
-const input::VzMouse& theMouse() {
-    if (!VzG::mouse) throw Error("The game has no mouse.");
-    return *VzG::mouse;
-}
-
-} // namespace
-
-double VzMath::mouseScreenX() { return theMouse().screenX; }
-double VzMath::mouseScreenY() { return theMouse().screenY; }
-
-bool VzMath::mouseInVzRect(bool useWorldCoords, const Ref<VzRect>& rect) {
-    if (!rect) return true;
-    const input::VzMouse& mouse = theMouse();
-    if (useWorldCoords) return pointInVzRect(std::floor(double(mouse.x)), std::floor(double(mouse.y)), *rect);
-    return pointInVzRect(mouse.screenX, mouse.screenY, *rect);
 }
 
 bool VzMath::pointInRectangle(double pointX, double pointY, const platform::Rectangle& rect) {

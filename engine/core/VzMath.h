@@ -120,6 +120,7 @@ public:
 private:
     friend class VzAngle;
 
+    // The mouse questions are defined beside the mouse, in input/VzMathMouse.cpp.
     [[nodiscard]] static double mouseScreenX();
     [[nodiscard]] static double mouseScreenY();
     [[nodiscard]] static int32_t truncDistance(double dx, double dy);

@@ -4,11 +4,10 @@
 #include "engine/core/VzAxes.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzG.h"
+#include "engine/core/VzPath.h"
 #include "engine/core/VzStringUtil.h"
+#include "engine/core/VzTilemapCollider.h"
 #include "engine/core/VzVelocity.h"
-#include "engine/graphics/VzCamera.h"
-#include "engine/sprites/tile/VzTilemapCollider.h"
-#include "engine/tweens/VzPath.h"
 
 #include <bit>
 #include <cmath>
@@ -270,40 +269,6 @@ VzObject* VzObject::screenCenter(util::VzAxes axes) {
     return this;
 }
 
-Ref<VzPoint> VzObject::getScreenPosition(Ref<VzPoint> point, VzCamera* camera) {
-    if (!point) point = VzPoint::get();
-    if (!camera) camera = VzG::camera.get();
-    point->set(x, y);
-    if (pixelPerfectPosition) point->floor();
-    if (camera && scrollFactor)
-        point->subtract(camera->scroll->x * scrollFactor->x, camera->scroll->y * scrollFactor->y);
-    return point;
-}
-
-bool VzObject::isOnScreen(VzCamera* camera) {
-    if (!camera) camera = VzG::camera.get();
-    if (!camera) return false;
-    getScreenPosition(_point, camera);
-    const double w = get_width();
-    const double h = get_height();
-    return _point->x + w > camera->viewOffsetX && camera->viewOffsetWidth > _point->x &&
-           _point->y + h > camera->viewOffsetY && camera->viewOffsetHeight > _point->y;
-}
-
-bool VzObject::isPixelPerfectRender(VzCamera* camera) const {
-    if (pixelPerfectRender) return *pixelPerfectRender;
-    if (!camera) camera = VzG::camera.get();
-    return camera && camera->pixelPerfectRender;
-}
-
-const Ref<VzRect>& VzObject::getBoundingBox(VzCamera* camera) {
-    getScreenPosition(_point, camera);
-    _rect->set(_point->x, _point->y, get_width(), get_height());
-    if (camera) camera->transformRect(_rect);
-    if (isPixelPerfectRender(camera)) _rect->floor();
-    return _rect;
-}
-
 bool VzObject::inWorldBounds() const {
     const VzRect& b = *VzG::worldBounds;
     return x + get_width() > b.x && x < b.x + b.width && y + get_height() > b.y && y < b.y + b.height;
@@ -364,26 +329,6 @@ bool VzObject::overlapsAt(double atX, double atY, VzBasic* objectOrGroup, bool i
                         q->y + o->get_height() > py && q->y < py + get_height();
     q->put();
     return result;
-}
-
-bool VzObject::overlapsPoint(const Ref<VzPoint>& point, bool inScreenSpace, VzCamera* camera) {
-    if (!point) return false;
-    double px = point->x;
-    double py = point->y;
-    double ox = x;
-    double oy = y;
-    if (inScreenSpace) {
-        if (!camera) camera = VzG::camera.get();
-        if (camera) {
-            px -= camera->scroll->x;
-            py -= camera->scroll->y;
-        }
-        getScreenPosition(_point, camera);
-        ox = _point->x;
-        oy = _point->y;
-    }
-    point->putWeak();
-    return px >= ox && px < ox + get_width() && py >= oy && py < oy + get_height();
 }
 
 std::string VzObject::toString() const {

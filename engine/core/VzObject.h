@@ -81,6 +81,8 @@ public:
                                         VzCamera* camera = nullptr);
     [[nodiscard]] virtual bool overlapsAt(double x, double y, VzBasic* objectOrGroup,
                                           bool inScreenSpace = false, VzCamera* camera = nullptr);
+    // overlapsPoint, getScreenPosition, isOnScreen, isPixelPerfectRender and getBoundingBox read
+    // the camera's members: they are defined beside it, in graphics/VzObjectScreen.cpp.
     [[nodiscard]] virtual bool overlapsPoint(const Ref<math::VzPoint>& point, bool inScreenSpace = false,
                                              VzCamera* camera = nullptr);
     virtual Ref<math::VzPoint> getScreenPosition(Ref<math::VzPoint> point = nullptr,

@@ -1,7 +1,6 @@
 #include "engine/core/VzStringUtil.h"
 
 #include "engine/core/VzMath.h"
-#include "engine/system/VzAssets.h"
 #include "kit/AsciiCase.h"
 #include "kit/ClassInfo.h"
 #include "kit/Numbers.h"
@@ -308,18 +307,6 @@ std::string VzStringUtil::bitmapToCSV(const platform::BitmapData& bitmap, bool i
         }
     }
     return csv.take();
-}
-
-std::string VzStringUtil::imageToCSV(std::string_view id, bool invert, int32_t scale,
-                                     std::vector<VzColor>* colorMap) {
-    const Ref<platform::BitmapData> bitmap = system::VzAssets::getBitmapData(id);
-    return bitmap ? bitmapToCSV(*bitmap, invert, scale, colorMap) : std::string();
-}
-
-std::string VzStringUtil::imageToCSV(const graphics::VzBitmapClass& bitmapClass, bool invert, int32_t scale,
-                                     std::vector<VzColor>* colorMap) {
-    const Ref<platform::BitmapData> bitmap = system::VzAssets::getBitmapFromClass(bitmapClass);
-    return bitmap ? bitmapToCSV(*bitmap, invert, scale, colorMap) : std::string();
 }
 
 std::string VzStringUtil::getDebugString(std::span<const Ref<LabelValuePair>> labelValuePairs) {

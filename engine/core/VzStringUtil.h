@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/LabelValuePair.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
 
@@ -78,6 +78,7 @@ public:
     // index in the map (-1 when absent); otherwise black is 1 and every other colour 0.
     [[nodiscard]] static std::string bitmapToCSV(const platform::BitmapData& bitmap, bool invert = false,
                                                  int32_t scale = 1, std::vector<VzColor>* colorMap = nullptr);
+    // The two imageToCSV are defined beside the asset library, in system/VzStringUtilImages.cpp.
     // bitmapToCSV of an image asset, read without the library's cache; "" when the id names no
     // image.
     [[nodiscard]] static std::string imageToCSV(std::string_view id, bool invert = false, int32_t scale = 1,

@@ -1,7 +1,7 @@
 #include "engine/core/VzTimerManager.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 
 namespace vudizi::util {
 

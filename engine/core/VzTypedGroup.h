@@ -1,12 +1,11 @@
 #pragma once
 
+#include "engine/core/DefaultCamerasScope.h"
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"
 #include "engine/core/VzTypedGroupIterator.h"
 #include "engine/core/VzTypedSignal.h"
-#include "engine/graphics/DefaultCamerasScope.h"
-#include "engine/graphics/VzCamera.h"
 #include "kit/ClassInfo.h"
 #include "kit/Delegate.h"
 

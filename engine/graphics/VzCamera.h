@@ -2,12 +2,12 @@
 
 #include "engine/core/VzAxes.h"
 #include "engine/core/VzBasic.h"
+#include "engine/core/VzColor.h"
 #include "engine/core/VzMatrix.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
 #include "engine/graphics/VzCameraFollowStyle.h"
 #include "engine/graphics/tile/VzGraphicsShader.h"
-#include "engine/sprites/VzColor.h"
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
+#include "engine/core/VzBitmapClass.h"
+#include "engine/core/VzColor.h"
 #include "engine/core/VzPoint.h"
-#include "engine/graphics/VzBitmapClass.h"
 #include "engine/graphics/frames/VzFrameCollectionType.h"
-#include "engine/sprites/VzColor.h"
 #include "kit/Ref.h"
 
 #include <cstdint>

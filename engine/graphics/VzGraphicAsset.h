@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/graphics/VzBitmapClass.h"
+#include "engine/core/VzBitmapClass.h"
 #include "engine/graphics/VzGraphic.h"
 #include "kit/Ref.h"
 #include "platform/display/BitmapData.h"

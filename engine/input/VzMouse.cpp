@@ -1,11 +1,11 @@
 #include "engine/input/VzMouse.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "engine/input/GraphicCursor.h"
 #include "engine/input/InputStage.h"
 #include "engine/input/VzMouseButtonID.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "kit/ClassInfo.h"
 
 #include "platform/display/AssetType.h"

@@ -1,9 +1,9 @@
 #include "engine/sprites/VzFlicker.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzTimer.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "kit/Numbers.h"
 
 #include <vector>

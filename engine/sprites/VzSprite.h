@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/VzColor.h"
 #include "engine/core/VzMatrix.h"
 #include "engine/core/VzObject.h"
 #include "engine/graphics/VzGraphicAsset.h"
-#include "engine/sprites/VzColor.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
 #include "platform/display/Point.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "engine/tweens/TweenOptions.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"

@@ -1,7 +1,7 @@
 #include "engine/tweens/VzTweenManager.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "engine/tweens/MemberAccess.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/misc/AngleTween.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/VzBasic.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "engine/tweens/TweenOptions.h"
 #include "engine/tweens/VzTween.h"
 #include "kit/Dynamic.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/VzColor.h"
 #include "engine/graphics/VzGraphicAsset.h"
-#include "engine/sprites/VzColor.h"
 #include "engine/sprites/VzSprite.h"
 #include "engine/ui/VzBarFillDirection.h"
 #include "kit/Delegate.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "engine/sprites/text/VzTextAlign.h"
 #include "engine/ui/VzTypedButton.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/addons/text/VzTypeText.h"
-#include "engine/core/VzTypedSpriteGroup.h"
 #include "engine/sprites/VzSprite.h"
+#include "engine/sprites/VzTypedSpriteGroup.h"
 #include "engine/sprites/text/VzText.h"
 #include "engine/system/VzSound.h"
 #include "kit/Ref.h"

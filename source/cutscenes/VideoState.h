@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/sprites/text/VzText.h"
 #include "engine/system/VzSound.h"
 #include "kit/ClassInfo.h"

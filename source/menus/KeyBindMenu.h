@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/VzSubState.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
+#include "engine/game/VzSubState.h"
 #include "engine/sprites/VzSprite.h"
 #include "engine/sprites/text/VzText.h"
 #include "engine/tweens/TweenOptions.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/VzTypedSpriteGroup.h"
 #include "engine/sprites/VzSprite.h"
+#include "engine/sprites/VzTypedSpriteGroup.h"
 #include "kit/Ref.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "engine/core/VzRect.h"
 #include "engine/core/VzSave.h"
 #include "engine/core/VzSort.h"
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/input/VzKey.h"
 #include "engine/input/VzKeyboard.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/VzBasic.h"
-#include "engine/core/VzState.h"
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzState.h"
+#include "engine/game/VzSubState.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/VzTypedSpriteGroup.h"
+#include "engine/sprites/VzTypedSpriteGroup.h"
 #include "kit/Ref.h"
 #include "source/text/AlphaCharacter.h"
 

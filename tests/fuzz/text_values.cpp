@@ -1,5 +1,5 @@
+#include "engine/core/VzColor.h"
 #include "engine/core/VzStringUtil.h"
-#include "engine/sprites/VzColor.h"
 #include "kit/VzUnicodeUtil.h"
 
 #include <cstddef>

@@ -138,6 +138,11 @@ std::vector<FolderRule> makeFolderRules() {
         // which every program links, include neither, and the debugger does not stand on the kit.
         {{"engine/"}, {"engine/addons/ui/"}, "engine/addons/ui/", {}},
         {{"engine/"}, {"engine/system/debug/"}, "engine/system/debug/", {}},
+        // The core (the object model, the groups, the facade's declaration) is what every other
+        // engine folder stands on, so it includes none of them: what it asks of a class above it
+        // (a camera's view, the mouse, the asset library, the front ends) it declares, and the
+        // folder of that class defines it.
+        {{"engine/core/"}, {}, "engine/", {"engine/core/"}},
         // No screen of the game opens the debugger: the game and the programs over it do not
         // link it.
         {{"source/", "app/", "tools/"}, {}, "engine/system/debug/", {}},
@@ -229,6 +234,7 @@ TEST(LayerTest, ThePlantedFixtureFailsOnEachWrongFolderDirection) {
     const std::vector<std::string> expected = {
         "engine/core/Hub.cpp:4 -> \"engine/addons/ui/Widget.h\"",
         "engine/core/Hub.cpp:5 -> \"engine/system/debug/Overlay.h\"",
+        "engine/core/Hub.cpp:6 -> \"engine/graphics/Camera.h\"",
         "engine/system/debug/Overlay.h:4 -> \"engine/addons/ui/Widget.h\"",
         "source/Screen.cpp:5 -> <engine/system/debug/Overlay.h>",
         "source/cutscenes/Clip.cpp:3 -> \"source/modchart/Host.h\"",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/graphics/DefaultCamerasScope.h"
+#include "engine/core/DefaultCamerasScope.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "platform/display/BitmapData.h"

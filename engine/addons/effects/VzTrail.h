@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/VzArrayUtil.h"
-#include "engine/core/VzSpriteGroup.h"
 #include "engine/graphics/VzGraphicAsset.h"
+#include "engine/sprites/VzSpriteGroup.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/addons/transition/TileSheet.h"
-#include "engine/graphics/VzBitmapClass.h"
+#include "engine/core/VzBitmapClass.h"
 #include "platform/display/BitmapData.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 #include "kit/Delegate.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "engine/addons/transition/TransitionTileData.h"
 #include "engine/core/IVzDestroyable.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "engine/tweens/TweenOptions.h"
 #include "kit/Ref.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/addons/transition/EffectStatus.h"
-#include "engine/core/VzSpriteGroup.h"
+#include "engine/sprites/VzSpriteGroup.h"
 #include "kit/Delegate.h"
 
 #include <cstdint>

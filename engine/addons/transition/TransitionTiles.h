@@ -2,7 +2,7 @@
 
 #include "engine/addons/transition/TransitionEffect.h"
 #include "engine/addons/transition/VzTransitionSprite.h"
-#include "engine/core/VzTypedSpriteGroup.h"
+#include "engine/sprites/VzTypedSpriteGroup.h"
 
 #include <cstdint>
 

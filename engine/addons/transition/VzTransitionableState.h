@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/addons/transition/TransitionData.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 
 #include <functional>
 

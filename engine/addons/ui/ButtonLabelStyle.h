@@ -2,7 +2,7 @@
 
 #include "engine/addons/ui/BorderDef.h"
 #include "engine/addons/ui/FontDef.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "kit/Ref.h"
 
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "engine/addons/ui/BorderDef.h"
 #include "engine/addons/ui/FontDef.h"
+#include "engine/core/VzColor.h"
 #include "engine/core/VzPoint.h"
-#include "engine/sprites/VzColor.h"
 #include "kit/Ref.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/addons/ui/XmlAccess.h"
+#include "engine/core/VzColor.h"
 #include "engine/core/VzPoint.h"
 #include "engine/graphics/VzGraphicAsset.h"
-#include "engine/sprites/VzColor.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
 #include "platform/display/BlendMode.h"

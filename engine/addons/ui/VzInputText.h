@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/VzColor.h"
 #include "engine/core/VzRect.h"
 #include "engine/core/VzTimer.h"
-#include "engine/sprites/VzColor.h"
 #include "engine/sprites/text/VzText.h"
 #include "kit/Dynamic.h"
 #include "kit/RegexPattern.h"

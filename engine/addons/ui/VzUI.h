@@ -4,7 +4,7 @@
 #include "engine/addons/ui/VzUIGroup.h"
 #include "engine/addons/ui/XmlAccess.h"
 #include "engine/addons/ui/interfaces/IEventGetter.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "kit/Dynamic.h"
 
 #include <cstdint>

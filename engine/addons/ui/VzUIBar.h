@@ -3,7 +3,7 @@
 #include "engine/addons/ui/VzUIWidgetBase.h"
 #include "engine/addons/ui/interfaces/IHasParams.h"
 #include "engine/addons/ui/interfaces/IResizable.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "engine/ui/VzBar.h"
 
 #include <cstdint>

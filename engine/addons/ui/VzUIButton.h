@@ -4,7 +4,7 @@
 #include "engine/addons/ui/VzUIText.h"
 #include "engine/addons/ui/VzUITypedButton.h"
 #include "engine/addons/ui/interfaces/ILabeled.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "engine/sprites/text/VzTextAlign.h"
 #include "engine/sprites/text/VzTextBorderStyle.h"
 #include "kit/Ref.h"

@@ -6,7 +6,7 @@
 #include "engine/addons/ui/VzUICheckBox.h"
 #include "engine/addons/ui/VzUISpriteButton.h"
 #include "engine/addons/ui/VzUIText.h"
-#include "engine/core/VzSpriteGroup.h"
+#include "engine/sprites/VzSpriteGroup.h"
 #include "engine/sprites/text/VzTextAlign.h"
 #include "kit/Numbers.h"
 

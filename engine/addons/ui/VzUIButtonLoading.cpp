@@ -8,7 +8,7 @@
 #include "engine/addons/ui/VzUIText.h"
 #include "engine/addons/ui/interfaces/IVzUIButton.h"
 #include "engine/core/VzPoint.h"
-#include "engine/core/VzSpriteGroup.h"
+#include "engine/sprites/VzSpriteGroup.h"
 #include "engine/sprites/text/VzTextAlign.h"
 #include "kit/Numbers.h"
 #include "platform/display/BitmapData.h"

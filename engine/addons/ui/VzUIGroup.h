@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/addons/ui/VzUIWidgetBase.h"
-#include "engine/core/VzSpriteGroup.h"
+#include "engine/sprites/VzSpriteGroup.h"
 
 #include <optional>
 #include <string>

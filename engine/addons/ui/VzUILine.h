@@ -2,7 +2,7 @@
 
 #include "engine/addons/ui/LineAxis.h"
 #include "engine/addons/ui/VzUISprite.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 
 #include <cstdint>
 

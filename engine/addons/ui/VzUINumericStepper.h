@@ -4,7 +4,7 @@
 #include "engine/addons/ui/VzUITypedButton.h"
 #include "engine/addons/ui/interfaces/IHasParams.h"
 #include "engine/addons/ui/interfaces/IVzUIClickable.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "engine/sprites/VzSprite.h"
 #include "engine/sprites/text/VzText.h"
 #include "kit/Dynamic.h"

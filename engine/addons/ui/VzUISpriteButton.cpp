@@ -1,6 +1,6 @@
 #include "engine/addons/ui/VzUISpriteButton.h"
 
-#include "engine/core/VzSpriteGroup.h"
+#include "engine/sprites/VzSpriteGroup.h"
 
 namespace vudizi::addons::ui {
 

@@ -3,7 +3,7 @@
 #include "engine/addons/ui/VzUI.h"
 #include "engine/addons/ui/VzUIHost.h"
 #include "engine/addons/ui/XmlAccess.h"
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 
 #include <cstdint>
 #include <optional>

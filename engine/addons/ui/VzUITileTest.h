@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/addons/ui/VzUISprite.h"
+#include "engine/core/VzColor.h"
 #include "engine/core/VzPoint.h"
-#include "engine/sprites/VzColor.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzPoint.h"
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 #include "engine/sprites/VzSprite.h"
 
 namespace vudizi::addons::ui {

@@ -1,5 +1,6 @@
 #include "engine/graphics/atlas/VzAtlas.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzGraphic.h"
@@ -8,7 +9,6 @@
 #include "engine/graphics/frames/VzTileFrames.h"
 #include "engine/sprites/util/VzBitmapDataUtil.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "kit/Numbers.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Rectangle.h"

@@ -1,10 +1,10 @@
 #include "engine/input/actions/VzActionManager.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
 #include "engine/input/VzGamepad.h"
 #include "engine/input/VzGamepadManager.h"
 #include "engine/input/actions/VzSteamController.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "kit/Ref.h"
 #include "platform/display/TextFormat.h"
 

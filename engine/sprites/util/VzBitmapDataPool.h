@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "engine/sprites/util/VzBitmapDataPoolNode.h"
 #include "kit/Ref.h"
 #include "platform/display/BitmapData.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/VzColor.h"
 #include "engine/core/VzMatrix.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
-#include "engine/sprites/VzColor.h"
 #include "kit/Dynamic.h"
 #include "kit/Ref.h"
 #include "platform/display/BitmapData.h"

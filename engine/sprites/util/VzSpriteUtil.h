@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/VzColor.h"
 #include "engine/graphics/VzGraphicAsset.h"
-#include "engine/sprites/VzColor.h"
 #include "engine/sprites/VzFlicker.h"
 #include "kit/Delegate.h"
 #include "kit/Ref.h"

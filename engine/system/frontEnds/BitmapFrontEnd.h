@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/VzBitmapClass.h"
 #include "engine/core/VzPoint.h"
 #include "engine/core/VzRect.h"
-#include "engine/graphics/VzBitmapClass.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/VzGraphicAsset.h"
 #include "engine/graphics/frames/VzFrame.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/VzAxes.h"
 #include "engine/core/VzBasic.h"
+#include "engine/core/VzColor.h"
 #include "engine/core/VzTypedSignal.h"
-#include "engine/sprites/VzColor.h"
 #include "kit/Ref.h"
 #include "platform/display/Rectangle.h"
 

@@ -1,7 +1,7 @@
 #include "engine/tweens/misc/AngleTween.h"
 
 #include "engine/core/VzObject.h"
-#include "engine/tweens/VzPath.h"
+#include "engine/core/VzPath.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
-#include "engine/core/VzState.h"
-#include "engine/core/VzSubState.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
+#include "engine/game/VzState.h"
+#include "engine/game/VzSubState.h"
 #include "kit/ClassInfo.h"
 #include "platform/display/Event.h"
 #include "platform/display/Stage.h"

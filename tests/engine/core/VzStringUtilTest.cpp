@@ -1,7 +1,7 @@
 #include "engine/core/VzStringUtil.h"
 #include "engine/core/VzAxes.h"
+#include "engine/core/VzBitmapClass.h"
 #include "engine/core/VzPoint.h"
-#include "engine/graphics/VzBitmapClass.h"
 #include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
 #include "tests/common/TempDir.h"

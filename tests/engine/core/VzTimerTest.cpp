@@ -1,7 +1,7 @@
 #include "engine/core/VzTimer.h"
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzTimerManager.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "engine/core/VzTypedGroup.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
+#include "engine/graphics/VzCamera.h"
 #include "kit/Delegate.h"
 
 #include <gtest/gtest.h>

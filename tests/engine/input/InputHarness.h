@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/input/VzKeyboard.h"
 #include "engine/system/frontEnds/InputFrontEnd.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "engine/system/ui/VzSoundTray.h"
 
 #include "platform/display/KeyboardEvent.h"

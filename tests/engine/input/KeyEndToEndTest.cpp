@@ -1,6 +1,6 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/input/VzKey.h"
 #include "engine/input/VzKeyboard.h"
 #include "engine/input/VzMouse.h"

@@ -1,9 +1,9 @@
 #include "tests/engine/input/InputHarness.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/input/VzKey.h"
 #include "engine/input/VzKeyboard.h"
 #include "engine/system/frontEnds/InputFrontEnd.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 
 namespace vudizi::system::frontEnds {
 namespace {

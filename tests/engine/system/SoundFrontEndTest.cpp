@@ -3,7 +3,7 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
 #include "engine/core/VzSave.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/input/VzKey.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/ui/VzSoundTray.h"

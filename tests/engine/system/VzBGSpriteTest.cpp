@@ -1,6 +1,6 @@
 #include "engine/system/VzBGSprite.h"
-#include "engine/core/VzSubState.h"
-#include "engine/graphics/DefaultCamerasScope.h"
+#include "engine/core/DefaultCamerasScope.h"
+#include "engine/game/VzSubState.h"
 #include "tests/engine/graphics/CameraFixture.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "TweenTestSupport.h"
 
 #include "engine/core/VzObject.h"
+#include "engine/core/VzPath.h"
 #include "engine/core/VzPoint.h"
-#include "engine/tweens/VzPath.h"
 #include "engine/tweens/motion/CircularMotion.h"
 #include "engine/tweens/motion/CubicMotion.h"
 #include "engine/tweens/motion/LinearMotion.h"

@@ -1,9 +1,9 @@
 #include "TweenTestSupport.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
-#include "engine/tweens/VzPath.h"
+#include "engine/core/VzPath.h"
 #include "engine/tweens/misc/AngleTween.h"
 #include "engine/tweens/misc/ColorTween.h"
 #include "engine/tweens/misc/NumTween.h"

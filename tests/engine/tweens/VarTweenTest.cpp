@@ -1,7 +1,7 @@
 #include "TweenTestSupport.h"
 
 #include "engine/core/VzObject.h"
-#include "engine/tweens/VzPath.h"
+#include "engine/core/VzPath.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "engine/tweens/misc/VarTween.h"
 #include "kit/Error.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/VzButton.h"
 #include "engine/ui/VzSpriteButton.h"
 
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/graphics/atlas/VzAtlas.h"
 #include "engine/input/VzMouse.h"

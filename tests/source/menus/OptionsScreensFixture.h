@@ -2,7 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzSave.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "kit/DynamicJson.h"
 #include "platform/app/Application.h"

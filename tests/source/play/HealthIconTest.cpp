@@ -1,7 +1,7 @@
 #include "source/play/HealthIcon.h"
 #include "engine/core/VzPoint.h"
-#include "engine/core/VzTypedSpriteGroup.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
+#include "engine/sprites/VzTypedSpriteGroup.h"
 #include "source/play/CharacterTable.h"
 #include "tests/source/play/StageArtFixture.h"
 

@@ -1,7 +1,7 @@
 #include "source/play/PlayState.h"
 
 #include "engine/core/VzG.h"
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzAnimationController.h"

@@ -1,5 +1,5 @@
+#include "engine/core/DefaultCamerasScope.h"
 #include "engine/core/VzG.h"
-#include "engine/graphics/DefaultCamerasScope.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/frames/VzFrame.h"

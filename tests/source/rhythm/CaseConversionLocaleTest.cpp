@@ -1,4 +1,4 @@
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 #include "modloader/util/Util.h"
 #include "source/menus/FreeplayState.h"
 #include "source/rhythm/Controls.h"

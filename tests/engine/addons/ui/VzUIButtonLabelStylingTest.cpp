@@ -2,7 +2,7 @@
 #include "engine/addons/ui/VzUICheckBox.h"
 #include "engine/addons/ui/VzUISpriteButton.h"
 #include "engine/addons/ui/VzUIText.h"
-#include "engine/core/VzSpriteGroup.h"
+#include "engine/sprites/VzSpriteGroup.h"
 #include "tests/engine/addons/ui/ElementLoadersFixture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "engine/addons/ui/VzUITooltipManager.h"
 #include "engine/addons/ui/interfaces/ICursorPointable.h"
 #include "engine/addons/ui/interfaces/IFireTongue.h"
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "kit/Error.h"

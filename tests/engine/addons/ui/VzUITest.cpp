@@ -6,7 +6,7 @@
 #include "engine/addons/ui/interfaces/IVzUIClickable.h"
 #include "engine/addons/ui/interfaces/IVzUIState.h"
 #include "engine/core/VzG.h"
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 #include "kit/Error.h"
 #include "tests/engine/addons/TransitionHarness.h"
 

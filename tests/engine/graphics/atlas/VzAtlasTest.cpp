@@ -1,11 +1,11 @@
 #include "engine/graphics/atlas/VzAtlas.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/graphics/frames/VzImageFrame.h"
 #include "engine/graphics/frames/VzTileFrames.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 #include "engine/system/debug/interaction/Interaction.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzMath.h"
 #include "engine/core/VzRenderMethod.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/input/VzMouse.h"
 #include "engine/sprites/VzSprite.h"
@@ -17,7 +18,6 @@
 #include "engine/system/debug/interaction/tools/Transform.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "engine/system/frontEnds/DebuggerFrontEnd.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "tests/engine/system/debug/DebugOverlayFixture.h"
 
 #include <gtest/gtest.h>

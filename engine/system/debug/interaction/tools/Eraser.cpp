@@ -2,7 +2,7 @@
 
 #include "engine/core/VzBaseGroup.h"
 #include "engine/core/VzG.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/sprites/VzSprite.h"
 #include "engine/system/debug/interaction/Interaction.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/graphics/VzBitmapClass.h"
+#include "engine/core/VzBitmapClass.h"
 #include "engine/system/EmbeddedBitmap.h"
 
 #include <cstdint>

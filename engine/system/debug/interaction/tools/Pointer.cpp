@@ -1,7 +1,7 @@
 #include "engine/system/debug/interaction/tools/Pointer.h"
 
 #include "engine/core/VzG.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/system/debug/interaction/Interaction.h"
 #include "engine/system/debug/interaction/tools/GraphicCursorCross.h"

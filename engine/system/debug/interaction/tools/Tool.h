@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/IVzDestroyable.h"
-#include "engine/graphics/VzBitmapClass.h"
+#include "engine/core/VzBitmapClass.h"
 #include "engine/system/debug/VzSystemButton.h"
 #include "kit/Ref.h"
 #include "platform/display/BitmapData.h"

@@ -1,5 +1,6 @@
 #include "engine/system/debug/interaction/tools/Transform.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzAngle.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzMath.h"
@@ -15,7 +16,6 @@
 #include "engine/system/debug/interaction/tools/GraphicTransformCursorScaleY.h"
 #include "engine/system/debug/interaction/tools/GraphicTransformTool.h"
 #include "engine/system/frontEnds/DebuggerFrontEnd.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "kit/Dynamic.h"
 #include "platform/display/Graphics.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/VzTypedSpriteGroup.h"
+#include "engine/sprites/VzTypedSpriteGroup.h"
 
 namespace vudizi::group {
 

@@ -1,4 +1,4 @@
-#include "engine/sprites/tile/VzTilemapCollider.h"
+#include "engine/core/VzTilemapCollider.h"
 
 #include "kit/Error.h"
 

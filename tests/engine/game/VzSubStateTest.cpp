@@ -1,6 +1,6 @@
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 #include "engine/core/VzG.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/input/VzKeyboard.h"
 #include "engine/system/frontEnds/InputFrontEnd.h"
 #include "kit/Delegate.h"

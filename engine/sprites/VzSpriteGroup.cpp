@@ -1,4 +1,4 @@
-#include "engine/core/VzSpriteGroup.h"
+#include "engine/sprites/VzSpriteGroup.h"
 
 namespace vudizi::group {
 

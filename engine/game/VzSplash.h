@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/VzState.h"
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
+#include "engine/game/VzState.h"
 #include "kit/ClassInfo.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Sprite.h"

@@ -2,12 +2,13 @@
 
 #include "engine/sprites/util/VzCollision.h"
 
+#include "engine/core/SignalFrontEnd.h"
 #include "engine/core/VzGame.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzRandom.h"
 #include "engine/core/VzRect.h"
 #include "engine/core/VzSave.h"
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/graphics/VzCamera.h"
 #include "engine/input/VzGamepadManager.h"
 #include "engine/input/VzKeyboard.h"
@@ -25,7 +26,6 @@
 #include "engine/system/frontEnds/LogFrontEnd.h"
 #include "engine/system/frontEnds/LogStyle.h"
 #include "engine/system/frontEnds/PluginFrontEnd.h"
-#include "engine/system/frontEnds/SignalFrontEnd.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "engine/system/frontEnds/VCRFrontEnd.h"
 #include "engine/system/frontEnds/WatchFrontEnd.h"

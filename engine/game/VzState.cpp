@@ -1,7 +1,7 @@
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 
 #include "engine/core/VzG.h"
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "engine/system/frontEnds/InputFrontEnd.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/VzColor.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/core/VzTypedSignal.h"
-#include "engine/sprites/VzColor.h"
 
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 #include "engine/core/VzCallbackPoint.h"
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzTypedGroup.h"
+#include "engine/graphics/VzCamera.h"
 #include "engine/graphics/frames/VzFrame.h"
 #include "engine/graphics/frames/VzFramesCollection.h"
 #include "engine/sprites/VzSprite.h"

@@ -1,4 +1,4 @@
-#include "engine/tweens/VzPath.h"
+#include "engine/core/VzPath.h"
 
 #include "engine/core/VzObject.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/VzSubState.h"
+#include "engine/game/VzSubState.h"
 
 #include "engine/core/VzDestroyUtil.h"
 #include "engine/core/VzG.h"

@@ -1,4 +1,4 @@
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 
 #include "engine/core/VzMath.h"
 #include "engine/core/VzStringUtil.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/VzState.h"
+#include "engine/game/VzState.h"
 #include "engine/system/VzBGSprite.h"
 
 #include <cstdint>

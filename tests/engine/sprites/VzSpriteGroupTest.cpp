@@ -1,4 +1,4 @@
-#include "engine/core/VzSpriteGroup.h"
+#include "engine/sprites/VzSpriteGroup.h"
 #include "engine/graphics/tile/VzDrawQuadsItem.h"
 #include "tests/engine/sprites/SpriteFixture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/sprites/VzColor.h"
+#include "engine/core/VzColor.h"
 
 #include <gtest/gtest.h>
 

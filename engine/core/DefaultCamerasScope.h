@@ -1,20 +1,16 @@
 #pragma once
 
 #include "engine/core/VzBasic.h"
-#include "engine/graphics/VzCamera.h"
-
-#include <utility>
 
 namespace vudizi {
 
 // Makes a camera list the default cameras for as long as it lives and puts the previous list
-// back when it goes, also when the scope is left by an exception.
+// back when it goes, also when the scope is left by an exception. The default list is the
+// camera's own static, so the two ends are defined beside the camera (graphics/VzObjectScreen.cpp).
 class DefaultCamerasScope {
 public:
-    explicit DefaultCamerasScope(VzCameraListRef cameras) : _previous(VzCamera::get_defaultCameras()) {
-        VzCamera::set_defaultCameras(std::move(cameras));
-    }
-    ~DefaultCamerasScope() { VzCamera::set_defaultCameras(std::move(_previous)); }
+    explicit DefaultCamerasScope(VzCameraListRef cameras);
+    ~DefaultCamerasScope();
     DefaultCamerasScope(const DefaultCamerasScope&) = delete;
     DefaultCamerasScope& operator=(const DefaultCamerasScope&) = delete;
 

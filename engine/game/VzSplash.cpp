@@ -1,4 +1,4 @@
-#include "engine/system/VzSplash.h"
+#include "engine/game/VzSplash.h"
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
