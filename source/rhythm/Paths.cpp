@@ -58,13 +58,20 @@ bool namesLibrary(const Paths::Library& library) {
     return library && *library != "preload" && *library != "default";
 }
 
+// What `use` makes of the pieces that spell the id of dir + key + ext in the form it takes without
+// a registry query.
+template <class Use>
+auto withIdPieces(std::string_view dir, std::string_view key, std::string_view ext,
+                  const Paths::Library& library, Use use) {
+    return namesLibrary(library) ? use(libraryId(*library, dir, key, ext)) : use(preloadId(dir, key, ext));
+}
+
 // The id `getPath` gives for dir + key + ext, spelled in one pass wherever the answer needs no
 // registry query, rather than as a file name first and an id made from it.
 std::string idOf(std::string_view dir, std::string_view key, std::string_view ext, AssetType kind,
                  Paths::Library library) {
     if (!library && Paths::currentLevel) return Paths::getPath(joined(dir, key, ext), kind, library);
-    return namesLibrary(library) ? spelled(libraryId(*library, dir, key, ext))
-                                 : spelled(preloadId(dir, key, ext));
+    return withIdPieces(dir, key, ext, library, spelled);
 }
 
 using AtlasReader = vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> (*)(
@@ -83,9 +90,7 @@ vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> readAtlas(std::string_view 
             const vudizi::Ref<vudizi::graphics::VzGraphic> graphic = vudizi::VzG::bitmap->getJoined(image);
             return graphic ? VzAtlasFrames::findFrame(graphic) : nullptr;
         };
-        if (vudizi::Ref<VzAtlasFrames> frames =
-                namesLibrary(library) ? cachedFrames(libraryId(*library, "images/", key, ".png"))
-                                      : cachedFrames(preloadId("images/", key, ".png")))
+        if (vudizi::Ref<VzAtlasFrames> frames = withIdPieces("images/", key, ".png", library, cachedFrames))
             return frames;
     }
     const std::string description = idOf("images/", key, ext, AssetType::TEXT, library);
