@@ -2,16 +2,18 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzRandom.h"
+#include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/VzGraphicAsset.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
+#include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
 #include "platform/display/Assets.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <initializer_list>
-#include <variant>
+#include <span>
 
 namespace game {
 
@@ -29,24 +31,26 @@ std::string joined(std::string_view a, std::string_view b, std::string_view c = 
     return out;
 }
 
-// Writes the pieces into `out` as one string, sized once.
-void writeJoined(std::string& out, std::initializer_list<std::string_view> pieces) {
+// The pieces as one string, sized once.
+std::string spelled(std::span<const std::string_view> pieces) {
     std::size_t length = 0;
     for (const std::string_view piece : pieces) length += piece.size();
-    out.resize(length);
+    std::string out(length, '\0');
     char* at = out.data();
     for (const std::string_view piece : pieces) at = std::copy(piece.begin(), piece.end(), at);
+    return out;
 }
 
-// The two forms an id takes: in a library ("lib:assets/lib/" + file) and in the preloaded assets.
-void writeLibraryId(std::string& out, std::string_view library, std::string_view dir,
-                    std::string_view key = {}, std::string_view ext = {}) {
-    writeJoined(out, {library, ":assets/", library, "/", dir, key, ext});
+// The two forms an id takes, as the pieces that spell it: in a library ("lib:assets/lib/" + file)
+// and in the preloaded assets.
+std::array<std::string_view, 7> libraryId(std::string_view library, std::string_view dir,
+                                          std::string_view key = {}, std::string_view ext = {}) {
+    return {library, ":assets/", library, "/", dir, key, ext};
 }
 
-void writePreloadId(std::string& out, std::string_view dir, std::string_view key = {},
-                    std::string_view ext = {}) {
-    writeJoined(out, {"assets/", dir, key, ext});
+std::array<std::string_view, 4> preloadId(std::string_view dir, std::string_view key = {},
+                                          std::string_view ext = {}) {
+    return {"assets/", dir, key, ext};
 }
 
 // Whether ids of `library` take the library form; the preloaded assets go by two names.
@@ -54,78 +58,44 @@ bool namesLibrary(const Paths::Library& library) {
     return library && *library != "preload" && *library != "default";
 }
 
-// The id `getPath` gives for dir + key + ext, written into `out` as one string wherever the answer
-// needs no registry query: the sprite of every note asks for its sheet, and the pieces joined
-// first would be two more strings made and dropped each time.
-void writeId(std::string& out, std::string_view dir, std::string_view key, std::string_view ext,
-             AssetType kind, Paths::Library library) {
-    if (!library && Paths::currentLevel) {
-        out = Paths::getPath(joined(dir, key, ext), kind, library);
-    } else if (namesLibrary(library)) {
-        writeLibraryId(out, *library, dir, key, ext);
-    } else {
-        writePreloadId(out, dir, key, ext);
-    }
+// What `use` makes of the pieces that spell the id of dir + key + ext in the form it takes without
+// a registry query.
+template <class Use>
+auto withIdPieces(std::string_view dir, std::string_view key, std::string_view ext,
+                  const Paths::Library& library, Use use) {
+    return namesLibrary(library) ? use(libraryId(*library, dir, key, ext)) : use(preloadId(dir, key, ext));
 }
 
+// The id `getPath` gives for dir + key + ext, spelled in one pass wherever the answer needs no
+// registry query, rather than as a file name first and an id made from it.
 std::string idOf(std::string_view dir, std::string_view key, std::string_view ext, AssetType kind,
                  Paths::Library library) {
-    std::string out;
-    writeId(out, dir, key, ext, kind, library);
-    return out;
+    if (!library && Paths::currentLevel) return Paths::getPath(joined(dir, key, ext), kind, library);
+    return withIdPieces(dir, key, ext, library, spelled);
 }
 
 using AtlasReader = vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> (*)(
     const vudizi::graphics::VzGraphicAsset&, std::optional<std::string_view>);
 
-// The two ids of a sheet are written into buffers kept from one call to the next, so a lookup
-// that finds the sheet's frames cached allocates nothing. The reader keeps neither id past the
-// call; a lookup started while one is under way (from whatever the reader runs) writes its own.
-// Ids that follow from the key, the extension and the library alone (no level to ask the
-// registry about) are left as they are when asked for again with the same three: every note's
-// sprite asks for its sheet so.
+// A sheet whose ids follow from the key, the extension and the library alone (no level to ask
+// the registry about) is looked for in the graphics cache first, under its image's id given in
+// pieces: every note's sprite asks for its sheet so, and finds it there without an id written.
+// What the reader would do on that path is done here: the cached graphic's frames, if it has any.
 vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> readAtlas(std::string_view key, std::string_view ext,
                                                                Paths::Library library, AtlasReader reader) {
-    struct Buffers {
-        vudizi::graphics::VzGraphicAsset image{std::string()};
-        std::string description;
-        // What the two ids were written from, when `written` holds.
-        std::string key;
-        std::string ext;
-        std::optional<std::string> library;
-        bool written = false;
-        bool busy = false;
-
-        [[nodiscard]] bool holds(std::string_view key_, std::string_view ext_,
-                                 Paths::Library library_) const {
-            return written && key == key_ && ext == ext_ && library.has_value() == library_.has_value() &&
-                   (!library || *library == *library_);
-        }
-    };
-    static thread_local Buffers kept;
-    std::optional<Buffers> own;
-    Buffers& ids = kept.busy ? own.emplace() : kept;
-    struct Hold {
-        Buffers& ids;
-        explicit Hold(Buffers& held) : ids(held) { ids.busy = true; }
-        ~Hold() { ids.busy = false; }
-    } hold(ids);
+    using vudizi::graphics::frames::VzAtlasFrames;
     const bool asksTheRegistry = !library && Paths::currentLevel;
-    if (asksTheRegistry || !ids.holds(key, ext, library)) {
-        ids.written = false;
-        writeId(ids.description, "images/", key, ext, AssetType::TEXT, library);
-        writeId(std::get<std::string>(ids.image.value), "images/", key, ".png", AssetType::IMAGE, library);
-        if (!asksTheRegistry) {
-            ids.key.assign(key);
-            ids.ext.assign(ext);
-            if (library)
-                ids.library.emplace(*library);
-            else
-                ids.library.reset();
-            ids.written = true;
-        }
+    if (!asksTheRegistry && vudizi::VzG::bitmap) {
+        const auto cachedFrames = [](std::span<const std::string_view> image) -> vudizi::Ref<VzAtlasFrames> {
+            const vudizi::Ref<vudizi::graphics::VzGraphic> graphic = vudizi::VzG::bitmap->getJoined(image);
+            return graphic ? VzAtlasFrames::findFrame(graphic) : nullptr;
+        };
+        if (vudizi::Ref<VzAtlasFrames> frames = withIdPieces("images/", key, ".png", library, cachedFrames))
+            return frames;
     }
-    return reader(ids.image, ids.description);
+    const std::string description = idOf("images/", key, ext, AssetType::TEXT, library);
+    const vudizi::graphics::VzGraphicAsset image(idOf("images/", key, ".png", AssetType::IMAGE, library));
+    return reader(image, description);
 }
 
 } // namespace
@@ -151,16 +121,10 @@ std::string Paths::getLibraryPath(std::string_view file, Library library) {
 }
 
 std::string Paths::getLibraryPathForce(std::string_view file, std::string_view library) {
-    std::string out;
-    writeLibraryId(out, library, file);
-    return out;
+    return spelled(libraryId(library, file));
 }
 
-std::string Paths::getPreloadPath(std::string_view file) {
-    std::string out;
-    writePreloadId(out, file);
-    return out;
-}
+std::string Paths::getPreloadPath(std::string_view file) { return spelled(preloadId(file)); }
 
 std::string Paths::file(std::string_view file, AssetType kind, Library library) {
     return getPath(file, kind, library);

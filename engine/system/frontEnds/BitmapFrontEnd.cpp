@@ -30,7 +30,7 @@ const Ref<graphics::frames::VzFrame>& BitmapFrontEnd::get_whitePixel() {
 
 namespace {
 
-std::vector<Ref<VzGraphic>> snapshot(const std::map<std::string, Ref<VzGraphic>>& cache) {
+std::vector<Ref<VzGraphic>> snapshot(const decltype(BitmapFrontEnd::_cache)& cache) {
     std::vector<Ref<VzGraphic>> all;
     all.reserve(cache.size());
     for (const auto& [key, graphic] : cache) all.push_back(graphic);
@@ -89,6 +89,21 @@ Ref<VzGraphic> BitmapFrontEnd::addGraphic(const Ref<VzGraphic>& graphic) {
 Ref<VzGraphic> BitmapFrontEnd::get(const std::optional<std::string>& key) const {
     if (!key) return nullptr;
     const auto it = _cache.find(*key);
+    return it == _cache.end() ? nullptr : it->second;
+}
+
+int BitmapFrontEnd::JoinedKey::compare(std::string_view whole) const noexcept {
+    for (const std::string_view piece : pieces) {
+        const std::string_view against = whole.substr(0, piece.size());
+        // Where the whole runs out within the piece, the piece orders after it.
+        if (const int order = piece.compare(against)) return order;
+        whole.remove_prefix(piece.size());
+    }
+    return whole.empty() ? 0 : -1;
+}
+
+Ref<VzGraphic> BitmapFrontEnd::getJoined(std::span<const std::string_view> pieces) const {
+    const auto it = _cache.find(JoinedKey{pieces});
     return it == _cache.end() ? nullptr : it->second;
 }
 

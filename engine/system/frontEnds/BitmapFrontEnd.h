@@ -10,9 +10,12 @@
 #include "platform/display/Event.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class BitmapData;
@@ -23,7 +26,21 @@ namespace vudizi::system::frontEnds {
 // The graphics cache: one graphic per key, so every sprite naming the same image shares it.
 class BitmapFrontEnd : public RefCounted {
 public:
-    std::map<std::string, Ref<graphics::VzGraphic>> _cache;
+    // A key given in pieces, ordered among the cache's keys as the pieces joined would be.
+    struct JoinedKey {
+        std::span<const std::string_view> pieces;
+
+        // Below zero, zero or above as the joined pieces order before, as or after `whole`.
+        [[nodiscard]] int compare(std::string_view whole) const noexcept;
+        friend bool operator<(const JoinedKey& key, const std::string& whole) noexcept {
+            return key.compare(whole) < 0;
+        }
+        friend bool operator<(const std::string& whole, const JoinedKey& key) noexcept {
+            return key.compare(whole) > 0;
+        }
+    };
+
+    std::map<std::string, Ref<graphics::VzGraphic>, std::less<>> _cache;
     Ref<graphics::frames::VzFrame> _whitePixel;
     int32_t _lastUniqueKeyIndex = 0;
 
@@ -45,6 +62,9 @@ public:
                                  std::optional<std::string> key = std::nullopt);
     Ref<graphics::VzGraphic> addGraphic(const Ref<graphics::VzGraphic>& graphic);
     [[nodiscard]] Ref<graphics::VzGraphic> get(const std::optional<std::string>& key) const;
+    // The graphic cached under the key these pieces spell, found without joining them: a lookup
+    // that hits allocates nothing.
+    [[nodiscard]] Ref<graphics::VzGraphic> getJoined(std::span<const std::string_view> pieces) const;
     [[nodiscard]] std::optional<std::string> findKeyForBitmap(const Ref<platform::BitmapData>& bmd) const;
     [[nodiscard]] std::string getKeyForClass(const graphics::VzBitmapClass& source) const;
     [[nodiscard]] std::string generateKey(std::optional<std::string> systemKey,

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 using namespace vudizi;
 using graphics::VzGraphic;
 
@@ -91,4 +95,55 @@ TEST_F(BitmapFrontEndTest, FindKeyForBitmapAndAdd) {
     EXPECT_EQ(cache().add(nullptr), nullptr);
     EXPECT_EQ(cache().add("images/missing.png"), nullptr);
     EXPECT_TRUE(cache()._cache.size() == 1);
+}
+
+// A key given in pieces finds what the pieces joined would, whatever the cut, and nothing where
+// the joined key is only near a cached one: one of its prefixes, one it is a prefix of, or one
+// past it in a byte above 0x7F (ordered as the cache's own strings order it).
+TEST_F(BitmapFrontEndTest, PiecesFindWhatTheirJoinedKeyFinds) {
+    for (const char* key :
+         {"", "assets/images/arrows", "assets/images/arrows.png", "week1:assets/week1/images/arrows.png",
+          "assets/images/\xc3\xa9t\xc3\xa9.png", "z"})
+        cache().add(bitmap(1, 1), false, std::string(key));
+    const struct {
+        const char* what;
+        std::vector<std::string_view> pieces;
+        const char* found;
+    } cases[] = {
+        {"one piece", {"assets/images/arrows.png"}, "assets/images/arrows.png"},
+        {"an id's pieces", {"assets/", "images/", "arrows", ".png"}, "assets/images/arrows.png"},
+        {"cut elsewhere", {"a", "ssets/images/arr", "ows.p", "ng"}, "assets/images/arrows.png"},
+        {"empty pieces among them", {"", "assets/images/", "", "arrows.png", ""}, "assets/images/arrows.png"},
+        {"a library's id",
+         {"week1", ":assets/", "week1", "/", "images/", "arrows", ".png"},
+         "week1:assets/week1/images/arrows.png"},
+        {"the shorter of two keys, one the other's prefix",
+         {"assets/images/", "arrows"},
+         "assets/images/arrows"},
+        {"bytes above 0x7F",
+         {"assets/images/\xc3", "\xa9t\xc3\xa9", ".png"},
+         "assets/images/\xc3\xa9t\xc3\xa9.png"},
+        {"no pieces", {}, ""},
+        {"only empty pieces", {"", ""}, ""},
+        {"the last key", {"z"}, "z"},
+        {"a miss", {"assets/images/", "notes", ".png"}, nullptr},
+        {"a prefix of a cached key", {"assets/images/", "arrows.p"}, nullptr},
+        {"a cached key and more", {"assets/images/arrows.png", "x"}, nullptr},
+        {"a cached key and more, in one piece", {"assets/images/arrows.png.png"}, nullptr},
+        {"shorter than every key but the empty", {"a"}, nullptr},
+        {"past the last key", {"z", "z"}, nullptr},
+        {"before the first byte above 0x7F", {"assets/images/\xc3"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const Ref<VzGraphic> graphic = cache().getJoined(c.pieces);
+        if (!c.found) {
+            EXPECT_EQ(graphic, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(graphic, nullptr) << c.what;
+        EXPECT_EQ(graphic->key, c.found) << c.what;
+        EXPECT_EQ(graphic, cache().get(std::string(c.found))) << c.what;
+    }
+    cache().reset();
+    EXPECT_EQ(cache().getJoined(std::vector<std::string_view>{}), nullptr) << "an empty cache";
 }
