@@ -30,10 +30,19 @@ bool plainFolderName(const std::string& name) {
 Modlayer::ErrorCallback Modlayer::onError;
 vudizi::Ref<backends::ModlayerAssetLibrary> Modlayer::library;
 
+// The mods folder and the folders above it are the player's own: a link among them (an install
+// folder linked elsewhere, a home reached through a link) is resolved here, once, so that the
+// refusal of links on a mod path reaches only what lies inside the mods folder.
 std::string Modlayer::resolveRoot(const std::string& modRoot) {
-    const std::filesystem::path root = platform::Assets::root();
-    if (modRoot.empty() || std::filesystem::path(modRoot).is_absolute() || root == ".") return modRoot;
-    return Util::pathJoin(root.generic_string(), modRoot);
+    namespace stdfs = std::filesystem;
+    const stdfs::path root = platform::Assets::root();
+    if (modRoot.empty()) return modRoot;
+    const bool rooted = stdfs::path(modRoot).is_absolute() || root == ".";
+    const std::string joined = rooted ? modRoot : Util::pathJoin(root.generic_string(), modRoot);
+    if (!stdfs::path(joined).is_absolute()) return joined;
+    std::error_code ec;
+    const stdfs::path resolved = stdfs::weakly_canonical(joined, ec);
+    return ec ? joined : resolved.generic_string();
 }
 
 void Modlayer::checkApi(const ModMetadata& meta, const std::string& name, const SemanticVersion& api,

@@ -215,6 +215,20 @@ TEST_F(ModlayerEndToEnd, NoLinkIsFollowedAnywhereOnAModPath) {
     EXPECT_EQ(ModlayerFileSystem::getFileContent(f.mod("introMod") + "/data/introText.txt"), "mod intro\n");
 }
 
+// The folders above the mods folder are the player's own: one reached through a link (an install
+// folder linked elsewhere, a home behind a link) still serves its mods.
+TEST_F(ModlayerEndToEnd, AModsFolderReachedThroughALinkServesItsMods) {
+    std::filesystem::create_directory_symlink(f.dir.path(), f.dir.path() / "via");
+    ReportRecorder recorder;
+    Modlayer::InitParams params = introParams(&recorder);
+    params.modRoot = (f.dir.path() / "via" / "mods").generic_string();
+    const auto mods = Modlayer::init(params);
+    ASSERT_EQ(mods.size(), 1u);
+    EXPECT_TRUE(codes(recorder, ModlayerErrorType::ERROR).empty());
+    EXPECT_EQ(Assets::getText("assets/data/introText.txt"), "mod intro\nappended\n");
+    EXPECT_TRUE(Assets::getBitmapData("images/modOnly.png", false));
+}
+
 TEST_F(ModlayerEndToEnd, DeepFoldersStopAtTheDepthLimit) {
     std::string deep = "mods/introMod";
     for (int i = 0; i < modlayer::fs::SysFileSystem::MAX_DEPTH + 2; ++i) deep += "/d";
