@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vudizi::system::debug {
+namespace vudizi::system {
 
 namespace {
 
@@ -427,4 +427,4 @@ std::span<const DebugIconArt::Entry> DebugIconArt::all() {
     return entries;
 }
 
-} // namespace vudizi::system::debug
+} // namespace vudizi::system

@@ -9,7 +9,7 @@ namespace platform {
 class BitmapData;
 }
 
-namespace vudizi::system::debug {
+namespace vudizi::system {
 
 // The debugger's icon pictures, drawn by the program (no artwork ships with the engine) and
 // embedded under their classes' resource names.
@@ -25,4 +25,4 @@ public:
     [[nodiscard]] static std::span<const Entry> all();
 };
 
-} // namespace vudizi::system::debug
+} // namespace vudizi::system

@@ -169,7 +169,7 @@ const std::map<std::string, std::function<Image()>, std::less<>>& images() {
             {"__ASSET__:bitmap_vudizi_input_mouse__VzMouse_GraphicCursor", cursor},
             {"__ASSET__:bitmap_vudizi_system_GraphicVirtualInput", virtualInput},
         };
-        for (const auto& icon : debug::DebugIconArt::all()) t.emplace(icon.resourceName, icon.draw);
+        for (const auto& icon : DebugIconArt::all()) t.emplace(icon.resourceName, icon.draw);
         return t;
     }();
     return table;

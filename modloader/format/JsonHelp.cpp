@@ -23,14 +23,8 @@ std::optional<std::string> fieldText(const Dynamic& json, const std::string& fie
 }
 
 int digitValue(char c, int base) {
-    int value = -1;
-    if (c >= '0' && c <= '9')
-        value = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        value = c - 'A' + 10;
-    return value < base ? value : -1;
+    const int v = vudizi::num::hexDigit(c);
+    return v < base ? v : -1;
 }
 
 } // namespace

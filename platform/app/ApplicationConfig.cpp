@@ -36,10 +36,7 @@ std::optional<uint32_t> toColor(std::string_view v) {
         if (v.empty() || v.size() > 8) return std::nullopt;
         uint32_t n = 0;
         for (char c : v) {
-            int d = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
+            const int d = vudizi::num::hexDigit(c);
             if (d < 0) return std::nullopt;
             n = n << 4 | static_cast<uint32_t>(d);
         }

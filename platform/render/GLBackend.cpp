@@ -677,7 +677,7 @@ void GLBackend::replayDraw(const DrawCommand& c, bool& quadIndices) {
 }
 
 void GLBackend::ensureQuadIndices(std::size_t quads) {
-    if (_iboHoldsQuads && quads <= _quadIndexCapacity) return;
+    if (quads <= _quadIndexCapacity) return;
     const std::size_t capacity = std::max<std::size_t>({quads, _quadIndexCapacity, 1024});
     _indices.resize(capacity * 6);
     for (std::size_t q = 0; q < capacity; ++q) {
@@ -688,7 +688,6 @@ void GLBackend::ensureQuadIndices(std::size_t quads) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(_indices.size() * sizeof(uint32_t)), _indices.data(),
                  GL_STATIC_DRAW);
     _quadIndexCapacity = capacity;
-    _iboHoldsQuads = true;
 }
 
 vudizi::Ref<BitmapData> GLBackend::readPixels(int x, int y, int width, int height) const {

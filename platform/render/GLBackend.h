@@ -81,7 +81,6 @@ private:
     uint32_t _ibo = 0;
     uint32_t _triangleIbo = 0;
     std::size_t _quadIndexCapacity = 0;
-    bool _iboHoldsQuads = false;
     std::optional<BlendMode> _currentBlend;
     uint32_t _currentProgram = 0;
     vudizi::Ref<Shader> _solidShader;

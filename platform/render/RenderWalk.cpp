@@ -33,6 +33,14 @@ struct RenderWalk::CpuCache {
     uint64_t frame = 0;
 };
 
+namespace {
+
+// The pixel edge at view coordinate v, 0 to hi: the pixels whose centres lie past it, as the
+// rasteriser fills them.
+int pixelEdge(double v, int hi) { return int(std::clamp(std::ceil(v - 0.5), 0.0, double(hi))); }
+
+} // namespace
+
 RenderWalk::RenderWalk(RenderBackend& backend)
     : _backend(backend), _defaultShader(vudizi::make<GraphicsShader>()) {}
 
@@ -291,16 +299,13 @@ bool RenderWalk::clearOpaqueRect(double x, double y, double w, double h, uint32_
     auto ch = [&](uint32_t c, double m, double o) { return float(std::clamp(c * m + o, 0.0, 255.0) / 255); };
     const Point p0 = world.transformPoint({x, y}), p1 = world.transformPoint({x + w, y + h});
     // Pixels whose centres lie inside, as the rasteriser fills them.
-    auto edge = [](double v, int hi) { return int(std::clamp(std::ceil(v - 0.5), 0.0, double(hi))); };
-    int x0 = edge(std::min(p0.x, p1.x), _viewWidth), x1 = edge(std::max(p0.x, p1.x), _viewWidth);
-    int y0 = edge(std::min(p0.y, p1.y), _viewHeight), y1 = edge(std::max(p0.y, p1.y), _viewHeight);
-    for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
-        if (!it->scissor) continue;
-        x0 = std::max(x0, it->x0);
-        y0 = std::max(y0, it->y0);
-        x1 = std::min(x1, it->x1);
-        y1 = std::min(y1, it->y1);
-        break;
+    int x0 = pixelEdge(std::min(p0.x, p1.x), _viewWidth), x1 = pixelEdge(std::max(p0.x, p1.x), _viewWidth);
+    int y0 = pixelEdge(std::min(p0.y, p1.y), _viewHeight), y1 = pixelEdge(std::max(p0.y, p1.y), _viewHeight);
+    if (const Clip* scissor = innermostScissor()) {
+        x0 = std::max(x0, scissor->x0);
+        y0 = std::max(y0, scissor->y0);
+        x1 = std::min(x1, scissor->x1);
+        y1 = std::min(y1, scissor->y1);
     }
     const float premultiplied[4] = {ch(pixel::red(straight), color.redMultiplier, color.redOffset),
                                     ch(pixel::green(straight), color.greenMultiplier, color.greenOffset),
@@ -470,13 +475,17 @@ void RenderWalk::fillStencil(const Point (&corners)[4], int step) {
                      clear);
 }
 
+const RenderWalk::Clip* RenderWalk::innermostScissor() const {
+    for (auto it = _clips.rbegin(); it != _clips.rend(); ++it)
+        if (it->scissor) return &*it;
+    return nullptr;
+}
+
 void RenderWalk::applyScissor() {
-    for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
-        if (!it->scissor) continue;
-        _list.addScissor(true, it->x0, it->y0, it->x1, it->y1);
-        return;
-    }
-    _list.addScissor(false);
+    if (const Clip* scissor = innermostScissor())
+        _list.addScissor(true, scissor->x0, scissor->y0, scissor->x1, scissor->y1);
+    else
+        _list.addScissor(false);
 }
 
 void RenderWalk::pushClip(const Rectangle& rect, const Matrix& world) {
@@ -496,19 +505,16 @@ void RenderWalk::pushClip(const Rectangle& rect, const Matrix& world) {
             maxY = std::max(maxY, p.y);
         }
         // Pixels whose centres lie inside.
-        auto edge = [](double v, int hi) { return int(std::clamp(std::ceil(v - 0.5), 0.0, double(hi))); };
         clip.scissor = true;
-        clip.x0 = edge(minX, _viewWidth);
-        clip.x1 = edge(maxX, _viewWidth);
-        clip.y0 = edge(minY, _viewHeight);
-        clip.y1 = edge(maxY, _viewHeight);
-        for (auto it = _clips.rbegin(); it != _clips.rend(); ++it) {
-            if (!it->scissor) continue;
-            clip.x0 = std::max(clip.x0, it->x0);
-            clip.y0 = std::max(clip.y0, it->y0);
-            clip.x1 = std::min(clip.x1, it->x1);
-            clip.y1 = std::min(clip.y1, it->y1);
-            break;
+        clip.x0 = pixelEdge(minX, _viewWidth);
+        clip.x1 = pixelEdge(maxX, _viewWidth);
+        clip.y0 = pixelEdge(minY, _viewHeight);
+        clip.y1 = pixelEdge(maxY, _viewHeight);
+        if (const Clip* outer = innermostScissor()) {
+            clip.x0 = std::max(clip.x0, outer->x0);
+            clip.y0 = std::max(clip.y0, outer->y0);
+            clip.x1 = std::min(clip.x1, outer->x1);
+            clip.y1 = std::min(clip.y1, outer->y1);
         }
         _clips.push_back(clip);
         applyScissor();

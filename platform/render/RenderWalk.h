@@ -76,6 +76,8 @@ private:
                       BlendMode blend);
     void pushClip(const Rectangle& rect, const Matrix& world);
     void popClip();
+    // The innermost clip that uses the scissor, or null.
+    [[nodiscard]] const Clip* innermostScissor() const;
     // Records the innermost scissor clip's box, or none.
     void applyScissor();
     // Records a stencil clip's quad stepping the count by step.

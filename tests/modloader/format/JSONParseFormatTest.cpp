@@ -123,6 +123,27 @@ TEST(JSONParseFormatTest, AppendsAddMembersAsTextAndNeverBreakTheBase) {
     EXPECT_EQ(json.append(R"({"a":1})", "\"b\": 2", "id"), R"({"a":1})") << "no braces in the append file";
 }
 
+TEST(JsonHelpTest, IntegersReadTheDigitsOfTheirBaseOnly) {
+    const struct {
+        const char* text;
+        std::optional<int32_t> value;
+    } cases[] = {{"0xaF", 175},
+                 {"0XfF", 255},
+                 {"0x1g", 1},
+                 {"0xg", std::nullopt},
+                 {"0x", std::nullopt},
+                 {"09", 9},
+                 {"9a", 9},
+                 {"9F", 9},
+                 {"a9", std::nullopt},
+                 {" -12", -12},
+                 {"+7", 7},
+                 {"0x7FFFFFFF", 2147483647},
+                 {"-", std::nullopt},
+                 {"0x80000000", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(JsonHelp::parseInteger(c.text), c.value) << c.text;
+}
+
 TEST(JsonHelpTest, TypedReadsFallBackOnMissingEmptyOrUnusableFields) {
     const auto doc = vudizi::json::parse(
         R"({"t":"True","y":"yes","i":"12abc","h":"0x1A","w":"abc","big":"99999999999","f":"2.5kg","e":"",)"

@@ -127,6 +127,25 @@ TEST(ApplicationConfig, CommandLineOverridesWindowAttributes) {
     EXPECT_TRUE(quiet.verbose);
 }
 
+TEST(ApplicationConfig, BackgroundTakesHexDigitsInEitherCaseOrADecimalNumber) {
+    const struct {
+        const char* arg;
+        bool accepted;
+        uint32_t background;
+    } cases[] = {
+        {"--window-background=#aBcDeF", true, 0xABCDEFu},    {"--window-background=0XfF", true, 0xFFu},
+        {"--window-background=0x12345678", true, 0x345678u}, {"--window-background=255", true, 255u},
+        {"--window-background=#", false, 0x123456u},         {"--window-background=0x12g4", false, 0x123456u},
+        {"--window-background=#123456789", false, 0x123456u}};
+    for (const auto& c : cases) {
+        ApplicationConfig config;
+        config.window.background = 0x123456u;
+        const char* args[] = {"thrummet", c.arg};
+        EXPECT_EQ(config.applyCommandLine(args).empty(), c.accepted) << c.arg;
+        EXPECT_EQ(config.window.background, c.background) << c.arg;
+    }
+}
+
 TEST_F(ApplicationTest, StartsWithTheStageAndTheRootClip) {
     const auto& stage = app->get_stage();
     EXPECT_EQ(stage->get_stageWidth(), 400);
