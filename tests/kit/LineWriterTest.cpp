@@ -36,7 +36,7 @@ TEST(LineWriter, StopsAtTheBuffersEndHoweverManyPiecesFollow) {
         for (const std::string& piece : c.pieces) line.add("%s", piece.c_str());
         EXPECT_EQ(line.length(), static_cast<int>(c.line.size()));
         EXPECT_EQ(std::string(memory.data()), c.line);
-        if (c.line.size() == kSize - 1) EXPECT_EQ(memory[kSize - 1], '\0');
+        EXPECT_EQ(memory[c.line.size()], '\0') << "the NUL after the line";
         for (std::size_t i = kSize; i < memory.size(); ++i)
             ASSERT_EQ(memory[i], kGuard) << "byte " << i << " past the line";
     }
