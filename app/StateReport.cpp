@@ -8,6 +8,7 @@
 #include "engine/input/VzMouse.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "kit/LineWriter.h"
 #include "platform/display/Stage.h"
 #include "source/editor/ChartingState.h"
 #include "source/menus/FreeplayState.h"
@@ -23,10 +24,8 @@
 
 #include <cxxabi.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -58,28 +57,7 @@ const char* className(const vudizi::RefCounted* object) {
     return it->second.c_str();
 }
 
-// One report line as it is written. It stops at the buffer's end: a long song name cuts the
-// line short instead of running past it.
-class LineWriter {
-public:
-    LineWriter(char* out, std::size_t size) : _out(out), _size(size) {}
-
-    [[gnu::format(printf, 2, 3)]] void add(const char* format, ...) {
-        if (_size == 0) return;
-        std::va_list args;
-        va_start(args, format);
-        const int written = std::vsnprintf(_out + _length, _size - _length, format, args);
-        va_end(args);
-        if (written > 0) _length = std::min(_length + static_cast<std::size_t>(written), _size - 1);
-    }
-
-    [[nodiscard]] int length() const { return static_cast<int>(_length); }
-
-private:
-    char* _out;
-    std::size_t _size;
-    std::size_t _length = 0;
-};
+using vudizi::LineWriter;
 
 void describeTitle(LineWriter& line, const game::TitleState& title) {
     line.add(" scene=%d skipped=%d", title.logoBl ? 1 : 0, title.skippedIntro ? 1 : 0);
@@ -91,7 +69,7 @@ void describeFreeplay(LineWriter& line, const game::FreeplayState& freeplay) {
 }
 
 void describePlay(LineWriter& line, const game::PlayState& play) {
-    const std::string& song = game::PlayState::SONG ? game::PlayState::SONG->song.value_or("") : "";
+    const std::string song = game::PlayState::songTitle();
     line.add(" story=%d replay=%d starting=%d ending=%d paused=%d cutscene=%d "
              "score=%d misses=%d shits=%d acc=%.2f hp=%.3f song=\"%s\"",
              game::PlayState::isStoryMode ? 1 : 0, game::PlayState::loadRep ? 1 : 0,

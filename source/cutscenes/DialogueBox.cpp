@@ -11,9 +11,6 @@
 #include "source/play/PlayState.h"
 #include "source/rhythm/Paths.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace game {
 
 using vudizi::make;
@@ -98,14 +95,12 @@ void DialogueBox::construct(std::optional<bool>, const std::vector<std::string>&
     curAudio.clear();
     curDialogue.clear();
 
-    const std::string title =
-        PlayState::SONG ? vudizi::asciiLower(PlayState::SONG->song.value_or("")) : std::string();
+    const std::string title = vudizi::asciiLower(PlayState::songTitle());
     if (PlayState::isStoryMode && (title == OPENING_SONG || title == "everfixed")) startMusic();
 
     addBackdrop();
 
-    std::string key = title;
-    std::replace(key.begin(), key.end(), ' ', '-');
+    const std::string key = Paths::songKey(title);
     const bool opening = key == OPENING_SONG_KEY;
     const bool everfixed = key == "everfixed";
     makeBubble(opening || everfixed);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/VzTimer.h"
 #include "kit/ClassInfo.h"
 #include "kit/Ref.h"
 #include "source/menus/MultiCallback.h"
@@ -52,7 +51,6 @@ public:
     void onLoad();
 
 private:
-    // Timers of this screen, cancelled when it goes so none outlives it.
     void onSongsLibrary();
     // The platform loads synchronously; completions are handed over on the next step so the
     // countdown behaves as it would with loads that finish later.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/VzObject.h"
-#include "engine/core/VzTimer.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/sprites/VzSprite.h"
 #include "kit/ClassInfo.h"
@@ -55,7 +54,6 @@ public:
     [[nodiscard]] static std::string versionLine();
 
 private:
-    // Timers of this screen, cancelled when it goes so none outlives it.
     void accept();
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/VzTimer.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/sprites/VzSprite.h"
 #include "kit/ClassInfo.h"
@@ -9,7 +8,6 @@
 #include "source/rhythm/MusicBeatState.h"
 #include "source/text/Alphabet.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,7 +55,6 @@ public:
     [[nodiscard]] const vudizi::Ref<UpdateCheck>& updateCheck() const { return _updateCheck; }
 
 private:
-    // Timers of this screen, cancelled when it goes so none outlives it.
     void runUpdateCheck();
     void openMainMenu();
 

@@ -5,8 +5,6 @@
 #include "kit/AsciiCase.h"
 #include "source/rhythm/Paths.h"
 
-#include <cctype>
-
 namespace game {
 
 const std::string AlphaCharacter::alphabet = "abcdefghijklmnopqrstuvwxyz";

@@ -8,8 +8,6 @@
 #include "kit/AsciiCase.h"
 #include "source/rhythm/Paths.h"
 
-#include <cctype>
-
 namespace game {
 
 using vudizi::make;

@@ -12,7 +12,6 @@
 #include "platform/display/Event.h"
 #include "platform/display/SharedObject.h"
 #include "platform/display/TextField.h"
-#include "platform/render/GLRenderer.h"
 #include "source/cutscenes/GlobalVideo.h"
 #include "source/cutscenes/WebmHandler.h"
 #include "source/menus/StoryMenuState.h"
@@ -22,6 +21,7 @@
 #include "tests/source/cutscenes/VideoClock.h"
 #include "tests/source/rhythm/MainHarness.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "video/WebmPlayer.h"
 
@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -51,33 +50,6 @@ using vudizi::VzG;
 namespace fs = std::filesystem;
 
 void quietCutScene(std::string_view, const vudizi::SourceLocation&) {}
-
-struct TextBox {
-    double left = 0, top = 0, right = 0, bottom = 0;
-    std::string text;
-    [[nodiscard]] bool overlaps(const TextBox& o) const {
-        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-    }
-};
-
-// Where a text sprite's letters are on its camera's screen: its lines as laid out in the field,
-// not the field's own width, which reaches past its text.
-TextBox lettersOf(vudizi::text::VzText& text) {
-    const auto cameras = text.get_cameras();
-    vudizi::VzCamera& cam = cameras && !cameras->empty() ? *cameras->front() : *VzG::camera;
-    const auto at = text.getScreenPosition(nullptr, &cam);
-    platform::TextField& field = *text.textField;
-    double left = 1e9, right = -1e9;
-    for (int i = 0; i < field.get_numLines(); ++i) {
-        const auto line = field.getLineMetrics(i);
-        if (line.width <= 0) continue;
-        left = std::min(left, line.x);
-        right = std::max(right, line.x + line.width);
-    }
-    if (right < left) left = right = 0;
-    return {at->x + left * text.scale->x, at->y, at->x + right * text.scale->x,
-            at->y + field.get_textHeight() * text.scale->y, text.text};
-}
 
 class CutSceneScreenshot : public testing::Test {
 protected:
@@ -123,6 +95,7 @@ TEST_F(CutSceneScreenshot, TheOpeningCutSceneIsADrawnSceneAndItsTextFitsTheScree
         ASSERT_EQ(harness.main->game->_state, state);
         WebmPlayer& player = *GlobalVideo::getWebm()->webm;
         ASSERT_TRUE(player.playing);
+        ASSERT_GT(state->videoFrames, 0);
         for (int i = 0; i < 200 && player.renderedCount < state->videoFrames / 2; ++i) {
             gametest::fakeMs += 42;
             platform::Event e(platform::Event::ENTER_FRAME);
@@ -136,30 +109,12 @@ TEST_F(CutSceneScreenshot, TheOpeningCutSceneIsADrawnSceneAndItsTextFitsTheScree
         state->draw();
         VzG::cameras->render();
         VzG::cameras->unlock();
-        auto renderer = make<platform::GLRenderer>();
-        constexpr int kTile = vztest::GLTestContext::kSize;
-        auto picture = make<platform::BitmapData>(VzG::width, VzG::height, false, 0xFF000000);
-        for (int ty = 0; ty < VzG::height; ty += kTile)
-            for (int tx = 0; tx < VzG::width; tx += kTile) {
-                harness.root->set_x(-tx);
-                harness.root->set_y(-ty);
-                renderer->render(*harness.root, kTile, kTile, 0xFF000000u);
-                const auto tile = renderer->readPixels(0, 0, kTile, kTile);
-                for (int y = 0; y < kTile && ty + y < VzG::height; ++y)
-                    for (int x = 0; x < kTile && tx + x < VzG::width; ++x)
-                        picture->setPixel32(tx + x, ty + y, tile->getPixel32(x, y));
-            }
-        harness.root->set_x(0);
-        harness.root->set_y(0);
-        const fs::path out = fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / "cut-scene.png";
-        fs::create_directories(out.parent_path());
-        const std::vector<uint8_t> png = picture->encodePNG();
-        std::ofstream(out, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        const Ref<platform::BitmapData> picture = vztest::renderScreen(*harness.root);
+        vztest::keepScreenshot(*picture, fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / "cut-scene.png");
 
         // The video fills the screen with a drawn scene: many colours everywhere, no black
-        // border, and no flat card (whose one colour would cover most of the screen; in the
-        // drawn scene no colour, taken to 32 levels a channel, covers a tenth of it).
+        // border, and no flat card (whose one colour would cover most of the screen; here no
+        // colour, taken to 32 levels a channel, may cover three tenths of it).
         std::set<uint32_t> colours;
         for (int y = 0; y < VzG::height; y += 4)
             for (int x = 0; x < VzG::width; x += 4) colours.insert(picture->getPixel32(x, y));
@@ -179,20 +134,27 @@ TEST_F(CutSceneScreenshot, TheOpeningCutSceneIsADrawnSceneAndItsTextFitsTheScree
             EXPECT_NE(picture->getPixel32(x, y), 0xFF000000u)
                 << "the scene reaches (" << x << ", " << y << ")";
 
-        std::vector<TextBox> texts;
-        for (const auto& member : state->members)
-            if (auto* text = dynamic_cast<vudizi::text::VzText*>(member.get()); text && text->visible)
-                texts.push_back(lettersOf(*text));
-        EXPECT_FALSE(texts.empty()) << "the skip hint is one";
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const TextBox& b = texts[i];
-            EXPECT_GE(b.left, 0) << b.text;
-            EXPECT_LE(b.right, VzG::width) << b.text;
-            EXPECT_GE(b.top, 0) << b.text;
-            EXPECT_LE(b.bottom, VzG::height) << b.text;
-            for (std::size_t j = i + 1; j < texts.size(); ++j)
-                EXPECT_FALSE(b.overlaps(texts[j])) << b.text << " over " << texts[j].text;
+        // Kept where the screen's own positions put it: the skip hint's field is the screen's
+        // width wide from two thirds across, so the field (not its letters) reaches past the
+        // right edge whatever the font; its letters must lie on the screen.
+        ASSERT_TRUE(state->skipTxt);
+        vztest::expectLaidOut(*state, "opening cut-scene", {{"skip hint", ""}},
+                              {{state->skipTxt.get(), "skip hint"}});
+        vudizi::text::VzText& hint = *state->skipTxt;
+        platform::TextField& field = *hint.textField;
+        ASSERT_GT(field.get_numLines(), 0);
+        vztest::Box letters = vztest::textBox(hint);
+        const double fieldLeft = letters.left;
+        letters.left = VzG::width * 2.0;
+        letters.right = -VzG::width * 2.0;
+        for (int i = 0; i < field.get_numLines(); ++i) {
+            const auto line = field.getLineMetrics(i);
+            if (line.width <= 0) continue;
+            letters.left = std::min(letters.left, fieldLeft + line.x * hint.scale->x);
+            letters.right = std::max(letters.right, fieldLeft + (line.x + line.width) * hint.scale->x);
         }
+        EXPECT_GT(letters.right, letters.left) << "the skip hint shows letters";
+        vztest::expectOnScreen(letters, "the skip hint's letters");
     }
 }
 

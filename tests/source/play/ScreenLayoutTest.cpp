@@ -9,7 +9,6 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Sprite.h"
-#include "platform/render/GLRenderer.h"
 #include "source/cutscenes/DialogueBox.h"
 #include "source/menus/DiscordClient.h"
 #include "source/menus/FreeplayState.h"
@@ -30,7 +29,7 @@
 #include "source/text/Alphabet.h"
 #include "tests/source/menus/MenuFixtures.h"
 #include "tests/source/play/PlayStateHarness.h"
-#include "tests/support/GLTestContext.h"
+#include "tests/support/LayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -39,20 +38,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 // The screens built from the generated pack, read back as the rectangles their text and icons
-// cover on the 1280 x 720 screen.
-//
-// A sprite's rectangle is where its camera shows it: getScreenPosition (the position less the
-// camera's scroll times the sprite's scroll factor) to that plus the sprite's hit box, which
-// updateHitbox sets to the frame's size times the scale; a camera's zoom scales that about the
-// camera's centre. Sprite letters are the members of each Alphabet row, taken one by one; a
-// text field is one rectangle of its rendered size. Icons count only where their frame has
-// opaque pixels, found in the frame's rectangle on the icon grid.
+// cover on the 1280 x 720 screen (tests/support/LayoutCheck.h). Icons count only where their
+// frame has opaque pixels, found in the frame's rectangle on the icon grid.
 namespace {
 
 using vudizi::Dynamic;
@@ -60,48 +52,21 @@ using vudizi::make;
 using vudizi::Ref;
 using vudizi::VzG;
 namespace fs = std::filesystem;
-
-struct Box {
-    double left = 0, top = 0, right = 0, bottom = 0;
-    [[nodiscard]] bool overlaps(const Box& o) const {
-        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-    return out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
-}
-
-vudizi::VzCamera& cameraOf(vudizi::VzSprite& sprite) {
-    const auto cameras = sprite.get_cameras();
-    return cameras && !cameras->empty() ? *cameras->front() : *VzG::camera;
-}
-
-Box screenBox(vudizi::VzSprite& sprite, double fromX = 0, double fromY = 0, double w = -1, double h = -1) {
-    vudizi::VzCamera& cam = cameraOf(sprite);
-    const auto at = sprite.getScreenPosition(nullptr, &cam);
-    const double zoom = cam.zoom;
-    const double cx = cam.width / 2.0, cy = cam.height / 2.0;
-    const double x0 = at->x + fromX * sprite.scale->x, y0 = at->y + fromY * sprite.scale->y;
-    const double x1 = x0 + (w < 0 ? sprite.get_width() : w * sprite.scale->x);
-    const double y1 = y0 + (h < 0 ? sprite.get_height() : h * sprite.scale->y);
-    return {cam.x + cx + (x0 - cx) * zoom, cam.y + cy + (y0 - cy) * zoom, cam.x + cx + (x1 - cx) * zoom,
-            cam.y + cy + (y1 - cy) * zoom};
-}
+using vztest::around;
+using vztest::Box;
+using vztest::cameraOf;
+using vztest::expectLaidOut;
+using vztest::expectOnScreen;
+using vztest::Kept;
+using vztest::Names;
+using vztest::screenBox;
+using vztest::textBox;
 
 std::vector<Box> letters(game::Alphabet& row) {
     std::vector<Box> out;
     for (const auto& letter : row.get_members())
         if (letter && letter->visible) out.push_back(screenBox(*letter));
     return out;
-}
-
-Box around(const std::vector<Box>& boxes) {
-    Box all = boxes.empty() ? Box{} : boxes.front();
-    for (const Box& b : boxes)
-        all = {std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
-               std::max(all.bottom, b.bottom)};
-    return all;
 }
 
 // Where a sprite's current frame is opaque, in the frame's own pixels: left, top, right, bottom.
@@ -132,29 +97,6 @@ Box iconBox(game::HealthIcon& icon) {
     return {at->x + ox + l * sx, at->y + oy + top * sy, at->x + ox + r * sx, at->y + oy + bottom * sy};
 }
 
-// A text field without its trailing blank lines, which show nothing.
-Box textBox(vudizi::text::VzText& text) {
-    Box b = screenBox(text);
-    std::vector<std::string> lines{""};
-    for (const char c : text.text) {
-        if (c == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += c;
-    }
-    std::size_t shown = lines.size();
-    while (shown > 1 && lines[shown - 1].find_first_not_of(' ') == std::string::npos) --shown;
-    b.bottom = b.top + (b.bottom - b.top) * static_cast<double>(shown) / static_cast<double>(lines.size());
-    return b;
-}
-
-void expectOnScreen(const Box& b, const std::string& what) {
-    EXPECT_GE(b.left, 0) << what << " " << b;
-    EXPECT_LE(b.right, VzG::width) << what << " " << b;
-    EXPECT_GE(b.top, 0) << what << " " << b;
-    EXPECT_LE(b.bottom, VzG::height) << what << " " << b;
-}
-
 // A menu list scrolls its rows through the screen, so only their width must fit; the chosen
 // row must fit whole.
 void expectRowsFit(const Ref<vudizi::group::VzTypedGroup<game::Alphabet>>& rows, const std::string& what) {
@@ -168,102 +110,10 @@ void expectRowsFit(const Ref<vudizi::group::VzTypedGroup<game::Alphabet>>& rows,
     }
 }
 
-// Every text a screen shows: each text field as one rectangle, each row of sprite letters as its
-// letters, found through the state's groups (and sprite groups) and its open substates. Hidden
-// and fully faded texts, and fields with only blanks, show nothing and are left out.
-struct ShownText {
-    std::string what;
-    std::vector<Box> boxes;
-};
-
-// Texts a test names, by the object that shows them.
-using Names = std::vector<std::pair<const vudizi::VzBasic*, std::string>>;
-
-void collectText(vudizi::VzBasic* object, std::vector<ShownText>& out, const Names& names) {
-    if (!object || !object->exists || !object->visible) return;
-    const auto named =
-        std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == object; });
-    const std::string name = named == names.end() ? std::string() : named->second;
-    if (auto* row = dynamic_cast<game::Alphabet*>(object)) {
-        std::vector<Box> shown;
-        for (const auto& letter : row->get_members())
-            if (letter && letter->exists && letter->visible && letter->alpha > 0)
-                shown.push_back(screenBox(*letter));
-        if (!shown.empty()) out.push_back({name.empty() ? "row \"" + row->text + "\"" : name, shown});
-        return;
-    }
-    if (auto* text = dynamic_cast<vudizi::text::VzText*>(object)) {
-        if (text->alpha > 0 && text->text.find_first_not_of(" \n") != std::string::npos)
-            out.push_back(
-                {name.empty() ? "text \"" + text->text.substr(0, 40) + "\"" : name, {textBox(*text)}});
-        return;
-    }
-    if (vudizi::group::VzBaseGroup* group = vudizi::group::VzBaseGroup::resolveGroup(object)) {
-        // A group's members are drawn by its cameras when they have none of their own.
-        const vudizi::DefaultCamerasScope cameras(object->get_cameras());
-        for (int32_t i = 0; i < group->length; ++i) collectText(group->basicMemberAt(i), out, names);
-    }
-}
-
-std::vector<ShownText> shownText(vudizi::VzState& state, const Names& names) {
-    std::vector<ShownText> out;
-    for (vudizi::VzState* s = &state; s; s = s->subState.get()) collectText(s, out, names);
-    return out;
-}
-
-bool offScreen(const Box& b) {
-    return b.right <= 0 || b.left >= VzG::width || b.bottom <= 0 || b.top >= VzG::height;
-}
-
-// The layout check: every text that reaches the screen lies on it whole, and no two texts
-// cover each other. A text wholly off the screen (a menu row scrolled away) is not shown; one
-// with any letter on it is shown, and must be whole. Each
-// `kept` entry names a case the screen's own positions make, whatever the sizes of the pack's
-// art and fonts (parts of the texts' descriptions): a pair of texts that cover each other, or
-// with an empty second name, a text that leaves the screen. `names` name texts for `kept`.
-using Kept = std::vector<std::pair<std::string, std::string>>;
-void expectLaidOut(vudizi::VzState& state, const std::string& screen, const Kept& kept = {},
-                   const Names& names = {}) {
-    const std::vector<ShownText> texts = shownText(state, names);
-    EXPECT_FALSE(texts.empty()) << screen;
-    const auto has = [](const std::string& what, const std::string& part) {
-        return what.find(part) != std::string::npos;
-    };
-    for (const ShownText& t : texts) {
-        const bool shown = !std::all_of(t.boxes.begin(), t.boxes.end(), offScreen);
-        const bool excused = std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
-            return k.second.empty() && has(t.what, k.first);
-        });
-        if (shown && !excused) expectOnScreen(around(t.boxes), screen + ": " + t.what);
-    }
-    const auto excused = [&](const std::string& a, const std::string& b) {
-        return std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
-            return !k.second.empty() &&
-                   ((has(a, k.first) && has(b, k.second)) || (has(b, k.first) && has(a, k.second)));
-        });
-    };
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        for (std::size_t j = i + 1; j < texts.size(); ++j) {
-            if (excused(texts[i].what, texts[j].what)) continue;
-            const auto covered = [&]() -> std::optional<std::pair<Box, Box>> {
-                for (const Box& a : texts[i].boxes)
-                    for (const Box& b : texts[j].boxes)
-                        if (a.overlaps(b) && !offScreen(a) && !offScreen(b)) return std::pair{a, b};
-                return std::nullopt;
-            }();
-            if (covered)
-                ADD_FAILURE() << screen << ": " << texts[i].what << " " << covered->first << " covers "
-                              << texts[j].what << " " << covered->second;
-        }
-}
-
-// A screen as a frame draws it, every camera of the game in its order, through the GL renderer
-// on the offscreen driver in 256-pixel tiles; kept in the build folder for a person to look at.
+// A screen as a frame draws it, every camera of the game in its order, drawn whole and kept in the
+// build folder for a person to look at.
 Ref<platform::BitmapData> shoot(vudizi::VzState& state, const std::string& name) {
-    (void)vztest::GLTestContext::shared();
-    auto renderer = make<platform::GLRenderer>();
     auto root = make<platform::Sprite>();
-    constexpr int kTile = vztest::GLTestContext::kSize;
     const std::vector<Ref<vudizi::VzCamera>> cams = VzG::cameras->list;
     // The frame's own drawing: the cameras made ready (in the blit method the zoom reaches the
     // draws through the blit matrix made here), the state drawn, the cameras finished.
@@ -276,26 +126,12 @@ Ref<platform::BitmapData> shoot(vudizi::VzState& state, const std::string& name)
         homes.push_back(cam->flashSprite->get_parent());
         root->addChild(cam->flashSprite);
     }
-    auto picture = make<platform::BitmapData>(VzG::width, VzG::height, false, 0xFF000000);
-    for (int ty = 0; ty < VzG::height; ty += kTile)
-        for (int tx = 0; tx < VzG::width; tx += kTile) {
-            root->set_x(-tx);
-            root->set_y(-ty);
-            renderer->render(*root, kTile, kTile, 0xFF000000u);
-            const auto tile = renderer->readPixels(0, 0, kTile, kTile);
-            for (int y = 0; y < kTile && ty + y < VzG::height; ++y)
-                for (int x = 0; x < kTile && tx + x < VzG::width; ++x)
-                    picture->setPixel32(tx + x, ty + y, tile->getPixel32(x, y));
-        }
+    const Ref<platform::BitmapData> picture = vztest::renderScreen(*root);
     for (std::size_t i = 0; i < cams.size(); ++i) {
         root->removeChild(cams[i]->flashSprite);
         if (homes[i]) homes[i]->addChildAt(cams[i]->flashSprite, static_cast<int>(i));
     }
-    const fs::path out = fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / (name + ".png");
-    fs::create_directories(out.parent_path());
-    const std::vector<uint8_t> png = picture->encodePNG();
-    std::ofstream(out, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    vztest::keepScreenshot(*picture, fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / (name + ".png"));
     return picture;
 }
 
