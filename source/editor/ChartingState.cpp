@@ -35,7 +35,6 @@
 #include "source/rhythm/ChartError.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/CoolUtil.h"
-#include "source/rhythm/Highscore.h"
 #include "source/rhythm/Paths.h"
 #include "source/rhythm/SaveData.h"
 
