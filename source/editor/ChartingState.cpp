@@ -35,8 +35,8 @@
 #include "source/rhythm/ChartError.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/CoolUtil.h"
-#include "source/rhythm/Highscore.h"
 #include "source/rhythm/Paths.h"
+#include "source/rhythm/SaveData.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +55,7 @@ using vudizi::Ref;
 using vudizi::VzG;
 using vudizi::VzSprite;
 using vudizi::addons::ui::StrNameLabel;
+using vudizi::addons::ui::VzInputText;
 using vudizi::addons::ui::VzUI;
 using vudizi::addons::ui::VzUIButton;
 using vudizi::addons::ui::VzUICheckBox;
@@ -195,8 +196,12 @@ void ChartingState::autosaveSong() {
         showStatus(why);
         return;
     }
-    if (vudizi::DynamicRecord* data = VzG::save->data.getRecord()) data->set("autosave", std::move(text));
-    if (!VzG::save->flush()) vudizi::trace("The chart was not autosaved: the save slot was not written");
+    SaveData::setField("autosave", std::move(text));
+    if (!VzG::save->flush()) {
+        const std::string why = "The chart was not autosaved: the save slot was not written.";
+        vudizi::trace(why);
+        showStatus(why);
+    }
 }
 
 void ChartingState::autosaveIfChanged() {
@@ -208,7 +213,7 @@ void ChartingState::autosaveIfChanged() {
 void ChartingState::reenter() { VzG::switchState(LoadingState::getNextState(make<ChartingState>(), false)); }
 
 void ChartingState::loadAutosave() {
-    const vudizi::Dynamic& stored = VzG::save ? VzG::save->data["autosave"] : vudizi::Dynamic();
+    const vudizi::Dynamic& stored = SaveData::field("autosave");
     if (!stored.isString()) {
         vudizi::trace("No autosaved chart to load");
         showStatus("There is no autosaved chart to load.");
@@ -229,8 +234,7 @@ void ChartingState::loadAutosave() {
 void ChartingState::loadJson(std::string_view song) {
     // Named as free play names it: "Opening Act" is data/opening-act/opening-act.json.
     try {
-        PlayState::SONG = Song::loadFromJson(Highscore::formatSong(FreeplayState::scoreKey(song), 1),
-                                             FreeplayState::songFolder(song), song);
+        PlayState::SONG = FreeplayState::loadChart(song, 1);
     } catch (const ChartError& e) {
         vudizi::trace(e.what());
         showStatus(e.what());
@@ -1290,8 +1294,8 @@ std::vector<Ref<Note>> ChartingState::overlapping(const std::function<bool(Note&
 
 void ChartingState::update(double elapsed) {
     updateHeads();
-    // The title field types what these keys type; they act only when it has no focus.
-    const bool typing = typingShit && typingShit->hasFocus;
+    // A focused text field types what these keys type; they act only when none has the focus.
+    const bool typing = typingInField();
     holdVolumeKeys(typing);
     if (saveStatus && saveStatus->visible && (saveStatusSeconds -= elapsed) <= 0)
         saveStatus->set_visible(false);
@@ -1438,7 +1442,7 @@ struct EditorKey {
     int32_t key;
     // A second key for the same action: one action when both go down together.
     int32_t orKey;
-    // Acts also while the title field has the focus.
+    // Acts also while a text field of the tabs has the focus.
     bool whileTyping;
     ControlKey control;
     void (*act)(ChartingState& editor, bool shift);
@@ -1476,6 +1480,28 @@ void ChartingState::runKeys(bool typing, bool shift, bool control) {
     }
 }
 
+void ChartingState::forEachTextField(const std::function<void(VzInputText&)>& act) const {
+    if (!UI_box) return;
+    // A stepper is a group too: its number box is one of its members.
+    const std::function<void(const vudizi::group::VzSpriteGroup&)> walk =
+        [&](const vudizi::group::VzSpriteGroup& group) {
+            for (const Ref<VzSprite>& member : group.get_members()) {
+                if (auto* field = dynamic_cast<VzInputText*>(member.get()))
+                    act(*field);
+                else if (const auto* inner = dynamic_cast<const vudizi::group::VzSpriteGroup*>(member.get()))
+                    walk(*inner);
+            }
+        };
+    for (const Ref<vudizi::addons::ui::VzUIGroup>& tab : UI_box->getTabGroups())
+        if (tab) walk(*tab);
+}
+
+bool ChartingState::typingInField() const {
+    bool focused = false;
+    forEachTextField([&focused](VzInputText& field) { focused = focused || field.hasFocus; });
+    return focused;
+}
+
 void ChartingState::leaveForPlay() {
     lastSection = curSection;
     PlayState::SONG = _song;
@@ -1486,6 +1512,8 @@ void ChartingState::leaveForPlay() {
 
 void ChartingState::turnTab(bool back) {
     if (!UI_box) return;
+    // A hidden field that kept the focus would go on taking every key.
+    forEachTextField([](VzInputText& field) { field.set_hasFocus(false); });
     const int32_t tab = UI_box->get_selected_tab() + (back ? -1 : 1);
     if (back)
         UI_box->set_selected_tab(tab < 0 ? 2 : tab);

@@ -113,10 +113,13 @@ public:
     // cell, tab box, notes, sustain bars and the help text on its dark box.
     void create() override;
     // Keys, clicks, the wheel, playback against the grid and the turn to the next section.
-    // While the title field has the focus, a key that types into it does nothing else: only
-    // Enter, Tab, Control and the mouse keep their meaning.
+    // While a text field of the tabs (the title, a stepper's number box) has the focus, a key
+    // that types into it does nothing else: only Enter, Tab, Control and the mouse keep their
+    // meaning.
     void update(double elapsed) override;
-    // Gives the volume keys back to the sound front end, should the title field still hold them.
+    // Whether a text field of the tab box has the focus: the title or a stepper's number box.
+    [[nodiscard]] bool typingInField() const;
+    // Gives the volume keys back to the sound front end, should a text field still hold them.
     void destroy() override;
     // Every widget of the tabs reports here, by event id and then by label or name.
     void getEvent(const std::string& name, const vudizi::Dynamic& sender, const vudizi::Dynamic& data,
@@ -139,7 +142,8 @@ public:
     // dialog at a time: a save while one is open does nothing. Where it went, or why it failed,
     // shows on the screen; a failed save leaves the chart as it is.
     void saveLevel();
-    // The dialog's three ends, all alike: the listeners go and the reference with them.
+    // The dialog's three ends: each takes the listeners away and the reference with them;
+    // complete then shows where the chart went, error why it was not saved, cancel nothing.
     void onSaveComplete(platform::Event& event);
     void onSaveCancel(platform::Event& event);
     void onSaveError(platform::Event& event);
@@ -177,7 +181,7 @@ public:
 
     // Section and note operations on the chart, in place.
     // A note at the cursor cell, or the given note's time, lane and sustain again; selected,
-    // and the chart autosaved.
+    // and the chart marked for the autosave at the end of the step.
     void addNote(const vudizi::Ref<Note>& note = nullptr);
     // Removes (selects the last of) the shown section's entries at the note's time and lane.
     void deleteNote(const vudizi::Ref<Note>& note);
@@ -221,8 +225,8 @@ public:
 private:
     // The reference whose dialog ended, its listeners gone.
     vudizi::Ref<platform::FileReference> endSave();
-    // While the title field has the focus, the sound front end's volume keys are held here: a
-    // "0" typed into the title would mute the game.
+    // While a text field of the tabs has the focus, the sound front end's volume keys are held
+    // here: a "0" typed into the title would mute the game.
     std::optional<std::vector<std::vector<int32_t>>> heldVolumeKeys;
     void holdVolumeKeys(bool typing);
     void reenter();
@@ -283,7 +287,11 @@ private:
     // The keys of the editor's key map, from Enter to R.
     void runKeys(bool typing, bool shift, bool control);
     void leaveForPlay();
+    // Turns the tab and takes the focus from every text field of the tab box, which a hidden
+    // field would otherwise keep.
     void turnTab(bool back);
+    // Each text field of the tab box's tabs, the steppers' number boxes among them.
+    void forEachTextField(const std::function<void(vudizi::addons::ui::VzInputText&)>& act) const;
     void undoLastNote();
     void togglePlayback();
     void keepTimeInSong();

@@ -4,7 +4,6 @@
 #include "engine/sprites/VzSprite.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
-#include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "source/menus/DiscordClient.h"
@@ -69,12 +68,10 @@ std::string FreeplayState::scoreKey(std::string_view title) {
     return key;
 }
 
-std::string FreeplayState::songFolder(std::string_view title) {
-    std::string folder = vudizi::asciiLower(title);
-    std::replace(folder.begin(), folder.end(), ' ', '-');
-    if (folder == "sire-fray") return "sirefray";
-    if (folder == "wharfton-nice") return "wharfton";
-    return folder;
+std::string FreeplayState::songFolder(std::string_view title) { return Paths::songKey(title); }
+
+vudizi::Ref<Song> FreeplayState::loadChart(std::string_view title, int32_t difficulty) {
+    return Song::loadFromJson(Highscore::formatSong(scoreKey(title), difficulty), songFolder(title), title);
 }
 
 int32_t FreeplayState::nextLerpScore(int32_t shown, int32_t target) {
@@ -200,12 +197,9 @@ void FreeplayState::accept() {
     const SongMetadata& row = songs[static_cast<std::size_t>(curSelected)];
     // A blank line of the list makes a row without a title, which names no chart.
     if (row.songName.empty()) return;
-    const std::string chart = Highscore::formatSong(scoreKey(row.songName), curDifficulty);
-    const std::string folder = songFolder(row.songName);
-    vudizi::trace(folder);
     // A chart that cannot be read leaves the player on this list with the reason.
     try {
-        PlayState::SONG = Song::loadFromJson(chart, folder, row.songName);
+        PlayState::SONG = loadChart(row.songName, curDifficulty);
     } catch (const ChartError& error) {
         CoolUtil::showMessage(error.what());
         return;
@@ -215,7 +209,6 @@ void FreeplayState::accept() {
     PlayState::loadRep = false;
     PlayState::storyDifficulty = curDifficulty;
     PlayState::storyWeek = row.week;
-    vudizi::trace(chart);
     vudizi::trace("CUR WEEK" + vudizi::num::toText(PlayState::storyWeek));
     VzG::switchState(LoadingState::getNextState(make<PlayState>(), false));
 }

@@ -17,6 +17,8 @@
 
 namespace game {
 
+class Song;
+
 // The free-play screen: every song of the list as a sprite-letter row with its singer's icon.
 // Up and down pick a song and restart its instrumental from silence, left and right the
 // difficulty; the best score counts up in the corner and accept goes into the song.
@@ -57,6 +59,9 @@ public:
     // two base songs whose files carry other names mapped.
     [[nodiscard]] static std::string scoreKey(std::string_view title);
     [[nodiscard]] static std::string songFolder(std::string_view title);
+    // The chart of the title at the difficulty, as free play opens it: the file named by the
+    // score key in the song folder. Throws ChartError for a chart that cannot be read or played.
+    [[nodiscard]] static vudizi::Ref<Song> loadChart(std::string_view title, int32_t difficulty);
     // The score lerp of one step: 40 % of the way, snapped once within 10.
     [[nodiscard]] static int32_t nextLerpScore(int32_t shown, int32_t target);
 

@@ -15,7 +15,6 @@
 #include "source/rhythm/ChartError.h"
 #include "source/rhythm/Controls.h"
 #include "source/rhythm/CoolUtil.h"
-#include "source/rhythm/Highscore.h"
 #include "source/rhythm/Paths.h"
 #include "source/rhythm/Replay.h"
 #include "source/rhythm/Song.h"
@@ -276,8 +275,7 @@ void LoadReplayState::accept() {
         }
     Ref<Song> chart;
     try {
-        chart = Song::loadFromJson(Highscore::formatSong(FreeplayState::scoreKey(title), songDiff),
-                                   FreeplayState::songFolder(title), title);
+        chart = FreeplayState::loadChart(title, songDiff);
     } catch (const ChartError& e) {
         // Also a song name that is no file name: the chart reader refuses it unread.
         return refuse("This replay's song cannot be played: " + std::string(e.what()));

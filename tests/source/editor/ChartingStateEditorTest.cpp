@@ -1,6 +1,7 @@
 #include "source/editor/ChartingState.h"
 
 #include "engine/addons/effects/chainable/IVzEffect.h"
+#include "engine/addons/ui/VzInputText.h"
 #include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUIDropDownHeader.h"
 #include "engine/addons/ui/VzUIDropDownMenu.h"
@@ -9,6 +10,7 @@
 #include "engine/input/VzMouse.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "platform/app/Application.h"
 #include "platform/display/AtomicFileWriter.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -52,6 +55,7 @@ using vudizi::Dynamic;
 using vudizi::Ref;
 using vudizi::VzG;
 using vudizi::addons::ui::VzUIButton;
+using vudizi::addons::ui::VzUIDropDownMenu;
 using vudizi::addons::ui::VzUINumericStepper;
 
 // A chart "Lanes" of four 16-step sections (the first given its notes and length) at the tempo.
@@ -292,6 +296,9 @@ TEST_F(ChartingStateEditorTest, TypingIntoTheTitleOnlyTypes) {
     clickCell(e, 1, 4, true);
     ASSERT_NE(e.selectedEntry(), nullptr);
     const std::vector<NoteEntry> before = notesOf(e, 0);
+    // On the last section, where the A typed with Shift would go four sections back.
+    for (int i = 0; i < 4; ++i) press(SDL_SCANCODE_D);
+    ASSERT_EQ(e.curSection, 4);
 
     showTab(e, "Song");
     clickWidget(*e.typingShit);
@@ -302,7 +309,8 @@ TEST_F(ChartingStateEditorTest, TypingIntoTheTitleOnlyTypes) {
     EXPECT_EQ(e.typingShit->text, "Opening Act 2!");
     EXPECT_EQ(*e._song->song, "Opening Act 2!");
     EXPECT_EQ(notesOf(e, 0), before) << "no number key added or deleted a note, nor E a sustain";
-    EXPECT_EQ(e.curSection, 0) << "nor A a section";
+    EXPECT_TRUE(notesOf(e, 4).empty()) << "nor a number key on the shown section";
+    EXPECT_EQ(e.curSection, 4) << "nor A a section";
     EXPECT_FALSE(instrumental().get_playing()) << "nor Space the music";
     // "0" is typed, not the mute key.
     type("0");
@@ -314,12 +322,63 @@ TEST_F(ChartingStateEditorTest, TypingIntoTheTitleOnlyTypes) {
     press(SDL_SCANCODE_TAB);
     EXPECT_EQ(e.UI_box->get_selected_tab(), 0);
     EXPECT_EQ(e.typingShit->text, "Opening Act 2!");
+    // The title, hidden now, has let go of the keys: 1 adds a note and types nothing.
+    EXPECT_FALSE(e.typingShit->hasFocus);
+    press(SDL_SCANCODE_1);
+    EXPECT_EQ(notesOf(e, 4).size(), 1u) << "1 added a note";
+    EXPECT_EQ(e.typingShit->text, "Opening Act 2!");
     // Enter still plays the chart, under its new title; the volume keys are the game's again.
     e.typingShit->set_hasFocus(true);
     press(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(harness->stepUntil([&] { return harness->play() != nullptr; }, 50));
     EXPECT_EQ(PlayState::SONG->song, "Opening Act 2!");
     EXPECT_EQ(VzG::sound->muteKeys, (std::vector<int32_t>{vudizi::input::VzKey::ZERO}));
+}
+
+// A number typed into a stepper's box sets the stepper and nothing else: no number key adds a
+// note, no volume key acts; Tab, which hides the box, takes its focus away.
+TEST_F(ChartingStateEditorTest, TypingIntoAStepperOnlySetsTheStepper) {
+    ChartingState& e = open(editorChart(120));
+    VzG::sound->muteKeys = {vudizi::input::VzKey::ZERO};
+    showTab(e, "Section");
+    auto* box = dynamic_cast<vudizi::addons::ui::VzInputText*>(e.stepperLength->text_field.get());
+    ASSERT_NE(box, nullptr);
+    clickWidget(*box);
+    ASSERT_TRUE(box->hasFocus);
+    EXPECT_TRUE(e.typingInField());
+    const std::string before = e._song->toChartText();
+    for (int i = 0; i < 4; ++i) press(SDL_SCANCODE_BACKSPACE);
+    type("120");
+    const int32_t length = e._song->notes[0]->lengthInSteps;
+    EXPECT_EQ(length, vudizi::num::truncInt(e.stepperLength->value)) << "the stepper set the length";
+    EXPECT_NE(length, 16);
+    for (std::size_t i = 0; i < e._song->notes.size(); ++i)
+        EXPECT_TRUE(notesOf(e, i).empty()) << "a number key added a note to section " << i;
+    EXPECT_FALSE(VzG::sound->muted) << "0 muted the game";
+    e._song->notes[0]->lengthInSteps = 16;
+    EXPECT_EQ(e._song->toChartText(), before) << "the chart changed but for the length";
+    e._song->notes[0]->lengthInSteps = length;
+
+    press(SDL_SCANCODE_TAB);
+    EXPECT_FALSE(box->hasFocus);
+    EXPECT_FALSE(e.typingInField());
+    press(SDL_SCANCODE_1);
+    EXPECT_EQ(notesOf(e, 0).size(), 1u) << "1 adds a note again";
+}
+
+// An autosave the slot does not take says so on the screen, as one over the budget does.
+TEST_F(ChartingStateEditorTest, AnAutosaveTheSlotDoesNotTakeIsShown) {
+    ASSERT_TRUE(VzG::save->bind("thrummet", std::string("vexlin")));
+    ChartingState& e = open(editorChart(120));
+    ASSERT_FALSE(e.saveStatus->visible);
+    platform::AtomicFileWriter::setFailureHook([](const std::filesystem::path& target,
+                                                  platform::AtomicFileWriter::Step step) {
+        return step == platform::AtomicFileWriter::Step::CREATE && target.extension() == ".sol" ? EACCES : 0;
+    });
+    clickCell(e, 2, 3);
+    ASSERT_EQ(notesOf(e, 0).size(), 1u);
+    EXPECT_TRUE(e.saveStatus->visible);
+    EXPECT_EQ(e.saveStatus->text, "The chart was not autosaved: the save slot was not written.");
 }
 
 // Whatever the edit, the autosave holds the chart as shown, written once in the step.
@@ -378,6 +437,56 @@ TEST_F(ChartingStateEditorTest, EveryEditReachesTheAutosaveAndLoadingItGivesTheC
          }},
         {"the voice track box",
          [&] { clickWidget(*widget<vudizi::addons::ui::VzUICheckBox>(e, "Song", "Has voice track")); }},
+        {"a section's tempo with Change BPM",
+         [&] {
+             // Back off again after the step, so that the grid keeps the chart's tempo.
+             showTab(e, "Section");
+             clickWidget(*e.check_changeBPM);
+             clickWidget(*e.stepperSectionBPM->button_plus);
+             clickWidget(*e.check_changeBPM);
+         }},
+        {"the alternate animation box", [&] { clickWidget(*e.check_altAnim); }},
+        {"clear section", [&] { clickWidget(*widget<VzUIButton>(e, "Section", "Clear Section")); }},
+        {"a drop-down",
+         [&] {
+             showTab(e, "Assets");
+             VzUIDropDownMenu* player1 = nullptr;
+             for (const auto& m : e.UI_box->getTabGroup("Assets")->get_members())
+                 if (auto* menu = dynamic_cast<VzUIDropDownMenu*>(m.get());
+                     menu && menu->header->text->text == "bf" && menu->x < e.UI_box->x + 100)
+                     player1 = menu;
+             ASSERT_NE(player1, nullptr);
+             clickWidget(*player1->header);
+             for (const auto& item : player1->list)
+                 if (item->label->text == "dad") clickWidget(*item);
+             ASSERT_EQ(e._song->player1, "dad");
+         }},
+        {"the title",
+         [&] {
+             showTab(e, "Song");
+             clickWidget(*e.typingShit);
+             type("x");
+             e.typingShit->set_hasFocus(false);
+         }},
+        {"the song's tempo",
+         [&] {
+             for (const auto& m : e.UI_box->getTabGroup("Song")->get_members())
+                 if (auto* s = dynamic_cast<VzUINumericStepper*>(m.get()); s && s->name == "song_bpm") {
+                     clickWidget(*s->text_field);
+                     press(SDL_SCANCODE_BACKSPACE);
+                     type("5");
+                     dynamic_cast<vudizi::addons::ui::VzInputText&>(*s->text_field).set_hasFocus(false);
+                 }
+             harness->step();
+             ASSERT_EQ(e._song->bpm, 125);
+         }},
+        {"the shift button",
+         [&] {
+             for (const auto& m : e.UI_box->getTabGroup("Song")->get_members())
+                 if (auto* s = dynamic_cast<VzUINumericStepper*>(m.get()); s && s->name == "song_shiftnote")
+                     clickWidget(*s->button_plus);
+             clickWidget(*widget<VzUIButton>(e, "Song", "Shift"));
+         }},
     };
     for (const auto& [what, edit] : edits) {
         const std::string shown = e._song->toChartText();
