@@ -27,7 +27,6 @@
 #include "source/rhythm/Song.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace game {
@@ -49,8 +48,6 @@ const vudizi::ClassInfo& StoryMenuState::staticClass() {
             .done();
     return info;
 }
-
-namespace {} // namespace
 
 bool StoryMenuState::isWeekUnlocked(int32_t week) {
     return week >= 0 && static_cast<std::size_t>(week) < weekUnlocked.size() &&

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/VzTimer.h"
 #include "engine/core/VzTypedGroup.h"
 #include "engine/sprites/VzSprite.h"
 #include "engine/sprites/text/VzText.h"
@@ -11,7 +10,6 @@
 #include "source/rhythm/MusicBeatState.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>

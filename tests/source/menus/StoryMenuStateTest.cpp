@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
@@ -149,6 +151,15 @@ TEST_F(StoryMenuStateTest, TheWeekListsItsTracksHidesItsEmptyFiguresAndCountsUpT
     EXPECT_EQ(menu.txtTracklist->text, "TRACKS\n\nOPENING ACT\nGEARWHEEL CAROUSEL\nEVERFIXED\n");
     ASSERT_EQ(menu.grpWeekCharacters->members.size(), 3u);
     for (const auto& figure : menu.grpWeekCharacters->members) EXPECT_FALSE(figure->visible);
+    // Hidden, yet on the screen: the figures' group is drawn after the week titles, above them.
+    const auto layer = [&](const vudizi::VzBasic* piece) {
+        const auto& layers = menu.members;
+        return std::find_if(layers.begin(), layers.end(), [&](const auto& m) { return m.get() == piece; }) -
+               layers.begin();
+    };
+    const auto figures = layer(menu.grpWeekCharacters.get());
+    EXPECT_LT(figures, static_cast<std::ptrdiff_t>(menu.members.size()));
+    EXPECT_GT(figures, layer(menu.grpWeekText.get()));
     EXPECT_TRUE(menu.grpLocks->members.empty());
     EXPECT_EQ(menu.intendedScore, 1000);
     harness.steps(30);

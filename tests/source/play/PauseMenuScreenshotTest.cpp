@@ -38,7 +38,7 @@ constexpr uint32_t kPauseShotBackground = 0xFF000000u;
 
 TEST(PauseMenuScreenshot, TheRowsAreSpriteLetters) {
     (void)vztest::GLTestContext::shared();
-    PlayStateHarness harness{[](PlayStateHarness& h) { gametest::copyStageArt(h.assets); }};
+    PlayStateHarness harness{[](PlayStateHarness& h) { gametest::copyPackArt(h.assets); }};
     PlayState& play = harness.enter(PlayStateHarness::chart(
         R"({"song": "Tune", "bpm": 120, "needsVoices": false, "speed": 1, "player1": "bf", "player2": "dad",
             "notes": [], "stage": "stage"})"));
@@ -88,7 +88,8 @@ TEST(PauseMenuScreenshot, TheRowsAreSpriteLetters) {
     renderer->render(*root, kPauseShotSize, kPauseShotSize, kPauseShotBackground);
     for (std::size_t i = cameras.size(); i-- > 0;)
         if (homes[i]) homes[i]->addChildAt(cameras[i]->flashSprite, 0);
-    const auto pixels = renderer->readPixels(0, 0, kPauseShotSize, kPauseShotSize);
+    // The view fills the surface's width and the top of its height: only the view is kept.
+    const auto pixels = renderer->readPixels(0, 0, kPauseShotSize, static_cast<int>(VzG::height * scale));
 
     const fs::path out = fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / "pause-menu.png";
     fs::create_directories(out.parent_path());

@@ -43,7 +43,7 @@ int drawnPixels(const platform::BitmapData& pixels, int height) {
 
 TEST(StageScreenshot, EveryStageReachesTheScreen) {
     (void)vztest::GLTestContext::shared();
-    PlayStateHarness harness{[](PlayStateHarness& h) { gametest::copyStageArt(h.assets); }};
+    PlayStateHarness harness{[](PlayStateHarness& h) { gametest::copyPackArt(h.assets); }};
     harness.setSave("distractions", Dynamic(true));
     auto renderer = make<platform::GLRenderer>();
     auto root = make<platform::Sprite>();
@@ -53,12 +53,12 @@ TEST(StageScreenshot, EveryStageReachesTheScreen) {
     root->set_scaleY(scale);
     const int height = static_cast<int>(VzG::height * scale);
 
-    for (const char* stage : {"bonus", "field", "halloween", "gearwheel", "limo", "mall", "mallEvil",
-                              "wharfton", "school", "schoolEvil", "stage"}) {
+    for (const gametest::StageCast& cast : gametest::kStageCasts) {
+        const std::string stage = cast.stage;
         PlayState& play = harness.enter(PlayStateHarness::chart(
-            R"({"song": "Tune", "bpm": 120, "needsVoices": false, "speed": 1, "player1": "bf", "player2": "dad",
-                "notes": [], "stage": ")" +
-            std::string(stage) + "\"}"));
+            std::string(R"({"song": "Tune", "bpm": 120, "needsVoices": false, "speed": 1, "player1": ")") +
+            cast.player1 + R"(", "player2": ")" + cast.player2 + R"(", "gfVersion": ")" + cast.gf +
+            R"(", "notes": [], "stage": ")" + stage + "\"}"));
         harness.steps(4);
         vudizi::VzCamera& cam = *play.camGame;
         // Drawn as a frame draws: in the blit method the zoom reaches the draws through the blit
@@ -73,10 +73,10 @@ TEST(StageScreenshot, EveryStageReachesTheScreen) {
         root->addChild(cam.flashSprite);
         renderer->render(*root, kStageSize, kStageSize, kStageBackground);
         if (home) home->addChildAt(cam.flashSprite, 0);
-        const auto pixels = renderer->readPixels(0, 0, kStageSize, kStageSize);
+        // The view fills the surface's width and the top of its height: only the view is kept.
+        const auto pixels = renderer->readPixels(0, 0, kStageSize, height);
 
-        const fs::path out =
-            fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / (std::string("stage-") + stage + ".png");
+        const fs::path out = fs::path(VZ_ASSET_PACK_DIR) / "screenshots" / ("stage-" + stage + ".png");
         fs::create_directories(out.parent_path());
         const std::vector<uint8_t> png = pixels->encodePNG();
         std::ofstream(out, std::ios::binary)
