@@ -10,9 +10,6 @@
 #include "kit/AsciiCase.h"
 #include "kit/Error.h"
 #include "kit/Trace.h"
-#include "kit/Xml.h"
-#include "platform/display/AssetType.h"
-#include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>
@@ -122,25 +119,11 @@ LayoutFile& readLayoutFile(const std::string& id) {
     const auto [found, fresh] = filesRead.try_emplace(id);
     LayoutFile& file = found->second;
     if (!fresh) return file;
-    const bool raw = id.starts_with("raw:") || id.starts_with("RAW:");
-    const std::string path = (raw ? id.substr(4) : "assets/xml/" + id) + ".xml";
-    std::optional<std::string> text;
-    // A refused id (one that climbs out of the asset folder) reads as a missing layout.
-    try {
-        if (!platform::Assets::exists(path, platform::AssetType::TEXT)) return file;
-        text = platform::Assets::getText(path);
-    } catch (const Error&) {
-        return file;
-    }
+    const std::optional<std::string> text = U::xmlText(id);
     if (!text) return file;
     file.bytes = text->size();
     try {
-        std::shared_ptr<const pugi::xml_document> document = xml::parse(*text, path);
-        for (pugi::xml_node root = document->first_child(); root; root = root.next_sibling()) {
-            if (root.type() != pugi::node_element) continue;
-            file.access = {std::move(document), root};
-            break;
-        }
+        file.access = U::parseXml(*text, U::xmlPath(id));
     } catch (const Error& error) {
         trace(error.what());
     }
