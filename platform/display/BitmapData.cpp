@@ -73,6 +73,12 @@ int BitmapData::maxSize() { return gMaxSize; }
 void BitmapData::setMaxSize(int size) { gMaxSize = size > 0 ? size : 16384; }
 void BitmapData::setTextureReleaser(TextureReleaser releaser) { gReleaser = releaser; }
 
+int BitmapData::clampSide(double length) {
+    if (!(length > 0)) return 0;
+    if (length >= gMaxSize) return gMaxSize;
+    return static_cast<int>(length);
+}
+
 vudizi::Ref<BitmapData> BitmapData::fromPNG(std::span<const uint8_t> bytes, std::string_view what) {
     PngCodec::Image image = PngCodec::decode(bytes, what, gMaxSize);
     auto bmp = vudizi::make<BitmapData>();

@@ -61,6 +61,10 @@ public:
     // has started, 16384 before.
     [[nodiscard]] static int maxSize();
     static void setMaxSize(int size);
+    // A side in pixels that a bitmap can be made with: the integer part of the length, 0 for a
+    // negative one or NaN, never past maxSize() (infinity and lengths past the int range
+    // included). A caller that needs whole pixels to cover the length rounds it up first.
+    [[nodiscard]] static int clampSide(double length);
 
     // While one lives, every bitmap made by size takes its pixels from it, and one past what is
     // left is a BudgetError naming `what`: a file that gives its bitmaps' sizes could otherwise ask

@@ -404,11 +404,6 @@ const Ref<BitmapData>& TextField::bitmap() {
 
 namespace {
 
-// A field side in pixels, within what one bitmap may be.
-int pixelSide(double length) {
-    return std::clamp(static_cast<int>(std::ceil(length)), 0, BitmapData::maxSize());
-}
-
 // The premultiplied source for each coverage of the current colour, worked out again only when
 // the colour changes.
 struct ColorRamp {
@@ -531,8 +526,8 @@ private:
 void TextField::render() {
     _pixelsDirty = false;
     ++_renderCount;
-    const int w = pixelSide(_width);
-    int h = pixelSide(_height);
+    const int w = BitmapData::clampSide(std::ceil(_width));
+    int h = BitmapData::clampSide(std::ceil(_height));
     if (w > 0 && static_cast<long long>(w) * h > MAX_PIXELS) h = static_cast<int>(MAX_PIXELS / w);
     if (!_bitmap || _bitmap->width() != w || _bitmap->height() != h) {
         _bitmap = vudizi::make<BitmapData>(w, h, true, 0);

@@ -37,11 +37,7 @@ std::string FontFixer::fix(std::string_view text) {
 }
 
 bool fontAssetExists(const std::string& id) {
-    try {
-        return platform::Assets::exists(id, platform::AssetType::FONT);
-    } catch (const Error&) {
-        return false;
-    }
+    return platform::Assets::exists(id, platform::AssetType::FONT);
 }
 
 } // namespace vudizi::addons::ui

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kit/Numbers.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 // What one layout, with every layout nested in it, may make. A layout file comes from a mod, and
@@ -37,8 +38,8 @@ void spendFileBytes(std::size_t bytes, const std::string& id);
 // stays (it stands for no bound).
 [[nodiscard]] inline double withinIntRange(double value) {
     constexpr double largest = 2147483647.0;
-    if (value > largest && value != std::numeric_limits<double>::infinity()) return largest;
-    if (value < -largest && value != -std::numeric_limits<double>::infinity()) return -largest;
+    if (value > largest && value != num::INF) return largest;
+    if (value < -largest && value != -num::INF) return -largest;
     return value;
 }
 

@@ -317,23 +317,35 @@ std::string U::sfx(std::string_view id) {
     return "assets/sfx/" + std::string(id) + ".ogg";
 }
 
-XmlAccess U::xml(const std::string& id, const std::string& extension, bool, const std::string& folder) {
+std::string U::xmlPath(const std::string& id, const std::string& extension, const std::string& folder) {
     const bool raw = id.starts_with("raw:") || id.starts_with("RAW:");
-    const std::string path = (raw ? std::string() : folder) + (raw ? id.substr(4) : id) + "." + extension;
-    std::optional<std::string> text;
+    return (raw ? id.substr(4) : folder + id) + "." + extension;
+}
+
+std::optional<std::string> U::xmlText(const std::string& id, const std::string& extension,
+                                      const std::string& folder) {
+    const std::string path = xmlPath(id, extension, folder);
     // A refused id (one that climbs out of the asset folder) reads as a missing layout.
     try {
-        if (!platform::Assets::exists(path, platform::AssetType::TEXT)) return {};
-        text = platform::Assets::getText(path);
+        if (!platform::Assets::exists(path, platform::AssetType::TEXT)) return std::nullopt;
+        return platform::Assets::getText(path);
     } catch (const Error&) {
-        return {};
+        return std::nullopt;
     }
-    if (!text) return {};
-    std::shared_ptr<const pugi::xml_document> document = xml::parse(*text, path);
+}
+
+XmlAccess U::parseXml(const std::string& text, const std::string& path) {
+    std::shared_ptr<const pugi::xml_document> document = xml::parse(text, path);
     pugi::xml_node root = document->first_child();
     while (root && root.type() != pugi::node_element) root = root.next_sibling();
     if (!root) return {};
-    return {document, root};
+    return {std::move(document), root};
+}
+
+XmlAccess U::xml(const std::string& id, const std::string& extension, bool, const std::string& folder) {
+    const std::optional<std::string> text = xmlText(id, extension, folder);
+    if (!text) return {};
+    return parseXml(*text, xmlPath(id, extension, folder));
 }
 
 XmlAccess U::xmlInFolder(const std::string& id, const std::string& folder) {
@@ -342,11 +354,7 @@ XmlAccess U::xmlInFolder(const std::string& id, const std::string& folder) {
 
 XmlAccess U::getXML(const std::string& id, const std::string& folder, bool getAccess,
                     const std::string& extension) {
-    std::string path;
-    if (id.starts_with("raw:") || id.starts_with("RAW:"))
-        path = id.substr(4) + "." + extension;
-    else
-        path = folder + id + "." + extension;
+    const std::string path = xmlPath(id, extension, folder);
     if (!platform::Assets::exists(path)) return {};
     const std::optional<std::string> text = platform::Assets::getText(path);
     if (!text) return {};

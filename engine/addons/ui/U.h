@@ -122,6 +122,18 @@ public:
                                          std::string_view folder4 = "", bool test = true);
     // "assets/sfx/" + id + ".ogg"; "RAW:" (upper case only) takes the rest as the path.
     [[nodiscard]] static std::string sfx(std::string_view id);
+    // The text asset folder + id + "." + extension; "raw:" or "RAW:" in front of the id drops the
+    // folder and takes the rest as the path.
+    [[nodiscard]] static std::string xmlPath(const std::string& id, const std::string& extension = "xml",
+                                             const std::string& folder = "assets/xml/");
+    // The text of xmlPath's asset; none when the asset is missing or refused (".." or an absolute
+    // path in a raw id).
+    [[nodiscard]] static std::optional<std::string> xmlText(const std::string& id,
+                                                            const std::string& extension = "xml",
+                                                            const std::string& folder = "assets/xml/");
+    // The first element of the text, parsed; empty when it holds none, an Error naming the path
+    // when it is not well-formed XML.
+    [[nodiscard]] static XmlAccess parseXml(const std::string& text, const std::string& path);
     // The text asset folder + id + "." + extension ("raw:" or "RAW:" drops the folder), parsed:
     // its first element, in access form or not (the same node here). Empty when the asset is
     // missing or refused (".." or an absolute path in a raw id); an Error naming the file when

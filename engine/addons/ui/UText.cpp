@@ -138,13 +138,9 @@ std::string U::padDigits(int32_t number, int32_t digits, std::string_view pad) {
 }
 
 int32_t U::hexChar2dec(std::string_view hexChar) {
-    if ((hexChar.size() == 1 && hexChar[0] >= '0' && hexChar[0] <= '9') || hexChar == "10")
-        return num::parseInt(hexChar).value_or(0);
-    if (hexChar.size() == 1) {
-        const char c = hexChar[0];
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    }
+    if (hexChar == "10") return 10;
+    if (hexChar.size() == 1)
+        if (const int digit = num::hexDigit(hexChar[0]); digit >= 0) return digit;
     throw Error("U.hexChar2dec() illegal char(" + std::string(hexChar) + ")");
 }
 

@@ -89,12 +89,6 @@ std::string removeMatches(const std::string& text, const RegexPattern& pattern) 
     return out;
 }
 
-// The field's frame and fill follow the text, which may be as large as a bitmap may be; the
-// frame around it is cut to that size too.
-int32_t bitmapSide(double size) {
-    return std::clamp(num::truncInt(size), 0, platform::BitmapData::maxSize());
-}
-
 util::VzColor opaque(util::VzColor c) {
     return static_cast<int32_t>(static_cast<uint32_t>(int32_t(c)) | 0xFF000000u);
 }
@@ -553,11 +547,13 @@ void VzInputText::onSetTextCheck() {
 
 void VzInputText::calcFrame(bool force) {
     vudizi::text::VzText::calcFrame(force);
+    // The frame and fill follow the text, which may be as large as a bitmap may be; the frame
+    // around it is cut to that size too.
     if (fieldBorderSprite) {
         const int32_t t = fieldBorderThickness;
         if (t > 0) {
-            fieldBorderSprite->makeGraphic(bitmapSide(width + 2 * t), bitmapSide(height + 2 * t),
-                                           fieldBorderColor);
+            fieldBorderSprite->makeGraphic(platform::BitmapData::clampSide(width + 2 * t),
+                                           platform::BitmapData::clampSide(height + 2 * t), fieldBorderColor);
             fieldBorderSprite->set_x(x - t);
             fieldBorderSprite->set_y(y - t);
             fieldBorderSprite->set_visible(true);
@@ -567,7 +563,8 @@ void VzInputText::calcFrame(bool force) {
     }
     if (backgroundSprite) {
         if (background) {
-            backgroundSprite->makeGraphic(bitmapSide(width), bitmapSide(height), backgroundColor);
+            backgroundSprite->makeGraphic(platform::BitmapData::clampSide(width),
+                                          platform::BitmapData::clampSide(height), backgroundColor);
             backgroundSprite->set_x(x);
             backgroundSprite->set_y(y);
             backgroundSprite->set_visible(true);

@@ -16,7 +16,11 @@
 #include "engine/sprites/text/VzText.h"
 #include "engine/sprites/text/VzTextBorderStyle.h"
 #include "kit/Error.h"
+#include "kit/Numbers.h"
+#include "platform/display/BitmapData.h"
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,12 +102,26 @@ Ref<VzSprite> VzUI::_loadDropDownMenu(const pugi::xml_node& node) {
         }
     }
     if (headerLabel && !label.empty()) headerLabel->set_text(label);
+    const Ref<VzUIDropDownHeader> header =
+        make<VzUIDropDownHeader>(VzUIDropDownHeader::DEFAULT_WIDTH, background, headerLabel, headerButton);
 
+    // The menu's panel stands behind every item at once, in one bitmap; past the largest one the
+    // menu would cut it, but a layout asking for that is refused, before its buttons are made.
+    const double itemHeight = header->background ? header->background->get_height() : 0;
+    auto refuseTallerThanABitmap = [itemHeight](std::size_t items) {
+        if (const double tall = itemHeight * static_cast<double>(items);
+            tall > platform::BitmapData::maxSize())
+            throw BudgetError("A drop-down of " + std::to_string(items) + " items stands " +
+                              num::toText(tall) + " pixels tall, past the largest bitmap (" +
+                              std::to_string(platform::BitmapData::maxSize()) + ")");
+    };
     std::optional<std::vector<StrNameLabel>> data;
     std::optional<std::vector<Ref<VzUIButton>>> buttons;
     if (node.child("data")) {
+        const auto items = node.children("data");
+        refuseTallerThanABitmap(static_cast<std::size_t>(std::distance(items.begin(), items.end())));
         data.emplace();
-        for (const pugi::xml_node& child : node.children("data"))
+        for (const pugi::xml_node& child : items)
             data->emplace_back(U::xml_str(child, "name", true), U::xml_str(child, "label"));
     } else if (node.child("asset")) {
         buttons.emplace();
@@ -115,10 +133,8 @@ Ref<VzSprite> VzUI::_loadDropDownMenu(const pugi::xml_node& node) {
             choice->set_name(U::xml_name(child));
             buttons->push_back(choice);
         }
+        refuseTallerThanABitmap(buttons->size());
     }
-
-    const Ref<VzUIDropDownHeader> header =
-        make<VzUIDropDownHeader>(VzUIDropDownHeader::DEFAULT_WIDTH, background, headerLabel, headerButton);
     return make<VzUIDropDownMenu>(0, 0, data, nullptr, header, panel, buttons);
 }
 

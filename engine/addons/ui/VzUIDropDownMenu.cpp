@@ -9,11 +9,12 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzPoint.h"
 #include "engine/input/VzMouse.h"
-#include "kit/Error.h"
 #include "kit/Numbers.h"
+#include "kit/Trace.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Rectangle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -45,14 +46,6 @@ void VzUIDropDownMenu::construct(double newX, double newY,
         dropPanel = make<VzUI9SliceSprite>(0, 0, graphics::VzGraphicAsset(std::string(PANEL_GRAPHIC)),
                                            platform::Rectangle(0, 0, headerWidth(), headerHeight()),
                                            std::vector<int32_t>{1, 1, 14, 14});
-    // The panel stands behind every item at once, in one bitmap: a list taller than the largest
-    // bitmap is refused before its buttons are made, not after.
-    const std::size_t items = dataList ? dataList->size() : buttonList ? buttonList->size() : 0;
-    if (const double tall = headerHeight() * static_cast<double>(items);
-        tall > platform::BitmapData::maxSize())
-        throw BudgetError("A drop-down of " + std::to_string(items) + " items stands " + num::toText(tall) +
-                          " pixels tall, past the largest bitmap (" +
-                          std::to_string(platform::BitmapData::maxSize()) + ")");
     if (dataList) {
         for (std::size_t i = 0; i < dataList->size(); ++i)
             list.push_back(
@@ -67,7 +60,7 @@ void VzUIDropDownMenu::construct(double newX, double newY,
         }
     }
     updateButtonPositions();
-    dropPanel->resize(headerWidth(), headerHeight() * static_cast<double>(list.size()));
+    fitPanel();
     dropPanel->set_visible(false);
     add(dropPanel);
     for (const Ref<VzUIButton>& button : list) {
@@ -154,7 +147,7 @@ void VzUIDropDownMenu::setData(const std::optional<std::vector<StrNameLabel>>& d
         }
         if (!dataList->empty()) selectSomething(dataList->front().name, dataList->front().label);
     }
-    if (dropPanel) dropPanel->resize(headerWidth(), headerHeight() * static_cast<double>(list.size()));
+    fitPanel();
     updateButtonPositions();
 }
 
@@ -208,6 +201,19 @@ void VzUIDropDownMenu::changeLabelById(const std::string& id, const std::string&
 void VzUIDropDownMenu::changeLabelByIndex(int32_t index, const std::string& label) {
     if (const Ref<VzUIButton> button = getBtnByIndex(index); button && button->label)
         button->label->set_text(label);
+}
+
+void VzUIDropDownMenu::fitPanel() {
+    if (!dropPanel) return;
+    // The panel stands behind every item at once, in one bitmap: behind a list taller than the
+    // largest bitmap (names a mod supplies) it stops at the bitmap's end, and the items below
+    // show on the screen behind.
+    const double tall = getPanelHeight();
+    const double limit = platform::BitmapData::maxSize();
+    if (tall > limit)
+        trace("A drop-down of " + std::to_string(list.size()) + " items would stand " + num::toText(tall) +
+              " pixels tall, past the largest bitmap: its panel is cut to " + num::toText(limit));
+    dropPanel->resize(headerWidth(), std::min(tall, limit));
 }
 
 double VzUIDropDownMenu::getPanelHeight() const { return headerHeight() * static_cast<double>(list.size()); }

@@ -87,6 +87,7 @@ private:
     [[nodiscard]] double headerWidth() const;
     [[nodiscard]] double headerHeight() const;
     [[nodiscard]] double headerY() const;
+    void fitPanel();
     void showHeaderText(const std::string& text);
 
     bool _skipButtonUpdate = false;

@@ -1,9 +1,9 @@
 #include "engine/addons/ui/VzUIGroup.h"
 
 #include "engine/core/VzRect.h"
+#include "kit/Numbers.h"
 
 #include <cmath>
-#include <limits>
 
 namespace vudizi::addons::ui {
 
@@ -47,11 +47,10 @@ void VzUIGroup::calcBounds(const Ref<math::VzRect>& rect) {
         set_width(set_height(0));
         return;
     }
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    double left = inf;
-    double top = inf;
-    double right = -inf;
-    double bottom = -inf;
+    double left = num::INF;
+    double top = num::INF;
+    double right = -num::INF;
+    double bottom = -num::INF;
     // Indexed against the live size: a widget's size getter may run code of its own.
     for (std::size_t i = 0; i < group->members.size(); ++i) {
         const Ref<VzSprite> member = group->members[i];

@@ -9,16 +9,13 @@
 #include "engine/core/VzG.h"
 #include "kit/AsciiCase.h"
 #include "kit/Error.h"
+#include "kit/Numbers.h"
 #include "kit/Trace.h"
-#include "kit/Xml.h"
-#include "platform/display/AssetType.h"
-#include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -122,25 +119,11 @@ LayoutFile& readLayoutFile(const std::string& id) {
     const auto [found, fresh] = filesRead.try_emplace(id);
     LayoutFile& file = found->second;
     if (!fresh) return file;
-    const bool raw = id.starts_with("raw:") || id.starts_with("RAW:");
-    const std::string path = (raw ? id.substr(4) : "assets/xml/" + id) + ".xml";
-    std::optional<std::string> text;
-    // A refused id (one that climbs out of the asset folder) reads as a missing layout.
-    try {
-        if (!platform::Assets::exists(path, platform::AssetType::TEXT)) return file;
-        text = platform::Assets::getText(path);
-    } catch (const Error&) {
-        return file;
-    }
+    const std::optional<std::string> text = U::xmlText(id);
     if (!text) return file;
     file.bytes = text->size();
     try {
-        std::shared_ptr<const pugi::xml_document> document = xml::parse(*text, path);
-        for (pugi::xml_node root = document->first_child(); root; root = root.next_sibling()) {
-            if (root.type() != pugi::node_element) continue;
-            file.access = {std::move(document), root};
-            break;
-        }
+        file.access = U::parseXml(*text, U::xmlPath(id));
     } catch (const Error& error) {
         trace(error.what());
     }
@@ -318,6 +301,7 @@ void VzUI::_load(const XmlAccess& data) {
         _onFinishLoad();
         return;
     }
+    // The events the load sends (post_load to nested layouts) may drop this layout on the way.
     const Ref<VzUI> self(this);
     DeferBounds deferBounds(*this);
 
@@ -551,7 +535,6 @@ void VzUI::_onFinishLoad() {
 
 std::optional<VzUI::SizeBounds> VzUI::calcMaxMinSize(const pugi::xml_node& node, std::optional<double> width,
                                                      std::optional<double> height) {
-    constexpr double infinity = std::numeric_limits<double>::infinity();
     SizeBounds bounds;
     const auto sideOf = [&](const pugi::xml_node& child, std::string_view target, const char* attribute,
                             double fallback) {
@@ -574,8 +557,8 @@ std::optional<VzUI::SizeBounds> VzUI::calcMaxMinSize(const pugi::xml_node& node,
         }
     } else if (node.child("max_size")) {
         for (const pugi::xml_node& child : node.children("max_size")) {
-            bounds.max_width = std::min(bounds.max_width, sideOf(child, "w", "width", infinity));
-            bounds.max_height = std::min(bounds.max_height, sideOf(child, "h", "height", infinity));
+            bounds.max_width = std::min(bounds.max_width, sideOf(child, "w", "width", num::INF));
+            bounds.max_height = std::min(bounds.max_height, sideOf(child, "h", "height", num::INF));
         }
     } else {
         return std::nullopt;
@@ -588,8 +571,8 @@ std::optional<VzUI::SizeBounds> VzUI::calcMaxMinSize(const pugi::xml_node& node,
         if (bounds.min_height < *height) bounds.min_height = *height;
         if (bounds.max_height > *height) bounds.max_height = *height;
     }
-    if (bounds.max_width <= 0) bounds.max_width = infinity;
-    if (bounds.max_height <= 0) bounds.max_height = infinity;
+    if (bounds.max_width <= 0) bounds.max_width = num::INF;
+    if (bounds.max_height <= 0) bounds.max_height = num::INF;
     return bounds;
 }
 

@@ -22,8 +22,9 @@ namespace {
 
 using num::truncInt;
 
-// A layout may ask for any size; a bitmap must have one it can be made with.
-int32_t bitmapSide(int32_t side) { return std::clamp(side, 1, platform::BitmapData::maxSize()); }
+// A layout may ask for any size; a bitmap must have one it can be made with, and the tooltip's
+// are never empty.
+int32_t nonEmptySide(double side) { return std::max(1, platform::BitmapData::clampSide(side)); }
 
 bool isText(const VzSprite& sprite) { return dynamic_cast<const text::VzText*>(&sprite) != nullptr; }
 
@@ -113,8 +114,8 @@ void VzUITooltip::refreshBkg(int32_t width, int32_t height, const TooltipStyle& 
     const std::string key = getStyleKey(width, height, s);
     auto& cache = graphics::detail::bitmapFrontEnd();
     if (!cache.checkCache(key)) {
-        const int32_t W = bitmapSide(width);
-        const int32_t H = bitmapSide(height);
+        const int32_t W = nonEmptySide(width);
+        const int32_t H = nonEmptySide(height);
         const auto background = static_cast<uint32_t>(static_cast<int32_t>(s.background.value_or(0)));
         Ref<platform::BitmapData> box;
         if (s.borderSize > 0) {
@@ -202,8 +203,8 @@ Ref<VzSprite> VzUITooltip::makeArrowBkg(Ref<VzSprite> sprite) {
     if (!cache.checkCache(key)) {
         const int32_t bs = borderSizeOrZero();
         // The canvas grows by the border once, not twice: the outermost stamps are clipped.
-        const int32_t W = bitmapSide(truncInt(_arrow->get_width() + bs));
-        const int32_t H = bitmapSide(truncInt(_arrow->get_height() + bs));
+        const int32_t W = nonEmptySide(_arrow->get_width() + bs);
+        const int32_t H = nonEmptySide(_arrow->get_height() + bs);
         cache.add(make<platform::BitmapData>(W, H, true, 0u), false, key);
         sprite->loadGraphic(key);
         if (_arrow->graphic) {
@@ -257,11 +258,11 @@ void VzUITooltip::fillTexts(const std::string& newTitle, const std::string& newB
     const TooltipStyle& s = *style;
     // A text is drawn into a bitmap of its field's width, so no field is wider than a bitmap can be.
     if (s.titleWidth > 0) {
-        _titleText->set_fieldWidth(bitmapSide(s.titleWidth));
+        _titleText->set_fieldWidth(nonEmptySide(s.titleWidth));
         _titleText->set_width(truncInt(_titleText->textField->get_width()));
     }
     if (s.bodyWidth > 0) {
-        _bodyText->set_fieldWidth(bitmapSide(s.bodyWidth));
+        _bodyText->set_fieldWidth(nonEmptySide(s.bodyWidth));
         _bodyText->set_width(truncInt(_bodyText->textField->get_width()));
     }
     if (s.titleFormat) s.titleFormat->apply(nullptr, _titleText.get());

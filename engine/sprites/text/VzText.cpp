@@ -381,7 +381,8 @@ void VzText::regenGraphic() {
     if (oldWidth != newWidth || oldHeight != newHeight) {
         height = newHeight;
         const std::string key = graphics::detail::bitmapFrontEnd().getUniqueKey("text");
-        makeGraphic(static_cast<int32_t>(newWidth), static_cast<int32_t>(newHeight), 0, false, key);
+        makeGraphic(platform::BitmapData::clampSide(newWidth), platform::BitmapData::clampSide(newHeight), 0,
+                    false, key);
         if (_hasBorderAlpha && graphic) _borderPixels = graphic->get_bitmap()->clone();
         frameHeight = static_cast<int32_t>(height);
         textField->set_height(height * 1.2);

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -548,6 +550,11 @@ TEST(UText, HexColoursAndNumberLists) {
     EXPECT_EQ(vztest::errorOf([] { (void)U::hex2dec("0x1"); }), "U.hexChar2dec() illegal char(x)");
     EXPECT_EQ(U::hexChar2dec("10"), 10);
     EXPECT_EQ(vztest::errorOf([] { (void)U::hexChar2dec("g"); }), "U.hexChar2dec() illegal char(g)");
+    for (const std::string_view digits : {"0123456789abcdef", "0123456789ABCDEF"})
+        for (std::size_t i = 0; i < digits.size(); ++i)
+            EXPECT_EQ(U::hexChar2dec(digits.substr(i, 1)), static_cast<int32_t>(i)) << digits[i];
+    for (const char* bad : {"", "/", ":", "@", "G", "`", "ab", "11", "-1"})
+        EXPECT_THROW((void)U::hexChar2dec(bad), vudizi::Error) << bad;
 
     EXPECT_EQ(U::hex2rgb(0x123456), (std::array<int32_t, 3>{0x12, 0x34, 0x56}));
     EXPECT_EQ(U::rgb2hex(0x12, 0x34, 0x56), 0x123456);

@@ -8,6 +8,7 @@
 #include "platform/display/KeyboardEvent.h"
 #include "platform/display/Stage.h"
 #include "tests/engine/addons/ui/InputFixture.h"
+#include "tests/support/SmallBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -462,11 +463,7 @@ TEST_F(InputTextTest, ResizeSizesTheBoxAndKeepsTheTextField) {
 // long text wrapped while the field is built) is made and drawn cut to the limit, frame and fill
 // included, and takes typing as any other.
 TEST_F(InputTextTest, ATextBeyondTheBitmapLimitMakesAFieldCutToIt) {
-    struct SmallBitmaps {
-        const int32_t before = platform::BitmapData::maxSize();
-        SmallBitmaps() { platform::BitmapData::setMaxSize(120); }
-        ~SmallBitmaps() { platform::BitmapData::setMaxSize(before); }
-    } small;
+    const SmallBitmaps small(120);
     std::string lines, returns, words;
     for (int i = 0; i < 60; ++i) {
         lines += "line\n";

@@ -5,7 +5,10 @@
 #include "engine/addons/ui/VzUIDropDownHeader.h"
 #include "engine/addons/ui/VzUISpriteButton.h"
 #include "engine/addons/ui/VzUIText.h"
+#include "kit/Numbers.h"
+#include "tests/engine/addons/ui/LayoutFixture.h"
 #include "tests/engine/addons/ui/WidgetFixture.h"
+#include "tests/support/SmallBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,8 @@ protected:
     }
     static std::string headerText(const VzUIDropDownMenu& m) { return m.header->text->text; }
 };
+
+using UIDropDownTracedTest = LayoutTestOn<UIDropDownTest>;
 
 TEST(StrNameLabel, ItemsFromStringsAreNamedByThemOrByTheirIndex) {
     const auto byIndex = VzUIDropDownMenu::makeStrIdLabelArray({"A", "B"}, true);
@@ -182,6 +187,31 @@ TEST_F(UIDropDownTest, TheHeaderTakesClicksOverItsWholeWidthAndDrawsTheButtonAtI
     EXPECT_EQ(m->header->text->y, 4);
     m->set_skipButtonUpdate(true);
     EXPECT_TRUE(button.skipButtonUpdate);
+}
+
+// The chart editor lists names from data files a mod may supply, however many: a list taller than
+// the largest bitmap still makes every item, and the panel behind them stops at the bitmap's end,
+// with a trace, as it does for new data; a list that fits again gets its whole panel back.
+TEST_F(UIDropDownTracedTest, AListTallerThanTheLargestBitmapCutsItsPanelToIt) {
+    const SmallBitmaps small(200);
+    Ref<VzUIDropDownMenu> m;
+    ASSERT_NO_THROW(m = menu(0, 0, 40));
+    const double itemHeight = m->getPanelHeight() / 40;
+    ASSERT_GT(itemHeight * 40, 200) << "the list is taller than the limit";
+    EXPECT_EQ(m->list.size(), 40u);
+    EXPECT_EQ(m->dropPanel->get_height(), 200);
+    ASSERT_EQ(traces().size(), 1u);
+    EXPECT_EQ(traces()[0], "A drop-down of 40 items would stand " + vudizi::num::toText(itemHeight * 40) +
+                               " pixels tall, past the largest bitmap: its panel is cut to 200");
+
+    ASSERT_NO_THROW(m->setData(itemList(60)));
+    EXPECT_EQ(m->list.size(), 60u);
+    EXPECT_EQ(m->dropPanel->get_height(), 200);
+    EXPECT_EQ(traces().size(), 2u);
+
+    m->setData(itemList(3));
+    EXPECT_EQ(m->dropPanel->get_height(), itemHeight * 3);
+    EXPECT_EQ(traces().size(), 2u) << "a panel that fits is not traced";
 }
 
 } // namespace

@@ -229,10 +229,21 @@ TEST(VzUIState, DestroyReleasesTheUIAndTheTooltipsFirst) {
     state->destroy();
 }
 
+// The assets read from a folder of the test's own while it lives, put back however the test ends.
+class OwnAssets {
+public:
+    explicit OwnAssets(const std::filesystem::path& root) {
+        platform::Assets::reset();
+        platform::Assets::setRoot(root);
+    }
+    ~OwnAssets() { platform::Assets::reset(); }
+    OwnAssets(const OwnAssets&) = delete;
+    OwnAssets& operator=(const OwnAssets&) = delete;
+};
+
 TEST(VzUIState, LayoutTextErrorsAreSwallowed) {
     TempDir dir;
-    platform::Assets::reset();
-    platform::Assets::setRoot(dir.path());
+    const OwnAssets assets(dir.path());
     std::filesystem::create_directories(dir.path() / "assets/xml");
     std::filesystem::create_directories(dir.path() / "manifest");
     std::ofstream(dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
@@ -263,7 +274,6 @@ TEST(VzUIState, LayoutTextErrorsAreSwallowed) {
     EXPECT_THROW((void)U::getXML("comment"), vudizi::Error) << "a document without an element is refused";
     EXPECT_TRUE(U::getXML("raw:assets/xml/good"));
     EXPECT_EQ(U::getXML("good", "assets/xml/", false).node.type(), pugi::node_document);
-    platform::Assets::reset();
 }
 
 std::vector<std::string>& refusalTraces() {
@@ -271,10 +281,29 @@ std::vector<std::string>& refusalTraces() {
     return lines;
 }
 
+// Keeps the traces in refusalTraces() while it lives, and puts the trace function back however
+// the test ends.
+class KeepRefusals {
+public:
+    KeepRefusals() : _kept(vudizi::getTraceFunction()) {
+        vudizi::setTraceFunction([](std::string_view message, const vudizi::SourceLocation&) {
+            refusalTraces().emplace_back(message);
+        });
+    }
+    ~KeepRefusals() {
+        vudizi::setTraceFunction(_kept);
+        refusalTraces().clear();
+    }
+    KeepRefusals(const KeepRefusals&) = delete;
+    KeepRefusals& operator=(const KeepRefusals&) = delete;
+
+private:
+    vudizi::TraceFunction _kept;
+};
+
 TEST(VzUIState, AScreenWhoseLayoutIsRefusedSaysSoAndGoesOn) {
     TempDir dir;
-    platform::Assets::reset();
-    platform::Assets::setRoot(dir.path());
+    const OwnAssets assets(dir.path());
     std::filesystem::create_directories(dir.path() / "assets/xml");
     std::filesystem::create_directories(dir.path() / "manifest");
     std::ofstream(dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
@@ -283,10 +312,7 @@ TEST(VzUIState, AScreenWhoseLayoutIsRefusedSaysSoAndGoesOn) {
     std::ofstream(dir.path() / "assets/xml/huge.xml")
         << R"(<data><box id="a" width="16000" height="16000"/><box id="b" width="16000" height="16000"/></data>)";
     platform::Assets::loadLibrary("default");
-    const vudizi::TraceFunction kept = vudizi::getTraceFunction();
-    vudizi::setTraceFunction([](std::string_view message, const vudizi::SourceLocation&) {
-        refusalTraces().emplace_back(message);
-    });
+    const KeepRefusals refusals;
     {
         TransitionHarness harness;
         const struct {
@@ -309,15 +335,11 @@ TEST(VzUIState, AScreenWhoseLayoutIsRefusedSaysSoAndGoesOn) {
             EXPECT_NO_THROW(harness.step(2));
         }
     }
-    vudizi::setTraceFunction(kept);
-    refusalTraces().clear();
-    platform::Assets::reset();
 }
 
 TEST(VzUIState, ALayoutOutsideTheLayoutFolderIsReadByItsWholeId) {
     TempDir dir;
-    platform::Assets::reset();
-    platform::Assets::setRoot(dir.path());
+    const OwnAssets assets(dir.path());
     std::filesystem::create_directories(dir.path() / "assets/screens");
     std::filesystem::create_directories(dir.path() / "manifest");
     std::ofstream(dir.path() / "manifest/default.json") << R"({"name": "default", "rootPath": "assets"})";
@@ -331,7 +353,6 @@ TEST(VzUIState, ALayoutOutsideTheLayoutFolderIsReadByItsWholeId) {
         ASSERT_TRUE(state->ui()->data()) << "the second try reads the id + \".xml\"";
         EXPECT_STREQ(state->ui()->data().node.name(), "menu");
     }
-    platform::Assets::reset();
 }
 
 TEST(VzUIState, EventsReachTheLeafUIStateOnly) {

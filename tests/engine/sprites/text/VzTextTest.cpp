@@ -2,11 +2,13 @@
 #include "engine/graphics/atlas/VzAtlas.h"
 #include "platform/display/BitmapData.h"
 #include "tests/engine/sprites/text/TextFixture.h"
+#include "tests/support/SmallBitmaps.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 using namespace vudizi;
 using namespace vudizi::text;
@@ -277,15 +279,35 @@ TEST_F(VzTextTest, StampOnAtlasDrawsFromTheAtlasWhenItFits) {
     EXPECT_FALSE(wide->stampOnAtlas(*tiny));
 }
 
+// Any length becomes a side a bitmap can be made with: nothing of nothing, the whole pixels of a
+// length, the limit past it, wherever the length comes from.
+TEST(BitmapSideTest, AnyLengthClampsToASideABitmapTakes) {
+    const SmallBitmaps small(96);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double length;
+        int side;
+    } cases[] = {{std::numeric_limits<double>::quiet_NaN(), 0},
+                 {-1, 0},
+                 {-inf, 0},
+                 {0, 0},
+                 {0.5, 0},
+                 {1, 1},
+                 {95.9, 95},
+                 {96, 96},
+                 {96.5, 96},
+                 {3e9, 96},
+                 {1e300, 96},
+                 {inf, 96}};
+    for (const auto& c : cases) EXPECT_EQ(platform::BitmapData::clampSide(c.length), c.side) << c.length;
+    EXPECT_EQ(platform::BitmapData::clampSide(std::ceil(0.5)), 1) << "rounded up by a caller covering it";
+}
+
 // A text that lays out larger than a bitmap may be shows what fits and goes on: one long line, a
 // column of line breaks (either kind), a long text wrapped to a width, and a width beyond the
 // limit, each with and without a border that copies the text around.
 TEST_F(VzTextTest, TextBeyondTheBitmapLimitIsCutToIt) {
-    struct SmallBitmaps {
-        const int32_t before = platform::BitmapData::maxSize();
-        SmallBitmaps() { platform::BitmapData::setMaxSize(96); }
-        ~SmallBitmaps() { platform::BitmapData::setMaxSize(before); }
-    } small;
+    const SmallBitmaps small(96);
     struct Case {
         const char* what;
         double fieldWidth;
@@ -301,7 +323,8 @@ TEST_F(VzTextTest, TextBeyondTheBitmapLimitIsCutToIt) {
                           {"line breaks", 0, lines},
                           {"carriage returns", 0, returns},
                           {"wrapped words", 60, words},
-                          {"a field wider than a bitmap", 5000, "wide"}};
+                          {"a field wider than a bitmap", 5000, "wide"},
+                          {"a field wider than the int range", 3e9, "wide"}};
     for (const Case& c : cases)
         for (const auto style : {VzTextBorderStyle::NONE, VzTextBorderStyle::OUTLINE}) {
             SCOPED_TRACE(std::string(c.what) + " " + toString(style));
