@@ -1974,7 +1974,7 @@ void PlayState::showRatingPopUp(const std::string& rating, double d) {
 
     const std::string digits = popup::comboDigits(combo);
     for (std::size_t i = 0; i < digits.size(); ++i)
-        showComboDigit(popup::comboDigit(style, digits[i], i, *picture));
+        showComboDigit(popup::comboDigit(style, digits[i], i, *picture), hud);
 
     vudizi::tweens::TweenOptions ratingFade;
     ratingFade.onUpdate = vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) {
@@ -2016,8 +2016,8 @@ void PlayState::recordOffsetTest(double shown) {
     offsetTest = HelperFunctions::truncateFloat(sum / static_cast<double>(hits.size()), 2);
 }
 
-void PlayState::showComboDigit(const Ref<VzSprite>& num) {
-    num->set_cameras(onlyCamera(camHUD));
+void PlayState::showComboDigit(const Ref<VzSprite>& num, const vudizi::VzCameraListRef& hud) {
+    num->set_cameras(hud);
     popup::applyMotion(*num, popup::DIGIT_MOTION);
     add(num);
 

@@ -319,7 +319,8 @@ private:
     void makeTimingText(const std::string& rating, double shown);
     // Drops the three earliest and three latest offset samples and averages the rest with `shown`.
     void recordOffsetTest(double shown);
-    void showComboDigit(const vudizi::Ref<vudizi::VzSprite>& digit);
+    // A digit of the combo, drawn on the HUD cameras the rating's other pieces share.
+    void showComboDigit(const vudizi::Ref<vudizi::VzSprite>& digit, const vudizi::VzCameraListRef& hud);
     void popUpCleanup(const vudizi::Ref<vudizi::VzSprite>& comboSpr,
                       const vudizi::Ref<vudizi::VzSprite>& rating);
     // The alive notes at the start of a walk: removals during the walk touch the group, not this.
