@@ -202,17 +202,7 @@ void PauseSubState::accept(const std::string& label) {
     } else if (label == "Restart Song") {
         VzG::switchState(make<PlayState>());
     } else if (label == "Exit to menu") {
-        if (PlayState::loadRep) {
-            // The replay borrowed these settings; the player gets their own back.
-            const PlayState* play = PlayState::instance;
-            const std::array<Dynamic, 3> own =
-                play && play->ownReplaySettings
-                    ? *play->ownReplaySettings
-                    : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
-            SaveData::setField("botplay", own[0]);
-            SaveData::setField("scrollSpeed", own[1]);
-            SaveData::setField("downscroll", own[2]);
-        }
+        if (PlayState::loadRep) PlayState::giveBackReplaySettings();
         PlayState::loadRep = false;
         if (PlayState::luaModchart) {
             PlayState::luaModchart->die();
