@@ -1,7 +1,6 @@
 #include "source/play/PauseSubState.h"
 
 #include "engine/core/VzG.h"
-#include "engine/core/VzSave.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "engine/tweens/VzEase.h"
@@ -208,7 +207,7 @@ void PauseSubState::accept(const std::string& label) {
             PlayState::luaModchart->die();
             PlayState::luaModchart = nullptr;
         }
-        const Dynamic cap = VzG::save ? VzG::save->data["fpsCap"] : Dynamic();
+        const Dynamic& cap = SaveData::field("fpsCap");
         if (cap.isNumber() && cap.asFloat() > 290) Main::get().setFPSCap(290);
         VzG::switchState(PlayStateLinks::mainMenuState());
     }
