@@ -71,6 +71,7 @@ void GameOverSubstate::respond(bool accepted, bool back) {
         if (VzG::sound && VzG::sound->music) VzG::sound->music->stop();
         VzG::switchState(PlayState::isStoryMode ? PlayStateLinks::storyMenuState()
                                                 : PlayStateLinks::freeplayState());
+        if (PlayState::loadRep) PlayState::giveBackReplaySettings();
         PlayState::loadRep = false;
     }
 }

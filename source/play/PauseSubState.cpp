@@ -1,7 +1,6 @@
 #include "source/play/PauseSubState.h"
 
 #include "engine/core/VzG.h"
-#include "engine/core/VzSave.h"
 #include "engine/system/frontEnds/CameraFrontEnd.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
 #include "engine/tweens/VzEase.h"
@@ -202,23 +201,13 @@ void PauseSubState::accept(const std::string& label) {
     } else if (label == "Restart Song") {
         VzG::switchState(make<PlayState>());
     } else if (label == "Exit to menu") {
-        if (PlayState::loadRep) {
-            // The replay borrowed these settings; the player gets their own back.
-            const PlayState* play = PlayState::instance;
-            const std::array<Dynamic, 3> own =
-                play && play->ownReplaySettings
-                    ? *play->ownReplaySettings
-                    : std::array<Dynamic, 3>{Dynamic(false), Dynamic(1), Dynamic(false)};
-            SaveData::setField("botplay", own[0]);
-            SaveData::setField("scrollSpeed", own[1]);
-            SaveData::setField("downscroll", own[2]);
-        }
+        if (PlayState::loadRep) PlayState::giveBackReplaySettings();
         PlayState::loadRep = false;
         if (PlayState::luaModchart) {
             PlayState::luaModchart->die();
             PlayState::luaModchart = nullptr;
         }
-        const Dynamic cap = VzG::save ? VzG::save->data["fpsCap"] : Dynamic();
+        const Dynamic& cap = SaveData::field("fpsCap");
         if (cap.isNumber() && cap.asFloat() > 290) Main::get().setFPSCap(290);
         VzG::switchState(PlayStateLinks::mainMenuState());
     }

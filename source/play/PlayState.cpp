@@ -82,6 +82,7 @@ Ref<VzSprite> PlayState::songPosBG;
 Ref<vudizi::ui::VzBar> PlayState::songPosBar;
 Ref<Replay> PlayState::rep;
 bool PlayState::loadRep = false;
+std::optional<std::array<Dynamic, 3>> PlayState::ownReplaySettings;
 std::array<bool, 4> PlayState::noteBools = {false, false, false, false};
 Ref<Character> PlayState::dad;
 Ref<Character> PlayState::gf;
@@ -221,6 +222,7 @@ void PlayState::staticInit() {
     songPosBar = nullptr;
     rep = nullptr;
     loadRep = false;
+    ownReplaySettings.reset();
     noteBools = {false, false, false, false};
     dad = gf = boyfriend = nullptr;
     prevCamFollow = nullptr;
@@ -752,6 +754,7 @@ void PlayState::giveBackReplaySettings() {
     SaveData::setField("botplay", own[0]);
     SaveData::setField("scrollSpeed", own[1]);
     SaveData::setField("downscroll", own[2]);
+    ownReplaySettings.reset();
 }
 
 void PlayState::endStoryWeek(const std::string& title) {
@@ -1974,7 +1977,7 @@ void PlayState::showRatingPopUp(const std::string& rating, double d) {
 
     const std::string digits = popup::comboDigits(combo);
     for (std::size_t i = 0; i < digits.size(); ++i)
-        showComboDigit(popup::comboDigit(style, digits[i], i, *picture));
+        showComboDigit(popup::comboDigit(style, digits[i], i, *picture), hud);
 
     vudizi::tweens::TweenOptions ratingFade;
     ratingFade.onUpdate = vudizi::tweens::TweenCallback::lambda([this](vudizi::tweens::VzTween&) {
@@ -2016,8 +2019,8 @@ void PlayState::recordOffsetTest(double shown) {
     offsetTest = HelperFunctions::truncateFloat(sum / static_cast<double>(hits.size()), 2);
 }
 
-void PlayState::showComboDigit(const Ref<VzSprite>& num) {
-    num->set_cameras(onlyCamera(camHUD));
+void PlayState::showComboDigit(const Ref<VzSprite>& num, const vudizi::VzCameraListRef& hud) {
+    num->set_cameras(hud);
     popup::applyMotion(*num, popup::DIGIT_MOTION);
     add(num);
 
@@ -2213,8 +2216,11 @@ void PlayState::placeOpponent(const table::OpponentPlacement& placement, vudizi:
 }
 
 void PlayState::borrowReplaySettings() {
-    ownReplaySettings = std::array<Dynamic, 3>{SaveData::field("botplay"), SaveData::field("scrollSpeed"),
-                                               SaveData::field("downscroll")};
+    // A restart or a retry of the watching finds the replay's values in the save: the player's
+    // own were kept when the watching began.
+    if (!ownReplaySettings)
+        ownReplaySettings = std::array<Dynamic, 3>{SaveData::field("botplay"), SaveData::field("scrollSpeed"),
+                                                   SaveData::field("downscroll")};
     const Dynamic& record = rep ? rep->replay : Dynamic();
     SaveData::setField("botplay", Dynamic(true));
     SaveData::setField("scrollSpeed", record["noteSpeed"]);

@@ -286,8 +286,12 @@ public:
 
     // The countdown's tick counter (the next tick to run).
     int32_t countdownTick = 0;
-    // The player's own values of the settings a watched replay overwrote, put back at the end.
-    std::optional<std::array<vudizi::Dynamic, 3>> ownReplaySettings;
+    // The player's own values of the settings a watched replay overwrote (botplay, scroll speed,
+    // downscroll). Kept by the first screen of the watching only: a restart or a retry builds a
+    // new screen over the replay's values, which are not the player's.
+    static std::optional<std::array<vudizi::Dynamic, 3>> ownReplaySettings;
+    // The player's own settings back after a watched replay borrowed them, and no longer kept.
+    static void giveBackReplaySettings();
 
 private:
     void countdownStep(vudizi::util::VzTimer& timer);
@@ -319,7 +323,8 @@ private:
     void makeTimingText(const std::string& rating, double shown);
     // Drops the three earliest and three latest offset samples and averages the rest with `shown`.
     void recordOffsetTest(double shown);
-    void showComboDigit(const vudizi::Ref<vudizi::VzSprite>& digit);
+    // A digit of the combo, drawn on the HUD cameras the rating's other pieces share.
+    void showComboDigit(const vudizi::Ref<vudizi::VzSprite>& digit, const vudizi::VzCameraListRef& hud);
     void popUpCleanup(const vudizi::Ref<vudizi::VzSprite>& comboSpr,
                       const vudizi::Ref<vudizi::VzSprite>& rating);
     // The alive notes at the start of a walk: removals during the walk touch the group, not this.
@@ -345,8 +350,6 @@ private:
     void buildSongPositionHud(const std::string& title, bool downscroll);
     void introChoice();
     void blackScreenIntro();
-    // The player's own settings back after a watched replay borrowed them.
-    void giveBackReplaySettings();
     // The last song of a story week: back to the story menu (through the credits after the mod's
     // last song), the next week unlocked and the week's score saved.
     void endStoryWeek(const std::string& title);

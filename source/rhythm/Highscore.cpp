@@ -5,6 +5,7 @@
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "source/menus/HWZio.h"
+#include "source/rhythm/SaveData.h"
 #include "source/rhythm/VornEngineData.h"
 
 #include <cmath>
@@ -58,9 +59,7 @@ std::string Highscore::formatWeek(int32_t week, int32_t diff) {
 }
 
 void Highscore::load() {
-    const auto& save = vudizi::VzG::save;
-    if (!save) return;
-    const vudizi::Dynamic& stored = save->data["songScores"];
+    const vudizi::Dynamic& stored = SaveData::field("songScores");
     if (stored.isRecord()) songScores = stored;
 }
 
@@ -69,7 +68,7 @@ void Highscore::setScore(std::string_view key, int32_t score) {
     songScores.getRecord()->set(key, score);
     const auto& save = vudizi::VzG::save;
     if (!save) return;
-    if (vudizi::DynamicRecord* data = save->data.getRecord()) data->set("songScores", songScores);
+    if (vudizi::DynamicRecord* data = SaveData::existingRecord()) data->set("songScores", songScores);
     if (!save->flush()) vudizi::trace("The high scores were not saved");
 }
 

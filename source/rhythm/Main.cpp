@@ -2,12 +2,12 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
-#include "engine/core/VzSave.h"
 #include "kit/Error.h"
 #include "platform/display/Lib.h"
 #include "platform/display/Stage.h"
 #include "source/cutscenes/WebmHandler.h"
 #include "source/menus/TitleState.h"
+#include "source/rhythm/VornEngineData.h"
 
 #include <cmath>
 
@@ -98,7 +98,7 @@ void Main::setupGame() {
 
     fpsCounter = make<platform::FPS>(10, 3, 0xFFFFFF);
     addChild(fpsCounter);
-    toggleFPS(vudizi::VzG::save && vudizi::VzG::save->data["fps"].asBool());
+    toggleFPS(VornEngineData::getBool("fps"));
 }
 
 void Main::toggleFPS(bool fpsEnabled) {

@@ -8,6 +8,7 @@
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "kit/AsciiCase.h"
 #include "kit/Numbers.h"
+#include "kit/Trace.h"
 #include "platform/display/Assets.h"
 
 #include <algorithm>
@@ -94,7 +95,16 @@ vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> readAtlas(std::string_view 
             return frames;
     }
     const std::string description = idOf("images/", key, ext, AssetType::TEXT, library);
-    const vudizi::graphics::VzGraphicAsset image(idOf("images/", key, ".png", AssetType::IMAGE, library));
+    const std::string imageId = idOf("images/", key, ".png", AssetType::IMAGE, library);
+    const vudizi::graphics::VzGraphicAsset image(imageId);
+    if (!platform::Assets::exists(description)) {
+        // The reader would take the id itself for the description's text and throw: a mod short
+        // of one description would end the game. The frames the cache may hold still serve.
+        vudizi::Ref<VzAtlasFrames> cached = reader(image, std::nullopt);
+        if (!cached && platform::Assets::exists(imageId))
+            vudizi::trace(description + " is missing: the sheet is drawn without frames");
+        return cached;
+    }
     return reader(image, description);
 }
 

@@ -11,6 +11,7 @@
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/Paths.h"
 #include "source/rhythm/PlayStateLinks.h"
+#include "source/rhythm/Replay.h"
 #include "tests/common/TempDir.h"
 #include "tests/source/play/PlayStateHarness.h"
 #include "tests/source/play/StageArt.h"
@@ -187,7 +188,7 @@ TEST_F(PauseMenusTest, ExitRestoresThePlayersOwnSettingsAndClosesTheScript) {
     auto host = make<Host>();
     PlayState::luaModchart = host;
     PlayState::loadRep = true;
-    play.ownReplaySettings = std::array<Dynamic, 3>{Dynamic(false), Dynamic(2.5), Dynamic(true)};
+    PlayState::ownReplaySettings = std::array<Dynamic, 3>{Dynamic(false), Dynamic(2.5), Dynamic(true)};
     harness.setSave("botplay", Dynamic(true));
     harness.setSave("fpsCap", Dynamic(500));
     PauseSubState& menu = pause(play);
@@ -198,8 +199,76 @@ TEST_F(PauseMenusTest, ExitRestoresThePlayersOwnSettingsAndClosesTheScript) {
     EXPECT_FALSE(VzG::save->data["botplay"].asBool());
     EXPECT_EQ(VzG::save->data["scrollSpeed"].asFloat(), 2.5);
     EXPECT_TRUE(VzG::save->data["downscroll"].asBool());
+    EXPECT_FALSE(PlayState::ownReplaySettings);
     EXPECT_EQ(host->calls, std::vector<std::string>{"die"});
     EXPECT_FALSE(PlayState::luaModchart);
+}
+
+// The player's botplay off, scroll speed 2.3 and downscroll on; the replay about to be watched
+// scrolls up at 3.1.
+void watchAReplay(PlayStateHarness& harness) {
+    harness.setSave("botplay", Dynamic(false));
+    harness.setSave("scrollSpeed", Dynamic(2.3));
+    harness.setSave("downscroll", Dynamic(true));
+    PlayState::rep = make<game::Replay>("watched");
+    PlayState::rep->replay.getRecord()->set("noteSpeed", Dynamic(3.1));
+    PlayState::rep->replay.getRecord()->set("isDownscroll", Dynamic(false));
+    PlayState::loadRep = true;
+}
+
+void expectThePlayersOwnSettings() {
+    EXPECT_FALSE(VzG::save->data["botplay"].asBool());
+    EXPECT_EQ(VzG::save->data["scrollSpeed"].asFloat(), 2.3);
+    EXPECT_TRUE(VzG::save->data["downscroll"].asBool());
+    EXPECT_FALSE(PlayState::ownReplaySettings) << "nothing is kept for a later give-back";
+}
+
+// A restarted watching builds its screen over the replay's values: the player's are the ones
+// kept when the watching began.
+TEST_F(PauseMenusTest, AReplayRestartedFromThePauseGivesThePlayerTheirSettingsBack) {
+    watchAReplay(harness);
+    PauseSubState& menu = pause(enter());
+    EXPECT_TRUE(VzG::save->data["botplay"].asBool());
+    menu.changeSelection(1);
+    menu.respond(false, false, false, false, true);
+    auto* restarted = dynamic_cast<PlayState*>(harness.requested());
+    ASSERT_TRUE(restarted);
+    harness.step();
+    ASSERT_EQ(harness.play(), restarted);
+    EXPECT_EQ(VzG::save->data["scrollSpeed"].asFloat(), 3.1) << "the restart watches the replay again";
+    restarted->endSong();
+    expectThePlayersOwnSettings();
+}
+
+// Dying while watching, with or without a retry first, and going back to the menus.
+TEST_F(PauseMenusTest, AReplayLeftFromTheGameOverScreenGivesThePlayerTheirSettingsBack) {
+    const auto die = [this](PlayState& play) {
+        play.persistentUpdate = false;
+        play.persistentDraw = false;
+        auto over = make<GameOverSubstate>(0, 0);
+        play.openSubState(over);
+        harness.step();
+        return over;
+    };
+    for (const bool retryFirst : {false, true}) {
+        SCOPED_TRACE(retryFirst ? "retried first" : "back at once");
+        watchAReplay(harness);
+        Ref<GameOverSubstate> over = die(enter());
+        if (retryFirst) {
+            over->respond(true, false);
+            ASSERT_TRUE(harness.stepUntil([&] { return harness.requested() != harness.current(); }, 128 * 4));
+            harness.step();
+            PlayState* retried = harness.play();
+            ASSERT_TRUE(retried);
+            EXPECT_TRUE(VzG::save->data["botplay"].asBool()) << "the retry watches the replay again";
+            over = die(*retried);
+        }
+        over->respond(false, true);
+        EXPECT_EQ(harness.requested(), freeplay.get());
+        EXPECT_FALSE(PlayState::loadRep);
+        expectThePlayersOwnSettings();
+        harness.step();
+    }
 }
 
 TEST_F(PauseMenusTest, PauseMusicStartsInItsFirstHalfAndRisesSlowly) {

@@ -10,6 +10,7 @@
 #include "source/play/LutemirPause.h"
 #include "source/play/PauseSubState.h"
 #include "source/play/WiggleEffect.h"
+#include "source/rhythm/Conductor.h"
 #include "source/rhythm/Controls.h"
 #include "source/rhythm/PlayerSettings.h"
 #include "tests/source/play/PlayStateHarness.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +28,14 @@
 // the fall, the rare pause and the diagnostic lines, all reached through engine steps.
 namespace {
 
+using game::Conductor;
 using game::PlayState;
 using gametest::PlayStateHarness;
 using vudizi::Dynamic;
 using vudizi::make;
 using vudizi::Ref;
 using vudizi::VzG;
+using vudizi::VzSprite;
 
 constexpr int32_t STAGE_FRAMES_KEY_ENTER = 13;
 constexpr int32_t STAGE_FRAMES_KEY_LEFT = 37;
@@ -200,6 +205,39 @@ TEST_F(PlayStateStageFrames, EnterRarelyOpensTheAlternatePause) {
             harness.step();
             EXPECT_TRUE(dynamic_cast<game::PauseSubState*>(play.subState.get()));
         }
+    }
+}
+
+// A mod short of one sheet's description plays on: the character or the prop has no frames, the
+// missing file is traced, and the song runs.
+TEST_F(PlayStateStageFrames, ASheetWithoutItsDescriptionLeavesTheSongPlaying) {
+    const struct {
+        const char* what;
+        const char* description;
+        const char* library;
+        const char* stage;
+        std::function<const VzSprite*(const PlayState&)> sprite;
+    } cases[] = {
+        {"the opponent", "assets/shared/images/characters/DADDY_VELMARCH.xml", "shared", "stage",
+         [](const PlayState&) { return PlayState::dad.get(); }},
+        {"a stage prop", "assets/week2/images/halloween_bg.xml", "week2", "halloween",
+         [](const PlayState& play) { return play.halloweenBG.get(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(std::filesystem::remove(harness.assets.dir.path() / c.description));
+        harness.assets.library(c.library);
+        const StageFramesLog log;
+        PlayState& play = enter("Tune", c.stage);
+        const std::string id = std::string(c.library) + ":" + c.description;
+        EXPECT_NE(std::find(log.lines().begin(), log.lines().end(),
+                            id + " is missing: the sheet is drawn without frames"),
+                  log.lines().end());
+        const VzSprite* sprite = c.sprite(play);
+        ASSERT_TRUE(sprite);
+        EXPECT_FALSE(sprite->frames);
+        ASSERT_TRUE(harness.stepUntil([&] { return play.songStarted && Conductor::songPosition > 1000; }));
+        EXPECT_EQ(harness.current(), &play);
     }
 }
 

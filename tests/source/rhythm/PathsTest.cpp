@@ -6,12 +6,14 @@
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/graphics/frames/VzFrame.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
+#include "kit/Trace.h"
 #include "platform/display/AssetType.h"
 #include "platform/display/BitmapData.h"
 #include "tests/source/rhythm/AssetFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,6 +195,81 @@ TEST_F(PathsTest, SparrowAtlasFollowsTheLevelTheLibraryAndTheFiles) {
     assets.library("default");
     EXPECT_ANY_THROW((void)Paths::getSparrowAtlas("broken"));
     EXPECT_EQ(from(Paths::getSparrowAtlas("arrows")), "assets/images/arrows.png preload0000");
+    graphics.reset();
+}
+
+// A sheet whose description is missing is no reason to stop the game: it comes back without
+// frames, and the missing id is traced. The frames already made for the sheet still serve.
+TEST_F(PathsTest, AnAtlasWithoutItsDescriptionHasNoFramesAndSaysWhy) {
+    static std::vector<std::string> lines;
+    struct Traces {
+        vudizi::TraceFunction previous = vudizi::getTraceFunction();
+        Traces() {
+            lines.clear();
+            vudizi::setTraceFunction(
+                [](std::string_view line, const vudizi::SourceLocation&) { lines.emplace_back(line); });
+        }
+        ~Traces() {
+            vudizi::setTraceFunction(previous);
+            lines.clear();
+        }
+    } const traces;
+    auto& graphics = vudizi::graphics::detail::bitmapFrontEnd();
+    graphics.reset();
+    const auto png = vudizi::make<platform::BitmapData>(8, 8, true, 0xFF336699u)->encodePNG();
+    for (const char* folder : {"assets", "assets/week3"})
+        assets.write(std::string(folder) + "/images/lone.png", std::string(png.begin(), png.end()));
+    assets.write("assets/images/kept.png", std::string(png.begin(), png.end()));
+    assets.write("assets/images/kept.xml",
+                 "<TextureAtlas imagePath=\"kept.png\"><SubTexture name=\"kept0000\" x=\"0\" y=\"0\" "
+                 "width=\"8\" height=\"8\"/></TextureAtlas>");
+    assets.library("default");
+    assets.library("week3");
+    const auto kept = Paths::getSparrowAtlas("kept");
+    ASSERT_TRUE(kept && !kept->frames.empty());
+    std::filesystem::remove(assets.dir.path() / "assets/images/kept.xml");
+    assets.library("default");
+
+    // Frames made before the description went, looked up with and without the cache's quick way.
+    for (const bool level : {false, true}) {
+        SCOPED_TRACE(level ? "with a level" : "without a level");
+        lines.clear();
+        if (level) Paths::setCurrentLevel("week3");
+        EXPECT_EQ(Paths::getSparrowAtlas("kept"), kept);
+        EXPECT_TRUE(lines.empty()) << lines.front();
+        Paths::staticInit();
+    }
+
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        std::function<vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames>()> read;
+        const char* traced;
+    } cases[] = {
+        {"sparrow", [] {}, [] { return Paths::getSparrowAtlas("lone"); },
+         "assets/images/lone.xml is missing: the sheet is drawn without frames"},
+        {"packer", [] {}, [] { return Paths::getPackerAtlas("lone"); },
+         "assets/images/lone.txt is missing: the sheet is drawn without frames"},
+        {"in a library", [] {}, [] { return Paths::getSparrowAtlas("lone", "week3"); },
+         "week3:assets/week3/images/lone.xml is missing: the sheet is drawn without frames"},
+        // The level's image, and the preload's id for the description found nowhere.
+        {"with a level", [] { Paths::setCurrentLevel("week3"); },
+         [] { return Paths::getSparrowAtlas("lone"); },
+         "assets/images/lone.xml is missing: the sheet is drawn without frames"},
+        {"the image missing as well", [] {}, [] { return Paths::getSparrowAtlas("gone"); },
+         "Cannot read the sprite sheet: no image \"assets/images/gone.png\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        graphics.reset();
+        lines.clear();
+        c.before();
+        vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> atlas;
+        EXPECT_NO_THROW(atlas = c.read());
+        EXPECT_FALSE(atlas);
+        EXPECT_EQ(lines, std::vector<std::string>{c.traced});
+        Paths::staticInit();
+    }
     graphics.reset();
 }
 
