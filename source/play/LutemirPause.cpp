@@ -99,9 +99,16 @@ void LutemirPause::update(double elapsed) {
 
 void LutemirPause::respond(bool toggle, bool accepted) {
     if (toggle) changeThing();
-    if (accepted)
-        VzG::switchState(replaySelect ? Ref<vudizi::VzState>(make<PlayState>())
-                                      : PlayStateLinks::mainMenuState());
+    if (!accepted) return;
+    if (replaySelect) {
+        VzG::switchState(make<PlayState>());
+        return;
+    }
+    // Leaving a watched replay for the menus gives the player their own settings back, as the
+    // pause menu's exit does.
+    if (PlayState::loadRep) PlayState::giveBackReplaySettings();
+    PlayState::loadRep = false;
+    VzG::switchState(PlayStateLinks::mainMenuState());
 }
 
 void LutemirPause::destroy() {

@@ -386,6 +386,22 @@ TEST_F(PauseMenusTest, TheAlternatePauseToggleAndChoices) {
     EXPECT_TRUE(dynamic_cast<PlayState*>(harness.requested())) << "confirm at once restarts the song";
 }
 
+// The rare pause screen's cancel, met while watching a replay, leaves with the player's own
+// settings back.
+TEST_F(PauseMenusTest, AReplayLeftFromTheAlternatePauseGivesThePlayerTheirSettingsBack) {
+    watchAReplay(harness);
+    enter();
+    EXPECT_TRUE(VzG::save->data["botplay"].asBool());
+    VzG::switchState(make<LutemirPause>());
+    harness.step();
+    auto* alt = dynamic_cast<LutemirPause*>(harness.current());
+    ASSERT_TRUE(alt);
+    alt->respond(true, true);
+    EXPECT_EQ(harness.requested(), mainMenu.get());
+    EXPECT_FALSE(PlayState::loadRep);
+    expectThePlayersOwnSettings();
+}
+
 // A pack whose pause atlas lacks the buttons' frames (renamed, or no atlas at all) shows the
 // rare pause screen without them: it is traced, drawn, and its choices still work.
 TEST_F(PauseMenusTest, TheAlternatePauseGoesOnWithoutItsButtonFrames) {
