@@ -671,7 +671,7 @@ Fit fitInside(cairo_surface_t* recording, double ax, double ay, double left, dou
         if (topNow >= top) break;
         // Too tall: the whole height fits between top and bottom once lifted, or shrinks
         // towards the anchor when nothing needs lifting.
-        fit.scale = fit.lift > 0 ? (bottom - top) / (eb - et) : (ay - top) / (ay - et);
+        fit.scale = std::min(fit.scale, fit.lift > 0 ? (bottom - top) / (eb - et) : (ay - top) / (ay - et));
     }
     return fit;
 }

@@ -328,14 +328,23 @@ std::pair<int, int> figureBox(const std::string& id, bool pixel) {
     return {440, 620};
 }
 
-// Empty room a frame carries right of and below its figure, in atlas pixels. On the school
-// stage the camera turns to the opponent at the middle of its frame (the unscaled frame's size
-// from its position), 100 to the left and 430 above it: a frame no larger than the pixel figure
-// would send that rest above and left of the stage's sky. The room moves the frame's middle,
-// never the figure.
-std::pair<int, int> frameRoom(const std::string& id, bool pixel) {
-    if (pixel && id.starts_with("sorvane")) return {400, 330};
-    return {0, 0};
+// Empty room a frame carries around its figure, in atlas pixels.
+struct FrameRoom {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// On the school stage the camera turns to the opponent at the middle of its frame (the unscaled
+// frame's size from its position), 100 to the left and 430 above it: a frame no larger than the
+// pixel figure would send that rest above and left of the stage's sky, so the frame carries
+// room. The game scales the frame six times about its middle and then draws it at its position
+// less the animation's small offset: every atlas pixel between the figure and the frame's middle
+// is six on the screen, while the rest moves by half a pixel for each pixel of room. The room is
+// split so the figure's middle stands 17 pixels left of and 64 above the frame's middle: at six
+// times that puts the figure just left of the rest and its feet on the school's path, where the
+// camera shows it whole.
+FrameRoom frameRoom(const std::string& id, bool pixel) {
+    if (pixel && id.starts_with("sorvane")) return {187, 104, 213, 226};
+    return {};
 }
 
 // Animations a figure plays in a song; their offsets decide where the figure sits in its frames.
@@ -469,7 +478,8 @@ std::vector<CharacterSheet> characterSheets(const Json& table) {
 // One frame size for the whole sheet: the figure's box grown by the spread of its animation
 // offsets, so every pose stands on the same spot in the world.
 struct CharacterFrame {
-    int width = 0, height = 0, roomX = 0, roomY = 0;
+    int width = 0, height = 0;
+    FrameRoom room;
 };
 
 CharacterFrame frameOfSheet(const CharacterSheet& s) {
@@ -479,9 +489,9 @@ CharacterFrame frameOfSheet(const CharacterSheet& s) {
             std::max(frame.width, f.boxW + static_cast<int>(std::ceil((f.maxX - f.minX) / f.scale)));
         frame.height =
             std::max(frame.height, f.boxH + static_cast<int>(std::ceil((f.maxY - f.minY) / f.scale)));
-        const auto [x, y] = frameRoom(f.id, s.pixel);
-        frame.roomX = std::max(frame.roomX, x);
-        frame.roomY = std::max(frame.roomY, y);
+        const FrameRoom room = frameRoom(f.id, s.pixel);
+        frame.room = {std::max(frame.room.left, room.left), std::max(frame.room.top, room.top),
+                      std::max(frame.room.right, room.right), std::max(frame.room.bottom, room.bottom)};
     }
     return frame;
 }
@@ -492,8 +502,8 @@ SheetMaker::Cell characterCell(const CharacterSheet& s, const CharacterFrame& fr
                                int moments) {
     const int frameW = frame.width, frameH = frame.height;
     SheetMaker::Cell cell;
-    cell.width = frameW + frame.roomX;
-    cell.height = frameH + frame.roomY;
+    cell.width = frame.room.left + frameW + frame.room.right;
+    cell.height = frame.room.top + frameH + frame.room.bottom;
     cell.picture.art = "figure";
     cell.picture.subject = f.id;
     cell.picture.pose = shot.pose;
@@ -519,6 +529,8 @@ SheetMaker::Cell characterCell(const CharacterSheet& s, const CharacterFrame& fr
     cell.boxY = std::clamp(static_cast<int>(std::lround((oy - f.minY) / f.scale)) +
                                (frameH - f.boxH - static_cast<int>(std::lround((f.maxY - f.minY) / f.scale))),
                            0, frameH - f.boxH);
+    cell.boxX += frame.room.left;
+    cell.boxY += frame.room.top;
     cell.boxW = f.boxW;
     cell.boxH = f.boxH;
     cell.lines = {f.id, shot.pose + ": " + baseName,

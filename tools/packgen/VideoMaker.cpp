@@ -59,9 +59,11 @@ double smooth(double t) {
 // second.
 constexpr int kFramesPerDrawing = 3;
 
-} // namespace
-
-Canvas VideoMaker::frame(const Spec& video, int index, int frames) {
+// One frame of the clip, as the encoder gets it.
+Canvas frame(const VideoMaker::Spec& video, int index, int frames) {
+    using Layer = VideoMaker::Layer;
+    using Actor = VideoMaker::Actor;
+    using Camera = VideoMaker::Camera;
     const int w = video.width, h = video.height;
     const double seconds = index / video.framesPerSecond;
     const double along = smooth(frames > 1 ? static_cast<double>(index) / (frames - 1) : 0);
@@ -106,7 +108,7 @@ Canvas VideoMaker::frame(const Spec& video, int index, int frames) {
             const bool loops = walking || p.pose == "idle" || p.pose.starts_with("dance");
             const int drawn = static_cast<int>(since * video.framesPerSecond) / kFramesPerDrawing;
             p.steps = loops ? 4 : 3;
-            p.step = loops ? (walking ? index : drawn) % 4 : std::min(2, drawn);
+            p.step = loops ? (walking ? index / kFramesPerDrawing : drawn) % 4 : std::min(2, drawn);
             if (walking) p.pose = "idle";
             const double in = actor.enterSeconds > 0 ? smooth(seconds / actor.enterSeconds) : 1;
             const double x = actor.x + actor.enterFrom * (1 - in);
@@ -121,6 +123,8 @@ Canvas VideoMaker::frame(const Spec& video, int index, int frames) {
         }
     });
 }
+
+} // namespace
 
 VideoMaker::Made VideoMaker::make(const Spec& video) {
     const int w = video.width, h = video.height;

@@ -52,8 +52,6 @@ public:
     };
 
     [[nodiscard]] static Made make(const Spec& video);
-    // One frame of the clip, as the encoder gets it.
-    [[nodiscard]] static Canvas frame(const Spec& video, int index, int frames);
 };
 
 } // namespace packgen

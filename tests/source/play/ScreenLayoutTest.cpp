@@ -288,21 +288,47 @@ Box figureBox(game::Character& c) {
     const double w = c.frame->get_frame()->width;
     const auto [left, top, right, bottom] = inkOfFrame(c);
     const double l = c.flipX ? w - right : left, r = c.flipX ? w - left : right;
-    // The frame is drawn at the position less the offset.
-    return screenBox(c, l - c.offset->x / c.scale->x, top - c.offset->y / c.scale->y, r - l, bottom - top);
+    // The frame is drawn at the position less the offset, scaled about its origin: a pixel of
+    // the frame at p lands at origin + (p - origin) * scale.
+    const double sx = c.scale->x, sy = c.scale->y;
+    return screenBox(c, l + (c.origin->x * (1 - sx) - c.offset->x) / sx,
+                     top + (c.origin->y * (1 - sy) - c.offset->y) / sy, r - l, bottom - top);
 }
+
+// A stage and its cast over a chart of the pack: an empty name keeps the chart's own.
+struct CastOnStage {
+    const char* folder;
+    const char* stage;
+    const char* player1;
+    const char* player2;
+    const char* gf;
+    // Whether all three show from both rests; otherwise the opponent from its own.
+    bool wholeCast = true;
+};
 
 // On the mod's three stages the camera rests on the opponent in the opponent's sections and on
 // the player in the player's, at the stage's zoom; from either place all three of the cast show
-// whole, in every pose they take while singing and dancing.
+// whole, in every pose they take while singing and dancing. On the school, whose rests lie
+// further apart than its zoom shows, the opponent shows whole from its own rest in either mood.
 TEST_F(ScreenLayoutTest, TheWholeCastShowsWhicheverSingerTheCameraFollows) {
     harness.setSave("botplay", Dynamic(true));
     // The sections are reached by steps: the music's position is held to the song's clock
     // rather than left to the sound device, which plays in real time.
     harness.clock->position = [](double songPosition) { return songPosition; };
-    for (const char* folder : {"opening-act", "gearwheel-carousel", "ashveil-revelry"}) {
-        SCOPED_TRACE(folder);
-        game::PlayState& play = harness.enter(packChart(folder));
+    const CastOnStage casts[] = {
+        {"opening-act", "", "", "", ""},
+        {"gearwheel-carousel", "", "", "", ""},
+        {"ashveil-revelry", "", "", "", ""},
+        {"opening-act", "school", "bf-pixel", "sorvane", "gf-pixel", false},
+        {"opening-act", "school", "bf-pixel", "sorvane-angry", "gf-pixel", false},
+    };
+    for (const CastOnStage& c : casts) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.stage + " " + c.player2);
+        const Ref<game::Song> chart = packChart(c.folder);
+        for (auto [field, name] : {std::pair{&chart->stage, c.stage}, std::pair{&chart->player1, c.player1},
+                                   std::pair{&chart->player2, c.player2}, std::pair{&chart->gfVersion, c.gf}})
+            if (*name) *field = name;
+        game::PlayState& play = harness.enter(chart);
         for (const bool playersSection : {false, true}) {
             const auto& sections = game::PlayState::SONG->notes;
             const auto section = std::find_if(sections.begin(), sections.end(), [&](const auto& s) {
@@ -321,6 +347,7 @@ TEST_F(ScreenLayoutTest, TheWholeCastShowsWhicheverSingerTheCameraFollows) {
                 {play.boyfriend.get(), {"idle", "singLEFT", "singDOWN", "singUP", "singRIGHT"}}};
             for (const auto& [who, poses] : cast)
                 for (const std::string& pose : poses) {
+                    if (!c.wholeCast && (playersSection || who != play.dad.get())) continue;
                     who->playAnim(pose, true);
                     expectOnScreen(figureBox(*who), std::string(playersSection ? "player's" : "opponent's") +
                                                         " section: " + who->curCharacter + " " + pose);
