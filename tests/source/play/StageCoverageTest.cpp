@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,28 +51,14 @@ constexpr uint32_t kClearB = 0xFF00FF00u;
 // again on the same beat: the deepest the beat zooms in on one beat.
 constexpr double kBeatZoom = 0.03;
 
-// Who sings on each stage: its rests follow the opponent's and the player's figures.
-struct Cast {
-    const char* stage;
-    const char* player1;
-    const char* player2;
-    const char* gf;
-};
-constexpr Cast kCasts[] = {
-    {"bonus", "bf-bonus", "Vexlin-bonus", "gf-bonus"},
-    {"field", "bf", "Vexlin", "gf"},
-    {"halloween", "bf", "spooky", "gf"},
-    {"gearwheel", "bf-qm", "Vexlin-qm", "gf-qm"},
-    {"limo", "bf-car", "mom-car", "gf-car"},
-    {"mall", "bf-christmas", "parents-christmas", "gf-christmas"},
-    {"mallEvil", "bf-christmas", "monster-christmas", "gf-christmas"},
-    {"wharfton", "bf", "zibo", "gf"},
-    {"school", "bf-pixel", "sorvane", "gf-pixel"},
-    {"schoolEvil", "bf-pixel", "spirit", "gf-pixel"},
-    {"stage", "bf", "dad", "gf"},
-    // The girlfriend singing against the player stands in for the opponent.
-    {"stage", "bf", "gf", "gf"},
-};
+// Who sings on each stage (its rests follow the opponent's and the player's figures), and the
+// girlfriend singing against the player standing in for the opponent.
+using Cast = gametest::StageCast;
+const std::vector<Cast> kCasts = [] {
+    std::vector<Cast> all(std::begin(gametest::kStageCasts), std::end(gametest::kStageCasts));
+    all.push_back({"stage", "bf", "gf", "gf"});
+    return all;
+}();
 
 // The opponent's section, then the player's.
 std::string castChart(const Cast& cast) {
