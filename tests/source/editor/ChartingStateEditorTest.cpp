@@ -26,6 +26,7 @@
 #include "tests/source/play/PlayStateHarness.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SdlKeyEvent.h"
+#include "tests/support/TraceCapture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -712,16 +713,8 @@ TEST_F(ChartingStateEditorTest, SwapSectionTakesAnyLaneTheChartCarries) {
 // is, and the editor says why: a note clicked in then lands at a finite time, and the autosave
 // writes it as numbers rather than null.
 TEST_F(ChartingStateEditorTest, ATempoTooSlowToKeepTimeIsPassedByAndSaidSo) {
-    static std::vector<std::string> lines;
-    struct Traces {
-        vudizi::TraceFunction previous = vudizi::getTraceFunction();
-        Traces() {
-            lines.clear();
-            vudizi::setTraceFunction(
-                [](std::string_view line, const vudizi::SourceLocation&) { lines.emplace_back(line); });
-        }
-        ~Traces() { vudizi::setTraceFunction(previous); }
-    } traces;
+    const vztest::TraceCapture traces;
+    std::vector<std::string>& lines = vztest::TraceCapture::lines;
     std::string text = editorChart(120);
     const std::string first = R"({"lengthInSteps": 16,)";
     text.replace(text.find(first), first.size(), R"({"bpm": 1e-305, "lengthInSteps": 16,)");

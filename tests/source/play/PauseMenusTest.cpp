@@ -15,6 +15,8 @@
 #include "tests/common/TempDir.h"
 #include "tests/source/play/PlayStateHarness.h"
 #include "tests/source/play/StageArt.h"
+#include "tests/source/play/WatchedReplay.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ using game::PauseSubState;
 using game::PlayState;
 using game::PlayStateLinks;
 using gametest::PlayStateHarness;
+using gametest::watchAReplay;
 using vudizi::Dynamic;
 using vudizi::make;
 using vudizi::Ref;
@@ -202,18 +205,6 @@ TEST_F(PauseMenusTest, ExitRestoresThePlayersOwnSettingsAndClosesTheScript) {
     EXPECT_FALSE(PlayState::ownReplaySettings);
     EXPECT_EQ(host->calls, std::vector<std::string>{"die"});
     EXPECT_FALSE(PlayState::luaModchart);
-}
-
-// The player's botplay off, scroll speed 2.3 and downscroll on; the replay about to be watched
-// scrolls up at 3.1.
-void watchAReplay(PlayStateHarness& harness) {
-    harness.setSave("botplay", Dynamic(false));
-    harness.setSave("scrollSpeed", Dynamic(2.3));
-    harness.setSave("downscroll", Dynamic(true));
-    PlayState::rep = make<game::Replay>("watched");
-    PlayState::rep->replay.getRecord()->set("noteSpeed", Dynamic(3.1));
-    PlayState::rep->replay.getRecord()->set("isDownscroll", Dynamic(false));
-    PlayState::loadRep = true;
 }
 
 void expectThePlayersOwnSettings() {
@@ -425,16 +416,8 @@ TEST_F(PauseMenusTest, TheAlternatePauseGoesOnWithoutItsButtonFrames) {
                  fs::remove(atlas.parent_path() / file);
          }},
     };
-    static std::vector<std::string> lines;
-    struct Traces {
-        vudizi::TraceFunction previous = vudizi::getTraceFunction();
-        Traces() {
-            lines.clear();
-            vudizi::setTraceFunction(
-                [](std::string_view line, const vudizi::SourceLocation&) { lines.emplace_back(line); });
-        }
-        ~Traces() { vudizi::setTraceFunction(previous); }
-    } traces;
+    const vztest::TraceCapture traces;
+    std::vector<std::string>& lines = vztest::TraceCapture::lines;
     enter();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,6 +16,7 @@
 #include "source/rhythm/Ratings.h"
 #include "source/rhythm/Replay.h"
 #include "tests/source/play/PlayStateHarness.h"
+#include "tests/source/play/WatchedReplay.h"
 
 #include <gtest/gtest.h>
 
@@ -511,13 +512,7 @@ TEST_F(PlayStateFlowTest, EndOfTheWeek) {
 }
 
 TEST_F(PlayStateFlowTest, AWatchedReplayGivesThePlayerTheirSettingsBack) {
-    harness.setSave("botplay", Dynamic(false));
-    harness.setSave("scrollSpeed", Dynamic(2.3));
-    harness.setSave("downscroll", Dynamic(true));
-    PlayState::rep = make<game::Replay>("watched");
-    PlayState::rep->replay.getRecord()->set("noteSpeed", Dynamic(3.1));
-    PlayState::rep->replay.getRecord()->set("isDownscroll", Dynamic(false));
-    PlayState::loadRep = true;
+    gametest::watchAReplay(harness);
     PlayState& play = enter();
     EXPECT_TRUE(VzG::save->data["botplay"].asBool());
     EXPECT_EQ(VzG::save->data["scrollSpeed"].asFloat(), 3.1);

@@ -10,6 +10,7 @@
 #include "platform/display/AssetType.h"
 #include "platform/display/BitmapData.h"
 #include "tests/source/rhythm/AssetFolder.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -201,19 +202,8 @@ TEST_F(PathsTest, SparrowAtlasFollowsTheLevelTheLibraryAndTheFiles) {
 // A sheet whose description is missing is no reason to stop the game: it comes back without
 // frames, and the missing id is traced. The frames already made for the sheet still serve.
 TEST_F(PathsTest, AnAtlasWithoutItsDescriptionHasNoFramesAndSaysWhy) {
-    static std::vector<std::string> lines;
-    struct Traces {
-        vudizi::TraceFunction previous = vudizi::getTraceFunction();
-        Traces() {
-            lines.clear();
-            vudizi::setTraceFunction(
-                [](std::string_view line, const vudizi::SourceLocation&) { lines.emplace_back(line); });
-        }
-        ~Traces() {
-            vudizi::setTraceFunction(previous);
-            lines.clear();
-        }
-    } const traces;
+    const vztest::TraceCapture traces;
+    std::vector<std::string>& lines = vztest::TraceCapture::lines;
     auto& graphics = vudizi::graphics::detail::bitmapFrontEnd();
     graphics.reset();
     const auto png = vudizi::make<platform::BitmapData>(8, 8, true, 0xFF336699u)->encodePNG();
