@@ -236,6 +236,8 @@ TEST_F(PlayStateStageFrames, ASheetWithoutItsDescriptionLeavesTheSongPlaying) {
         const VzSprite* sprite = c.sprite(play);
         ASSERT_TRUE(sprite);
         EXPECT_FALSE(sprite->frames);
+        // The music held to the song's clock, so that the steps, not the played audio, run the song.
+        harness.clock->position = [](double position) { return position; };
         ASSERT_TRUE(harness.stepUntil([&] { return play.songStarted && Conductor::songPosition > 1000; }));
         EXPECT_EQ(harness.current(), &play);
     }
