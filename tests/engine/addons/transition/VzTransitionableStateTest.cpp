@@ -160,8 +160,9 @@ TEST_P(SubStateOverALeavingState, IsRefusedAndTheSwitchGoesThrough) {
     }
     EXPECT_TRUE(overlay->destroyed);
     EXPECT_FALSE(overlay->created);
-    if (harness.current() == state.get())
+    if (harness.current() == state.get()) {
         EXPECT_TRUE(vudizi::refCast<Transition>(state->subState)) << "the cover stays open";
+    }
     harness.step(20);
     EXPECT_EQ(harness.current(), next.get());
 }
