@@ -196,6 +196,7 @@ vudizi::Ref<SharedObject> SharedObject::getLocal(std::string_view name,
 void SharedObject::flushAll() {
     for (const auto& [key, so] : slotRegistry().objects) {
         try {
+            // A slot that could not be written has traced why; one that refuses throws.
             (void)so->flush();
         } catch (const vudizi::Error& e) {
             vudizi::trace(e.what());

@@ -162,6 +162,11 @@ void TitleState::create() {
     startTimer(1, [this] { startIntro(); });
 }
 
+void TitleState::setDefaultFades() {
+    transition::VzTransitionableState::defaultTransIn = blackFade(1, -1);
+    transition::VzTransitionableState::defaultTransOut = blackFade(0.7, 1);
+}
+
 void TitleState::startIntro() {
     _introStarted = true;
     if (!initialized) {
@@ -169,8 +174,7 @@ void TitleState::startIntro() {
             vudizi::graphics::VzGraphic::fromClass(transition::GraphicTransTileDiamond::bitmapClass());
         diamond->persist = true;
         diamond->set_destroyOnNoUse(false);
-        transition::VzTransitionableState::defaultTransIn = blackFade(1, -1);
-        transition::VzTransitionableState::defaultTransOut = blackFade(0.7, 1);
+        setDefaultFades();
         VzG::sound->playMusic(Paths::music("freakyMenu"), 0);
         if (VzG::sound->music) VzG::sound->music->fadeIn(4, 0, 0.7);
     }

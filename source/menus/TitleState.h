@@ -45,6 +45,9 @@ public:
     [[nodiscard]] static std::vector<std::vector<std::string>> getIntroTextShit();
     // The intro-text file's text cut into lines at "\n" and pieces at "--", nothing trimmed.
     [[nodiscard]] static std::vector<std::vector<std::string>> splitIntroText(const std::string& text);
+    // The black fades every screen plays from the first visit on: down over the screen in 0.7 s
+    // when it is left, on down off it in one second when the next one is shown.
+    static void setDefaultFades();
     void startIntro();
     void addMoreText(const std::string& text);
     void createCoolText(const std::vector<std::string>& lines);

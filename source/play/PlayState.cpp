@@ -804,6 +804,7 @@ void PlayState::continueStoryWeek(const std::string& title, const Ref<vudizi::sy
         if (music) music->stop();
         if (vocals) vocals->stop();
         paused = true;
+        if (boyfriend) boyfriend->stunned = true;
         dialogue = CoolUtil::coolTextFile(Paths::txt(std::string(CUTSCENE_SONG) + "/endDialogue"));
         Ref<vudizi::VzBasic> box = PlayStateLinks::dialogueBox(
             false, dialogue, [this, next, suffix] { nextStorySong(next, suffix); });

@@ -67,11 +67,21 @@ void VzTransitionableState::destroy() {
     transIn = nullptr;
     transOut = nullptr;
     _onExit = nullptr;
+    _cover = nullptr;
 }
 
 void VzTransitionableState::create() {
     VzState::create();
     transitionIn();
+}
+
+void VzTransitionableState::openSubState(const Ref<VzSubState>& requested) {
+    if (_exiting && requested.get() != _cover) {
+        // Ended as a closed one would be, though it was never opened.
+        if (requested && destroySubStates) requested->destroy();
+        return;
+    }
+    VzState::openSubState(requested);
 }
 
 bool VzTransitionableState::switchTo(const Ref<VzState>& nextState) {
@@ -111,6 +121,7 @@ void VzTransitionableState::transitionOut(std::function<void()> onExit) {
     }
     const Ref<Transition> trans = createTransition(transOut);
     trans->setStatus(EffectStatus::EMPTY);
+    _cover = trans.get();
     openSubState(trans);
     trans->set_finishCallback(Delegate<void()>(this, &VzTransitionableState::finishTransOut));
     trans->start(EffectStatus::IN);

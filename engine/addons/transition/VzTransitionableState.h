@@ -34,6 +34,9 @@ public:
 
     void destroy() override;
     void create() override;
+    // While the state leaves, its cover is the only sub-state it opens: any other would close
+    // the cover, whose end is what lets the held-back switch through.
+    void openSubState(const Ref<VzSubState>& subState) override;
     [[nodiscard]] bool switchTo(const Ref<VzState>& nextState) override;
 
     void transitionToState(const Ref<VzState>& nextState);
@@ -52,6 +55,10 @@ public:
 protected:
     bool _exiting = false;
     std::function<void()> _onExit;
+
+private:
+    // The leaving transition, only compared with what is opened, never used.
+    const VzSubState* _cover = nullptr;
 };
 
 } // namespace vudizi::addons::transition

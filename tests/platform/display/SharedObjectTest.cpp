@@ -575,3 +575,48 @@ TEST_F(SharedObjectFileTest, AFullDiskKeepsTheSaveAndItsBackup) {
     EXPECT_EQ(so->flush(), SharedObjectFlushStatus::FLUSHED) << "the next flush writes";
     EXPECT_EQ(reopen()->data["week"].asInt(), 3);
 }
+
+// At exit every opened slot is flushed: one that cannot be written, or that refuses what it
+// holds, is traced by its file and reason, and the slots after it are still written.
+TEST_F(SharedObjectFileTest, FlushAllTracesEverySlotItCouldNotSave) {
+    struct Case {
+        const char* what;
+        std::function<void(SharedObject&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"disk full",
+         [](SharedObject&) {
+             platform::AtomicFileWriter::setFailureHook([](const fs::path& target,
+                                                           platform::AtomicFileWriter::Step step) {
+                 return step == platform::AtomicFileWriter::Step::WRITE && target.filename() == "thrummet.sol"
+                            ? ENOSPC
+                            : 0;
+             });
+         },
+         " cannot be written (No space left on device)"},
+        {"a value a save cannot keep",
+         [](SharedObject& so) { so.data.getRecord()->set("volume", std::nan("")); }, "\"volume\" holds nan"},
+    };
+    for (const Case& c : cases) {
+        storeTwoRuns();
+        const auto so = reopen();
+        so->data.getRecord()->set("week", 3);
+        c.spoil(*so);
+        // Its file sorts after the save's, so it is flushed after the failure.
+        const auto after = SharedObject::getLocal("zz-after");
+        after->data.getRecord()->set("kept", 1);
+        {
+            const TraceCapture trace;
+            EXPECT_NO_THROW(SharedObject::flushAll()) << c.what;
+            EXPECT_NE(trace.text().find(saveFile().string()), std::string::npos)
+                << c.what << ": " << trace.text();
+            EXPECT_NE(trace.text().find(c.reason), std::string::npos) << c.what << ": " << trace.text();
+        }
+        platform::AtomicFileWriter::setFailureHook({});
+        expectFilesAsStored(c.what);
+        EXPECT_EQ(SharedObject::getLocal("zz-after")->data["kept"].asInt(), 1) << c.what;
+        SharedObject::discardAll();
+        EXPECT_EQ(SharedObject::getLocal("zz-after")->data["kept"].asInt(), 1) << c.what << ": written";
+    }
+}

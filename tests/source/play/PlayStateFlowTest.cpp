@@ -458,6 +458,10 @@ TEST_F(PlayStateFlowTest, TheCutsceneSongClosesWithItsEndDialogue) {
     EXPECT_TRUE(play.startedCountdown);
 
     finish = nullptr;
+    ASSERT_TRUE(PlayState::boyfriend);
+    EXPECT_FALSE(PlayState::boyfriend->stunned);
+    play.camZooming = true;
+    play.resyncingVocals = true;
     play.endSong();
     ASSERT_TRUE(finish);
     EXPECT_EQ(lines, (std::vector<std::string>{":dad:Well played.", ":bf:Beep."}));
@@ -465,6 +469,9 @@ TEST_F(PlayStateFlowTest, TheCutsceneSongClosesWithItsEndDialogue) {
     EXPECT_EQ(box->get_cameras()->front(), play.camHUD);
     EXPECT_TRUE(play.paused);
     EXPECT_TRUE(play.inCutscene);
+    EXPECT_FALSE(play.camZooming);
+    EXPECT_FALSE(play.resyncingVocals);
+    EXPECT_TRUE(PlayState::boyfriend->stunned) << "the player takes no misses under the dialogue";
     EXPECT_EQ(harness.requested(), harness.current()) << "the screen stays for the dialogue";
     finish();
     EXPECT_NE(dynamic_cast<PlayState*>(harness.requested()), nullptr);

@@ -7,12 +7,15 @@
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzAnimationController.h"
 #include "platform/app/Application.h"
+#include "source/editor/ChartingState.h"
+#include "source/menus/TitleState.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/Controls.h"
 #include "source/rhythm/PlayStateLinks.h"
 #include "source/rhythm/PlayerSettings.h"
 #include "source/rhythm/Replay.h"
 #include "tests/source/play/PlayStateHarness.h"
+#include "tests/source/play/StageArt.h"
 #include "tests/support/SdlKeyEvent.h"
 
 #include <SDL.h>
@@ -384,5 +387,131 @@ TEST_F(PlayStateInputTest, AReplayPlayedBackWithLongFramesHitsEveryNoteItRecorde
     EXPECT_EQ(PlayState::goods, 8) << "every note the run hit, rated as play-back rates";
     EXPECT_EQ(aliveNotes(replay), 0);
 }
+
+} // namespace
+
+namespace {
+
+// Free play's "Opening Act" with the art the pause menu, the game-over screen and the chart
+// editor load.
+void writeLeavingFixtures(PlayStateHarness& h) {
+    gametest::copyStageArt(h.assets);
+    h.writeSong("opening-act", 12);
+    h.writeOgg("assets/sounds/SNAP.ogg", 0.05);
+    h.assets.write("assets/data/characterList.txt", "bf\ndad\ngf\n");
+    h.assets.write("assets/data/gfVersionList.txt", "gf\n");
+    h.assets.write("assets/data/stageList.txt", "stage\n");
+}
+
+const char* const OPENING_ACT_CHART =
+    R"({"song": {"song": "Opening Act", "bpm": 120, "needsVoices": true, "speed": 1, "player1": "bf",)"
+    R"( "player2": "dad", "notes": [{"lengthInSteps": 16, "mustHitSection": true, "sectionNotes": []}]}})";
+
+// What happens on the play screen while it fades out to the chart editor.
+enum class Under { DEATH, PAUSE };
+
+struct LeaveCase {
+    const char* name;
+    Under under;
+    // Steps of 1/128 s from the one that reads Seven; 0 is that same step.
+    int32_t stepsAfterSeven;
+    // Pressed next, as on the game-over screen or the pause menu.
+    SDL_Scancode answer;
+};
+
+class LeavingUnderTheFadeTest : public testing::TestWithParam<LeaveCase> {
+protected:
+    void SetUp() override {
+        platform::ApplicationConfig config;
+        config.window.title = "leaving";
+        config.window.width = 1280;
+        config.window.height = 720;
+        app = vudizi::make<platform::Application>(config);
+        harness.emplace(writeLeavingFixtures, app->get_root());
+        game::PlayerSettings::init();
+        VzG::sound->volumeUpKeys.clear();
+        VzG::sound->volumeDownKeys.clear();
+        VzG::sound->muteKeys.clear();
+        game::TitleState::setDefaultFades();
+    }
+    void TearDown() override {
+        if (game::PlayerSettings::player1 && game::PlayerSettings::player1->controls)
+            game::PlayerSettings::player1->controls->destroy();
+        game::PlayerSettings::staticInit();
+        harness.reset();
+        app = nullptr;
+        game::ChartingState::staticInit();
+    }
+
+    void key(SDL_Scancode sc, bool down) {
+        app->handleEvent(vztest::sdlKeyEvent(app->get_window()->id(), sc, KMOD_NONE, down));
+    }
+    void press(SDL_Scancode sc) {
+        key(sc, true);
+        harness->step();
+        key(sc, false);
+        harness->step();
+    }
+    // Puts the death or the pause key into the next step.
+    void provoke(Under under, PlayState& play) {
+        if (under == Under::DEATH)
+            play.health = 0;
+        else
+            key(SDL_SCANCODE_RETURN, true);
+    }
+    game::ChartingState* editor() const { return dynamic_cast<game::ChartingState*>(harness->current()); }
+
+    // A few seconds of the game's time.
+    static constexpr int32_t FEW_SECONDS = 3 * 128;
+
+    Ref<platform::Application> app;
+    std::optional<PlayStateHarness> harness;
+};
+
+TEST_P(LeavingUnderTheFadeTest, TheGameEndsOnAScreenWhoseKeysWork) {
+    const LeaveCase& c = GetParam();
+    PlayState& play = harness->enter(game::Song::parseJSONshit(OPENING_ACT_CHART));
+    const Ref<vudizi::VzState> left(&play);
+    ASSERT_TRUE(play.transOut) << "the title screen's fade";
+    ASSERT_TRUE(harness->stepUntil([&] { return play.songStarted && !play.subState; }));
+    harness->steps(128);
+    play.health = 0.05;
+
+    key(SDL_SCANCODE_7, true);
+    if (c.stepsAfterSeven == 0) provoke(c.under, play);
+    harness->step();
+    key(SDL_SCANCODE_7, false);
+    ASSERT_TRUE(play.exiting()) << "Seven started the fade";
+    if (c.stepsAfterSeven > 0) {
+        harness->steps(c.stepsAfterSeven - 1);
+        ASSERT_EQ(harness->current(), left.get()) << "still fading";
+        provoke(c.under, play);
+        harness->step();
+    }
+    key(SDL_SCANCODE_RETURN, false);
+    press(c.answer);
+
+    // The leave goes through: the editor, not a game-over screen or a pause menu under a fade
+    // that never ends.
+    ASSERT_TRUE(harness->stepUntil([&] { return editor() != nullptr; }, FEW_SECONDS));
+    game::ChartingState& e = *editor();
+    EXPECT_EQ(e._song, PlayState::SONG);
+    ASSERT_TRUE(harness->stepUntil([&] { return !e.subState; }, FEW_SECONDS)) << "the editor's fade in ends";
+    press(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(harness->stepUntil(
+        [&] { return harness->play() != nullptr && harness->play() != left.get(); }, FEW_SECONDS))
+        << "Enter in the editor plays the chart";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SevenThen, LeavingUnderTheFadeTest,
+    ::testing::Values(LeaveCase{"DeathInTheSameStepThenEnter", Under::DEATH, 0, SDL_SCANCODE_RETURN},
+                      LeaveCase{"DeathInTheSameStepThenEscape", Under::DEATH, 0, SDL_SCANCODE_ESCAPE},
+                      LeaveCase{"DeathAQuarterSecondLaterThenEnter", Under::DEATH, 32, SDL_SCANCODE_RETURN},
+                      LeaveCase{"DeathHalfASecondLaterThenEscape", Under::DEATH, 64, SDL_SCANCODE_ESCAPE},
+                      LeaveCase{"PauseInTheSameStepThenEnter", Under::PAUSE, 0, SDL_SCANCODE_RETURN},
+                      LeaveCase{"PauseAQuarterSecondLaterThenEnter", Under::PAUSE, 32, SDL_SCANCODE_RETURN},
+                      LeaveCase{"PauseHalfASecondLaterThenEscape", Under::PAUSE, 64, SDL_SCANCODE_ESCAPE}),
+    [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 } // namespace

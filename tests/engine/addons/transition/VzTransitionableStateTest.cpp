@@ -3,6 +3,7 @@
 #include "engine/addons/transition/TransitionData.h"
 #include "engine/addons/transition/TransitionEffect.h"
 #include "engine/core/VzPoint.h"
+#include "engine/game/VzSubState.h"
 #include "tests/engine/addons/TransitionHarness.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,68 @@ TEST(TransitionHandshake, EveryRequestIsAllowedOnceTheCoverHasFinished) {
     harness.step();
     EXPECT_EQ(harness.current(), later.get());
 }
+
+// A sub-state that notes whether it was opened and whether it was ended.
+class Overlay : public vudizi::VzSubState {
+public:
+    bool created = false;
+    bool destroyed = false;
+    void create() override { created = true; }
+    void destroy() override {
+        destroyed = true;
+        vudizi::VzSubState::destroy();
+    }
+};
+
+struct OverlayCase {
+    const char* name;
+    bool leaving;
+    bool skipNextTransOut;
+    // Steps between the switch request and the opening of the sub-state.
+    int32_t stepsBefore;
+};
+
+class SubStateOverALeavingState : public ::testing::TestWithParam<OverlayCase> {};
+
+// A sub-state opened over the cover would close it, and the switch it holds back would never
+// come: a leaving state keeps its cover and ends the other sub-state unopened.
+TEST_P(SubStateOverALeavingState, IsRefusedAndTheSwitchGoesThrough) {
+    const OverlayCase& c = GetParam();
+    TransitionHarness harness;
+    const auto state = make<LeavingState>(nullptr, description("fade"));
+    harness.enter(state);
+    VzTransitionableState::skipNextTransOut = c.skipNextTransOut;
+    const auto next = make<VzState>();
+    if (c.leaving) VzG::switchState(next);
+    harness.step(c.stepsBefore);
+    ASSERT_EQ(harness.current(), state.get());
+
+    const auto overlay = make<Overlay>();
+    state->openSubState(overlay);
+    harness.step();
+    if (!c.leaving) {
+        EXPECT_EQ(state->subState, overlay);
+        EXPECT_TRUE(overlay->created);
+        EXPECT_FALSE(overlay->destroyed);
+        return;
+    }
+    EXPECT_TRUE(overlay->destroyed);
+    EXPECT_FALSE(overlay->created);
+    if (harness.current() == state.get()) {
+        EXPECT_TRUE(vudizi::refCast<Transition>(state->subState)) << "the cover stays open";
+    }
+    harness.step(20);
+    EXPECT_EQ(harness.current(), next.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Opened, SubStateOverALeavingState,
+                         ::testing::Values(OverlayCase{"InTheStepOfTheRequest", true, false, 0},
+                                           OverlayCase{"WhileTheCoverMoves", true, false, 3},
+                                           OverlayCase{"AfterASkippedCover", true, true, 0},
+                                           OverlayCase{"OverAStateThatStays", false, false, 3}),
+                         [](const ::testing::TestParamInfo<OverlayCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct EnterCase {
     const char* name;
