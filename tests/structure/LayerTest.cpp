@@ -143,8 +143,8 @@ std::vector<FolderRule> makeFolderRules() {
         // (a camera's view, the mouse, the asset library, the front ends) it declares, and the
         // folder of that class defines it.
         {{"engine/core/"}, {}, "engine/", {"engine/core/"}},
-        // No screen of the game opens the debugger: the game and the programs over it do not
-        // link it.
+        // No screen of the game opens the debugger: only the program's start-up reaches it (an
+        // arrow below).
         {{"source/", "app/", "tools/"}, {}, "engine/system/debug/", {}},
     };
     const std::vector<std::string>& rooms = gameRooms();
@@ -186,6 +186,8 @@ const std::vector<FixedArrow>& fixedArrows() {
         {"source/play/PlayStateScreen.h", "source/modchart/ModchartScreen.h"},
         // The pause menus leave to the main menu through the screen-link table's entry.
         {"source/play/PlayStateScreen.cpp", "source/menus/MainMenuState.h"},
+        // The program's start-up registers the debugger overlay's classes, which no screen opens.
+        {"app/Startup.cpp", "engine/system/debug/DebugClasses.h"},
     };
     return arrows;
 }
