@@ -2,7 +2,6 @@
 
 #include "modloader/backends/ModlayerAssetLibrary.h"
 #include "modloader/backends/WindowKitBackend.h"
-#include "modloader/util/Util.h"
 #include "platform/display/Assets.h"
 #include "platform/display/AsyncLoader.h"
 #include "platform/display/FileReader.h"
@@ -71,24 +70,9 @@ WindowKitModLibrary::Asset WindowKitModLibrary::getAsset(std::string_view id, As
         auto text = getText(id);
         return text ? Asset(std::move(*text)) : Asset();
     }
-    if (!answersAs(id, type) && hasFallback) return fallback->getAsset(id, type);
+    if (!(p && p->check(std::string(id), kitToModlayer(type))) && hasFallback)
+        return fallback->getAsset(id, type);
     return platform::AssetLibrary::getAsset(id, type);
-}
-
-bool WindowKitModLibrary::answersAs(std::string_view id, AssetType type) const {
-    if (!p) return false;
-    const std::string key(id);
-    if (p->check(key, kitToModlayer(type))) return true;
-    // The index knows a mod's file by its path inside the folder and calls every sound file
-    // generic audio: an id asked with "assets/" in front, or as music or a sound, is matched by
-    // that path and kind, so that a mod's picture, sound or font takes the place of the pack's.
-    if (!inMods(id)) return false;
-    const auto indexed = p->type.find(util::Util::stripAssetsPrefix(key));
-    if (indexed == p->type.end()) return false;
-    if (indexed->second == ModlayerAssetType::BYTES) return true;
-    const AssetType kind = modlayerToKit(indexed->second);
-    const auto audio = [](AssetType t) { return t == AssetType::SOUND || t == AssetType::MUSIC; };
-    return kind == type || (audio(kind) && audio(type));
 }
 
 std::optional<std::vector<uint8_t>> WindowKitModLibrary::getBytes(std::string_view id) {

@@ -11,10 +11,9 @@ class WindowKitBackend;
 // The platform asset library registered as "default" while mods are loaded. It answers from the
 // mod folders when the mod index accepts the request and from the platform's own library
 // otherwise. Typed checks use the id as given, and the index knows mod files without "assets/":
-// so an id such as assets/images/x.png that only a mod holds is not found by a typed request.
-// One that the base holds too answers the mod's file for every request: its bytes, path, text,
-// picture, sound and font. Every text, the base's or a mod's, passes the mods' "_merge" and
-// "_append" files.
+// so for an id such as assets/images/x.png held by a mod and the base, typed requests (image,
+// sound, font) still answer the base's, while bytes, the path and text answer the mod's. Every
+// text, the base's or a mod's, passes the mods' "_merge" and "_append" files.
 class WindowKitModLibrary : public platform::AssetLibrary {
 public:
     explicit WindowKitModLibrary(WindowKitBackend* backend);
@@ -56,8 +55,6 @@ public:
 
 private:
     [[nodiscard]] bool inMods(std::string_view id) const;
-    // Whether a typed request of the id is answered from the mods rather than the fallback.
-    [[nodiscard]] bool answersAs(std::string_view id, platform::AssetType type) const;
     // The mod file of an id, read whole under the cap of its kind.
     [[nodiscard]] std::optional<std::vector<uint8_t>> modBytes(std::string_view id, std::size_t limit) const;
     // The mod file an asynchronous load of a mod id reads (none when it went missing).
