@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace vudizi::json {
 
@@ -113,14 +115,28 @@ Dynamic parse(std::string_view text, std::string_view sourceId, Limits limits) {
     const std::string id(sourceId);
     if (text.size() > limits.maxBytes) throw Error(id + ": JSON text is too large");
     bool tooDeep = false;
-    const ojson::parser_callback_t guard = [&](int depth, ojson::parse_event_t, ojson&) {
+    // Entries seen so far in the open array or object of each level (the root is level 0). A
+    // value and a nested container's start are reported at the level of the one that holds them.
+    std::vector<std::size_t> entries(static_cast<std::size_t>(std::max(limits.maxDepth, 0)) + 2, 0);
+    struct TooManyEntries {};
+    const ojson::parser_callback_t guard = [&](int depth, ojson::parse_event_t event, ojson&) {
         if (depth > limits.maxDepth) tooDeep = true;
-        return !tooDeep;
+        if (tooDeep) return false;
+        const auto level = static_cast<std::size_t>(depth);
+        const bool starts =
+            event == ojson::parse_event_t::array_start || event == ojson::parse_event_t::object_start;
+        if (!starts && event != ojson::parse_event_t::value) return true;
+        if (level > 0 && ++entries[level] > limits.maxItems) throw TooManyEntries{};
+        if (starts) entries[level + 1] = 0;
+        return true;
     };
     try {
         ojson doc = ojson::parse(text.begin(), text.end(), guard, true, false);
         if (tooDeep) throw Error(id + ": JSON text nests too deeply");
         return fromJson(doc);
+    } catch (const TooManyEntries&) {
+        throw Error(id + ": JSON text holds a list or object of more than " +
+                    std::to_string(limits.maxItems) + " entries");
     } catch (const ojson::exception& e) {
         if (tooDeep) throw Error(id + ": JSON text nests too deeply");
         throw Error(id + ": " + e.what());

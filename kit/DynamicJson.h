@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace vudizi::json {
 struct Limits {
     std::size_t maxBytes = 64u << 20;
     int maxDepth = 256;
+    // The most entries one array or object may hold: the parse stops at the first past it,
+    // before building the rest.
+    std::size_t maxItems = std::numeric_limits<std::size_t>::max();
 };
 
 // Parses JSON text from outside (charts, saves, replays, mod files). Integers that fit 32 bits

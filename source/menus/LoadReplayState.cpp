@@ -73,8 +73,14 @@ std::string details(const Replay& replay) {
            "\nReplay Version: " + (r["replayGameVer"].toString() != Replay::version ? "OUTDATED" : "Latest");
 }
 
-// The readable replays of the folder with the difficulty each was played on.
-std::vector<std::pair<std::string, int32_t>> readableReplays() {
+struct ListedReplay {
+    std::string name;
+    int32_t songDiff = 1;
+    std::string details;
+};
+
+// The readable replays of the folder, each read once: what its row and its details show.
+std::vector<ListedReplay> readableReplays() {
     std::vector<std::string> names;
     const auto folder = Replay::replayFolder();
     std::error_code ec;
@@ -86,7 +92,7 @@ std::vector<std::pair<std::string, int32_t>> readableReplays() {
     for (const std::string& name : names) listing += (listing.empty() ? "" : ",") + name;
     vudizi::trace("[" + listing + "]");
 
-    std::vector<std::pair<std::string, int32_t>> out;
+    std::vector<ListedReplay> out;
     for (const std::string& name : names) {
         const fs::path file = *folder / name;
         std::error_code statError;
@@ -109,7 +115,7 @@ std::vector<std::pair<std::string, int32_t>> readableReplays() {
             vudizi::trace("left out " + name + ": " + reason);
             continue;
         }
-        out.emplace_back(name, replay->replay["songDiff"].asInt());
+        out.push_back({name, replay->replay["songDiff"].asInt(), details(*replay)});
     }
     return out;
 }
@@ -118,7 +124,7 @@ std::vector<std::pair<std::string, int32_t>> readableReplays() {
 
 std::vector<std::string> LoadReplayState::listedReplays() {
     std::vector<std::string> names;
-    for (auto& [name, diff] : readableReplays()) names.push_back(std::move(name));
+    for (ListedReplay& listed : readableReplays()) names.push_back(std::move(listed.name));
     return names;
 }
 
@@ -132,6 +138,7 @@ void LoadReplayState::construct(const Ref<vudizi::addons::transition::Transition
     songs.clear();
     controlsStrings.clear();
     actualNames.clear();
+    replayDetails.clear();
     curSelected = 0;
     MusicBeatState::construct(transIn, transOut);
 }
@@ -174,9 +181,10 @@ void LoadReplayState::create() {
             {"parents-christmas", "parents-christmas", "monster-christmas"});
     addWeek({"Sorvane", "Roses", "Thorns"}, 6, {"sorvane", "sorvane", "spirit"});
 
-    for (const auto& [name, songDiff] : readableReplays()) {
-        actualNames.push_back(name);
-        controlsStrings.push_back(rowText(name, songDiff));
+    for (ListedReplay& listed : readableReplays()) {
+        controlsStrings.push_back(rowText(listed.name, listed.songDiff));
+        actualNames.push_back(std::move(listed.name));
+        replayDetails.push_back(std::move(listed.details));
     }
     if (controlsStrings.empty()) controlsStrings.emplace_back(NO_REPLAYS);
 
@@ -218,13 +226,10 @@ void LoadReplayState::changeSelection(int32_t change) {
     if (curSelected < 0) curSelected = count - 1;
     if (curSelected >= count) curSelected = 0;
 
-    if (curSelected >= 0 && curSelected < static_cast<int32_t>(actualNames.size())) {
-        std::string reason;
-        const Ref<Replay> replay =
-            Replay::LoadReplay(actualNames[static_cast<std::size_t>(curSelected)], &reason);
-        poggerDetails->set_text(replay ? details(*replay)
-                                       : "Replay Details - \nThis replay can no longer be read: " + reason);
-    }
+    // What the list read of each replay when it was built: a move reads no file, and Accept
+    // reads the chosen one again.
+    if (curSelected >= 0 && curSelected < static_cast<int32_t>(replayDetails.size()))
+        poggerDetails->set_text(replayDetails[static_cast<std::size_t>(curSelected)]);
 
     int32_t k = 0;
     for (const Ref<Alphabet>& row : grpControls->members) {

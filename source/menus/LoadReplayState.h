@@ -25,6 +25,8 @@ public:
     std::vector<SongMetadata> songs;
     std::vector<std::string> controlsStrings;
     std::vector<std::string> actualNames;
+    // The details of each listed replay, index for index with actualNames.
+    std::vector<std::string> replayDetails;
     vudizi::Ref<vudizi::group::VzTypedGroup<Alphabet>> grpControls;
     // The notice line at the bottom of the screen.
     vudizi::Ref<vudizi::text::VzText> versionShit;

@@ -51,21 +51,39 @@ std::string PauseSubState::offsetLine(double offset) {
            "Adds value to global offset, per song.";
 }
 
-bool PauseSubState::renameOffsetFile(const std::filesystem::path& folder, double oldValue, double newValue) {
-    const std::filesystem::path from = folder / (vudizi::num::toText(oldValue) + ".offset");
+bool PauseSubState::renameOffsetFile(const std::filesystem::path& folder, double newValue) {
     const std::filesystem::path to = folder / (vudizi::num::toText(newValue) + ".offset");
     std::error_code error;
-    std::filesystem::rename(from, to, error);
-    if (!error) return true;
-    if (!std::filesystem::exists(from, error)) {
-        // The file went missing since the song started: the new value gets a file of its own.
+    if (!std::filesystem::is_directory(folder, error)) {
+        vudizi::trace("Could not create the offset file " + to.string() + ": no folder");
+        return false;
+    }
+    // The file the song read is the last one carrying a value, whatever its name spells ("5.0"
+    // for 5); the others carrying one would win over the new name at the next start, so they go.
+    std::vector<std::filesystem::path> read;
+    for (const std::filesystem::path& file : PlayState::offsetFiles(folder))
+        if (PlayState::offsetOfFileName(file.filename().string())) read.push_back(file);
+    if (read.empty()) {
         std::ofstream made(to, std::ios::binary);
         if (made) return true;
         vudizi::trace("Could not create the offset file " + to.string());
         return false;
     }
-    vudizi::trace("Could not rename the offset file " + from.string() + " to " + to.string());
-    return false;
+    std::filesystem::rename(read.back(), to, error);
+    if (error) {
+        vudizi::trace("Could not rename the offset file " + read.back().string() + " to " + to.string() +
+                      ": " + error.message());
+        return false;
+    }
+    read.pop_back();
+    bool alone = true;
+    for (const std::filesystem::path& file : read) {
+        if (file == to) continue;
+        if (std::filesystem::remove(file, error) || !error) continue;
+        vudizi::trace("Could not remove the old offset file " + file.string() + ": " + error.message());
+        alone = false;
+    }
+    return alone;
 }
 
 void PauseSubState::construct(double, double) {
@@ -176,7 +194,6 @@ void PauseSubState::respond(bool up, bool down, bool left, bool right, bool acce
 }
 
 void PauseSubState::offsetStep(int32_t direction) {
-    const double oldValue = PlayState::songOffset;
     PlayState::songOffset += direction;
     // The change goes among the player's files, never into the pack.
     if (const auto folder = PlayState::savedOffsetFolder(PlayState::songTitle())) {
@@ -184,7 +201,7 @@ void PauseSubState::offsetStep(int32_t direction) {
         std::filesystem::create_directories(*folder, error);
         if (error)
             vudizi::trace("Could not create the offset folder " + folder->string() + ": " + error.message());
-        (void)renameOffsetFile(*folder, oldValue, PlayState::songOffset);
+        (void)renameOffsetFile(*folder, PlayState::songOffset);
     }
     perSongOffset->set_text(offsetLine(PlayState::songOffset));
     if (offsetChanged) return;

@@ -41,9 +41,10 @@ public:
 
     // The bottom line for an offset value.
     [[nodiscard]] static std::string offsetLine(double offset);
-    // Gives the song's offset file the name of the new value; a missing old file makes a new
-    // one. False (and the reason in the trace log) when neither worked.
-    static bool renameOffsetFile(const std::filesystem::path& folder, double oldValue, double newValue);
+    // Gives the folder's offset file that a song reads the name of the new value and leaves it
+    // the folder's only one with a value; a folder without one gets a new file. False (and the
+    // reason in the trace log) when that could not be done.
+    static bool renameOffsetFile(const std::filesystem::path& folder, double newValue);
 
 private:
     void buildRows();

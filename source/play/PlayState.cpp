@@ -272,28 +272,29 @@ std::optional<std::filesystem::path> PlayState::savedOffsetFolder(std::string_vi
     return *saves / "offsets" / *folder;
 }
 
+std::vector<std::filesystem::path> PlayState::offsetFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return files;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (!it->is_directory(error) && it->path().filename().string().ends_with(".offset"))
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 namespace {
 
 // Reads the offset files of one folder into `offset` (the last valid name in order wins); false
 // when the folder holds none.
 bool readOffsetIn(const std::filesystem::path& folder, double& offset) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return false;
-
-    std::vector<std::filesystem::path> entries;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (!it->is_directory(error)) entries.push_back(it->path());
-    std::sort(entries.begin(), entries.end());
-
-    bool found = false;
-    for (const std::filesystem::path& entry : entries) {
-        const std::string name = entry.filename().string();
-        if (!name.ends_with(".offset")) continue;
-        found = true;
-        vudizi::trace("Found offset file: " + entry.string());
-        if (const std::optional<double> value = PlayState::offsetOfFileName(name)) offset = *value;
+    const std::vector<std::filesystem::path> files = PlayState::offsetFiles(folder);
+    for (const std::filesystem::path& file : files) {
+        vudizi::trace("Found offset file: " + file.string());
+        if (const std::optional<double> value = PlayState::offsetOfFileName(file.filename().string()))
+            offset = *value;
     }
-    return found;
+    return !files.empty();
 }
 
 } // namespace

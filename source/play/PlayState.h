@@ -280,6 +280,9 @@ public:
     // The offset a file name carries ("-12.5.offset" carries -12.5); none for a name that is not
     // an offset file or whose value is not a finite number.
     [[nodiscard]] static std::optional<double> offsetOfFileName(std::string_view name);
+    // The folder's files whose names end in ".offset", in name order: the last one that carries
+    // a value is the one a song reads. Empty for a folder that cannot be listed.
+    [[nodiscard]] static std::vector<std::filesystem::path> offsetFiles(const std::filesystem::path& folder);
     // Reads the song's offset file into songOffset: the player's own folder first, then the
     // pack's; 0 when neither has one. Writes nothing.
     void readOffsetFile();

@@ -35,7 +35,6 @@ const std::string Replay::version = "1.0";
 
 namespace {
 
-constexpr std::size_t maxNotes = 1000000;
 constexpr std::size_t maxSongName = 256;
 constexpr std::size_t maxShortText = 64;
 constexpr double maxNoteSpeed = 100;
@@ -201,7 +200,7 @@ bool Replay::LoadFromJSON() {
 
     Dynamic parsed;
     try {
-        parsed = vudizi::json::parse(text, "replay " + path, {maxFileBytes, 16});
+        parsed = vudizi::json::parse(text, "replay " + path, jsonLimits);
     } catch (const vudizi::Error& e) {
         return fail(e.what());
     }
@@ -289,7 +288,8 @@ std::optional<std::string> Replay::validate(const Dynamic& record) {
     if (songDiff.asInt() < 0 || songDiff.asInt() > 2) return "songDiff is not 0, 1 or 2";
     const vudizi::DynamicArray* notes = record["songNotes"].getArray();
     if (!notes) return "songNotes is missing or not a list";
-    if (notes->size() > maxNotes) return "songNotes has too many entries";
+    if (notes->size() > maxNotes)
+        return "songNotes holds more than " + std::to_string(maxNotes) + " hit times";
     for (const Dynamic& t : *notes)
         if (!isFiniteNumber(t) || t.asFloat() < 0) return "songNotes holds an entry that is no time";
     if (!record["isDownscroll"].isBool()) return "isDownscroll is missing or not true or false";

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kit/Dynamic.h"
+#include "kit/DynamicJson.h"
 #include "kit/Ref.h"
+#include "source/rhythm/Song.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -20,6 +22,11 @@ public:
     static const std::string version;
     // Larger files are refused unread.
     static constexpr std::size_t maxFileBytes = 8u << 20;
+    // The most hit times a record holds: one for each note and sustain piece a chart may make.
+    static constexpr std::size_t maxNotes = static_cast<std::size_t>(Song::MAX_CHART_OBJECTS);
+    // How a replay file's text is parsed: a list longer than a record's is refused before it is
+    // built.
+    static constexpr vudizi::json::Limits jsonLimits{maxFileBytes, 16, maxNotes};
 
     // The file's name in the replay folder.
     std::string path;

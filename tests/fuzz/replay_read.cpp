@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size > game::Replay::maxFileBytes) return 0;
     vudizi::Dynamic record;
     try {
-        record = vudizi::json::parse(text, "fuzz", {game::Replay::maxFileBytes, 16});
+        record = vudizi::json::parse(text, "fuzz", game::Replay::jsonLimits);
     } catch (const vudizi::Error&) {
         return 0;
     }

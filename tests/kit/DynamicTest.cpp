@@ -170,6 +170,40 @@ TEST(DynamicJson, BadTextIsAnErrorNamingTheSource) {
     EXPECT_NO_THROW((void)json::parse(std::string(200, '[') + std::string(200, ']'), "ok"));
 }
 
+// The cap holds for each array and object on its own, however deep, and counts nested ones as
+// entries of the one that holds them.
+TEST(DynamicJson, AListOrObjectPastTheEntryCapIsRefused) {
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"[1,2]", true},
+        {"[1,2,3]", false},
+        {"[[1,2],[3,4]]", true},
+        {"[[1,2,3]]", false},
+        {"[[],[],[]]", false},
+        {R"({"a":[1,2],"b":{"c":1,"d":2}})", true},
+        {R"({"a":1,"b":2,"c":3})", false},
+        {R"({"a":{"b":[1,2,3]}})", false},
+        {R"([1,{"a":1,"b":2}])", true},
+        {"7", true},
+    };
+    for (const auto& c : cases) {
+        if (c.accepted) {
+            EXPECT_NO_THROW((void)json::parse(c.text, "t", {.maxItems = 2})) << c.text;
+            continue;
+        }
+        try {
+            (void)json::parse(c.text, "data/long.json", {.maxItems = 2});
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "data/long.json: JSON text holds a list or object of more than 2 entries")
+                << c.text;
+        }
+    }
+}
+
 TEST(DynamicJsonTest, NestingIsCountedWithoutParsingAndSkipsStrings) {
     namespace json = vudizi::json;
     const std::pair<std::string, int> cases[] = {

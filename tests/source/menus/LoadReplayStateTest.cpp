@@ -26,14 +26,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string replayText(const std::string& song, int32_t diff, const std::string& version = Replay::version) {
+std::string replayText(const std::string& song, int32_t diff, const std::string& version = Replay::version,
+                       std::size_t notes = 2) {
+    vudizi::DynamicArray times;
+    for (std::size_t i = 0; i < notes; ++i) times.emplace_back(100.0 + 150.0 * static_cast<double>(i));
     Dynamic record = Dynamic::record();
     auto& r = *record.getRecord();
     r.set("songName", song);
     r.set("songDiff", diff);
     r.set("noteSpeed", 1.5);
     r.set("isDownscroll", false);
-    r.set("songNotes", Dynamic::array({Dynamic(100.0), Dynamic(250.0)}));
+    r.set("songNotes", Dynamic::array(std::move(times)));
     r.set("timestamp", "2026-12-17 07:00:00");
     r.set("replayGameVer", version);
     return Replay::toJsonText(record);
@@ -129,6 +132,32 @@ TEST_F(LoadReplayStateTest, ListsOnlyTheFilesThatReadAsReplaysInCodeUnitOrder) {
               "Replay Details - \nDate Created: 2026-12-17 07:00:00\nSong: roses\nReplay Version: Latest");
     EXPECT_EQ(s.grpControls->members[2]->alpha, 1);
     EXPECT_EQ(s.grpControls->members[0]->alpha, 0.6);
+}
+
+// A record holds at most one hit time for each note a chart may make; a longer list is left out
+// of the list, with the reason on the trace, before it is built.
+TEST_F(LoadReplayStateTest, AReplayOfMoreHitTimesThanAChartMakesIsLeftOut) {
+    write(folder / "replay-full-time1.vornReplay", replayText("roses", 2, Replay::version, Replay::maxNotes));
+    write(folder / "replay-over-time2.vornReplay",
+          replayText("roses", 2, Replay::version, Replay::maxNotes + 1));
+    open();
+    EXPECT_EQ(rows(), std::vector<std::string>{"replay-full- HARD"});
+    EXPECT_TRUE(tracedLine("left out replay-over-time2.vornReplay: replay replay-over-time2.vornReplay: JSON "
+                           "text holds a list or object of more than 65536 entries"));
+}
+
+// The details shown on a move are those read when the list was built: a move reads no file.
+TEST_F(LoadReplayStateTest, AMoveShowsWhatTheListRead) {
+    write(folder / "replay-dobbelin-time1.vornReplay", replayText("dobbelin", 0));
+    write(folder / "replay-roses-time2.vornReplay", replayText("roses", 1, "0.9"));
+    LoadReplayState& s = open();
+    fs::remove(folder / "replay-roses-time2.vornReplay");
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(s.poggerDetails->text,
+              "Replay Details - \nDate Created: 2026-12-17 07:00:00\nSong: roses\nReplay Version: OUTDATED");
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(s.poggerDetails->text,
+              "Replay Details - \nDate Created: 2026-12-17 07:00:00\nSong: dobbelin\nReplay Version: Latest");
 }
 
 TEST_F(LoadReplayStateTest, NamesAreSortedByUtf16CodeUnits) {

@@ -74,14 +74,39 @@ public:
 TEST(OffsetFileRename, RenamesCreatesAndReportsFailures) {
     vztest::TempDir dir;
     std::ofstream(dir.path() / "0.offset").close();
-    EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), 0, -1));
-    EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), -1, -2));
+    EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), -1));
+    EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), -2));
     EXPECT_EQ(pauseFilesIn(dir.path()), std::vector<std::string>{"-2.offset"});
-    EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), 0.5, 1.5))
-        << "a missing old file makes the new one";
-    EXPECT_EQ(pauseFilesIn(dir.path()), (std::vector<std::string>{"-2.offset", "1.5.offset"}));
-    EXPECT_FALSE(PauseSubState::renameOffsetFile(dir.path() / "gone", 0, 1)) << "no folder: nothing was done";
+    fs::remove(dir.path() / "-2.offset");
+    EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), 1.5)) << "a folder without one gets the new file";
+    EXPECT_EQ(pauseFilesIn(dir.path()), std::vector<std::string>{"1.5.offset"});
+    EXPECT_FALSE(PauseSubState::renameOffsetFile(dir.path() / "gone", 1)) << "no folder: nothing was done";
     EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+}
+
+// The file renamed is the one the song read, whatever its name spells, and the next start reads
+// the new value: no other file with a value is left to win over it.
+TEST(OffsetFileRename, RenamesTheFileThatWasReadAndLeavesItAlone) {
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        double value;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"a name that spells the value its own way", {"5.0.offset"}, 2, {"2.offset"}},
+        {"an older file sorting before the one read", {"3.offset", "5.0.offset"}, 2, {"2.offset"}},
+        {"the new name already taken", {"2.offset", "5.offset"}, 2, {"2.offset"}},
+        {"a name with no value is no offset and stays",
+         {"5.offset", "abc.offset"},
+         4,
+         {"4.offset", "abc.offset"}},
+    };
+    for (const auto& c : cases) {
+        vztest::TempDir dir;
+        for (const std::string& name : c.files) std::ofstream(dir.path() / name).close();
+        EXPECT_TRUE(PauseSubState::renameOffsetFile(dir.path(), c.value)) << c.what;
+        EXPECT_EQ(pauseFilesIn(dir.path()), c.after) << c.what;
+    }
 }
 
 class PauseMenusTest : public testing::Test {
@@ -154,6 +179,23 @@ TEST_F(PauseMenusTest, OffsetEditsRenameTheFileAndDropResume) {
     EXPECT_EQ(menu.perSongOffset->text,
               "Additive Offset (Left, Right): -2 - Description - Adds value to global offset, per song.");
     EXPECT_EQ(menu.grpMenuShit->length, 2);
+}
+
+// An offset file named other than the value's own spelling ("5.0" for 5), beside an older one:
+// the change made in the pause menu is what the next start of the song reads.
+TEST_F(PauseMenusTest, AnOffsetChangeIsReadAtTheNextStart) {
+    const auto saved = PlayState::savedOffsetFolder("Tune");
+    ASSERT_TRUE(saved);
+    fs::create_directories(*saved);
+    for (const char* name : {"3.offset", "5.0.offset"}) std::ofstream(*saved / name).close();
+    PauseSubState& menu = pause(enter());
+    ASSERT_EQ(PlayState::songOffset, 5);
+    for (int i = 0; i < 3; ++i) menu.respond(false, false, true, false, false);
+    EXPECT_EQ(PlayState::songOffset, 2);
+    EXPECT_EQ(pauseFilesIn(*saved), std::vector<std::string>{"2.offset"});
+    PlayState::songOffset = 0;
+    enter();
+    EXPECT_EQ(PlayState::songOffset, 2);
 }
 
 TEST_F(PauseMenusTest, TheFirstEditKeepsOrWrapsTheCursor) {

@@ -105,6 +105,24 @@ TEST_F(ReplayTest, WriteAndReadBack) {
     EXPECT_EQ(Replay::listReplays(), std::vector<std::string>{name});
 }
 
+// The longest play a chart allows, every note and sustain piece hit at the longest times a song
+// may have, is written and read back whole; one hit time more is refused.
+TEST_F(ReplayTest, TheLongestPlayReadsBackAndOneHitMoreIsRefused) {
+    std::vector<double> times(Replay::maxNotes);
+    for (std::size_t i = 0; i < times.size(); ++i) times[i] = 86400000.25 + static_cast<double>(i);
+    const std::string name = save(times);
+    std::string reason;
+    const auto rep = Replay::LoadReplay(name, &reason);
+    ASSERT_TRUE(rep) << reason;
+    EXPECT_EQ(rep->replay["songNotes"].getArray()->size(), Replay::maxNotes);
+
+    std::string text = read(name);
+    text.insert(text.find("],\"isDownscroll\""), ",5");
+    write("over.vornReplay", text);
+    EXPECT_EQ(Replay::LoadReplay("over.vornReplay", &reason), nullptr);
+    EXPECT_EQ(reason, "replay over.vornReplay: JSON text holds a list or object of more than 65536 entries");
+}
+
 TEST_F(ReplayTest, RecordedSpeed) {
     const struct {
         Dynamic saved;
