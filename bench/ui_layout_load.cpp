@@ -5,6 +5,7 @@
 #include "engine/addons/ui/interfaces/IEventGetter.h"
 #include "engine/addons/ui/interfaces/IFireTongue.h"
 #include "engine/core/VzG.h"
+#include "kit/Trace.h"
 #include "platform/display/Font.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -276,6 +278,80 @@ void BM_UIWidgetLayoutLoadGrowsLinearly(benchmark::State& state) {
     checkGrowth(state, SETTINGS, {{48, 96, 192}, 0.05, true, true});
 }
 BENCHMARK(BM_UIWidgetLayoutLoadGrowsLinearly)->Unit(benchmark::kMillisecond);
+
+// How the regions of a layout stand: each on its own, all under one tag, or all in one group.
+enum class Regions { Alone = 0, Tagged = 1, Grouped = 2 };
+
+// A layout of n regions as a mod's file may hold them, one a line, each placed in a grid. The
+// element budget takes 20,000 elements (a group is one); more are refused.
+std::string regionLayoutText(int n, Regions regions) {
+    std::string text = regions == Regions::Grouped ? "<data>\n<group id='cells'/>\n" : "<data>\n";
+    for (int i = 0; i < n; ++i) {
+        text += "<region id='r" + std::to_string(i) + "' x='" + std::to_string(i % 100 * 12) + "' y='" +
+                std::to_string(i / 100 * 12) + "' width='10' height='10'";
+        if (regions == Regions::Tagged) text += " tags='cells'";
+        if (regions == Regions::Grouped) text += " group='cells'";
+        text += "/>\n";
+    }
+    return text + "</data>";
+}
+
+// What the load traced, kept to tell a refusal from a load.
+std::vector<std::string>& traced() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void keepTrace(std::string_view message, const vudizi::SourceLocation&) { traced().emplace_back(message); }
+
+struct TraceCapture {
+    vudizi::TraceFunction before = vudizi::getTraceFunction();
+    TraceCapture() {
+        traced().clear();
+        vudizi::setTraceFunction(keepTrace);
+    }
+    ~TraceCapture() { vudizi::setTraceFunction(before); }
+};
+
+bool refusedTrace() {
+    for (const std::string& line : traced())
+        if (line.find("Layout refused") != std::string::npos) return true;
+    return false;
+}
+
+// Loads of a layout of state.range(0) regions, standing as state.range(1) says: one that fits the
+// element budget is built whole, one past it is refused and leaves the layout empty.
+void BM_UIRegionLayoutLoad(benchmark::State& state) {
+    setUpGame();
+    Owner owner;
+    const auto regions = static_cast<Regions>(state.range(1));
+    const int elements = static_cast<int>(state.range(0)) + (regions == Regions::Grouped ? 1 : 0);
+    const int n = static_cast<int>(state.range(0));
+    const bool refused = elements > 20000;
+    const std::string text = regionLayoutText(n, regions);
+    for (auto _ : state) {
+        const TraceCapture capture;
+        Ref<VzUI> ui;
+        (void)timedLoad(owner, text, ui);
+        // The screen region and the regions (or their group), or nothing.
+        const std::size_t members = regions == Regions::Grouped ? 2 : std::size_t(n) + 1;
+        const Ref<vudizi::VzSprite> last = ui->getAsset("r" + std::to_string(n - 1));
+        const bool built =
+            refused ? refusedTrace() && ui->get_length() == 0
+                    : !refusedTrace() && std::size_t(ui->get_length()) == members && last && last->y > 0;
+        ui->destroy();
+        if (!built) state.SkipWithError(refused ? "the layout was not refused" : "the layout was not built");
+    }
+    state.counters["regions"] = n;
+}
+BENCHMARK(BM_UIRegionLayoutLoad)
+    ->Args({20000, 0})
+    ->Args({19999, 2})
+    ->Args({200000, 0})
+    ->Args({100000, 1})
+    ->Args({200000, 2})
+    ->ArgNames({"regions", "stand"})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -282,6 +282,8 @@ GLBackend::~GLBackend() {
     gActive = nullptr;
 }
 
+int GLBackend::activeMaxTextureSize() { return gActive ? gActive->_maxTextureSize : 0; }
+
 void GLBackend::releaseTexture(uint32_t texture) { gDeadTextures.push_back(texture); }
 
 void GLBackend::releaseProgram(const Shader* shader) {

@@ -40,6 +40,8 @@ public:
     // The current framebuffer's pixels (bottom-up in GL) as a top-down bitmap.
     [[nodiscard]] vudizi::Ref<BitmapData> readPixels(int x, int y, int width, int height) const;
     [[nodiscard]] int maxTextureSize() const { return _maxTextureSize; }
+    // The maxTextureSize of the renderer that exists, 0 while there is none.
+    [[nodiscard]] static int activeMaxTextureSize();
 
     [[nodiscard]] const RenderBackend::Program& program(const Shader& shader, bool colorTransform) override;
     [[nodiscard]] const RenderBackend::Program& solidProgram() override;

@@ -282,6 +282,9 @@ public:
     [[nodiscard]] static Ref<math::VzPoint> obj_direction(const VzObject& a, const VzObject& b);
     // "NW" ... "SE" and "NONE" for directions -1, 0, 1; empty for another y with x in -1..1.
     [[nodiscard]] static std::string dirStr(int32_t x, int32_t y);
+    // A text button's label takes the text, and so does the first text of a sprite button whose
+    // label is a sprite group; any other button or label is left as it is.
+    static void setButtonLabel(const Ref<VzSprite>& button, const std::optional<std::string>& text);
 
     // "u", "l", "fu", "fu_" (exactly); any other code the text unchanged.
     [[nodiscard]] static std::string strCase(std::string_view text, std::string_view code);

@@ -1,7 +1,12 @@
 #include "engine/addons/ui/U.h"
 
+#include "engine/addons/ui/VzUIButton.h"
+#include "engine/addons/ui/VzUISpriteButton.h"
+#include "engine/addons/ui/VzUIText.h"
 #include "engine/core/IVzDestroyable.h"
 #include "engine/core/VzObject.h"
+#include "engine/sprites/VzSpriteGroup.h"
+#include "engine/sprites/text/VzText.h"
 #include "platform/display/BitmapData.h"
 
 #include <array>
@@ -222,6 +227,23 @@ std::string U::dirStr(int32_t x, int32_t y) {
     if (x < -1 || x > 1) return "NONE";
     if (y < -1 || y > 1) return {};
     return std::string(names[std::size_t(x + 1)][std::size_t(y + 1)]);
+}
+
+void U::setButtonLabel(const Ref<VzSprite>& button, const std::optional<std::string>& text) {
+    if (auto* textButton = dynamic_cast<VzUIButton*>(button.get())) {
+        if (textButton->label) textButton->label->set_text(text);
+        return;
+    }
+    auto* spriteButton = dynamic_cast<VzUISpriteButton*>(button.get());
+    if (!spriteButton) return;
+    auto* labelGroup = dynamic_cast<group::VzSpriteGroup*>(spriteButton->label.get());
+    if (!labelGroup) return;
+    for (const Ref<VzSprite>& member : labelGroup->get_members()) {
+        if (auto* memberText = dynamic_cast<text::VzText*>(member.get())) {
+            memberText->set_text(text);
+            return;
+        }
+    }
 }
 
 } // namespace vudizi::addons::ui

@@ -441,6 +441,9 @@ protected:
     void _postLoad(const XmlAccess& data);
     void _postLoadThing(const std::string& type, const pugi::xml_node& data);
     void _onFinishLoad();
+    // Widgets already counted in the bounds of this layout or of its groups may have moved or
+    // changed size: their next add counts them again.
+    void _boundsMoved();
 
     // Filled by the loaders and addAsset; replaced by fresh ones at every load.
     std::map<std::string, Ref<VzSprite>> _asset_index;

@@ -157,9 +157,16 @@ Ref<VzSprite> VzUI::_loadThing(const std::string& type, const pugi::xml_node& da
     const pugi::xml_node node = prepared.node;
     if (!node) return nullptr;
     switch (element) {
-    case Element::Align: _alignThing(node); return nullptr;
-    case Element::Change: _changeThing(node); return nullptr;
+    case Element::Align:
+        _boundsMoved();
+        _alignThing(node);
+        return nullptr;
+    case Element::Change:
+        _boundsMoved();
+        _changeThing(node);
+        return nullptr;
     case Element::Position:
+        _boundsMoved();
         if (const Ref<VzSprite> thing = getAsset(U::xml_name(node), true)) _loadPosition(node, thing);
         return nullptr;
     case Element::Failure:

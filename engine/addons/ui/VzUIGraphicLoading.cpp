@@ -96,8 +96,15 @@ Ref<VzSprite> VzUI::_loadSprite(const pugi::xml_node& node) {
                 W = num::truncInt(H / resizeRatio);
         }
         const bool smooth = loadSmooth(node, true);
-        const std::optional<std::string> scaled = U::loadScaledImage(U::xml_str(node, "src"), W, H, smooth);
-        sprite = make<VzUISprite>(0, 0, graphics::VzGraphicAsset(scaled.value_or(src)));
+        const std::string id = U::xml_str(node, "src");
+        const std::optional<std::string> scaled = U::loadScaledImage(id, W, H, smooth);
+        if (scaled) {
+            // The copy's key names no image a later resize could scale from: the image does.
+            sprite = make<VzUISprite>(0, 0);
+            sprite->loadScaledCopy(*scaled, U::gfx(id));
+        } else {
+            sprite = make<VzUISprite>(0, 0, graphics::VzGraphicAsset(src));
+        }
     }
     sprite->set_resize_point(resizePoint);
     sprite->resize_ratio = resizeRatio;

@@ -3,6 +3,7 @@
 #include "engine/addons/ui/VzUIWidgetBase.h"
 #include "engine/sprites/VzSpriteGroup.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -33,9 +34,36 @@ public:
     [[nodiscard]] bool hasThis(const Ref<VzSprite>& thing) const;
     // Widgets count with their size (x + width), other sprites with their position only. An empty
     // group passes 0 to the size setters and leaves the rectangle alone; members that are all
-    // null pass -infinity and write +infinity into its x and y.
+    // null pass -infinity and write +infinity into its x and y. Counts every member afresh.
     void calcBounds(const Ref<math::VzRect>& rect = nullptr);
+    // Members other than the one added last moved or changed size since they were counted: the
+    // next add counts them all again.
+    void boundsMoved() { _kept.reset(); }
     void floorAll();
+
+private:
+    struct Extent {
+        double left, top, right, bottom;
+    };
+
+    // The extent a member counts with, by calcBounds' rule, taken into the bounds so that a NaN
+    // counts nowhere and the order of the members does not matter.
+    static void include(Extent& bounds, VzSprite& member);
+    // The bounds of the first count members.
+    [[nodiscard]] Extent countMembers(std::size_t count) const;
+    // Whether the add put the sprite right after the members kept, with nothing else changed.
+    [[nodiscard]] bool appendedInStep(const Ref<VzSprite>& sprite) const;
+    void applyBounds(const Extent& bounds, const Ref<math::VzRect>& rect);
+
+    // What add counted, kept in step as members are added so that an add costs one member, not
+    // all of them: the bounds of the members before the one added last, at the group's place then.
+    // The one added last is measured at the next add, where it stands then: a layout places each
+    // widget just after adding it. None until an add counts them.
+    std::optional<Extent> _kept;
+    VzSprite* _lastAdded = nullptr;
+    std::size_t _keptSlots = 0;
+    double _keptX = 0;
+    double _keptY = 0;
 };
 
 } // namespace vudizi::addons::ui

@@ -228,6 +228,21 @@ void spendFileBytes(std::size_t bytes, const std::string& id) {
 
 } // namespace layout_budget
 
+namespace {
+
+// The layout's bounds are measured once its widgets are in, not at every add: a layout of n
+// widgets would otherwise measure n times over n widgets.
+struct DeferBounds {
+    VzUI& layout;
+    bool wanted;
+    explicit DeferBounds(VzUI& l) : layout(l), wanted(l.autoBounds) { layout.autoBounds = false; }
+    ~DeferBounds() { layout.autoBounds = wanted; }
+    DeferBounds(const DeferBounds&) = delete;
+    DeferBounds& operator=(const DeferBounds&) = delete;
+};
+
+} // namespace
+
 void VzUI::load(const XmlAccess& data) {
     const LoadDepth depth;
     if (!depth.outermost()) {
@@ -255,13 +270,18 @@ void VzUI::_dropLoaded() {
                 for (const Ref<VzSprite>& member : group->members) tooltips->remove(member.get());
         }
     if (group) {
+        // Measured once they are all gone, not once for each that leaves; the last first, so that
+        // none leaves a gap that the members after it close.
+        const DeferBounds deferBounds(*this);
         const std::vector<Ref<VzSprite>> members = group->members;
-        for (const Ref<VzSprite>& member : members) {
+        for (auto at = members.rbegin(); at != members.rend(); ++at) {
+            const Ref<VzSprite>& member = *at;
             if (!member) continue;
             remove(member, true);
             member->destroy();
         }
     }
+    if (autoBounds) calcBounds();
     _asset_index.clear();
     _group_index.clear();
     _tag_index.clear();
@@ -272,21 +292,6 @@ void VzUI::_dropLoaded() {
     cursorLists.reset();
     _defaultModeId.reset();
 }
-
-namespace {
-
-// The layout's bounds are measured once its widgets are in, not at every add: a layout of n
-// widgets would otherwise measure n times over n widgets.
-struct DeferBounds {
-    VzUI& layout;
-    bool wanted;
-    explicit DeferBounds(VzUI& l) : layout(l), wanted(l.autoBounds) { layout.autoBounds = false; }
-    ~DeferBounds() { layout.autoBounds = wanted; }
-    DeferBounds(const DeferBounds&) = delete;
-    DeferBounds& operator=(const DeferBounds&) = delete;
-};
-
-} // namespace
 
 void VzUI::_load(const XmlAccess& data) {
     _asset_index.clear();
@@ -455,7 +460,15 @@ void VzUI::_postLoad(const XmlAccess& data) {
     _onFinishLoad();
 }
 
+void VzUI::_boundsMoved() {
+    boundsMoved();
+    for (const auto& [id, held] : _group_index)
+        if (held) held->boundsMoved();
+}
+
 void VzUI::_postLoadThing(const std::string& type, const pugi::xml_node& data) {
+    // Every step of this pass may place or size widgets that are counted already.
+    _boundsMoved();
     if (type == "load_if") {
         if (!_loadTest(data) || !hasElement(data)) return;
         eachElement(data,

@@ -32,6 +32,8 @@ void VzUI::setMode(const std::string& mode_id, const std::string& target_id) {
     // Held: a step of the mode may load or drop layouts.
     const XmlAccess mode = getMode(mode_id, true);
     _curr_mode = mode_id;
+    // A mode shows, hides, places and sizes widgets that are counted already.
+    _boundsMoved();
     if (!target_id.empty()) {
         if (const Ref<VzUI> nested = refCast<VzUI>(getAsset(target_id, true))) nested->setMode(mode_id);
         return;

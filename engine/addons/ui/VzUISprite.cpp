@@ -62,6 +62,11 @@ VzSprite* VzUISprite::loadFromScaledGraphic(const graphics::VzGraphicAsset& sour
     return VzSprite::loadGraphic(source, animated, width, height, unique, std::move(key));
 }
 
+void VzUISprite::loadScaledCopy(const std::string& scaledKey, const std::string& originalKey) {
+    VzSprite::loadGraphic(scaledKey);
+    if (graphic) _originalKey = originalKey;
+}
+
 void VzUISprite::destroy() {
     ptr_owner = Dynamic();
     if (resize_point) resize_point->put();

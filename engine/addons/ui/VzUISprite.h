@@ -50,6 +50,10 @@ public:
                                     int32_t width = 0, int32_t height = 0, bool unique = false,
                                     std::optional<std::string> key = std::nullopt);
 
+    // Shows the scaled copy made from the unscaled image of originalKey, which later resizes
+    // scale from.
+    void loadScaledCopy(const std::string& scaledKey, const std::string& originalKey);
+
     [[nodiscard]] const std::string& originalKey() const noexcept { return _originalKey; }
 
 protected:

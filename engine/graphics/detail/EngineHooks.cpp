@@ -5,6 +5,7 @@
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "platform/display/Assets.h"
 #include "platform/display/BitmapData.h"
+#include "platform/render/GLBackend.h"
 
 namespace vudizi::graphics::detail {
 
@@ -27,6 +28,6 @@ Ref<platform::BitmapData> assetBitmap(const std::string& id) {
 }
 std::optional<std::string> assetText(const std::string& id) { return platform::Assets::getText(id); }
 void removeCachedAssetBitmap(const std::string& id) { platform::Assets::cache.removeBitmapData(id); }
-int32_t maxTextureSize() { return 0; }
+int32_t maxTextureSize() { return platform::GLBackend::activeMaxTextureSize(); }
 
 } // namespace vudizi::graphics::detail

@@ -3,9 +3,8 @@
 #include "engine/core/VzG.h"
 #include "engine/core/VzObject.h"
 #include "engine/core/VzPoint.h"
-#include "engine/graphics/VzGraphic.h"
-#include "engine/graphics/detail/EngineHooks.h"
 #include "engine/sprites/VzSprite.h"
+#include "engine/system/VzAssets.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/misc/NumTween.h"
 #include "platform/display/BitmapData.h"
@@ -23,14 +22,6 @@ namespace {
 uint32_t rgbOf(VzColor c) { return static_cast<uint32_t>(int32_t(c)) & 0xFFFFFFu; }
 double alphaOf(VzColor c) { return (static_cast<uint32_t>(int32_t(c)) >> 24) / 255.0; }
 
-Ref<BitmapData> resolveBitmap(const graphics::VzGraphicAsset& asset) {
-    if (const auto* g = std::get_if<Ref<graphics::VzGraphic>>(&asset.value))
-        return *g ? (*g)->get_bitmap() : nullptr;
-    if (const auto* b = std::get_if<Ref<BitmapData>>(&asset.value)) return *b;
-    if (const auto* id = std::get_if<std::string>(&asset.value)) return graphics::detail::assetBitmap(*id);
-    return nullptr;
-}
-
 } // namespace
 
 platform::Sprite& VzSpriteUtil::flashGfxSprite() {
@@ -45,8 +36,8 @@ platform::Graphics& VzSpriteUtil::flashGfx() {
 
 VzSprite* VzSpriteUtil::alphaMask(VzSprite* output, const graphics::VzGraphicAsset& source,
                                   const graphics::VzGraphicAsset& mask) {
-    auto data = resolveBitmap(source);
-    auto maskData = resolveBitmap(mask);
+    auto data = system::VzAssets::resolveBitmapData(source);
+    auto maskData = system::VzAssets::resolveBitmapData(mask);
     if (!data || !maskData) return nullptr;
     auto result = data->clone();
     result->copyChannel(*maskData, platform::Rectangle(0, 0, result->width(), result->height()),

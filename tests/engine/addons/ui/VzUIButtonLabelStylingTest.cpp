@@ -1,3 +1,4 @@
+#include "engine/addons/ui/U.h"
 #include "engine/addons/ui/VzUIButton.h"
 #include "engine/addons/ui/VzUICheckBox.h"
 #include "engine/addons/ui/VzUISpriteButton.h"
@@ -16,6 +17,7 @@ namespace label_styling {
 
 using vudizi::make;
 using vudizi::Ref;
+using vudizi::addons::ui::U;
 using vudizi::addons::ui::VzUIButton;
 using vudizi::addons::ui::VzUICheckBox;
 using vudizi::addons::ui::VzUISpriteButton;
@@ -116,6 +118,36 @@ TEST_F(LabelStylingTest, ATextOfAGroupLabelIsStyled) {
     const Ref<VzUISpriteButton> button = keep(make<VzUISpriteButton>(0, 0, group));
     EXPECT_EQ(ui->formatButtonText(node(R"(<b><text size="14"/></b>)"), button), text);
     EXPECT_EQ(text->get_size(), 14);
+}
+
+TEST_F(LabelStylingTest, SetButtonLabelWritesATextButtonsLabelOrTheFirstTextOfASpriteButtonsGroup) {
+    U::setButtonLabel(nullptr, std::string("Play"));
+
+    const Ref<VzUIButton> textButton = keep(make<VzUIButton>(0, 0, std::string("Go"), nullptr, true, false));
+    U::setButtonLabel(textButton, std::string("Play"));
+    EXPECT_EQ(textButton->label->text, "Play");
+
+    auto group = make<vudizi::group::VzSpriteGroup>(0, 0);
+    group->add(block(10, 10));
+    const Ref<VzUIText> first = make<VzUIText>(0, 0, 80, std::string("Icon"), 8);
+    const Ref<VzUIText> second = make<VzUIText>(0, 0, 80, std::string("Hint"), 8);
+    group->add(first);
+    group->add(second);
+    const Ref<VzUISpriteButton> grouped = keep(make<VzUISpriteButton>(0, 0, group));
+    U::setButtonLabel(grouped, std::string("Play"));
+    EXPECT_EQ(first->text, "Play");
+    EXPECT_EQ(second->text, "Hint") << "only the first text of the group";
+
+    // A sprite button whose label is a text of its own, not a group, and a check box (which holds
+    // a button but is none) keep their texts.
+    const Ref<VzUIText> lone = make<VzUIText>(0, 0, 80, std::string("Lone"), 8);
+    const Ref<VzUISpriteButton> plain = keep(make<VzUISpriteButton>(0, 0, lone));
+    U::setButtonLabel(plain, std::string("Play"));
+    EXPECT_EQ(lone->text, "Lone");
+    const Ref<VzUICheckBox> box =
+        keep(make<VzUICheckBox>(0, 0, VzUICheckBox::Graphic{}, VzUICheckBox::Graphic{}, std::string("Mute")));
+    U::setButtonLabel(box, std::string("Play"));
+    EXPECT_EQ(box->button->label->text, "Mute");
 }
 
 } // namespace label_styling

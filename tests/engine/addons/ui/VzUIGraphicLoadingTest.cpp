@@ -5,6 +5,7 @@
 #include "engine/addons/ui/VzUIRegion.h"
 #include "engine/addons/ui/VzUISprite.h"
 #include "engine/addons/ui/VzUITileTest.h"
+#include "engine/graphics/VzGraphic.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "tests/engine/addons/ui/ElementLoadersFixture.h"
 #include "tests/support/ErrorMessage.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace vztest {
@@ -57,6 +60,42 @@ TEST_F(GraphicLoadingTest, SpriteSizes) {
         ASSERT_TRUE(sprite);
         EXPECT_EQ(sprite->get_width(), c.width);
         EXPECT_EQ(sprite->get_height(), c.height);
+    }
+}
+
+TEST_F(GraphicLoadingTest, ASpriteLoadedAtASizeOfItsOwnResizesAsOneAtItsNaturalSize) {
+    auto document = std::make_shared<pugi::xml_document>();
+    ASSERT_TRUE(document->load_string(R"(<data>
+        <sprite id="sized" src="skin" width="40" height="40"/>
+        <sprite id="natural" src="skin"/>
+        <change id="sized" width="80" height="80"/>
+        <change id="natural" width="80" height="80"/>
+    </data>)"));
+    ui->load({document, document->document_element()});
+    // The layout's own: it destroys them.
+    const Ref<VzUISprite> sized(dynamic_cast<VzUISprite*>(ui->getAsset("sized").get()));
+    const Ref<VzUISprite> natural(dynamic_cast<VzUISprite*>(ui->getAsset("natural").get()));
+    ASSERT_TRUE(sized && natural);
+    EXPECT_EQ(sized->originalKey(), "assets/gfx/skin.png") << "the unscaled image, not the 40 by 40 copy";
+
+    const auto expectAlike = [&](double side, const char* key) {
+        EXPECT_EQ(sized->get_width(), side);
+        EXPECT_EQ(sized->get_height(), side);
+        EXPECT_EQ(natural->get_width(), side);
+        ASSERT_TRUE(sized->graphic);
+        EXPECT_EQ(sized->graphic->key, std::optional<std::string>(key));
+        EXPECT_EQ(sized->graphic, natural->graphic) << "the same copy of the same image";
+        EXPECT_EQ(sized->originalKey(), natural->originalKey());
+    };
+    {
+        SCOPED_TRACE("changed by the layout");
+        expectAlike(80, "assets/gfx/skin.png_80x80");
+    }
+    sized->resize(20, 20);
+    natural->resize(20, 20);
+    {
+        SCOPED_TRACE("resized to the image's own size");
+        expectAlike(20, "assets/gfx/skin.png");
     }
 }
 

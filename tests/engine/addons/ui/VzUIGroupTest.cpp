@@ -25,6 +25,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -196,6 +197,76 @@ TEST_F(UIGroupTest, AddAndRemoveRecomputeTheBoundsOnlyWithAutoBounds) {
         EXPECT_EQ(group->get_length(), 0) << "a spliced member leaves no slot";
         group->destroy();
     }
+}
+
+// The size the group last passed on, as it was.
+class LastSizeGroup : public VzUIGroup {
+public:
+    double width = 0;
+    double height = 0;
+    double set_width(double value) override { return width = value; }
+    double set_height(double value) override { return height = value; }
+};
+
+TEST_F(UIGroupTest, BoundsKeptThroughAddsAreThoseOfAFullCount) {
+    // The same members, one group keeping its bounds as they are added and its twin counting
+    // every member again after each step.
+    auto kept = make<LastSizeGroup>(3, 4);
+    auto counted = make<LastSizeGroup>(3, 4);
+    std::vector<std::pair<Ref<VzSprite>, Ref<VzSprite>>> twins;
+    const auto addBoth = [&](bool widget, double x, double y, double w, double h) {
+        Ref<VzSprite> a;
+        Ref<VzSprite> b;
+        if (widget) {
+            a = uiGroupTestRegion(x, y, w, h);
+            b = uiGroupTestRegion(x, y, w, h);
+        } else {
+            a = make<VzSprite>(x, y);
+            b = make<VzSprite>(x, y);
+        }
+        kept->add(a);
+        counted->add(b);
+        twins.emplace_back(a, b);
+    };
+    const auto moveBoth = [&](std::size_t i, double x, double y) {
+        twins[i].first->setPosition(x, y);
+        twins[i].second->setPosition(x, y);
+    };
+    const auto expectAFullCount = [&](const char* step) {
+        SCOPED_TRACE(step);
+        counted->calcBounds();
+        EXPECT_EQ(kept->width, counted->width);
+        EXPECT_EQ(kept->height, counted->height);
+        EXPECT_EQ(kept->get_width(), counted->get_width());
+    };
+
+    addBoth(true, 0.1, 0.2, 10, 10);
+    expectAFullCount("one widget");
+    addBoth(false, -5.3, 40, 100, 50);
+    expectAFullCount("a plain sprite, counted by its position");
+    addBoth(true, 20, 20, 0.7, 0.3);
+    expectAFullCount("a third");
+    moveBoth(2, 300.25, -20);
+    addBoth(true, 30, 30, 5, 5);
+    expectAFullCount("the one added last placed before the next add");
+    moveBoth(0, -50, 0);
+    kept->boundsMoved();
+    addBoth(true, 1, 1, 1, 1);
+    expectAFullCount("an earlier member moved, as a layout says");
+    kept->setPosition(7.5, -2);
+    counted->setPosition(7.5, -2);
+    addBoth(false, 8, 9, 0, 0);
+    expectAFullCount("the group moved with its members");
+    addBoth(true, 2, 2, std::nan(""), 4);
+    expectAFullCount("a widget of no width");
+    kept->remove(twins[3].first, true);
+    counted->remove(twins[3].second, true);
+    expectAFullCount("a member gone");
+    addBoth(true, -400, 500, 2, 2);
+    addBoth(true, 0, 0, 1, 1);
+    expectAFullCount("adds after a removal");
+    kept->destroy();
+    counted->destroy();
 }
 
 TEST_F(UIGroupTest, HasThisComparesByIdentityAndFloorAllFloorsPositions) {

@@ -1,6 +1,7 @@
 #include "engine/sprites/util/VzSpriteUtil.h"
 #include "engine/core/VzG.h"
 #include "engine/core/VzPoint.h"
+#include "engine/graphics/VzGraphic.h"
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
 #include "platform/display/Graphics.h"
@@ -159,6 +160,18 @@ TEST_F(VzSpriteUtilTest, AlphaMasks) {
     EXPECT_EQ(VzSpriteUtil::alphaMask(out.get(), bitmap(2, 2, 0xFF336699u), mask), out.get());
     EXPECT_EQ(out->get_pixels()->getPixel32(1, 1), 0xFF336699u);
     EXPECT_EQ(out->get_pixels()->getPixel32(0, 0) >> 24, 0u);
+
+    // A bitmap class is made into its bitmap; a cached graphic is no image source here.
+    static const graphics::VzBitmapClass teal{
+        "test.Teal", [](int32_t, int32_t) { return make<platform::BitmapData>(2, 2, true, 0xFF008080u); }};
+    EXPECT_EQ(VzSpriteUtil::alphaMask(out.get(), teal, mask), out.get());
+    EXPECT_EQ(out->get_pixels()->getPixel32(1, 1), 0xFF008080u);
+    EXPECT_EQ(out->get_pixels()->getPixel32(1, 0) >> 24, 0u);
+    const auto masked = out->get_pixels();
+    const Ref<graphics::VzGraphic> cached = graphics::VzGraphic::fromBitmapData(bitmap(2, 2, 0xFF336699u));
+    EXPECT_EQ(VzSpriteUtil::alphaMask(out.get(), cached, mask), nullptr);
+    EXPECT_EQ(VzSpriteUtil::alphaMask(out.get(), teal, cached), nullptr);
+    EXPECT_EQ(out->get_pixels(), masked);
 }
 
 TEST_F(VzSpriteUtilTest, FadesTweenAlpha) {

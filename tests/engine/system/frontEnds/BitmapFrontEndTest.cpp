@@ -1,6 +1,9 @@
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 
+#include "platform/display/BitmapData.h"
+#include "platform/render/GLRenderer.h"
 #include "tests/engine/graphics/GraphicsFixture.h"
+#include "tests/support/GLTestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +149,18 @@ TEST_F(BitmapFrontEndTest, PiecesFindWhatTheirJoinedKeyFinds) {
     }
     cache().reset();
     EXPECT_EQ(cache().getJoined(std::vector<std::string_view>{}), nullptr) << "an empty cache";
+}
+
+TEST_F(BitmapFrontEndTest, MaxTextureSizeIsTheGLContextsWhileARendererHasOne) {
+    EXPECT_EQ(cache().get_maxTextureSize(), 0) << "no renderer, no context to ask";
+    (void)vztest::GLTestContext::shared();
+    // The renderer limits every bitmap's side to what it read; the limit is put back after.
+    const int bitmapLimit = platform::BitmapData::maxSize();
+    {
+        const Ref<platform::GLRenderer> renderer = make<platform::GLRenderer>();
+        EXPECT_GT(cache().get_maxTextureSize(), 0);
+        EXPECT_EQ(cache().get_maxTextureSize(), renderer->maxTextureSize());
+    }
+    EXPECT_EQ(cache().get_maxTextureSize(), 0) << "no renderer holds the context any more";
+    platform::BitmapData::setMaxSize(bitmapLimit);
 }
