@@ -7,6 +7,7 @@
 #include "engine/addons/ui/VzUIDropDownMenu.h"
 #include "engine/core/VzG.h"
 #include "engine/graphics/VzCamera.h"
+#include "engine/input/VzKey.h"
 #include "engine/input/VzMouse.h"
 #include "engine/system/VzSound.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
