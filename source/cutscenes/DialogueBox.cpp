@@ -30,38 +30,42 @@ enum Portrait {
     HIDE_VEXLINDIF = 32
 };
 
+// The bubble's tail points up at the portrait: on the right, mirrored to the left, or, for the
+// girl standing between the two, up at the middle.
+enum class Bubble { NORMAL, LOUD, MIDDLE };
+
 struct Code {
     const char* code;
     int hides;
-    bool loud;
+    Bubble bubble;
     Ref<VzSprite> DialogueBox::*portrait;
     const char* animation;
     bool flipX;
 };
 
 const Code CODES[] = {
-    {"bf", HIDE_GF | HIDE_LEFT | HIDE_VEXLIN | HIDE_VEXLINDIF, true, &DialogueBox::bfPortrait, "shocked",
-     false},
-    {"bfexc", HIDE_GF | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false,
+    {"bf", HIDE_GF | HIDE_LEFT | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::LOUD, &DialogueBox::bfPortrait,
+     "shocked", false},
+    {"bfexc", HIDE_GF | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::NORMAL,
      &DialogueBox::portraitRight, "excited", false},
-    {"bfsar", HIDE_GF | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, true, &DialogueBox::portraitRight,
-     "sarcasm", false},
-    {"bfwor", HIDE_GF | HIDE_LEFT | HIDE_VEXLIN | HIDE_VEXLINDIF, false, &DialogueBox::bfPortrait, "worried",
-     false},
-    {"bfyes", HIDE_GF | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false,
+    {"bfsar", HIDE_GF | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::LOUD,
+     &DialogueBox::portraitRight, "sarcasm", false},
+    {"bfwor", HIDE_GF | HIDE_LEFT | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::NORMAL, &DialogueBox::bfPortrait,
+     "worried", false},
+    {"bfyes", HIDE_GF | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::NORMAL,
      &DialogueBox::portraitRight, "yes", false},
-    {"gf", HIDE_RIGHT | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false, &DialogueBox::gfPortrait,
-     "normal", false},
-    {"gfdif", HIDE_RIGHT | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false,
+    {"gf", HIDE_RIGHT | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::MIDDLE,
+     &DialogueBox::gfPortrait, "normal", false},
+    {"gfdif", HIDE_RIGHT | HIDE_LEFT | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::MIDDLE,
      &DialogueBox::gfPortrait, "upset", false},
-    {"vexlin", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false,
+    {"vexlin", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::NORMAL,
      &DialogueBox::portraitLeft, "smug", true},
-    {"vexlinlol", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLINDIF, false, &DialogueBox::vexlinPortrait, "meh",
-     true},
-    {"vexlinrage", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, true,
+    {"vexlinlol", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLINDIF, Bubble::NORMAL,
+     &DialogueBox::vexlinPortrait, "meh", true},
+    {"vexlinrage", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::LOUD,
      &DialogueBox::vexlindifPortrait, "angry", true},
-    {"woah", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, false, &DialogueBox::portraitLeft,
-     "damn", true},
+    {"woah", HIDE_RIGHT | HIDE_GF | HIDE_BF | HIDE_VEXLIN | HIDE_VEXLINDIF, Bubble::NORMAL,
+     &DialogueBox::portraitLeft, "damn", true},
 };
 
 void hideIf(const Ref<VzSprite>& sprite, bool hide) {
@@ -158,6 +162,8 @@ void DialogueBox::makeBubble(bool withArt) {
     box->animation->addByPrefix("loudOpen", "speech bubble loud open", 24, false);
     box->animation->addByIndices("normal", "speech bubble normal", {4}, "", 24);
     box->animation->addByIndices("loud", "AHH speech bubble", {4}, "", 24);
+    box->animation->addByPrefix("middleOpen", "Speech Bubble Middle Open", 24, false);
+    box->animation->addByIndices("middle", "speech bubble middle", {4}, "", 24);
 }
 
 void DialogueBox::addPortraits(bool opening) {
@@ -233,14 +239,16 @@ void DialogueBox::startDialogue() {
     hideIf(bfPortrait, code->hides & HIDE_BF);
     hideIf(vexlinPortrait, code->hides & HIDE_VEXLIN);
     hideIf(vexlindifPortrait, code->hides & HIDE_VEXLINDIF);
-    if (code->loud) {
+    if (code->bubble == Bubble::LOUD) {
         box->scale->set(0.8, 0.8);
         box->setPosition(-50, 263);
         box->animation->play(std::string("loudOpen"));
     } else {
         box->scale->set(1, 1);
         box->setPosition(50, 350);
-        box->animation->play(std::string("normalOpen"));
+        // A bubble art without the middle tail (a mod's) points to the right, as it always did.
+        const bool middle = code->bubble == Bubble::MIDDLE && box->animation->getByName("middleOpen");
+        box->animation->play(std::string(middle ? "middleOpen" : "normalOpen"));
     }
     const Ref<VzSprite>& shown = this->*(code->portrait);
     if (!shown) return;
@@ -281,6 +289,9 @@ void DialogueBox::update(double elapsed) {
             dialogueOpened = true;
         } else if (name == std::optional<std::string>("loudOpen") && box->animation->get_finished()) {
             box->animation->play(std::string("loud"));
+            dialogueOpened = true;
+        } else if (name == std::optional<std::string>("middleOpen") && box->animation->get_finished()) {
+            box->animation->play(std::string("middle"));
             dialogueOpened = true;
         }
     }

@@ -14,7 +14,11 @@
 #include "engine/core/VzG.h"
 #include "engine/game/VzState.h"
 #include "engine/graphics/VzCamera.h"
+#include "engine/graphics/VzGraphic.h"
+#include "engine/graphics/frames/VzFramesCollection.h"
 #include "engine/sprites/VzSprite.h"
+#include "engine/sprites/animation/VzAnimation.h"
+#include "engine/sprites/animation/VzAnimationController.h"
 #include "engine/sprites/text/VzText.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObject.h"
@@ -86,6 +90,37 @@ inline Box textBox(vudizi::text::VzText& text) {
     while (shown > 1 && lines[shown - 1].find_first_not_of(' ') == std::string::npos) --shown;
     b.bottom = b.top + (b.bottom - b.top) * static_cast<double>(shown) / static_cast<double>(lines.size());
     return b;
+}
+
+// Where the ink of every drawing of a sprite's current animation falls on the screen. A
+// portrait is fixed on the screen, unflipped, and its frames are the atlas's cells untrimmed:
+// a frame pixel lands at the sprite's position less its offset, scaled about its origin.
+inline Box inkOnScreen(const vudizi::VzSprite& sprite) {
+    const auto& anim = sprite.animation->get_curAnim();
+    std::vector<int32_t> drawings;
+    if (anim && anim->frames) drawings = *anim->frames;
+    const auto& bitmap = sprite.graphic->get_bitmap();
+    const auto words = std::as_const(*bitmap).data();
+    const int stride = bitmap->width();
+    int left = stride, top = bitmap->height(), right = 0, bottom = 0;
+    for (const int32_t index : drawings) {
+        const auto& rect = sprite.frames->getByIndex(index)->get_frame();
+        const int x0 = static_cast<int>(rect->x), y0 = static_cast<int>(rect->y);
+        for (int fy = 0; fy < static_cast<int>(rect->height); ++fy)
+            for (int fx = 0; fx < static_cast<int>(rect->width); ++fx)
+                if ((words[static_cast<std::size_t>((y0 + fy) * stride + x0 + fx)] >> 24) >= 64) {
+                    left = std::min(left, fx), right = std::max(right, fx + 1);
+                    top = std::min(top, fy), bottom = std::max(bottom, fy + 1);
+                }
+    }
+    const auto at = [&](double fx, double fy) {
+        return std::pair{
+            sprite.x - sprite.offset->x + sprite.origin->x + (fx - sprite.origin->x) * sprite.scale->x,
+            sprite.y - sprite.offset->y + sprite.origin->y + (fy - sprite.origin->y) * sprite.scale->y};
+    };
+    const auto [l, t] = at(left, top);
+    const auto [r, b] = at(right, bottom);
+    return {l, t, r, b};
 }
 
 inline void expectOnScreen(const Box& b, const std::string& what) {

@@ -345,10 +345,19 @@ void drawBubble(cairo_t* cr, const Picture& p, double w, double h) {
         roundedRect(cr, x, y, bw, bh, bh * 0.3);
     }
     // The tail rises from the top edge towards the speaker, up and to the right: the box is
-    // mirrored for a speaker on the left.
-    cairo_move_to(cr, w * 0.64, y + 2);
-    cairo_line_to(cr, w * (loud ? 0.8 : 0.77), h * (loud ? 0.08 : 0.05));
-    cairo_line_to(cr, w * 0.72, y + 2);
+    // mirrored for a speaker on the left. The middle one rises straight up at the girl, who
+    // stands above the bubble's middle.
+    if (p.subject == "middle") {
+        cairo_move_to(cr, w * 0.48, y + 2);
+        cairo_line_to(cr, w * 0.52, h * 0.05);
+        cairo_line_to(cr, w * 0.56, y + 2);
+    } else {
+        // The loud bubble is shown smaller, so its tail reaches further out to stay over the
+        // speaker.
+        cairo_move_to(cr, w * (loud ? 0.8 : 0.64), y + 2);
+        cairo_line_to(cr, w * (loud ? 0.955 : 0.77), h * (loud ? 0.08 : 0.05));
+        cairo_line_to(cr, w * (loud ? 0.88 : 0.72), y + 2);
+    }
     cairo_close_path(cr);
     // The outline first and the fill over it, so no seam shows where the tail meets the body.
     paint(cr, 0xFF101018);

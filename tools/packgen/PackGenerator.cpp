@@ -592,62 +592,68 @@ void PackGenerator::makeSounds(const Json& list) {
     }
 }
 
-void PackGenerator::makeVideos(const Json& list, const Json& images) {
-    uint32_t seed = 1;
+VideoMaker::Spec PackGenerator::videoSpec(const Json& videoEntry, const Json& images) {
     const auto place = [](const Json& xy, double& x, double& y) {
         x = xy.at(0).get<double>();
         y = xy.at(1).get<double>();
     };
+    const std::string path = "assets/" + videoEntry.at("path").get<std::string>();
+    VideoMaker::Spec video;
+    video.title = videoEntry.value("title", lastPart(path));
+    if (videoEntry.contains("size")) {
+        video.width = videoEntry["size"].at(0).get<int>();
+        video.height = videoEntry["size"].at(1).get<int>();
+    }
+    video.framesPerSecond = videoEntry.value("fps", video.framesPerSecond);
+    video.seconds = videoEntry.at("seconds").get<double>();
+    video.color = colorOf(videoEntry, video.color);
+    // The scenery is the stage's own pictures, found by their image ids.
+    for (const Json& layerEntry : videoEntry.value("layers", Json::array())) {
+        const std::string id = layerEntry.at("image").get<std::string>();
+        const auto image = std::find_if(images.at("images").begin(), images.at("images").end(),
+                                        [&](const Json& i) { return i.at("id") == id; });
+        if (image == images.at("images").end())
+            throw std::runtime_error("The cut-scene " + path + " draws the unknown image " + id);
+        VideoMaker::Layer layer;
+        layer.picture = pictureOf(*image);
+        const Json& rect = layerEntry.at("rect");
+        layer.x = rect.at(0).get<double>();
+        layer.y = rect.at(1).get<double>();
+        layer.w = rect.at(2).get<double>();
+        layer.h = rect.at(3).get<double>();
+        layer.scroll = layerEntry.value("scroll", 1.0);
+        layer.animated = layerEntry.value("animated", false);
+        video.layers.push_back(layer);
+    }
+    for (const Json& who : videoEntry.value("cast", Json::array())) {
+        VideoMaker::Actor actor;
+        actor.picture.art = "figure";
+        actor.picture.subject = who.at("subject").get<std::string>();
+        actor.picture.facing = who.value("facing", 1);
+        place(who.at("at"), actor.x, actor.floor);
+        actor.height = who.value("height", actor.height);
+        actor.enterFrom = who.value("enterFrom", 0.0);
+        actor.enterSeconds = who.value("enterSeconds", 0.0);
+        for (const Json& pose : who.value("poses", Json::array()))
+            actor.poses.emplace_back(pose.at(0).get<double>(), pose.at(1).get<std::string>());
+        video.cast.push_back(actor);
+    }
+    if (videoEntry.contains("camera")) {
+        const Json& camera = videoEntry["camera"];
+        for (const auto& [key, end] : {std::pair{"from", &video.from}, std::pair{"to", &video.to}}) {
+            const Json& at = camera.at(key);
+            place(at, end->x, end->y);
+            end->zoom = at.at(2).get<double>();
+        }
+    }
+    return video;
+}
+
+void PackGenerator::makeVideos(const Json& list, const Json& images) {
+    uint32_t seed = 1;
     for (const Json& videoEntry : list.at("videos")) {
         const std::string path = "assets/" + videoEntry.at("path").get<std::string>();
-        VideoMaker::Spec video;
-        video.title = videoEntry.value("title", lastPart(path));
-        if (videoEntry.contains("size")) {
-            video.width = videoEntry["size"].at(0).get<int>();
-            video.height = videoEntry["size"].at(1).get<int>();
-        }
-        video.framesPerSecond = videoEntry.value("fps", video.framesPerSecond);
-        video.seconds = videoEntry.at("seconds").get<double>();
-        video.color = colorOf(videoEntry, video.color);
-        // The scenery is the stage's own pictures, found by their image ids.
-        for (const Json& layerEntry : videoEntry.value("layers", Json::array())) {
-            const std::string id = layerEntry.at("image").get<std::string>();
-            const auto image = std::find_if(images.at("images").begin(), images.at("images").end(),
-                                            [&](const Json& i) { return i.at("id") == id; });
-            if (image == images.at("images").end())
-                throw std::runtime_error("The cut-scene " + path + " draws the unknown image " + id);
-            VideoMaker::Layer layer;
-            layer.picture = pictureOf(*image);
-            const Json& rect = layerEntry.at("rect");
-            layer.x = rect.at(0).get<double>();
-            layer.y = rect.at(1).get<double>();
-            layer.w = rect.at(2).get<double>();
-            layer.h = rect.at(3).get<double>();
-            layer.scroll = layerEntry.value("scroll", 1.0);
-            layer.animated = layerEntry.value("animated", false);
-            video.layers.push_back(layer);
-        }
-        for (const Json& who : videoEntry.value("cast", Json::array())) {
-            VideoMaker::Actor actor;
-            actor.picture.art = "figure";
-            actor.picture.subject = who.at("subject").get<std::string>();
-            actor.picture.facing = who.value("facing", 1);
-            place(who.at("at"), actor.x, actor.floor);
-            actor.height = who.value("height", actor.height);
-            actor.enterFrom = who.value("enterFrom", 0.0);
-            actor.enterSeconds = who.value("enterSeconds", 0.0);
-            for (const Json& pose : who.value("poses", Json::array()))
-                actor.poses.emplace_back(pose.at(0).get<double>(), pose.at(1).get<std::string>());
-            video.cast.push_back(actor);
-        }
-        if (videoEntry.contains("camera")) {
-            const Json& camera = videoEntry["camera"];
-            for (const auto& [key, end] : {std::pair{"from", &video.from}, std::pair{"to", &video.to}}) {
-                const Json& at = camera.at(key);
-                place(at, end->x, end->y);
-                end->zoom = at.at(2).get<double>();
-            }
-        }
+        const VideoMaker::Spec video = videoSpec(videoEntry, images);
         const VideoMaker::Made made = VideoMaker::make(video);
         _writer->write(path + ".webm", made.webm);
         // The cut-scene screen keeps the sound in step by the frame count beside the video.

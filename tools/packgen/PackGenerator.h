@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/packgen/PackWriter.h"
+#include "tools/packgen/VideoMaker.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,11 @@ public:
 
     void run();
 
+    // A cut-scene as its description in videos.json gives it, its scenery drawn from the image
+    // list's descriptions.
+    [[nodiscard]] static VideoMaker::Spec videoSpec(const nlohmann::json& video,
+                                                    const nlohmann::json& images);
+
 private:
     [[nodiscard]] nlohmann::json readJson(const std::string& name) const;
     void makeImages(const nlohmann::json& list);
@@ -45,7 +51,6 @@ private:
     void makeSounds(const nlohmann::json& list);
     // Each video with the two files the cut-scene screen reads beside it: its sound and its
     // frame count.
-    // The cut-scenes draw their scenery from the image list's descriptions.
     void makeVideos(const nlohmann::json& list, const nlohmann::json& images);
     // Charts and song audio, made off the main thread; returned as (path, bytes) to write.
     [[nodiscard]] static std::vector<std::pair<std::string, std::vector<uint8_t>>>

@@ -10,6 +10,29 @@ using namespace kit;
 
 namespace {
 
+// Fades a see-through layer out towards the picture's sides (and its top and bottom when
+// asked), so no straight border of the picture shows across the scene behind it.
+void fadeRim(cairo_t* cr, double w, double h, double rim, bool topAndBottom) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    const struct {
+        double x0, y0, x1, y1, rx, ry, rw, rh;
+    } sides[] = {{0, 0, rim, 0, 0, 0, rim, h},
+                 {w, 0, w - rim, 0, w - rim, 0, rim, h},
+                 {0, 0, 0, rim, 0, 0, w, rim},
+                 {0, h, 0, h - rim, 0, h - rim, w, rim}};
+    for (int i = 0; i < (topAndBottom ? 4 : 2); ++i) {
+        const auto& side = sides[i];
+        cairo_pattern_t* g = cairo_pattern_create_linear(side.x0, side.y0, side.x1, side.y1);
+        stop(g, 0, 0xFF000000, 1);
+        stop(g, 1, 0xFF000000, 0);
+        cairo_rectangle(cr, side.rx, side.ry, side.rw, side.rh);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
 void sceneSky(cairo_t* cr, uint32_t c, double w, double h, bool stars, uint32_t seed) {
     vertical(cr, 0, h, shade(opaque(c), -0.35), shade(opaque(c), 0.35));
     cairo_paint(cr);
@@ -64,6 +87,8 @@ void sceneRidge(cairo_t* cr, uint32_t c, double w, double h, double from, double
     vertical(cr, h * (from - height), h, shade(opaque(c), 0.15), shade(opaque(c), -0.4),
              ((c >> 24) & 0xFF) / 255.0);
     cairo_fill(cr);
+    // A see-through bank lies over the scene behind it.
+    if (((c >> 24) & 0xFF) != 0xFF) fadeRim(cr, w, h, std::min(w, h) * 0.15, true);
 }
 
 void sceneClouds(cairo_t* cr, uint32_t c, double w, double h, uint32_t seed, double density) {
@@ -134,15 +159,24 @@ void sceneFloor(cairo_t* cr, uint32_t c, double w, double h, double top, bool bo
 
 void sceneCity(cairo_t* cr, uint32_t c, double w, double h, uint32_t seed, bool lit, uint32_t windowColor) {
     Dice dice(seed);
-    double x = -10;
-    while (x < w) {
-        const double bw = dice.between(60, 180) * h / 900, bh = dice.between(0.25, 0.7) * h;
+    // Every building stands whole inside the picture, inked round its edges: a see-through
+    // block cut by the picture's border would show as a flat box over the scene behind it.
+    const double ink = std::max(2.0, 3 * h / 900), alpha = ((c >> 24) & 0xFF) / 255.0;
+    double x = ink;
+    while (x < w - ink - 20) {
+        const double bw = std::min(dice.between(60, 180) * h / 900, w - ink - x),
+                     bh = dice.between(0.25, 0.7) * h;
         const double bx = x, by = h - bh;
-        cairo_rectangle(cr, bx, by, bw, bh);
-        vertical(cr, by, h, shade(opaque(c), 0.1), shade(opaque(c), -0.4),
-                 lit ? 0 : ((c >> 24) & 0xFF) / 255.0);
-        if (!lit) cairo_fill(cr);
         cairo_new_path(cr);
+        if (!lit) {
+            cairo_rectangle(cr, bx, by, bw, bh - ink);
+            vertical(cr, by, h, shade(opaque(c), 0.1), shade(opaque(c), -0.4), alpha);
+            cairo_fill_preserve(cr);
+            paint(cr, shade(opaque(c), -0.6), std::min(1.0, alpha * 1.5));
+            cairo_set_line_width(cr, ink);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }
         // Window rows; a lit layer draws only its windows.
         const double ws = 14 * h / 900;
         for (double wy = by + ws; wy < h - ws; wy += ws * 2.2)
@@ -236,27 +270,8 @@ void sceneWall(cairo_t* cr, uint32_t c, double w, double h, bool bricks) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }
-    if (((c >> 24) & 0xFF) == 0xFF) return;
-    // A see-through wall stands over a backdrop: its rim fades out, so no straight border of
-    // the picture shows across the scene behind it.
-    const double rim = std::min(w, h) * 0.15;
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    const struct {
-        double x0, y0, x1, y1, rx, ry, rw, rh;
-    } sides[] = {{0, 0, rim, 0, 0, 0, rim, h},
-                 {w, 0, w - rim, 0, w - rim, 0, rim, h},
-                 {0, 0, 0, rim, 0, 0, w, rim},
-                 {0, h, 0, h - rim, 0, h - rim, w, rim}};
-    for (const auto& side : sides) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(side.x0, side.y0, side.x1, side.y1);
-        stop(g, 0, 0xFF000000, 1);
-        stop(g, 1, 0xFF000000, 0);
-        cairo_rectangle(cr, side.rx, side.ry, side.rw, side.rh);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
-    }
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // A see-through wall stands over a backdrop.
+    if (((c >> 24) & 0xFF) != 0xFF) fadeRim(cr, w, h, std::min(w, h) * 0.15, true);
 }
 
 void sceneLight(cairo_t* cr, uint32_t c, double w, double h, int step) {
@@ -295,10 +310,13 @@ void sceneGlow(cairo_t* cr, uint32_t c, double w, double h, int step) {
 }
 
 void sceneGear(cairo_t* cr, uint32_t c, double w, double h, int step, int steps) {
-    // A cog turning by a tooth over its drawings.
-    const int teeth = 16;
+    // A cog turning by a tooth over its drawings: a toothed rim on six spokes round a hub. The
+    // windows between the spokes are cut out of the one shape, so a see-through cog is one
+    // coat of paint inked round every edge, never a flat bar laid over its body.
+    const int teeth = 16, spokes = 6;
     const double turn = 2 * M_PI / teeth * step / std::max(1, steps);
     const double r = std::min(w, h) / 2 * 0.95;
+    const double rimIn = r * 0.66, hubOut = r * 0.3, hole = r * 0.12, spoke = r * 0.07;
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);
     cairo_rotate(cr, turn);
@@ -309,22 +327,26 @@ void sceneGear(cairo_t* cr, uint32_t c, double w, double h, int step, int steps)
         cairo_arc(cr, 0, 0, rr, a0, a1);
     }
     cairo_close_path(cr);
+    // Each window lies between two spokes, whose straight sides stand half a spoke off their
+    // middle lines.
+    for (int k = 0; k < spokes; ++k) {
+        const double a0 = 2 * M_PI * k / spokes, a1 = 2 * M_PI * (k + 1) / spokes;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, rimIn, a0 + std::asin(spoke / rimIn), a1 - std::asin(spoke / rimIn));
+        cairo_arc_negative(cr, 0, 0, hubOut, a1 - std::asin(spoke / hubOut), a0 + std::asin(spoke / hubOut));
+        cairo_close_path(cr);
+    }
     cairo_new_sub_path(cr);
-    cairo_arc_negative(cr, 0, 0, r * 0.3, 2 * M_PI, 0);
+    cairo_arc(cr, 0, 0, hole, 0, 2 * M_PI);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     const double alpha = ((c >> 24) & 0xFF) / 255.0;
     vertical(cr, -r, r, shade(opaque(c), 0.3), shade(opaque(c), -0.4), alpha);
     cairo_fill_preserve(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     paint(cr, shade(opaque(c), -0.6), alpha);
     cairo_set_line_width(cr, r * 0.02);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
-    for (int s = 0; s < 6; ++s) {
-        cairo_save(cr);
-        cairo_rotate(cr, M_PI * s / 3);
-        cairo_rectangle(cr, r * 0.32, -r * 0.05, r * 0.45, r * 0.1);
-        paint(cr, shade(opaque(c), -0.3), alpha);
-        cairo_fill(cr);
-        cairo_restore(cr);
-    }
     cairo_restore(cr);
 }
 
@@ -415,6 +437,8 @@ void sceneCrowd(cairo_t* cr, uint32_t c, double w, double h, int step, uint32_t 
         paint(cr, 0xFFFFD9B8);
         cairo_fill(cr);
     }
+    // See-through shirts run out of the picture's foot: they fade out there instead.
+    if (((c >> 24) & 0xFF) / 255.0 + 0.4 < 1) fadeRim(cr, w, h, std::min(w, h) * 0.15, true);
 }
 
 void sceneHalloween(cairo_t* cr, double w, double h, bool lightning) {
@@ -486,8 +510,8 @@ void sceneSchool(cairo_t* cr, uint32_t c, double w, double h, bool evil) {
         }
 }
 
-// A sky high above the stage: its foot fades out, so where it hangs over the stage's own sky no
-// edge shows.
+// A sky high above the stage: its foot and sides fade out, so where it hangs over the stage's
+// own sky no edge shows.
 void sceneHighSky(cairo_t* cr, uint32_t c, double w, double h, uint32_t seed) {
     sceneSky(cr, c, w, h, false, seed);
     const double fade = std::min(h, 1500.0);
@@ -500,6 +524,7 @@ void sceneHighSky(cairo_t* cr, uint32_t c, double w, double h, uint32_t seed) {
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_pattern_destroy(g);
+    fadeRim(cr, w, h, std::min(w, h) * 0.15, true);
 }
 
 void sceneTrain(cairo_t* cr, uint32_t c, double w, double h) {

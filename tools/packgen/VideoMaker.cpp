@@ -59,11 +59,10 @@ double smooth(double t) {
 // second.
 constexpr int kFramesPerDrawing = 3;
 
-// One frame of the clip, as the encoder gets it.
-Canvas frame(const VideoMaker::Spec& video, int index, int frames) {
-    using Layer = VideoMaker::Layer;
-    using Actor = VideoMaker::Actor;
-    using Camera = VideoMaker::Camera;
+} // namespace
+
+Canvas VideoMaker::drawFrame(const Spec& video, int index) {
+    const int frames = frameCount(video);
     const int w = video.width, h = video.height;
     const double seconds = index / video.framesPerSecond;
     const double along = smooth(frames > 1 ? static_cast<double>(index) / (frames - 1) : 0);
@@ -124,13 +123,15 @@ Canvas frame(const VideoMaker::Spec& video, int index, int frames) {
     });
 }
 
-} // namespace
+int VideoMaker::frameCount(const Spec& video) {
+    return std::max(1, static_cast<int>(std::lround(video.seconds * video.framesPerSecond)));
+}
 
 VideoMaker::Made VideoMaker::make(const Spec& video) {
     const int w = video.width, h = video.height;
     if (w < 16 || h < 16 || w % 2 || h % 2)
         throw std::runtime_error("A video's sides must be even, from 16 up");
-    const int frames = std::max(1, static_cast<int>(std::lround(video.seconds * video.framesPerSecond)));
+    const int frames = frameCount(video);
     const int keyEvery = std::max(1, static_cast<int>(std::lround(video.framesPerSecond)));
 
     vpx_codec_enc_cfg_t config;
@@ -143,7 +144,12 @@ VideoMaker::Made VideoMaker::make(const Spec& video) {
     config.g_lag_in_frames = 0;
     config.g_pass = VPX_RC_ONE_PASS;
     config.rc_end_usage = VPX_VBR;
-    config.rc_target_bitrate = 200;
+    // Drawn art is flat colour with sharp ink: starved of bits, the encoder smears it and leaves
+    // blotches of false colour around small bright shapes (a scene full of moving particles).
+    // The rate is ample for the clips' size, and the quantizer capped, so a busy scene takes
+    // more bytes rather than less quality.
+    config.rc_target_bitrate = 1500;
+    config.rc_max_quantizer = 20;
     config.rc_dropframe_thresh = 0;
     config.kf_mode = VPX_KF_DISABLED;
     Encoder encoder;
@@ -169,7 +175,7 @@ VideoMaker::Made VideoMaker::make(const Spec& video) {
     std::vector<uint8_t> planes;
     vpx_image_t image;
     for (int k = 0; k < frames; ++k) {
-        toI420(frame(video, k, frames), planes);
+        toI420(drawFrame(video, k), planes);
         vpx_img_wrap(&image, VPX_IMG_FMT_I420, static_cast<unsigned>(w), static_cast<unsigned>(h), 1,
                      planes.data());
         const auto pts = static_cast<vpx_codec_pts_t>(std::llround(k * 1000.0 / video.framesPerSecond));

@@ -52,6 +52,10 @@ public:
     };
 
     [[nodiscard]] static Made make(const Spec& video);
+
+    // The clip's frame count at its frame rate, and one of its frames as drawn before encoding.
+    [[nodiscard]] static int frameCount(const Spec& video);
+    [[nodiscard]] static Canvas drawFrame(const Spec& video, int index);
 };
 
 } // namespace packgen

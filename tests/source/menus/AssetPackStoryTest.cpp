@@ -25,16 +25,20 @@
 #include "tests/common/TempDir.h"
 #include "tests/source/cutscenes/VideoClock.h"
 #include "tests/source/rhythm/MainHarness.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "video/WebmEvent.h"
 #include "video/WebmPlayer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The story route's cut-scene and dialogue over the generated default pack: the program root
@@ -173,7 +177,9 @@ TEST_F(AssetPackStoryTest, TheOpeningCutSceneOfThePackPlaysItsFramesWithItsSound
     EXPECT_LT(handler->refCount(), before - 1) << "the player's listeners let go of the handler";
 }
 
-TEST_F(AssetPackStoryTest, TheWeeksDialoguesBuildFromThePacksArtAndSpeakEveryLine) {
+// Every portrait a line shows stands whole on the screen in every drawing of its animation: a
+// head or horns past the screen's edge would be cut off there.
+TEST_F(AssetPackStoryTest, TheWeeksDialoguesBuildFromThePacksArtAndSpeakEveryLineWithWholePortraits) {
     struct Case {
         const char* title;
         const char* file;
@@ -204,6 +210,8 @@ TEST_F(AssetPackStoryTest, TheWeeksDialoguesBuildFromThePacksArtAndSpeakEveryLin
 
         for (int i = 0; i < 240 && !box->dialogueStarted; ++i) step();
         ASSERT_TRUE(box->dialogueStarted) << "the bubble opens";
+        // Each portrait's animation is looked at once.
+        std::set<std::pair<const VzSprite*, std::string>> looked;
         for (std::size_t line = 0; line < lines.size(); ++line) {
             SCOPED_TRACE(lines[line]);
             ASSERT_TRUE(box->dialogueSound->sound()) << "the line's voice";
@@ -213,6 +221,12 @@ TEST_F(AssetPackStoryTest, TheWeeksDialoguesBuildFromThePacksArtAndSpeakEveryLin
             for (const auto& portrait : portraits)
                 if (portrait->visible) {
                     ++visible;
+                    const std::pair key{portrait.get(), playing(portrait)};
+                    if (!looked.contains(key)) {
+                        looked.insert(key);
+                        vztest::expectOnScreen(vztest::inkOnScreen(*portrait),
+                                               "the portrait's ink in " + key.second);
+                    }
                     if (!playing(portrait).empty()) {
                         EXPECT_GE(framesOf(portrait, playing(portrait)), 2u) << "a shown portrait moves";
                     }

@@ -64,6 +64,7 @@ TEST(FreeplayTablesTest, ScoreKeysAndFoldersMapTheTwoRenamedSongs) {
         {"Sire Fray", "Sirefray", "sirefray"},
         {"Wharfton Nice", "Wharfton", "wharfton"},
         {"ashveil revelry", "ashveil-revelry", "ashveil-revelry"},
+        {"Ashveil Revelry", "Ashveil-Revelry", "ashveil-revelry"},
         {"sire fray", "sire-fray", "sirefray"},
     };
     for (const Case& c : cases) {
@@ -145,7 +146,7 @@ TEST_F(FreeplayStateTest, TheBonusRowJoinsLastOnceTheWeekIsBeaten) {
     harness.setSave("beatVexlin", Dynamic(true));
     FreeplayState& menu = enter();
     ASSERT_EQ(menu.songs.size(), 5u);
-    EXPECT_EQ(menu.songs.back().songName, "ashveil revelry");
+    EXPECT_EQ(menu.songs.back().songName, "Ashveil Revelry");
     EXPECT_EQ(menu.songs.back().week, 3);
     EXPECT_EQ(menu.songs.back().songCharacter, "Vexlin");
 }

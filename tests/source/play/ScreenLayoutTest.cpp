@@ -518,9 +518,9 @@ TEST_F(ScreenLayoutTest, TheMainMenusTextIsLaidOut) {
 }
 
 // The pack's dialogue bubble as the box shows it for each style and side: mirrored for a speaker
-// on the left, at 0.8 and moved for a loud line. Its tail (the bubble's highest ink) rises on
-// the side of the speaker's portrait; its white body lies under the whole text of a three-line
-// line; none of its ink reaches the skip hint.
+// on the left, at 0.8 and moved for a loud line, its tail up the middle for the girl. Its tail's
+// tip (the bubble's highest ink) stands over the speaker's portrait; its white body lies under
+// the whole text of a three-line line; none of its ink reaches the skip hint.
 TEST_F(ScreenLayoutTest, TheDialogueBubblePointsAtTheSpeakerAndHoldsTheText) {
     // The bot plays, so no miss ends the song while the bubbles are looked at.
     harness.setSave("botplay", Dynamic(true));
@@ -528,7 +528,7 @@ TEST_F(ScreenLayoutTest, TheDialogueBubblePointsAtTheSpeakerAndHoldsTheText) {
     harness.steps(4);
     const std::string words = "Then keep up with me, if the gears let you, and mind the spring under the "
                               "third step before the chorus!";
-    for (const char* code : {"vexlin", "bfexc", "bf", "vexlinrage"}) {
+    for (const char* code : {"vexlin", "bfexc", "bf", "vexlinrage", "gf"}) {
         SCOPED_TRACE(code);
         auto dialogue =
             make<game::DialogueBox>(false, std::vector<std::string>{std::string(code) + "::" + words});
@@ -548,7 +548,7 @@ TEST_F(ScreenLayoutTest, TheDialogueBubblePointsAtTheSpeakerAndHoldsTheText) {
         const vudizi::DefaultCamerasScope cameras(dialogue->get_cameras());
         ASSERT_TRUE(box.animation->get_curAnim());
         const std::string style = box.animation->get_curAnim()->name.value_or("");
-        EXPECT_TRUE(style == "normal" || style == "loud") << style;
+        EXPECT_TRUE(style == "normal" || style == "loud" || style == "middle") << style;
 
         // A frame pixel's place on the screen: the frame is mirrored in place and scaled about
         // its origin.
@@ -588,11 +588,27 @@ TEST_F(ScreenLayoutTest, TheDialogueBubblePointsAtTheSpeakerAndHoldsTheText) {
                               dialogue->bfPortrait, dialogue->vexlinPortrait, dialogue->vexlindifPortrait})
             if (p && p->visible) speaker = p.get();
         ASSERT_TRUE(speaker);
-        const double speakerX = speaker->x - speaker->offset->x + speaker->frameWidth * speaker->scale->x / 2;
-        const double middle = toScreen(fw / 2.0, 0).first;
+        // The tip is nearer the middle of the speaker's portrait than of any other character's.
         const double tip = toScreen(tipX + 0.5, tipY).first;
-        EXPECT_EQ(tip < middle, speakerX < middle)
-            << "tail tip at x " << tip << ", bubble middle " << middle << ", speaker at x " << speakerX;
+        const auto middleOf = [](const vudizi::VzSprite& p) {
+            return p.x - p.offset->x + p.origin->x + (p.frameWidth / 2.0 - p.origin->x) * p.scale->x;
+        };
+        const std::vector<std::vector<const vudizi::VzSprite*>> characters = {
+            {dialogue->portraitLeft.get(), dialogue->vexlinPortrait.get(), dialogue->vexlindifPortrait.get()},
+            {dialogue->gfPortrait.get()},
+            {dialogue->portraitRight.get(), dialogue->bfPortrait.get()}};
+        const vudizi::VzSprite* nearest = nullptr;
+        for (const auto& character : characters)
+            for (const vudizi::VzSprite* p : character)
+                if (!nearest || std::abs(middleOf(*p) - tip) < std::abs(middleOf(*nearest) - tip))
+                    nearest = p;
+        const auto same = std::find_if(characters.begin(), characters.end(), [&](const auto& c) {
+            return std::find(c.begin(), c.end(), speaker) != c.end();
+        });
+        ASSERT_NE(same, characters.end());
+        EXPECT_NE(std::find(same->begin(), same->end(), nearest), same->end())
+            << "tail tip at x " << tip << ", speaker's middle at x " << middleOf(*speaker)
+            << ", nearest at x " << middleOf(*nearest);
 
         const Box text = textBox(*dialogue->swagDialogue);
         EXPECT_GT(text.bottom - text.top, 100) << "three lines of text " << text;
@@ -606,7 +622,7 @@ TEST_F(ScreenLayoutTest, TheDialogueBubblePointsAtTheSpeakerAndHoldsTheText) {
                 if (!white) ++off;
             }
         EXPECT_EQ(off, 0) << "points of the text area " << text << " off the bubble's body";
-        if (std::string(code) == "vexlin" || std::string(code) == "bf")
+        if (std::string(code) == "vexlin" || std::string(code) == "bf" || std::string(code) == "gf")
             shoot(play, std::string("dialogue-") + code);
         play.remove(dialogue, true);
         dialogue->destroy();

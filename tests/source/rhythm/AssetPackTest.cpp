@@ -11,7 +11,10 @@
 #include "tests/engine/sprites/SpriteFixture.h"
 #include "tests/source/cutscenes/VideoClock.h"
 #include "tools/packgen/GameTables.h"
+#include "tools/packgen/PackGenerator.h"
+#include "tools/packgen/VideoMaker.h"
 
+#include "source/menus/FreeplayState.h"
 #include "source/play/CharacterTable.h"
 #include "source/rhythm/CoolUtil.h"
 #include "source/rhythm/Paths.h"
@@ -23,6 +26,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -384,6 +390,72 @@ TEST_F(AssetPackTest, EveryPersonsFrameHoldsItsWholeDrawing) {
         }
 }
 
+// A straight hard edge of a flat see-through patch: along a row (or a column) of a picture, a run
+// of at least kRun neighbouring pixel pairs across which the alpha steps by 24 or more, neither
+// side opaque, each side flat (one colour to within 2 levels a channel) for kDeep pixels away
+// from the edge. The picture's outside counts as transparent. On a stage such a patch shows as
+// a flat box laid over the scene; drawn shapes end in ink or fade out instead, and a line of ink
+// is thinner than kDeep. The run is looked for at every eighth pixel along the edge.
+struct FlatEdge {
+    bool vertical = false;
+    int at = 0, from = 0, length = 0; // the edge lies before row (column) `at`
+};
+
+std::optional<FlatEdge> flatTranslucentEdge(const platform::BitmapData& bitmap) {
+    constexpr int kRun = 64, kDeep = 32, kEvery = 8;
+    const uint32_t* words = bitmap.data().data();
+    const int w = bitmap.width(), h = bitmap.height();
+    const auto same = [](uint32_t a, uint32_t b) {
+        if ((a >> 24) == 0 && (b >> 24) == 0) return true;
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
+                return false;
+        return true;
+    };
+    for (const bool vertical : {false, true}) {
+        // Along the edge runs `u`; across it `v`, the edge lying between v - 1 and v.
+        const int along = vertical ? h : w, across = vertical ? w : h;
+        const auto pixel = [&](int u, int v) -> uint32_t {
+            if (v < 0 || v >= across) return 0;
+            return words[vertical ? u * w + v : v * w + u];
+        };
+        for (int v = 0; v <= across; ++v) {
+            int run = 0;
+            for (int u = 0; u < along; u += kEvery) {
+                const uint32_t before = pixel(u, v - 1), after = pixel(u, v);
+                const int a = static_cast<int>(before >> 24), b = static_cast<int>(after >> 24);
+                bool flat = std::abs(a - b) >= 24 && std::max(a, b) < 250;
+                for (int k = 1; flat && k < kDeep; ++k)
+                    flat = same(pixel(u, v - 1 - k), before) && same(pixel(u, v + k), after);
+                run = flat ? run + kEvery : 0;
+                if (run >= kRun) return FlatEdge{vertical, v, u - run + kEvery, run};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Every see-through picture of a stage's scenery (its colour has an alpha) is drawn art over the
+// scene behind it: no flat patch in it ends on a hard straight edge.
+TEST_F(AssetPackTest, NoStagePictureLaysAFlatSeeThroughBoxOverTheScene) {
+    const Json list = packgen::GameTables::images(VZ_PACK_SOURCES);
+    int looked = 0;
+    for (const Json& image : list.at("images")) {
+        if (image.value("art", "") != "scene" || image.value("color", "").size() != 8) continue;
+        const std::string id =
+            assetId(image.value("lib", ""), "images/" + image.at("id").get<std::string>() + ".png");
+        const auto bitmap = Assets::getBitmapData(id, false);
+        ASSERT_TRUE(bitmap) << id;
+        ++looked;
+        const auto edge = flatTranslucentEdge(*bitmap);
+        EXPECT_FALSE(edge) << id << ": a flat see-through patch ends on a straight "
+                           << (edge && edge->vertical ? "column" : "row") << " edge before "
+                           << (edge && edge->vertical ? "x " : "y ") << (edge ? edge->at : 0) << ", "
+                           << (edge ? edge->length : 0) << " pixels from " << (edge ? edge->from : 0);
+    }
+    EXPECT_GT(looked, 20);
+}
+
 // The generator can write each frame's name and number over its picture for developers; the
 // default pack has none. Those labels were drawn in opaque black, which the art never uses (its
 // ink is 0x18121E, its shadows translucent): a label leaves fully black pixels, so no image the
@@ -426,6 +498,39 @@ TEST_F(AssetPackTest, EverySoundDecodesWithItsLength) {
     }
     // The train leaves its station only after 4.7 s of its sound.
     EXPECT_GT(soundLength("week3:assets/week3/sounds/train_passes.ogg"), 4700);
+}
+
+// Every song's title reads as the others do, each word capitalised, and is the one name the game
+// knows the song by: its charts' song name, which the play screen keeps the best score under, and
+// the free-play row that lists it (the bonus song's among them), which reads that score back.
+TEST_F(AssetPackTest, EverySongTitleReadsAsATitleUnderOneName) {
+    std::map<std::string, std::string> folderOf;
+    const Json songs = description("songs.json");
+    for (const Json& song : songs.at("songs")) {
+        const std::string title = song.at("title").get<std::string>();
+        const std::string folder = song.at("folder").get<std::string>();
+        folderOf[title] = folder;
+        for (std::size_t at = 0; at < title.size(); at = title.find(' ', at) + 1) {
+            EXPECT_TRUE(std::isupper(static_cast<unsigned char>(title[at]))) << title;
+            if (title.find(' ', at) == std::string::npos) break;
+        }
+        for (const char* suffix : {"-easy", "", "-hard"}) {
+            const auto chart = Assets::getText("assets/data/" + folder + "/" + folder + suffix + ".json");
+            ASSERT_TRUE(chart) << folder << suffix;
+            EXPECT_EQ(Json::parse(*chart).at("song").at("song").get<std::string>(), title)
+                << folder << suffix;
+        }
+    }
+    std::vector<std::string> rows = {std::string(game::FreeplayState::BONUS_SONG)};
+    for (const std::string& line : game::CoolUtil::coolTextFile("assets/data/freeplaySonglist.txt"))
+        rows.push_back(line.substr(0, line.find(':')));
+    for (const std::string& row : rows) {
+        ASSERT_TRUE(folderOf.contains(row)) << "the free-play row " << row << " is a song's title";
+        EXPECT_EQ(game::FreeplayState::songFolder(row), folderOf[row]);
+        std::string saved = row;
+        std::replace(saved.begin(), saved.end(), ' ', '-');
+        EXPECT_EQ(game::FreeplayState::scoreKey(row), saved) << "the best score is read where it is kept";
+    }
 }
 
 TEST_F(AssetPackTest, EverySongHasThreeChartsWhoseNotesLieInsideItsAudio) {
@@ -601,6 +706,67 @@ TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFram
         EXPECT_EQ(player->renderedCount, frames) << "the frame count beside the video is the file's";
         player->dispose();
     }
+}
+
+// Every frame of every cut-scene, as the player decodes and shows it, is close to the picture the
+// generator drew for it: the peak signal-to-noise ratio of its red, green and blue against the
+// drawing's is at least 33 dB. A clip starved of bits smears the drawn lines and leaves blotches
+// of false colour round small bright shapes (27 to 28 dB); sampling the colour at half the size,
+// as every clip does, costs drawn ink about 36.
+TEST_F(AssetPackTest, EveryCutSceneFrameIsCloseToItsDrawing) {
+    constexpr double kLeastPsnr = 33;
+    const Json list = description("videos.json");
+    const Json images = packgen::GameTables::images(VZ_PACK_SOURCES);
+    double worst = 1e9;
+    std::string worstAt;
+    for (const Json& clip : list.at("videos")) {
+        const std::string base = "assets/" + clip.at("path").get<std::string>();
+        SCOPED_TRACE(base);
+        const packgen::VideoMaker::Spec spec = packgen::PackGenerator::videoSpec(clip, images);
+        const int frames = packgen::VideoMaker::frameCount(spec);
+        const auto file = Assets::getPath(base + ".webm");
+        ASSERT_TRUE(file);
+        video::WebmPlayer::timer = &fakeTimer;
+        fakeMs = 1000;
+        auto player = vudizi::make<video::WebmPlayer>();
+        player->fuck(vudizi::make<video::WebmIoFile>(file->string()), false);
+        ASSERT_TRUE(player->bitmapData);
+        int compared = 0;
+        // A frame is looked at once shown; the last one as the clip completes, before the player
+        // lets its picture go.
+        const auto look = [&] {
+            if (player->renderedCount == compared || !player->bitmapData) return;
+            compared = player->renderedCount;
+            const packgen::Canvas drawn = packgen::VideoMaker::drawFrame(spec, compared - 1);
+            const platform::BitmapData& shown = *player->bitmapData;
+            ASSERT_EQ(shown.width(), drawn.width());
+            ASSERT_EQ(shown.height(), drawn.height());
+            const auto words = shown.data();
+            double squares = 0;
+            for (std::size_t p = 0; p < words.size(); ++p)
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const double d = static_cast<double>((words[p] >> shift) & 0xFF) -
+                                     static_cast<double>((drawn.data()[p] >> shift) & 0xFF);
+                    squares += d * d;
+                }
+            const double mse = squares / (3.0 * static_cast<double>(words.size()));
+            const double psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+            EXPECT_GE(psnr, kLeastPsnr) << "frame " << compared - 1;
+            if (psnr < worst) worst = psnr, worstAt = base + " frame " + std::to_string(compared - 1);
+        };
+        player->addEventListener("complete",
+                                 platform::EventListener::lambda([&](platform::Event&) { look(); }));
+        player->play();
+        for (int i = 0; i < frames * 3 && player->playing; ++i) {
+            fakeMs += static_cast<int32_t>(1000 / spec.framesPerSecond) + 1;
+            platform::Event e(platform::Event::ENTER_FRAME);
+            player->dispatchEvent(e);
+            look();
+        }
+        EXPECT_EQ(compared, frames) << "every frame was shown and compared";
+        player->dispose();
+    }
+    RecordProperty("worstPsnr", std::to_string(worst) + " dB at " + worstAt);
 }
 
 TEST_F(AssetPackTest, EveryDialogueLineFindsItsVoice) {
