@@ -26,7 +26,7 @@ class FreeplayState : public MusicBeatState {
     VZ_CLASS_INFO()
 public:
     // The bonus song that joins the list once the mod week is beaten.
-    static constexpr std::string_view BONUS_SONG = "Ashveil Revelry";
+    static constexpr std::string_view BONUS_SONG = "ashveil revelry";
 
     std::vector<SongMetadata> songs;
     vudizi::Ref<vudizi::text::VzText> selector;

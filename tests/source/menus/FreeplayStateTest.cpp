@@ -146,7 +146,7 @@ TEST_F(FreeplayStateTest, TheBonusRowJoinsLastOnceTheWeekIsBeaten) {
     harness.setSave("beatVexlin", Dynamic(true));
     FreeplayState& menu = enter();
     ASSERT_EQ(menu.songs.size(), 5u);
-    EXPECT_EQ(menu.songs.back().songName, "Ashveil Revelry");
+    EXPECT_EQ(menu.songs.back().songName, "ashveil revelry");
     EXPECT_EQ(menu.songs.back().week, 3);
     EXPECT_EQ(menu.songs.back().songCharacter, "Vexlin");
 }
