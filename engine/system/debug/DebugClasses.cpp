@@ -11,6 +11,7 @@
 #include "engine/system/debug/watch/Tracker.h"
 #include "engine/system/debug/watch/TrackerProfile.h"
 #include "engine/system/debug/watch/Watch.h"
+#include "platform/display/Stage.h"
 
 namespace vudizi::system::debug {
 
