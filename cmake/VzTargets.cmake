@@ -78,6 +78,15 @@ if(VZ_FUZZ)
     endif()
 endif()
 
+# The standard headers most sources include (and SDL's, which the input and window headers of the
+# platform layer bring into most of the engine's sources), precompiled once per target instead of
+# parsed once per unity batch. Only third-party and standard headers: a source still has to include
+# the project's headers it uses, and the header check compiles every header without them.
+set(VZ_STD_PCH <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdlib> <cstring> <filesystem>
+    <functional> <limits> <map> <memory> <optional> <span> <string> <string_view> <unordered_map>
+    <utility> <vector>)
+set(VZ_PLATFORM_PCH ${VZ_STD_PCH} <SDL.h>)
+
 # vz_header_set(target headers...): the target's headers as its public header set, each of them
 # compiled alone by the header check (cmake/VzHeaderCheck.cmake, target vz_header_check).
 function(vz_header_set name)
@@ -114,6 +123,8 @@ function(vz_layer_library name)
     if(sources)
         add_library(${name} STATIC ${sources})
         target_link_libraries(${name} PUBLIC vz_options ${ARG_LIBS})
+        # Every layer library stands on the platform layer and its SDL.
+        target_precompile_headers(${name} PRIVATE ${VZ_PLATFORM_PCH})
     else()
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE vz_options ${ARG_LIBS})

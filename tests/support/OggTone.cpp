@@ -3,12 +3,20 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
 
 namespace vztest {
 
-std::vector<std::uint8_t> OggTone::encode() const {
+namespace {
+
+std::vector<std::uint8_t> encodeTone(const OggTone& tone) {
+    const double seconds = tone.seconds, frequency = tone.frequency, amplitude = tone.amplitude;
+    const int rate = tone.rate, channels = tone.channels, leadingSilence = tone.leadingSilence;
+    const std::string &title = tone.title, &artist = tone.artist;
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.6f) != 0) throw std::runtime_error("vorbisenc init");
@@ -77,6 +85,26 @@ std::vector<std::uint8_t> OggTone::encode() const {
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return out;
+}
+
+} // namespace
+
+// Most tests write the same few tones (every play-screen fixture writes the countdown's sounds and a
+// song), and encoding them was a fifth of those tests' time: each tone is encoded once per process.
+// The bytes are those a fresh encoding makes: the encoder is deterministic and the stream's serial
+// number fixed.
+std::vector<std::uint8_t> OggTone::encode() const {
+    using Key = std::tuple<double, double, double, int, int, int, std::string, std::string>;
+    static std::mutex lock;
+    static std::map<Key, std::vector<std::uint8_t>> encoded;
+    Key key{seconds, frequency, amplitude, rate, channels, leadingSilence, title, artist};
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (const auto found = encoded.find(key); found != encoded.end()) return found->second;
+    }
+    std::vector<std::uint8_t> bytes = encodeTone(*this);
+    const std::lock_guard<std::mutex> held(lock);
+    return encoded.emplace(std::move(key), std::move(bytes)).first->second;
 }
 
 } // namespace vztest

@@ -33,8 +33,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace gametest {
@@ -159,9 +161,16 @@ public:
 
     void writePng(const std::string& relative, int32_t width, int32_t height,
                   uint32_t color = 0xFFFFFFFF) const {
+        assets.write(relative, plainPng(width, height, color));
+    }
+    // Every harness writes the same fixture images: each is encoded once per process.
+    [[nodiscard]] static const std::string& plainPng(int32_t width, int32_t height, uint32_t color) {
+        static std::map<std::tuple<int32_t, int32_t, uint32_t>, std::string> encoded;
+        const auto key = std::make_tuple(width, height, color);
+        if (const auto found = encoded.find(key); found != encoded.end()) return found->second;
         const std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * height, color);
         const std::vector<uint8_t> bytes = platform::PngCodec::encode(pixels, width, height);
-        assets.write(relative, std::string(bytes.begin(), bytes.end()));
+        return encoded.emplace(key, std::string(bytes.begin(), bytes.end())).first->second;
     }
     void writeOgg(const std::string& relative, double seconds) const {
         vztest::OggTone tone;
