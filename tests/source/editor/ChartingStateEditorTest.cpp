@@ -27,6 +27,7 @@
 #include "tests/source/play/PlayStateHarness.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SdlKeyEvent.h"
+#include "tests/support/StageApplication.h"
 #include "tests/support/TraceCapture.h"
 
 #include <SDL.h>
@@ -92,15 +93,9 @@ void writeEditorFixtures(PlayStateHarness& h) {
 class ChartingStateEditorTest : public testing::Test {
 protected:
     void SetUp() override {
-        platform::ApplicationConfig config;
-        config.window.title = "editor";
-        config.window.width = 1280;
-        config.window.height = 720;
-        app = vudizi::make<platform::Application>(config);
+        app = vztest::makeStageApplication("editor");
         harness.emplace(writeEditorFixtures, app->get_root());
-        VzG::sound->volumeUpKeys.clear();
-        VzG::sound->volumeDownKeys.clear();
-        VzG::sound->muteKeys.clear();
+        vztest::clearVolumeKeys();
     }
     void TearDown() override {
         platform::AtomicFileWriter::setFailureHook(nullptr);

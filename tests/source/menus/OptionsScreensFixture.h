@@ -13,6 +13,7 @@
 #include "tests/source/play/PlayStateHarness.h"
 #include "tests/source/play/StageArtFixture.h"
 #include "tests/support/SdlKeyEvent.h"
+#include "tests/support/StageApplication.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -54,21 +55,14 @@ inline void writeOptionsScreensArt(PlayStateHarness& h) {
 class OptionsScreensTest : public testing::Test {
 protected:
     void SetUp() override {
-        platform::ApplicationConfig config;
-        config.window.title = "options";
-        config.window.width = 1280;
-        config.window.height = 720;
-        app = vudizi::make<platform::Application>(config);
+        app = vztest::makeStageApplication("options");
         harness.emplace(writeOptionsScreensArt, app->get_root());
         // The slot's own record again, so that a flush writes what the screens set.
         const auto& save = vudizi::VzG::save;
         ASSERT_TRUE(save->bind(*save->name, save->path));
         data().clear();
         game::PlayerSettings::init();
-        // Only the screens' own keys: the volume keys would sound through the tray.
-        vudizi::VzG::sound->volumeUpKeys.clear();
-        vudizi::VzG::sound->volumeDownKeys.clear();
-        vudizi::VzG::sound->muteKeys.clear();
+        vztest::clearVolumeKeys();
     }
     void TearDown() override {
         if (game::PlayerSettings::player1 && game::PlayerSettings::player1->controls)

@@ -17,6 +17,7 @@
 #include "tests/source/play/PlayStateHarness.h"
 #include "tests/source/play/StageArt.h"
 #include "tests/support/SdlKeyEvent.h"
+#include "tests/support/StageApplication.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -102,18 +103,12 @@ void writeJudgementArt(PlayStateHarness& h) {
 class PlayStateInputTest : public testing::Test {
 protected:
     void SetUp() override {
-        platform::ApplicationConfig config;
-        config.window.title = "lanes";
-        config.window.width = 1280;
-        config.window.height = 720;
-        app = vudizi::make<platform::Application>(config);
+        app = vztest::makeStageApplication("lanes");
         harness.emplace(writeJudgementArt, app->get_root());
         game::PlayerSettings::init();
         harness->clock->position = [](double songPosition) { return songPosition; };
         // The lanes' own keys only: the volume keys would sound through the tray.
-        VzG::sound->volumeUpKeys.clear();
-        VzG::sound->volumeDownKeys.clear();
-        VzG::sound->muteKeys.clear();
+        vztest::clearVolumeKeys();
     }
     void TearDown() override {
         if (game::PlayerSettings::player1 && game::PlayerSettings::player1->controls)
@@ -422,16 +417,10 @@ struct LeaveCase {
 class LeavingUnderTheFadeTest : public testing::TestWithParam<LeaveCase> {
 protected:
     void SetUp() override {
-        platform::ApplicationConfig config;
-        config.window.title = "leaving";
-        config.window.width = 1280;
-        config.window.height = 720;
-        app = vudizi::make<platform::Application>(config);
+        app = vztest::makeStageApplication("leaving");
         harness.emplace(writeLeavingFixtures, app->get_root());
         game::PlayerSettings::init();
-        VzG::sound->volumeUpKeys.clear();
-        VzG::sound->volumeDownKeys.clear();
-        VzG::sound->muteKeys.clear();
+        vztest::clearVolumeKeys();
         game::TitleState::setDefaultFades();
     }
     void TearDown() override {
