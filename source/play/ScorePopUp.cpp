@@ -1,6 +1,7 @@
 #include "source/play/ScorePopUp.h"
 
 #include "engine/tweens/VzTween.h"
+#include "engine/tweens/misc/VarTween.h"
 #include "kit/Dynamic.h"
 #include "kit/Numbers.h"
 #include "source/rhythm/Conductor.h"

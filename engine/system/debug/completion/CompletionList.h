@@ -5,6 +5,7 @@
 #include "kit/ClassInfo.h"
 #include "kit/Ref.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,6 @@
 
 namespace platform {
 class Event;
-class Stage;
 } // namespace platform
 
 namespace vudizi::system::debug::completion {
