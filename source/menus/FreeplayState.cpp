@@ -97,13 +97,16 @@ void FreeplayState::addWeek(const std::vector<std::string>& weekSongs, int32_t w
 }
 
 void FreeplayState::create() {
+    std::size_t letters = 0;
     for (const std::string& line : CoolUtil::coolTextFile(Paths::txt("freeplaySonglist"))) {
-        if (songs.size() == MAX_ROWS) {
-            vudizi::trace("the free-play list shows its first " + std::to_string(MAX_ROWS) +
+        SongMetadata row = parseRow(line);
+        letters += row.songName.size();
+        if (songs.size() == MAX_ROWS || letters > MAX_LIST_LETTERS) {
+            vudizi::trace("the free-play list shows its first " + std::to_string(songs.size()) +
                           " songs; the rest is left out");
             break;
         }
-        songs.push_back(parseRow(line));
+        songs.push_back(std::move(row));
     }
     if (VornEngineData::getBool("beatVexlin")) addSong(std::string(BONUS_SONG), 3, "Vexlin");
 

@@ -30,9 +30,10 @@ public:
     static constexpr std::string_view BONUS_SONG = "ashveil revelry";
     // Every song is a row of letter sprites with an icon, built with the screen: a mod's list
     // shows this many songs at most, each title this many letters at most (a song name no
-    // replay can hold names no chart either).
+    // replay can hold names no chart either), and this many letters in all.
     static constexpr std::size_t MAX_ROWS = 1000;
     static constexpr std::size_t MAX_TITLE_LETTERS = 256;
+    static constexpr std::size_t MAX_LIST_LETTERS = 16384;
 
     std::vector<SongMetadata> songs;
     vudizi::Ref<vudizi::text::VzText> selector;

@@ -176,6 +176,22 @@ TEST_F(FreeplayStateTest, ALongListAndALongTitleAreCutWhereTheScreenStops) {
     EXPECT_TRUE(has("the free-play list shows its first 1000 songs; the rest is left out"));
 }
 
+// Titles of the longest kind make rows of as many letters: the list stops at its letters' cap.
+TEST_F(FreeplayStateTest, AListOfLongTitlesStopsAtTheLettersOfAllRows) {
+    std::string list;
+    for (int i = 0; i < 100; ++i) list += std::string(300, 'A') + ":dad\n";
+    harness.assets.write("assets/data/freeplaySonglist.txt", list);
+    const vztest::TraceCapture trace;
+    FreeplayState& menu = enter();
+    const std::size_t rows = FreeplayState::MAX_LIST_LETTERS / FreeplayState::MAX_TITLE_LETTERS;
+    EXPECT_EQ(menu.songs.size(), rows);
+    EXPECT_EQ(menu.grpSongs->members.size(), rows);
+    EXPECT_NE(std::find(trace.lines.begin(), trace.lines.end(),
+                        "the free-play list shows its first " + std::to_string(rows) +
+                            " songs; the rest is left out"),
+              trace.lines.end());
+}
+
 TEST_F(FreeplayStateTest, SelectionWrapsAndEveryMoveRestartsThePreviewFromSilence) {
     FreeplayState& menu = enter();
     ASSERT_TRUE(harness.music());
