@@ -37,6 +37,8 @@ std::atomic<uint64_t> gDecodedBudget{BitmapData::DECODED_PIXEL_BUDGET};
 uint64_t reserveDecoded(std::span<const uint8_t> bytes, std::string_view what) {
     const auto [width, height] = PngCodec::claimedSize(bytes);
     const uint64_t pixels = uint64_t(width) * height;
+    // One larger than any image may be is the decoder's to refuse, with its own reason.
+    if (pixels > PngCodec::MAX_PIXELS) return 0;
     const uint64_t budget = gDecodedBudget.load();
     uint64_t held = gDecodedPixels.load();
     do {
