@@ -10,8 +10,8 @@
 #include <vector>
 
 // Four pictures of the largest size a file may claim (8192x8192, about 270 KB each as one colour)
-// asked for by one screen through the asset library, as a mod's pictures are: the first two are
-// decoded, the others would pass the decoded images' budget and are refused before any pixel of
+// asked for by one screen through the asset library, as a mod's pictures are: the first three are
+// decoded, the last would pass the decoded images' budget and are refused before any pixel of
 // them is made. Run under /usr/bin/time -v for the peak memory.
 namespace {
 
@@ -51,7 +51,7 @@ void BM_FourLargestPicturesOnOneScreen(benchmark::State& state) {
         int decoded = 0;
         for (const auto& picture : held) decoded += picture && picture->width() == kSide;
         benchmark::DoNotOptimize(held.data());
-        if (decoded != 2) state.SkipWithError("not exactly two of the four pictures were decoded");
+        if (decoded != 3) state.SkipWithError("not exactly three of the four pictures were decoded");
         state.counters["decoded"] = decoded;
         state.counters["decodedMiB"] = double(BitmapData::decodedPixels()) * 4 / (1 << 20);
     }

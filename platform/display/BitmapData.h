@@ -47,9 +47,10 @@ public:
     // a negative size or one beyond maxSize() is an Error.
     void construct(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
 
-    // The pixels all decoded images alive at once may hold (640 MiB): the pack's fullest play
-    // screen holds about 145 million, and each file may claim up to PngCodec::MAX_PIXELS.
-    static constexpr uint64_t DECODED_PIXEL_BUDGET = uint64_t(160) << 20;
+    // The pixels all decoded images alive at once may hold (896 MiB): the pack's fullest play
+    // screen (the bonus stage) holds over 170 million, and each file may claim up to
+    // PngCodec::MAX_PIXELS.
+    static constexpr uint64_t DECODED_PIXEL_BUDGET = uint64_t(224) << 20;
     // Decodes a PNG image; a damaged, truncated, empty or oversized one is an Error naming `what`,
     // and so is one whose pixels would take the decoded images past their budget (refused before
     // its pixels are allocated). A decoded image's pixels count until it is disposed or destroyed.
