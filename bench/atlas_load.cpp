@@ -2,11 +2,13 @@
 #include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/detail/EngineHooks.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
+#include "engine/graphics/frames/VzFramesCollection.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "platform/display/BitmapData.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -78,6 +80,38 @@ void BM_AtlasSecondLoad(benchmark::State& state) {
     cache().reset();
 }
 BENCHMARK(BM_AtlasSecondLoad);
+
+// One animation's frames gathered from a character sheet of 200,000 frames, listed last to first:
+// each frame's place in the sheet is part of the answer.
+void BM_PrefixFramesOfALargeSheet(benchmark::State& state) {
+    setUp();
+    cache().reset();
+    constexpr int32_t count = 200000;
+    const Ref<vudizi::graphics::VzGraphic> graphic = vudizi::graphics::VzGraphic::fromBitmapData(
+        vudizi::make<platform::BitmapData>(64, 64, true, 0u), false, "large sheet");
+    const auto sheet = vudizi::make<vudizi::graphics::frames::VzFramesCollection>(
+        graphic.get(), vudizi::graphics::frames::VzFrameCollectionType::USER("bench"));
+    char name[32];
+    for (int32_t i = count - 1; i >= 0; --i) {
+        std::snprintf(name, sizeof name, "dance%06d", i);
+        sheet->addAtlasFrame(vudizi::math::VzRect::get(0, 0, 8, 8), vudizi::math::VzPoint::get(8, 8),
+                             vudizi::math::VzPoint::get(0, 0), std::string(name));
+    }
+    for (auto _ : state) {
+        // A frame more makes the sheet new to the lookup, which then gathers the prefix again.
+        state.PauseTiming();
+        sheet->addSpriteSheetFrame(vudizi::math::VzRect::get(0, 0, 8, 8));
+        state.ResumeTiming();
+        const auto& found = sheet->framesByPrefix("dance");
+        benchmark::DoNotOptimize(found.get());
+        if (found->positions.size() != std::size_t(count) || found->positions.front() != count - 1 ||
+            found->positions.back() != 0)
+            state.SkipWithError("the prefix did not gather the sheet's frames in number order");
+    }
+    sheet->destroy();
+    cache().reset();
+}
+BENCHMARK(BM_PrefixFramesOfALargeSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/app/Window.h"
 
 #include "kit/Error.h"
+#include "kit/Trace.h"
 #include "platform/app/MessageBox.h"
 
 #include <SDL.h>
@@ -48,6 +49,15 @@ void Window::construct(const WindowAttributes& a) {
     const int x = a.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : a.x;
     const int y = a.y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : a.y;
     _window = SDL_CreateWindow(a.title.c_str(), x, y, a.width, a.height, flags);
+    if (!_window && gl && a.antialiasing > 0) {
+        // A server without a multisampled visual refuses the whole window; one without
+        // multisampling is still a window to play in.
+        vudizi::trace("The window cannot have " + std::to_string(a.antialiasing) + "x multisampling (" +
+                      SDL_GetError() + "): it is made without");
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        _window = SDL_CreateWindow(a.title.c_str(), x, y, a.width, a.height, flags);
+    }
     if (!_window) throw vudizi::Error(std::string("Could not create the window: ") + SDL_GetError());
     _id = SDL_GetWindowID(_window);
     if (!gl) return;

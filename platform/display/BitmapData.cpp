@@ -14,6 +14,7 @@
 #include "platform/display/Sprite.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -27,6 +28,40 @@ namespace {
 int gMaxSize = 16384;
 BitmapData::AreaBudget* gAreaBudget = nullptr;
 BitmapData::TextureReleaser gReleaser = nullptr;
+// Decoding may run on a loader's thread.
+std::atomic<uint64_t> gDecodedPixels{0};
+std::atomic<uint64_t> gDecodedBudget{BitmapData::DECODED_PIXEL_BUDGET};
+
+// Takes the pixels a PNG file claims from the decoded images' budget, or refuses the image before
+// anything of it is decoded: a few files of a megabyte each can claim gigabytes of pixels.
+uint64_t reserveDecoded(std::span<const uint8_t> bytes, std::string_view what) {
+    const auto [width, height] = PngCodec::claimedSize(bytes);
+    const uint64_t pixels = uint64_t(width) * height;
+    // One larger than any image may be is the decoder's to refuse, with its own reason.
+    if (pixels > PngCodec::MAX_PIXELS) return 0;
+    const uint64_t budget = gDecodedBudget.load();
+    uint64_t held = gDecodedPixels.load();
+    do {
+        if (pixels > budget || held > budget - pixels)
+            throw vudizi::Error("Cannot decode PNG \"" + std::string(what) + "\": its " +
+                                std::to_string(width) + "x" + std::to_string(height) +
+                                " pixels would take the decoded images past their budget of " +
+                                std::to_string(budget) + " pixels (" + std::to_string(held) + " in use)");
+    } while (!gDecodedPixels.compare_exchange_weak(held, held + pixels));
+    return pixels;
+}
+
+// Decodes within the budget: the reservation is given back when the decoding fails.
+PngCodec::Image decodeCounted(std::span<const uint8_t> bytes, std::string_view what, uint64_t& reserved) {
+    reserved = reserveDecoded(bytes, what);
+    try {
+        return PngCodec::decode(bytes, what, gMaxSize);
+    } catch (...) {
+        gDecodedPixels -= reserved;
+        reserved = 0;
+        throw;
+    }
+}
 
 int truncInt(double v) {
     if (!(v == v)) return 0;
@@ -36,7 +71,10 @@ int truncInt(double v) {
 }
 } // namespace
 
-BitmapData::~BitmapData() { releaseTexture(); }
+BitmapData::~BitmapData() {
+    releaseTexture();
+    releaseDecoded();
+}
 
 void BitmapData::construct(int width, int height, bool transparent, uint32_t fillColor) {
     if (width < 0 || height < 0 || width > gMaxSize || height > gMaxSize) {
@@ -79,9 +117,22 @@ int BitmapData::clampSide(double length) {
     return static_cast<int>(length);
 }
 
+uint64_t BitmapData::decodedPixels() { return gDecodedPixels.load(); }
+uint64_t BitmapData::decodedPixelBudget() { return gDecodedBudget.load(); }
+void BitmapData::setDecodedPixelBudget(uint64_t pixels) {
+    gDecodedBudget = pixels > 0 ? pixels : DECODED_PIXEL_BUDGET;
+}
+
+void BitmapData::releaseDecoded() {
+    gDecodedPixels -= _decodedPixels;
+    _decodedPixels = 0;
+}
+
 vudizi::Ref<BitmapData> BitmapData::fromPNG(std::span<const uint8_t> bytes, std::string_view what) {
-    PngCodec::Image image = PngCodec::decode(bytes, what, gMaxSize);
+    uint64_t reserved = 0;
+    PngCodec::Image image = decodeCounted(bytes, what, reserved);
     auto bmp = vudizi::make<BitmapData>();
+    bmp->_decodedPixels = reserved;
     bmp->_width = image.width;
     bmp->_height = image.height;
     bmp->_transparent = true;
@@ -90,7 +141,10 @@ vudizi::Ref<BitmapData> BitmapData::fromPNG(std::span<const uint8_t> bytes, std:
 }
 
 void BitmapData::loadPNG(std::span<const uint8_t> bytes, std::string_view what) {
-    PngCodec::Image image = PngCodec::decode(bytes, what, gMaxSize);
+    uint64_t reserved = 0;
+    PngCodec::Image image = decodeCounted(bytes, what, reserved);
+    releaseDecoded();
+    _decodedPixels = reserved;
     _width = image.width;
     _height = image.height;
     _transparent = true;
@@ -399,6 +453,7 @@ vudizi::Ref<BitmapData> BitmapData::clone() const {
 
 void BitmapData::dispose() {
     releaseTexture();
+    releaseDecoded();
     _pixels = {};
     _width = _height = 0;
     _disposed = true;

@@ -47,7 +47,13 @@ public:
     // a negative size or one beyond maxSize() is an Error.
     void construct(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
 
-    // Decodes a PNG image; a damaged, truncated, empty or oversized one is an Error naming `what`.
+    // The pixels all decoded images alive at once may hold (896 MiB): the pack's fullest play
+    // screen (the bonus stage) holds over 170 million, and each file may claim up to
+    // PngCodec::MAX_PIXELS.
+    static constexpr uint64_t DECODED_PIXEL_BUDGET = uint64_t(224) << 20;
+    // Decodes a PNG image; a damaged, truncated, empty or oversized one is an Error naming `what`,
+    // and so is one whose pixels would take the decoded images past their budget (refused before
+    // its pixels are allocated). A decoded image's pixels count until it is disposed or destroyed.
     [[nodiscard]] static vudizi::Ref<BitmapData> fromPNG(std::span<const uint8_t> bytes,
                                                          std::string_view what = "image");
     [[nodiscard]] static vudizi::Ref<BitmapData> fromFile(const std::filesystem::path& path);
@@ -87,6 +93,11 @@ public:
         AreaBudget* _outer;
     };
     static void setTextureReleaser(TextureReleaser releaser);
+    // The pixels of the decoded images alive now, and the budget they are held to
+    // (DECODED_PIXEL_BUDGET unless set; 0 sets it back).
+    [[nodiscard]] static uint64_t decodedPixels();
+    [[nodiscard]] static uint64_t decodedPixelBudget();
+    static void setDecodedPixelBudget(uint64_t pixels);
 
     [[nodiscard]] int width() const { return _width; }
     [[nodiscard]] int height() const { return _height; }
@@ -151,6 +162,7 @@ public:
 
 private:
     void releaseTexture();
+    void releaseDecoded();
     // Clips a source rectangle and destination point to both bitmaps; false when nothing is left.
     struct Span2D {
         int sx, sy, dx, dy, w, h;
@@ -168,6 +180,8 @@ private:
     uint64_t _version = 1;
     PixelBuffer _pixels;
     Texture _texture;
+    // What this bitmap holds of the decoded images' budget.
+    uint64_t _decodedPixels = 0;
 };
 
 } // namespace platform

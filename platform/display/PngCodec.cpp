@@ -125,6 +125,18 @@ PngCodec::Image PngCodec::decode(std::span<const uint8_t> bytes, std::string_vie
     return image;
 }
 
+std::pair<uint32_t, uint32_t> PngCodec::claimedSize(std::span<const uint8_t> bytes) {
+    // The signature, then the header chunk's length and type, then its width and height.
+    if (bytes.size() < 24 || png_sig_cmp(bytes.data(), 0, 8) != 0 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return {0, 0};
+    const auto word = [&](std::size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+               uint32_t(bytes[at + 3]);
+    };
+    return {word(16), word(20)};
+}
+
 std::vector<uint8_t> PngCodec::encode(std::span<const uint32_t> premultiplied, int width, int height) {
     if (width <= 0 || height <= 0) throw vudizi::Error("Cannot encode an empty image as PNG");
     std::vector<uint8_t> rgba(std::size_t(width) * height * 4);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,9 @@ public:
     // MAX_PIXELS, a size the data is too short to hold) is an Error naming `what`, found before
     // the pixels are allocated.
     [[nodiscard]] static Image decode(std::span<const uint8_t> bytes, std::string_view what, int maxSide);
+    // The width and height a PNG file's header claims, unchecked; 0 by 0 for bytes that do not
+    // start as a PNG file does.
+    [[nodiscard]] static std::pair<uint32_t, uint32_t> claimedSize(std::span<const uint8_t> bytes);
     [[nodiscard]] static std::vector<uint8_t> encode(std::span<const uint32_t> premultiplied, int width,
                                                      int height);
 };

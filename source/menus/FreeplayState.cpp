@@ -56,8 +56,13 @@ std::vector<std::string_view> splitFields(std::string_view line) {
 SongMetadata FreeplayState::parseRow(std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     const int32_t week = fields.size() > 2 ? vudizi::num::parseInt(fields[2]).value_or(0) : 0;
-    return SongMetadata(std::string(fields[0]), week,
-                        fields.size() > 1 ? std::string(fields[1]) : std::string());
+    std::string_view title = fields[0];
+    if (title.size() > MAX_TITLE_LETTERS) {
+        vudizi::trace("a free-play title of " + std::to_string(title.size()) + " letters keeps its first " +
+                      std::to_string(MAX_TITLE_LETTERS));
+        title = title.substr(0, MAX_TITLE_LETTERS);
+    }
+    return SongMetadata(std::string(title), week, fields.size() > 1 ? std::string(fields[1]) : std::string());
 }
 
 std::string FreeplayState::scoreKey(std::string_view title) {
@@ -92,8 +97,17 @@ void FreeplayState::addWeek(const std::vector<std::string>& weekSongs, int32_t w
 }
 
 void FreeplayState::create() {
-    for (const std::string& line : CoolUtil::coolTextFile(Paths::txt("freeplaySonglist")))
-        songs.push_back(parseRow(line));
+    std::size_t letters = 0;
+    for (const std::string& line : CoolUtil::coolTextFile(Paths::txt("freeplaySonglist"))) {
+        SongMetadata row = parseRow(line);
+        letters += row.songName.size();
+        if (songs.size() == MAX_ROWS || letters > MAX_LIST_LETTERS) {
+            vudizi::trace("the free-play list shows its first " + std::to_string(songs.size()) +
+                          " songs; the rest is left out");
+            break;
+        }
+        songs.push_back(std::move(row));
+    }
     if (VornEngineData::getBool("beatVexlin")) addSong(std::string(BONUS_SONG), 3, "Vexlin");
 
     DiscordClient::changePresence("In the Freeplay Menu", std::nullopt);

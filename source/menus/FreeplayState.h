@@ -9,6 +9,7 @@
 #include "source/rhythm/SongMetadata.h"
 #include "source/text/Alphabet.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ class FreeplayState : public MusicBeatState {
 public:
     // The bonus song that joins the list once the mod week is beaten.
     static constexpr std::string_view BONUS_SONG = "ashveil revelry";
+    // Every song is a row of letter sprites with an icon, built with the screen: a mod's list
+    // shows this many songs at most, each title this many letters at most (a song name no
+    // replay can hold names no chart either), and this many letters in all.
+    static constexpr std::size_t MAX_ROWS = 1000;
+    static constexpr std::size_t MAX_TITLE_LETTERS = 256;
+    static constexpr std::size_t MAX_LIST_LETTERS = 16384;
 
     std::vector<SongMetadata> songs;
     vudizi::Ref<vudizi::text::VzText> selector;

@@ -30,6 +30,7 @@
 #include "source/menus/MainMenuState.h"
 #include "source/menus/StoryMenuState.h"
 #include "source/rhythm/Conductor.h"
+#include "source/rhythm/CoolUtil.h"
 #include "source/rhythm/Highscore.h"
 #include "source/rhythm/Main.h"
 #include "source/rhythm/Paths.h"
@@ -84,6 +85,7 @@ std::vector<std::vector<std::string>> TitleState::splitIntroText(const std::stri
     std::vector<std::vector<std::string>> lines;
     std::size_t lineStart = 0;
     for (;;) {
+        if (CoolUtil::listIsFull(lines.size())) break;
         const std::size_t lineEnd = text.find('\n', lineStart);
         const std::string line =
             text.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);

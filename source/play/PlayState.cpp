@@ -179,6 +179,10 @@ std::string hyphenated(std::string_view text) {
 
 std::string boolText(bool value) { return value ? "true" : "false"; }
 
+// A bar fills its picture less a 4-pixel frame on each side; a picture too small for the frame
+// (or none, for a missing or broken file) leaves a bar of no size rather than a negative one.
+int32_t barSide(double pictureSide) { return std::max(0, vudizi::num::truncInt(pictureSide - 8)); }
+
 const std::string& hudFont() {
     static const std::string font = Paths::font("vcr.ttf");
     return font;
@@ -566,8 +570,7 @@ void PlayState::startSong() {
 
         songPosBar = make<vudizi::ui::VzBar>(
             songPosBG->x + 4, songPosBG->y + 4, vudizi::ui::VzBarFillDirection::LEFT_TO_RIGHT,
-            vudizi::num::truncInt(songPosBG->get_width() - 8),
-            vudizi::num::truncInt(songPosBG->get_height() - 8), Ref<vudizi::RefCounted>(this),
+            barSide(songPosBG->get_width()), barSide(songPosBG->get_height()), Ref<vudizi::RefCounted>(this),
             "songPositionBar", 0, songLength - 1000);
         songPosBar->numDivisions = 1000;
         songPosBar->scrollFactor->set();
@@ -2284,10 +2287,10 @@ void PlayState::buildSongPositionHud(const std::string& title, bool downscroll) 
     songPosBG->scrollFactor->set();
     add(songPosBG);
 
-    songPosBar = make<vudizi::ui::VzBar>(
-        songPosBG->x + 4, songPosBG->y + 4, vudizi::ui::VzBarFillDirection::LEFT_TO_RIGHT,
-        vudizi::num::truncInt(songPosBG->get_width() - 8), vudizi::num::truncInt(songPosBG->get_height() - 8),
-        Ref<vudizi::RefCounted>(this), "songPositionBar", 0, 90000);
+    songPosBar = make<vudizi::ui::VzBar>(songPosBG->x + 4, songPosBG->y + 4,
+                                         vudizi::ui::VzBarFillDirection::LEFT_TO_RIGHT,
+                                         barSide(songPosBG->get_width()), barSide(songPosBG->get_height()),
+                                         Ref<vudizi::RefCounted>(this), "songPositionBar", 0, 90000);
     songPosBar->scrollFactor->set();
     songPosBar->createFilledBar(static_cast<int32_t>(0xFF808080u), static_cast<int32_t>(0xFF00FF00u));
     add(songPosBar);
@@ -2316,10 +2319,10 @@ void PlayState::buildHud() {
     healthBarBG->scrollFactor->set();
     add(healthBarBG);
 
-    healthBar = make<vudizi::ui::VzBar>(
-        healthBarBG->x + 4, healthBarBG->y + 4, vudizi::ui::VzBarFillDirection::RIGHT_TO_LEFT,
-        vudizi::num::truncInt(healthBarBG->get_width() - 8),
-        vudizi::num::truncInt(healthBarBG->get_height() - 8), Ref<vudizi::RefCounted>(this), "health", 0, 2);
+    healthBar = make<vudizi::ui::VzBar>(healthBarBG->x + 4, healthBarBG->y + 4,
+                                        vudizi::ui::VzBarFillDirection::RIGHT_TO_LEFT,
+                                        barSide(healthBarBG->get_width()), barSide(healthBarBG->get_height()),
+                                        Ref<vudizi::RefCounted>(this), "health", 0, 2);
     healthBar->scrollFactor->set();
     healthBar->createFilledBar(static_cast<int32_t>(0xFFE5458Cu), static_cast<int32_t>(0xFFCCFF66u));
     add(healthBar);

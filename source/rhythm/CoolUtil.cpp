@@ -28,15 +28,18 @@ std::vector<std::string> CoolUtil::coolTextFile(std::string_view id) {
     return coolStringFile(*text);
 }
 
+bool CoolUtil::listIsFull(std::size_t lines) {
+    if (lines < MAX_TEXT_LINES) return false;
+    vudizi::trace("a text list keeps its first " + std::to_string(MAX_TEXT_LINES) +
+                  " lines; the rest is left out");
+    return true;
+}
+
 std::vector<std::string> CoolUtil::coolStringFile(std::string_view text) {
     std::vector<std::string> lines;
     std::string_view rest = trim(text);
     while (true) {
-        if (lines.size() == MAX_TEXT_LINES) {
-            vudizi::trace("a text list keeps its first " + std::to_string(MAX_TEXT_LINES) +
-                          " lines; the rest is left out");
-            break;
-        }
+        if (listIsFull(lines.size())) break;
         const std::size_t end = rest.find('\n');
         lines.emplace_back(trim(rest.substr(0, end)));
         if (end == std::string_view::npos) break;

@@ -26,6 +26,9 @@ public:
     // and surrounding blanks go, empty lines inside stay as empty strings. Lines past
     // MAX_TEXT_LINES are left out, with a trace that says so.
     [[nodiscard]] static std::vector<std::string> coolStringFile(std::string_view text);
+    // True, with the trace of a list cut short, once a list read from a file holds
+    // MAX_TEXT_LINES lines: every reader of a line list stops there.
+    [[nodiscard]] static bool listIsFull(std::size_t lines);
     // min, min + 1, ..., max - 1.
     [[nodiscard]] static std::vector<int32_t> numberArray(int32_t max, int32_t min = 0);
     // Without the leading and trailing blanks, tabs, line breaks, vertical tabs and form feeds.

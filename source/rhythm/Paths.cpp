@@ -7,6 +7,7 @@
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "kit/AsciiCase.h"
+#include "kit/Error.h"
 #include "kit/Numbers.h"
 #include "kit/Trace.h"
 #include "platform/display/Assets.h"
@@ -105,7 +106,14 @@ vudizi::Ref<vudizi::graphics::frames::VzAtlasFrames> readAtlas(std::string_view 
             vudizi::trace(description + " is missing: the sheet is drawn without frames");
         return cached;
     }
-    return reader(image, description);
+    // One bad number or a frame off its sheet refuses the whole description, before any frame is
+    // made; a mod's sheet so refused is drawn without frames, as one short of its description is.
+    try {
+        return reader(image, description);
+    } catch (const vudizi::Error& error) {
+        vudizi::trace(std::string(error.what()) + ": the sheet is drawn without frames");
+        return nullptr;
+    }
 }
 
 } // namespace

@@ -30,6 +30,10 @@ const Dynamic* defaultOf(std::string_view field) {
 
 bool usableNumber(const Dynamic& v) { return v.isInt() || (v.isFloat() && std::isfinite(v.asFloat())); }
 
+bool usableSpeed(const Dynamic& v) {
+    return usableNumber(v) && v.asFloat() > 0 && v.asFloat() <= VornEngineData::MAX_SCROLL_SPEED;
+}
+
 void fill(DynamicRecord& data, std::string_view field, Dynamic value) {
     if (data.get(field).isNull()) data.set(field, std::move(value));
 }
@@ -88,7 +92,7 @@ void VornEngineData::initSave() {
         if (cap.isNumber() && !(cap.asFloat() >= 60 && cap.asFloat() <= 285))
             data->set("fpsCap", int32_t(defaultFpsCap));
         const Dynamic& speed = data->get("scrollSpeed");
-        if (!(usableNumber(speed) && speed.asFloat() > 0)) data->set("scrollSpeed", int32_t(1));
+        if (!usableSpeed(speed)) data->set("scrollSpeed", int32_t(1));
         fill(*data, "npsDisplay", false);
         // The hit window is read straight from the slot by the song clock, so an unusable one
         // is replaced here rather than left for every reader to catch.
@@ -145,7 +149,7 @@ int32_t VornEngineData::frames() {
 
 double VornEngineData::scrollSpeed() {
     const Dynamic& v = SaveData::field("scrollSpeed");
-    if (usableNumber(v) && v.asFloat() > 0) return v.asFloat();
+    if (usableSpeed(v)) return v.asFloat();
     return 1;
 }
 

@@ -27,8 +27,13 @@ public:
     [[nodiscard]] static double getFloat(std::string_view field);
     [[nodiscard]] static int32_t getInt(std::string_view field);
 
+    // The fastest scroll speed a watched replay may set (the options stop at 4): past it the notes'
+    // places grow beyond any screen, to infinity and NaN for the largest numbers.
+    static constexpr double MAX_SCROLL_SPEED = 100;
+
     // A window of less than one frame would let nothing be hit, and a speed of 0 or less would
-    // freeze or reverse the notes: both read as their defaults.
+    // freeze or reverse the notes, one past MAX_SCROLL_SPEED throw them off every screen: each
+    // reads as its default.
     [[nodiscard]] static int32_t frames();
     [[nodiscard]] static double scrollSpeed();
 };

@@ -433,4 +433,17 @@ void VzFrame::sort(std::vector<Ref<VzFrame>>& frames, int32_t prefixLength, int3
     });
 }
 
+void VzFrame::sortPositions(std::vector<int32_t>& positions, std::span<const Ref<VzFrame>> frames,
+                            int32_t prefixLength, int32_t postfixLength) {
+    // Each name is read once, not at every comparison.
+    std::vector<std::pair<int32_t, int32_t>> keyed;
+    keyed.reserve(positions.size());
+    for (const int32_t at : positions)
+        keyed.emplace_back(nameNumber(*frames[static_cast<std::size_t>(at)], prefixLength, postfixLength),
+                           at);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) positions[i] = keyed[i].second;
+}
+
 } // namespace vudizi::graphics::frames

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ public:
     [[nodiscard]] std::string toString() const override;
 
     static void sort(std::vector<Ref<VzFrame>>& frames, int32_t prefixLength, int32_t postfixLength);
+    // The same order for places in `frames` (each one a frame there), the places moved.
+    static void sortPositions(std::vector<int32_t>& positions, std::span<const Ref<VzFrame>> frames,
+                              int32_t prefixLength, int32_t postfixLength);
     [[nodiscard]] static int32_t sortByName(const VzFrame& frame1, const VzFrame& frame2,
                                             int32_t prefixLength, int32_t postfixLength);
 

@@ -74,19 +74,20 @@ const Ref<const VzPrefixFrames>& VzFramesCollection::framesByPrefix(const std::s
             return _byPrefix[i].second;
         }
     }
-    std::vector<Ref<VzFrame>> found;
-    for (const auto& frame : frames)
-        if (frame && frame->name && frame->name->starts_with(prefix)) found.push_back(frame);
+    // Each frame's place is kept as it is found: looking it up again after the sort would scan
+    // the sheet once for every frame, minutes for a sheet of a few hundred thousand.
+    std::vector<int32_t> found;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (const Ref<VzFrame>& frame = frames[i]; frame && frame->name && frame->name->starts_with(prefix))
+            found.push_back(static_cast<int32_t>(i));
     auto made = make<VzPrefixFrames>();
-    std::vector<int32_t>* positions = &made->positions;
     if (!found.empty()) {
-        const std::string& first = *found.front()->name;
+        const std::string& first = *frames[static_cast<std::size_t>(found.front())]->name;
         const auto dot = first.find('.', prefix.size());
         const auto postfixLength = dot == std::string::npos ? 0 : static_cast<int32_t>(first.size() - dot);
-        VzFrame::sort(found, static_cast<int32_t>(prefix.size()), postfixLength);
-        positions->reserve(found.size());
-        for (const auto& frame : found) positions->push_back(getFrameIndex(frame.get()));
+        VzFrame::sortPositions(found, frames, static_cast<int32_t>(prefix.size()), postfixLength);
     }
+    made->positions = std::move(found);
     _byPrefixNext = 0;
     return _byPrefix.emplace_back(prefix, std::move(made)).second;
 }

@@ -2,11 +2,16 @@
 
 #include "kit/Error.h"
 #include "tests/common/TempDir.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace platform;
 using vudizi::make;
@@ -90,6 +95,58 @@ TEST_F(AssetsTest, BitmapsWithAndWithoutTheCache) {
     EXPECT_FALSE(Assets::getBitmapData("assets/images/broken.png"));
     EXPECT_FALSE(Assets::cache.hasBitmapData("assets/images/broken.png"));
     EXPECT_FALSE(Assets::getBitmapData("assets/images/none.png"));
+}
+
+// Pictures are held to one budget of decoded pixels, checked before a picture's pixels are made:
+// four files of a megabyte each can claim gigabytes. One past it is no bitmap, the trace says why,
+// and what a picture held is given back once it goes.
+TEST_F(AssetsTest, PicturesPastTheDecodedBudgetAreRefusedUntilOthersGo) {
+    const auto picture = [](int side) {
+        const auto bytes = make<BitmapData>(side, side, true, 0xFF336699)->encodePNG();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    for (const char* name : {"a", "b", "c", "d"})
+        write(std::string("assets/images/big/") + name + ".png", picture(64));
+    write("assets/images/big/broken.png", picture(64).substr(0, 60));
+    Assets::loadLibrary("default");
+    const uint64_t before = BitmapData::decodedPixels();
+    BitmapData::setDecodedPixelBudget(before + 3 * 64 * 64);
+    std::optional<vztest::TraceCapture> trace(std::in_place);
+
+    std::vector<vudizi::Ref<BitmapData>> held;
+    for (const char* name : {"a", "b", "c"})
+        held.push_back(Assets::getBitmapData(std::string("assets/images/big/") + name + ".png"));
+    const vudizi::Ref<BitmapData> refused = Assets::getBitmapData("assets/images/big/d.png");
+    // A broken file gives back what it claimed.
+    held.pop_back();
+    Assets::cache.removeBitmapData("assets/images/big/c.png");
+    EXPECT_FALSE(Assets::getBitmapData("assets/images/big/broken.png"));
+    const uint64_t afterBroken = BitmapData::decodedPixels();
+    const vudizi::Ref<BitmapData> later = Assets::getBitmapData("assets/images/big/d.png");
+    const uint64_t withLater = BitmapData::decodedPixels();
+    held.front()->dispose();
+
+    const std::vector<std::string> traced = trace->lines;
+    trace.reset();
+    BitmapData::setDecodedPixelBudget(0);
+    EXPECT_EQ(BitmapData::decodedPixelBudget(), BitmapData::DECODED_PIXEL_BUDGET);
+    for (const auto& bitmap : held) EXPECT_TRUE(bitmap);
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(Assets::cache.hasBitmapData("assets/images/big/d.png") && !later);
+    EXPECT_EQ(afterBroken, before + 2 * 64 * 64);
+    ASSERT_TRUE(later) << "room again once a picture went";
+    EXPECT_EQ(later->width(), 64);
+    EXPECT_EQ(withLater, before + 3 * 64 * 64);
+    EXPECT_EQ(BitmapData::decodedPixels(), before + 2 * 64 * 64)
+        << "a disposed picture gives its pixels back";
+    EXPECT_NE(
+        std::find_if(traced.begin(), traced.end(),
+                     [](const std::string& line) {
+                         return line.starts_with(
+                             "Cannot decode PNG \"assets/images/big/d.png\": its 64x64 pixels would take "
+                             "the decoded images past their budget of ");
+                     }),
+        traced.end());
 }
 
 TEST_F(AssetsTest, IdsThatEscapeTheRootAreRefused) {

@@ -2,6 +2,7 @@
 #include "platform/app/StageRenderer.h"
 #include "platform/display/Lib.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TraceCapture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -112,6 +113,26 @@ TEST_F(WindowTest, CommandLineChangesTheWindow) {
     EXPECT_EQ(app->get_window()->get_height(), 720);
     EXPECT_EQ(app->get_window()->get_title(), "Other");
     EXPECT_EQ(app->get_stage()->get_stageWidth(), 800);
+}
+
+// The option takes up to 16 samples, more than an X server without multisampled visuals (Xvfb)
+// can give: the window is made all the same, without them, and the trace says so.
+TEST_F(WindowTest, MultisamplingTheServerCannotGiveIsDroppedForTheWindow) {
+    ApplicationConfig config = gameConfig();
+    const char* args[] = {"thrummet", "--window-antialiasing=16"};
+    EXPECT_TRUE(config.applyCommandLine(args).empty());
+    vztest::TraceCapture trace;
+    ASSERT_NO_THROW(app = make<Application>(config));
+    ASSERT_TRUE(app->get_window());
+    EXPECT_EQ(app->get_window()->get_renderContextType(), "opengl");
+    EXPECT_EQ(app->get_window()->get_width(), 1280);
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    const bool dropped = std::any_of(trace.lines.begin(), trace.lines.end(), [](const std::string& line) {
+        return line.starts_with("The window cannot have 16x multisampling (") &&
+               line.ends_with("): it is made without");
+    });
+    EXPECT_TRUE(dropped || samples == 16) << "samples " << samples;
 }
 
 TEST_F(WindowTest, EventOrderAtStartAndInEveryFrame) {

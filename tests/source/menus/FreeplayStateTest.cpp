@@ -11,10 +11,12 @@
 #include "source/rhythm/PlayStateLinks.h"
 #include "source/rhythm/PlayerSettings.h"
 #include "tests/source/menus/MenuFixtures.h"
+#include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -149,6 +151,46 @@ TEST_F(FreeplayStateTest, TheBonusRowJoinsLastOnceTheWeekIsBeaten) {
     EXPECT_EQ(menu.songs.back().songName, "ashveil revelry");
     EXPECT_EQ(menu.songs.back().week, 3);
     EXPECT_EQ(menu.songs.back().songCharacter, "Vexlin");
+}
+
+// A mod's list of more songs than the screen builds rows for keeps its first ones, and a title of
+// a megabyte of letters its first letters: the screen opens at once, the trace says what went.
+TEST_F(FreeplayStateTest, ALongListAndALongTitleAreCutWhereTheScreenStops) {
+    std::string list = std::string(1 << 20, 'W') + ":dad:1\n";
+    // 65,536 rows (1.5 MB), as many as a text list keeps.
+    for (std::size_t i = 1; i < game::CoolUtil::MAX_TEXT_LINES; ++i)
+        list += "Song " + std::to_string(i) + ":dad\n";
+    harness.assets.write("assets/data/freeplaySonglist.txt", list);
+    const vztest::TraceCapture trace;
+    FreeplayState& menu = enter();
+    const std::vector<std::string>& lines = trace.lines;
+    ASSERT_EQ(menu.songs.size(), FreeplayState::MAX_ROWS);
+    EXPECT_EQ(menu.grpSongs->members.size(), FreeplayState::MAX_ROWS);
+    EXPECT_EQ(menu.iconArray.size(), FreeplayState::MAX_ROWS);
+    EXPECT_EQ(menu.songs.front().songName, std::string(FreeplayState::MAX_TITLE_LETTERS, 'W'));
+    EXPECT_EQ(menu.songs.front().week, 1);
+    EXPECT_EQ(menu.songs.back().songName, "Song " + std::to_string(FreeplayState::MAX_ROWS - 1));
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("a free-play title of 1048576 letters keeps its first 256"));
+    EXPECT_TRUE(has("the free-play list shows its first 1000 songs; the rest is left out"));
+}
+
+// Titles of the longest kind make rows of as many letters: the list stops at its letters' cap.
+TEST_F(FreeplayStateTest, AListOfLongTitlesStopsAtTheLettersOfAllRows) {
+    std::string list;
+    for (int i = 0; i < 100; ++i) list += std::string(300, 'A') + ":dad\n";
+    harness.assets.write("assets/data/freeplaySonglist.txt", list);
+    const vztest::TraceCapture trace;
+    FreeplayState& menu = enter();
+    const std::size_t rows = FreeplayState::MAX_LIST_LETTERS / FreeplayState::MAX_TITLE_LETTERS;
+    EXPECT_EQ(menu.songs.size(), rows);
+    EXPECT_EQ(menu.grpSongs->members.size(), rows);
+    EXPECT_NE(std::find(trace.lines.begin(), trace.lines.end(),
+                        "the free-play list shows its first " + std::to_string(rows) +
+                            " songs; the rest is left out"),
+              trace.lines.end());
 }
 
 TEST_F(FreeplayStateTest, SelectionWrapsAndEveryMoveRestartsThePreviewFromSilence) {

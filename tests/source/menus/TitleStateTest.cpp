@@ -10,6 +10,7 @@
 #include "source/menus/MainMenuState.h"
 #include "source/menus/StoryMenuState.h"
 #include "source/rhythm/Conductor.h"
+#include "source/rhythm/CoolUtil.h"
 #include "source/rhythm/Main.h"
 #include "source/rhythm/Replay.h"
 #include "tests/source/menus/FrontEndFixture.h"
@@ -81,6 +82,23 @@ TEST_F(TitleStateTest, IntroTextIsSplitAtLineFeedsThenDashesUntrimmed) {
         {"\n\n", {{""}, {""}, {""}}},
     };
     for (const auto& c : cases) EXPECT_EQ(TitleState::splitIntroText(c.text), c.lines) << c.text;
+}
+
+// A file of nothing but line breaks stops where every other text list does, rather than making
+// an entry (and a list of pieces) for each of its bytes.
+TEST_F(TitleStateTest, IntroTextOfOnlyLineBreaksKeepsTheTextListCap) {
+    const std::size_t cap = game::CoolUtil::MAX_TEXT_LINES;
+    // 16 MiB of line breaks.
+    assets->write("assets/data/introText.txt", "a--b\n" + std::string((16u << 20) - 5, '\n'));
+    start();
+    ASSERT_TRUE(title());
+    const DialogueLines lines = TitleState::getIntroTextShit();
+    ASSERT_EQ(lines.size(), cap);
+    EXPECT_EQ(lines.front(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(lines.back(), std::vector<std::string>{""});
+    EXPECT_TRUE(std::any_of(traced().begin(), traced().end(), [](const std::string& l) {
+        return l == "a text list keeps its first 65536 lines; the rest is left out";
+    }));
 }
 
 TEST_F(TitleStateTest, CreateDoesTheStartUpWorkAndWaitsOneSecond) {

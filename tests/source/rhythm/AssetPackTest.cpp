@@ -81,8 +81,12 @@ protected:
         Assets::setRoot(VZ_ASSET_PACK_DIR);
         for (const auto& entry : fs::directory_iterator(fs::path(VZ_ASSET_PACK_DIR) / "manifest"))
             (void)Assets::loadLibrary(entry.path().stem().string());
+        // The walks keep every picture of the pack decoded at once, far more than one screen
+        // holds: the budget is the pack's whole.
+        platform::BitmapData::setDecodedPixelBudget(platform::BitmapData::DECODED_PIXEL_BUDGET * 4);
     }
     void TearDown() override {
+        platform::BitmapData::setDecodedPixelBudget(0);
         video::WebmPlayer::staticInit();
         Assets::reset();
         SpriteTest::TearDown();

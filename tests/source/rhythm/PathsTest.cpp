@@ -185,8 +185,8 @@ TEST_F(PathsTest, SparrowAtlasFollowsTheLevelTheLibraryAndTheFiles) {
         EXPECT_EQ(from(Paths::getSparrowAtlas("arrows", step.library)), step.from) << step.what;
     }
 
-    // One lookup after another, of longer and shorter keys and after one that threw, each with
-    // its own ids.
+    // One lookup after another, of longer and shorter keys and after one whose description the
+    // reader refused, each with its own ids.
     assets.write("assets/images/broken.xml", "<TextureAtlas><SubTexture name=\"a\" x=\"0\"");
     EXPECT_EQ(from(Paths::getSparrowAtlas("arrows-of-a-much-longer-name-than-the-sheet-has")), "nothing");
     EXPECT_EQ(from(Paths::getSparrowAtlas("arrows")), "assets/images/arrows.png preload0000");
@@ -194,7 +194,13 @@ TEST_F(PathsTest, SparrowAtlasFollowsTheLevelTheLibraryAndTheFiles) {
     const auto sheetPng = vudizi::make<platform::BitmapData>(8, 8, true, 0xFF336699u)->encodePNG();
     assets.write("assets/images/broken.png", std::string(sheetPng.begin(), sheetPng.end()));
     assets.library("default");
-    EXPECT_ANY_THROW((void)Paths::getSparrowAtlas("broken"));
+    {
+        // A description the reader refuses leaves the sheet without frames, and says why.
+        const vztest::TraceCapture traces;
+        EXPECT_EQ(from(Paths::getSparrowAtlas("broken")), "nothing");
+        ASSERT_EQ(traces.lines.size(), 1u);
+        EXPECT_TRUE(traces.lines[0].ends_with(": the sheet is drawn without frames")) << traces.lines[0];
+    }
     EXPECT_EQ(from(Paths::getSparrowAtlas("arrows")), "assets/images/arrows.png preload0000");
     graphics.reset();
 }

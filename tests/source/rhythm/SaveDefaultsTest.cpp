@@ -150,6 +150,11 @@ TEST_F(SaveDefaultsTest, AnUnusableWindowOrSpeedReadsAsTheDefault) {
         {"scrollSpeed", false, int32_t(1)},
         {"scrollSpeed", 0.1, 0.1},
         {"scrollSpeed", std::numeric_limits<double>::infinity(), int32_t(1)},
+        {"scrollSpeed", 1e308, int32_t(1)},
+        {"scrollSpeed", 100.5, int32_t(1)},
+        {"scrollSpeed", int32_t(2147483647), int32_t(1)},
+        {"scrollSpeed", 100.0, 100.0},
+        {"scrollSpeed", 4.0, 4.0},
     };
     for (const auto& c : cases) {
         SaveSlot::data().clear();
@@ -160,6 +165,8 @@ TEST_F(SaveDefaultsTest, AnUnusableWindowOrSpeedReadsAsTheDefault) {
     SaveSlot::set("frames", int32_t(0));
     SaveSlot::set("scrollSpeed", int32_t(-1));
     EXPECT_EQ(VornEngineData::frames(), 10) << "also when set after start-up";
+    EXPECT_EQ(VornEngineData::scrollSpeed(), 1);
+    SaveSlot::set("scrollSpeed", 1e308);
     EXPECT_EQ(VornEngineData::scrollSpeed(), 1);
     SaveSlot::data().clear();
     VornEngineData::initSave();

@@ -149,3 +149,15 @@ TEST_F(VzFramesCollectionTest, PaddedCopiesAreCachedUnderTheirDerivedKey) {
     ASSERT_TRUE(fromFrame);
     EXPECT_EQ(fromFrame->parent->width, 8);
 }
+
+// A prefix's frames come in the order of their numbers, each at its place in the sheet, whatever
+// order the sheet lists them in and whatever other frames stand between them; equal numbers keep
+// the sheet's order.
+TEST_F(VzFramesCollectionTest, FramesByPrefixGivesEachFramesPlaceInNumberOrder) {
+    for (const char* name : {"walk0003", "idle0000", "walk0001", "walk0010", "walk02", "idle0001", "walk2"})
+        c->addAtlasFrame(VzRect::get(0, 0, 10, 10), VzPoint::get(10, 10), VzPoint::get(0, 0), name);
+    c->addSpriteSheetFrame(VzRect::get(0, 0, 5, 5));
+    EXPECT_EQ(c->framesByPrefix("walk")->positions, (std::vector<int32_t>{2, 4, 6, 0, 3}));
+    EXPECT_EQ(c->framesByPrefix("idle")->positions, (std::vector<int32_t>{1, 5}));
+    EXPECT_TRUE(c->framesByPrefix("run")->positions.empty());
+}
