@@ -108,7 +108,13 @@ void FreeplayState::create() {
         }
         songs.push_back(std::move(row));
     }
-    if (VornEngineData::getBool("beatVexlin")) addSong(std::string(BONUS_SONG), 3, "Vexlin");
+    // A list that already holds the bonus song (a mod appending it) plays the same chart from
+    // that row: a second row of the same name would only repeat it.
+    const std::string bonusFolder = songFolder(BONUS_SONG);
+    const bool listed = std::any_of(songs.begin(), songs.end(), [&](const SongMetadata& row) {
+        return songFolder(row.songName) == bonusFolder;
+    });
+    if (VornEngineData::getBool("beatVexlin") && !listed) addSong(std::string(BONUS_SONG), 3, "Vexlin");
 
     DiscordClient::changePresence("In the Freeplay Menu", std::nullopt);
 

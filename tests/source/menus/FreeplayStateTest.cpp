@@ -153,6 +153,18 @@ TEST_F(FreeplayStateTest, TheBonusRowJoinsLastOnceTheWeekIsBeaten) {
     EXPECT_EQ(menu.songs.back().songCharacter, "Vexlin");
 }
 
+TEST_F(FreeplayStateTest, TheBonusRowIsNotAddedToAListThatAlreadyPlaysTheSong) {
+    harness.setSave("beatVexlin", Dynamic(true));
+    for (const char* row : {"Ashveil Revelry:Vexlin:0", "ashveil revelry:dad", "Ashveil-Revelry:Vexlin"}) {
+        SCOPED_TRACE(row);
+        harness.assets.write("assets/data/freeplaySonglist.txt", std::string(LIST) + row + "\n");
+        FreeplayState& menu = enter();
+        ASSERT_EQ(menu.songs.size(), 5u);
+        EXPECT_EQ(menu.songs.back().songName, FreeplayState::parseRow(row).songName);
+        EXPECT_EQ(menu.songs.back().week, FreeplayState::parseRow(row).week);
+    }
+}
+
 // A mod's list of more songs than the screen builds rows for keeps its first ones, and a title of
 // a megabyte of letters its first letters: the screen opens at once, the trace says what went.
 TEST_F(FreeplayStateTest, ALongListAndALongTitleAreCutWhereTheScreenStops) {

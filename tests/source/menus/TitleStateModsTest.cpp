@@ -115,16 +115,13 @@ TEST_F(TitleStateModsTest, AnAppendedLineIsAddedOnceAfterALongSession) {
     ASSERT_TRUE(menu);
     EXPECT_EQ(titles(*menu), withTheMod) << "a second visit reads the same list";
 
-    // Once the week is beaten, free play adds the bonus song itself, after the list's rows: a mod
-    // that lists it too shows it twice, each row by its own name, week and scores.
+    // Once the week is beaten free play adds the bonus song itself, but not a second time when
+    // the mod's row already plays it.
     harness.setSave("beatVexlin", vudizi::Dynamic(true));
     menu = go<FreeplayState>(make<FreeplayState>());
     ASSERT_TRUE(menu);
-    ASSERT_EQ(menu->songs.size(), 5u);
-    EXPECT_EQ(menu->songs[3].songName, "Ashveil Revelry");
-    EXPECT_EQ(menu->songs[3].week, 0);
-    EXPECT_EQ(menu->songs[4].songName, FreeplayState::BONUS_SONG);
-    EXPECT_EQ(menu->songs[4].week, 3);
+    EXPECT_EQ(titles(*menu), withTheMod);
+    EXPECT_EQ(menu->grpSongs->members.size(), withTheMod.size());
 }
 
 // Typed requests for an "assets/" id keep answering the game's own picture and sound while a mod
