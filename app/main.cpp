@@ -1,9 +1,6 @@
 #include "source/rhythm/Main.h"
 #include "app/SlowFrameHook.h"
 #include "app/StateReport.h"
-#include "engine/addons/transition/VzTransitionableState.h"
-#include "engine/addons/ui/VzUIState.h"
-#include "engine/core/VzG.h"
 #include "kit/Error.h"
 #include "kit/Ref.h"
 #include "kit/Sanitizers.h"
@@ -14,25 +11,10 @@
 #include "platform/display/Assets.h"
 #include "platform/display/SoundSystem.h"
 #include "platform/render/GLRenderer.h"
-#include "source/cutscenes/GlobalVideo.h"
 #include "source/menus/DiscordClient.h"
-#include "source/menus/HWZio.h"
-#include "source/menus/MainMenuState.h"
-#include "source/menus/Options.h"
-#include "source/menus/OptionsMenu.h"
-#include "source/menus/StoryMenuState.h"
-#include "source/menus/TitleState.h"
+#include "source/menus/ProgramStatics.h"
 #include "source/menus/UpdateCheck.h"
-#include "source/modchart/ModchartState.h"
-#include "source/play/Note.h"
-#include "source/play/PlayState.h"
 #include "source/rhythm/AssetPack.h"
-#include "source/rhythm/Conductor.h"
-#include "source/rhythm/Highscore.h"
-#include "source/rhythm/MusicBeatState.h"
-#include "source/rhythm/Paths.h"
-#include "source/rhythm/PlayerSettings.h"
-#include "video/WebmPlayer.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -88,30 +70,6 @@ void registerLibraries(const fs::path& root) {
     }
 }
 
-void resetStatics() {
-    vudizi::VzG::staticInit();
-    vudizi::addons::transition::VzTransitionableState::staticInit();
-    vudizi::addons::ui::VzUIState::staticInit();
-    game::Paths::staticInit();
-    game::Conductor::staticInit();
-    game::MusicBeatState::staticInit();
-    game::Main::staticInit();
-    game::GlobalVideo::staticInit();
-    video::WebmPlayer::staticInit();
-    game::PlayState::staticInit();
-    game::ModchartState::staticInit();
-    game::Note::staticInit();
-    game::Highscore::staticInit();
-    game::HWZio::staticInit();
-    game::PlayerSettings::staticInit();
-    game::TitleState::staticInit();
-    game::MainMenuState::staticInit();
-    game::StoryMenuState::staticInit();
-    game::OptionsMenu::staticInit();
-    game::FPSCapOption::staticInit();
-    game::DiscordClient::staticInit();
-}
-
 // Under the leak checker, the GL driver the window's context loaded stays loaded to the end:
 // unloaded at exit, its own allocations show as leaks of an unknown module that no suppression
 // can name.
@@ -154,7 +112,7 @@ int run(int argc, char** argv) {
          config.applyCommandLine(args.subspan(std::min<std::size_t>(1, args.size()))))
         std::fprintf(stderr, "%s\n", warning.c_str());
 
-    resetStatics();
+    game::ProgramStatics::reset();
     game::UpdateCheck::staticInit();
     for (const std::string& warning :
          game::UpdateCheck::applyCommandLine(args.subspan(std::min<std::size_t>(1, args.size()))))
@@ -174,7 +132,7 @@ int run(int argc, char** argv) {
     const int code = app->exec();
     if (slowFrames) slowFrames->destroy();
     if (report) report->destroy();
-    resetStatics();
+    game::ProgramStatics::reset();
     return code;
 }
 
