@@ -51,6 +51,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -167,12 +168,18 @@ public:
     // One frame at the program's pace; returns how long its work took.
     double frame() {
         const vudizi::VzState* was = state();
+        // Named now: a switch in this frame destroys the screen it leaves.
+        const char* wasName = was ? typeid(*was).name() : "-";
         const auto start = Clock::now();
         app->processEvents();
         app->frame();
         frameEnd = Clock::now();
         const double ms = msSince(start);
         longestFrameMs = std::max(longestFrameMs, ms);
+        // Every frame over the goal, with the screens it went from and to.
+        if (ms > 250)
+            std::fprintf(stderr, "  a frame of %.0f ms: %s -> %s, song started: %d\n", ms, wasName,
+                         state() ? typeid(*state()).name() : "-", play() ? int(play()->songStarted) : -1);
         if (state() != was) {
             switchedTo = state();
             switchFrameStart = start;
@@ -277,15 +284,20 @@ void selectInFreeplay(Game& game, const std::string& song) {
 }
 
 void waitForTheSong(Game& game) {
-    // A story song may open with its dialogue, which Enter reads through.
+    // The offscreen window has no focus to lose: a lost focus must not hold the game (the
+    // cut-scene's end switches the pause on focus loss back on).
+    VzG::autoPause = false;
+    // A story song may open with its dialogue, which Enter reads through; an Enter that lands
+    // just after the dialogue pauses the song, and the pause menu's first row resumes it.
     const auto start = Clock::now();
-    while (game.play() && !game.play()->songStarted && msSince(start) < 60000) {
-        if (game.play()->inCutscene) game.press(SDL_SCANCODE_RETURN);
+    for (;;) {
+        PlayState* play = game.play();
+        if (play && play->songStarted && !play->paused && !game.state()->subState) break;
+        if (msSince(start) > 120000) throw std::runtime_error("timed out waiting for the song");
+        if (play && (play->inCutscene || dynamic_cast<game::PauseSubState*>(game.state()->subState.get())))
+            game.press(SDL_SCANCODE_RETURN);
         game.run(0.2);
     }
-    game.until("the song", [&] {
-        return game.play() && game.play()->songStarted && !game.play()->paused && !game.state()->subState;
-    });
     game.run(0.3);
 }
 
@@ -399,6 +411,7 @@ void BM_SwitchIntoEverySong(benchmark::State& state) {
             Game game(g_pack);
             game.until("the title", [&] { return game.state() != nullptr; });
             game.run(0.5);
+            VzG::autoPause = false;
             game::SaveData::setField("botplay", vudizi::Dynamic(true));
             std::vector<Switch> all = songsOfFreeplay(game, freeplayTitles(game));
             for (Switch& s : storyWeek(game)) all.push_back(std::move(s));
