@@ -92,11 +92,19 @@ Ref<VzGraphic> VzGraphic::fromAssetKey(const std::string& source, bool unique_,
     auto& front = detail::bitmapFrontEnd();
     std::optional<std::string> finalKey;
     if (Ref<VzGraphic> cached = cachedFor(front, source, std::move(key_), unique_, finalKey)) return cached;
+    const bool keepable = !unique_ && finalKey == source;
+    if (keepable)
+        if (Ref<VzGraphic> kept = front.takeKept(source)) return front.addGraphic(kept);
     if (!detail::assetExists(source)) return nullptr;
+    // Taken before the read: a file changed while it is read then fails the check when it is
+    // asked for again.
+    std::optional<detail::AssetStamp> stamp;
+    if (keepable && front.keptBudget > 0) stamp = detail::assetStamp(source);
     Ref<platform::BitmapData> pixels = detail::assetBitmap(source);
     if (!pixels) return nullptr;
     const Ref<VzGraphic> graphic = createGraphic(std::move(pixels), finalKey, unique_);
     graphic->assetsKey = source;
+    if (stamp) front.noteRead(*graphic, std::move(*stamp));
     return graphic;
 }
 
@@ -198,14 +206,14 @@ const Ref<platform::BitmapData>& VzGraphic::set_bitmap(const Ref<platform::Bitma
 
 int32_t VzGraphic::set_useCount(int32_t value) {
     const Ref<VzGraphic> self(this);
-    if (value <= 0 && _destroyOnNoUse && !persist) detail::bitmapFrontEnd().remove(self);
+    if (value <= 0 && _destroyOnNoUse && !persist) detail::bitmapFrontEnd().release(self);
     _useCount = value;
     return value;
 }
 
 bool VzGraphic::set_destroyOnNoUse(bool value) {
     const Ref<VzGraphic> self(this);
-    if (value && _useCount <= 0 && key && !persist) detail::bitmapFrontEnd().remove(self);
+    if (value && _useCount <= 0 && key && !persist) detail::bitmapFrontEnd().release(self);
     _destroyOnNoUse = value;
     return value;
 }

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -31,6 +32,11 @@ BitmapData::TextureReleaser gReleaser = nullptr;
 // Decoding may run on a loader's thread.
 std::atomic<uint64_t> gDecodedPixels{0};
 std::atomic<uint64_t> gDecodedBudget{BitmapData::DECODED_PIXEL_BUDGET};
+BitmapData::DecodedRelief gRelief = nullptr;
+std::thread::id gReliefThread;
+
+// Lets the holder of kept pictures free one, on its own thread only.
+bool relieveDecoded() { return gRelief && std::this_thread::get_id() == gReliefThread && gRelief(); }
 
 // Takes the pixels a PNG file claims from the decoded images' budget, or refuses the image before
 // anything of it is decoded: a few files of a megabyte each can claim gigabytes of pixels.
@@ -42,6 +48,10 @@ uint64_t reserveDecoded(std::span<const uint8_t> bytes, std::string_view what) {
     const uint64_t budget = gDecodedBudget.load();
     uint64_t held = gDecodedPixels.load();
     do {
+        if (pixels <= budget && held > budget - pixels && relieveDecoded()) {
+            held = gDecodedPixels.load();
+            continue;
+        }
         if (pixels > budget || held > budget - pixels)
             throw vudizi::Error("Cannot decode PNG \"" + std::string(what) + "\": its " +
                                 std::to_string(width) + "x" + std::to_string(height) +
@@ -121,6 +131,11 @@ uint64_t BitmapData::decodedPixels() { return gDecodedPixels.load(); }
 uint64_t BitmapData::decodedPixelBudget() { return gDecodedBudget.load(); }
 void BitmapData::setDecodedPixelBudget(uint64_t pixels) {
     gDecodedBudget = pixels > 0 ? pixels : DECODED_PIXEL_BUDGET;
+}
+
+void BitmapData::setDecodedRelief(DecodedRelief relief) {
+    gRelief = relief;
+    gReliefThread = std::this_thread::get_id();
 }
 
 void BitmapData::releaseDecoded() {

@@ -98,6 +98,12 @@ public:
     [[nodiscard]] static uint64_t decodedPixels();
     [[nodiscard]] static uint64_t decodedPixelBudget();
     static void setDecodedPixelBudget(uint64_t pixels);
+    // Asked when a decode would pass the budget to let go of one decoded picture kept only for
+    // later use; returns false when it holds none. Pictures kept that way count against the
+    // budget like any other, and the picture a screen asks for now comes first. Only asked on the
+    // thread that set it (decodes on loader threads are refused as before); null removes it.
+    using DecodedRelief = bool (*)();
+    static void setDecodedRelief(DecodedRelief relief);
 
     [[nodiscard]] int width() const { return _width; }
     [[nodiscard]] int height() const { return _height; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/VzG.h"
 #include "engine/core/VzGame.h"
+#include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "kit/Error.h"
 #include "platform/display/Lib.h"
 #include "platform/display/Stage.h"
@@ -10,6 +11,7 @@
 #include "source/rhythm/VornEngineData.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace game {
 
@@ -22,6 +24,11 @@ bool Main::watermarks = true;
 std::function<Ref<platform::DisplayObject>()> Main::primeVideoPlayer;
 
 namespace {
+
+// The pixels of pictures let go at a state switch that the graphics cache keeps for the next
+// screen: the next song's figures, HUD and notes wait decoded instead of being read again. One
+// song's pictures come to some hundreds of megabytes.
+constexpr std::size_t KEPT_PICTURE_BYTES = std::size_t{1} << 30;
 
 Ref<platform::DisplayObject> placeholderVideo() {
     auto placeholder = make<platform::Sprite>();
@@ -89,6 +96,7 @@ void Main::setupGame() {
 
     game = make<vudizi::VzGame>(gameWidth, gameHeight, initialState, zoom, framerate, framerate, skipSplash,
                                 startFullscreen);
+    if (vudizi::VzG::bitmap) vudizi::VzG::bitmap->keptBudget = KEPT_PICTURE_BYTES;
     addChild(game);
 
     Ref<platform::DisplayObject> video = primeVideoPlayer ? primeVideoPlayer() : placeholderVideo();

@@ -1,5 +1,6 @@
 #include "engine/system/frontEnds/BitmapFrontEnd.h"
 
+#include "engine/core/VzG.h"
 #include "engine/graphics/detail/EngineHooks.h"
 #include "engine/graphics/frames/VzImageFrame.h"
 #include "kit/Numbers.h"
@@ -11,9 +12,15 @@ namespace vudizi::system::frontEnds {
 
 using graphics::VzGraphic;
 
+namespace {
+// Kept pictures hold decoded pixels that a screen's new pictures may need more.
+bool relieveDecoded() { return VzG::bitmap && VzG::bitmap->dropOldestKept(); }
+} // namespace
+
 void BitmapFrontEnd::construct() {
     _lastUniqueKeyIndex = 0;
     reset();
+    platform::BitmapData::setDecodedRelief(&relieveDecoded);
 }
 
 int32_t BitmapFrontEnd::get_maxTextureSize() const { return graphics::detail::maxTextureSize(); }
@@ -40,11 +47,14 @@ std::vector<Ref<VzGraphic>> snapshot(const decltype(BitmapFrontEnd::_cache)& cac
 } // namespace
 
 void BitmapFrontEnd::onAssetsReload() {
+    // A library replaced or reloaded may serve other pictures under the same ids.
+    dropKept();
     for (const Ref<VzGraphic>& graphic : snapshot(_cache))
         if (graphic && graphic->get_canBeDumped()) graphic->onAssetsReload();
 }
 
 void BitmapFrontEnd::onContext() {
+    dropKept();
     for (const Ref<VzGraphic>& graphic : snapshot(_cache))
         if (graphic && graphic->isDumped) graphic->onContext();
 }
@@ -156,14 +166,23 @@ std::string BitmapFrontEnd::getKeyWithSpacesAndBorders(const std::string& key,
 void BitmapFrontEnd::remove(Ref<VzGraphic> graphic) {
     if (!graphic) return;
     if (graphic->key) removeKey(graphic->key);
-    graphic->destroy();
+    discard(graphic);
+}
+
+void BitmapFrontEnd::release(const Ref<VzGraphic>& graphic) {
+    if (!graphic) return;
+    if (graphic->key) removeKey(graphic->key);
+    if (keep(graphic))
+        trimKept();
+    else
+        discard(graphic);
 }
 
 void BitmapFrontEnd::removeByKey(const std::optional<std::string>& key) {
     if (!key) return;
     const Ref<VzGraphic> graphic = get(key);
     removeKey(key);
-    if (graphic) graphic->destroy();
+    if (graphic) discard(graphic);
 }
 
 void BitmapFrontEnd::removeIfNoUse(const Ref<VzGraphic>& graphic) {
@@ -177,9 +196,93 @@ void BitmapFrontEnd::clearCache() {
         const Ref<VzGraphic> graphic = get(key);
         if (graphic && !graphic->persist && graphic->get_useCount() <= 0) {
             removeKey(key);
-            graphic->destroy();
+            if (!keep(graphic)) discard(graphic);
         }
     }
+    trimKept();
+}
+
+void BitmapFrontEnd::noteRead(const VzGraphic& graphic, graphics::detail::AssetStamp stamp) {
+    if (!graphic.assetsKey || !graphic.get_bitmap()) return;
+    _reads[*graphic.assetsKey] = ReadRecord{&graphic, std::move(stamp), graphic.get_bitmap()->version()};
+}
+
+void BitmapFrontEnd::forgetRead(const VzGraphic& graphic) {
+    if (!graphic.assetsKey) return;
+    const auto it = _reads.find(*graphic.assetsKey);
+    if (it != _reads.end() && it->second.graphic == &graphic) _reads.erase(it);
+}
+
+const BitmapFrontEnd::ReadRecord* BitmapFrontEnd::readOf(const VzGraphic& graphic) const {
+    if (!graphic.assetsKey) return nullptr;
+    const auto it = _reads.find(*graphic.assetsKey);
+    if (it == _reads.end() || it->second.graphic != &graphic) return nullptr;
+    const Ref<platform::BitmapData>& bitmap = graphic.get_bitmap();
+    if (!bitmap || bitmap->disposed() || bitmap->version() != it->second.version) return nullptr;
+    return &it->second;
+}
+
+bool BitmapFrontEnd::keep(const Ref<VzGraphic>& graphic) {
+    if (keptBudget == 0 || graphic->unique || graphic->key != graphic->assetsKey || !readOf(*graphic))
+        return false;
+    const Ref<platform::BitmapData>& bitmap = graphic->get_bitmap();
+    const std::size_t bytes = static_cast<std::size_t>(bitmap->width()) * bitmap->height() * 4;
+    if (bytes > keptBudget) return false;
+    const std::string& id = *graphic->assetsKey;
+    if (const auto old = _kept.find(id); old != _kept.end()) {
+        const Ref<VzGraphic> replaced = old->second.graphic;
+        _keptBytes -= old->second.bytes;
+        _kept.erase(old);
+        if (replaced != graphic) discard(replaced);
+    }
+    _kept[id] = KeptGraphic{graphic, bytes, ++_keptOrder};
+    _keptBytes += bytes;
+    return true;
+}
+
+void BitmapFrontEnd::trimKept() {
+    while (_keptBytes > keptBudget && dropOldestKept()) {
+    }
+}
+
+bool BitmapFrontEnd::dropOldestKept() {
+    if (_kept.empty()) return false;
+    auto oldest = _kept.begin();
+    for (auto it = _kept.begin(); it != _kept.end(); ++it)
+        if (it->second.order < oldest->second.order) oldest = it;
+    const Ref<VzGraphic> graphic = oldest->second.graphic;
+    _keptBytes -= oldest->second.bytes;
+    _kept.erase(oldest);
+    discard(graphic);
+    return true;
+}
+
+Ref<VzGraphic> BitmapFrontEnd::takeKept(std::string_view assetId) {
+    const auto it = _kept.find(assetId);
+    if (it == _kept.end()) return nullptr;
+    const Ref<VzGraphic> graphic = it->second.graphic;
+    _keptBytes -= it->second.bytes;
+    _kept.erase(it);
+    const ReadRecord* read = readOf(*graphic);
+    if (read && read->stamp == graphics::detail::assetStamp(*graphic->assetsKey)) return graphic;
+    discard(graphic);
+    return nullptr;
+}
+
+void BitmapFrontEnd::dropKept() {
+    std::vector<Ref<VzGraphic>> all;
+    all.reserve(_kept.size());
+    for (const auto& [id, kept] : _kept) all.push_back(kept.graphic);
+    _kept.clear();
+    _keptBytes = 0;
+    // The graphics still cached may be read again under their ids (a reload does so in place).
+    _reads.clear();
+    for (const Ref<VzGraphic>& graphic : all) graphic->destroy();
+}
+
+void BitmapFrontEnd::discard(const Ref<VzGraphic>& graphic) {
+    forgetRead(*graphic);
+    graphic->destroy();
 }
 
 void BitmapFrontEnd::removeKey(const std::optional<std::string>& key) {
@@ -196,6 +299,7 @@ void BitmapFrontEnd::reset() {
         removeKey(key);
         if (graphic) graphic->destroy();
     }
+    dropKept();
     // The white pixel's graphic went with the rest; the next use makes a new one.
     _whitePixel = nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -155,4 +156,124 @@ TEST_F(VzGraphicAssetsTest, FactoriesFollowTheCacheAsItIsNow) {
     EXPECT_EQ(VzGraphic::fromRectangle(8, 1, 0xFFFFFFFFu, true)->key, "8x1:-11");
     EXPECT_EQ(VzGraphic::fromAssetKey("assets/images/bf.png", true)->key, "assets/images/bf.png");
     EXPECT_EQ(VzGraphic::fromAssetKey("assets/images/bf.png", true)->key, "assets/images/bf.png2");
+}
+
+// With a budget, a picture read from a file that nothing uses any more leaves the cache but is
+// kept, undestroyed, for the next screen that names the same file; the least recently let go
+// are destroyed once the kept pixels pass the budget. A file changed since, a bitmap drawn on
+// or a reload of the libraries is never served from what was kept.
+TEST_F(VzGraphicAssetsTest, PicturesLetGoAreKeptWithinTheBudgetWhileTheirFilesStand) {
+    constexpr std::size_t PICTURE = 16 * 16 * 4;
+    struct Budget {
+        explicit Budget(std::size_t bytes) { cache().keptBudget = bytes; }
+        ~Budget() { cache().keptBudget = 0; }
+        Budget(const Budget&) = delete;
+        Budget& operator=(const Budget&) = delete;
+    } budget(2 * PICTURE);
+    for (const char* name : {"a", "b", "c"})
+        writePng(std::string("assets/images/") + name + ".png", 0xFF0000FFu);
+    Assets::reset();
+    Assets::setRoot(dir.path());
+    Assets::loadLibrary("default");
+    const auto id = [](const char* name) { return std::string("assets/images/") + name + ".png"; };
+    const auto letGo = [](const Ref<VzGraphic>& graphic) {
+        graphic->set_useCount(graphic->get_useCount() + 1);
+        graphic->set_useCount(graphic->get_useCount() - 1);
+    };
+
+    const Ref<VzGraphic> a = VzGraphic::fromAssetKey(id("a"));
+    ASSERT_TRUE(a);
+    letGo(a);
+    EXPECT_FALSE(cache().get(id("a"))) << "out of the cache once unused";
+    EXPECT_FALSE(a->get_bitmap()->disposed()) << "but kept";
+    EXPECT_EQ(cache().keptBytes(), PICTURE);
+    EXPECT_EQ(VzGraphic::fromAssetKey(id("a")), a) << "taken back for the next use";
+    EXPECT_EQ(cache().get(id("a")), a);
+    EXPECT_EQ(cache().keptCount(), 0u);
+
+    // A state switch lets go of everything unused; past the budget the oldest kept goes first.
+    const Ref<VzGraphic> b = VzGraphic::fromAssetKey(id("b"));
+    const Ref<VzGraphic> c = VzGraphic::fromAssetKey(id("c"));
+    cache().clearCache();
+    EXPECT_TRUE(cache()._cache.empty());
+    EXPECT_EQ(cache().keptCount(), 2u);
+    EXPECT_LE(cache().keptBytes(), cache().keptBudget);
+    EXPECT_TRUE(a->get_bitmap()->disposed()) << "the least recently kept is destroyed";
+    EXPECT_EQ(VzGraphic::fromAssetKey(id("b")), b);
+
+    // A file replaced since it was read is read again.
+    writePng(id("c"), 0xFF00FF00u);
+    std::filesystem::last_write_time(dir.path() / id("c"),
+                                     std::filesystem::last_write_time(dir.path() / id("c")) +
+                                         std::chrono::seconds(2));
+    const Ref<VzGraphic> c2 = VzGraphic::fromAssetKey(id("c"));
+    ASSERT_TRUE(c2);
+    EXPECT_NE(c2, c);
+    EXPECT_TRUE(c->get_bitmap()->disposed());
+    EXPECT_EQ(c2->get_bitmap()->getPixel32(0, 0), 0xFF00FF00u);
+
+    // A bitmap drawn on is not kept: another screen would find the drawing on it.
+    c2->get_bitmap()->setPixel32(0, 0, 0xFFFFFFFFu);
+    cache().clearCache();
+    EXPECT_TRUE(c2->get_bitmap()->disposed());
+    EXPECT_EQ(cache().keptCount(), 1u) << "b";
+
+    // Libraries reloaded or replaced may serve other pictures under the same ids.
+    cache().onAssetsReload();
+    EXPECT_EQ(cache().keptCount(), 0u);
+    EXPECT_EQ(cache().keptBytes(), 0u);
+    EXPECT_TRUE(b->get_bitmap()->disposed());
+
+    // Unique copies, a key of the caller's and graphics without a budget are destroyed as before.
+    const Ref<VzGraphic> copy = VzGraphic::fromAssetKey(id("a"), true);
+    const Ref<VzGraphic> named = VzGraphic::fromAssetKey(id("b"), false, std::string("named"));
+    cache().keptBudget = 0;
+    const Ref<VzGraphic> plain = VzGraphic::fromAssetKey(id("c"));
+    cache().keptBudget = 2 * PICTURE;
+    cache().clearCache();
+    for (const Ref<VzGraphic>& graphic : {copy, named, plain}) EXPECT_TRUE(graphic->get_bitmap()->disposed());
+    EXPECT_EQ(cache().keptCount(), 0u);
+}
+
+// Kept pictures count against the decoded images' budget, but a picture a screen asks for now
+// comes first: a decode that would pass the budget has the oldest kept ones destroyed instead of
+// being refused.
+TEST_F(VzGraphicAssetsTest, KeptPicturesMakeRoomForAPictureDecodedNow) {
+    constexpr uint64_t PIXELS = 16 * 16;
+    struct Budgets {
+        Budgets() { cache().keptBudget = 4 * PIXELS * 4; }
+        ~Budgets() {
+            cache().keptBudget = 0;
+            platform::BitmapData::setDecodedPixelBudget(0);
+        }
+        Budgets(const Budgets&) = delete;
+        Budgets& operator=(const Budgets&) = delete;
+    } budgets;
+    for (const char* name : {"a", "b", "c"})
+        writePng(std::string("assets/images/") + name + ".png", 0xFF0000FFu);
+    Assets::reset();
+    Assets::setRoot(dir.path());
+    Assets::loadLibrary("default");
+    const auto id = [](const char* name) { return std::string("assets/images/") + name + ".png"; };
+
+    const Ref<VzGraphic> a = VzGraphic::fromAssetKey(id("a"));
+    const Ref<VzGraphic> b = VzGraphic::fromAssetKey(id("b"));
+    ASSERT_TRUE(a && b);
+    cache().clearCache();
+    ASSERT_EQ(cache().keptCount(), 2u);
+    // Room for one more picture only once one of the two kept ones goes.
+    platform::BitmapData::setDecodedPixelBudget(platform::BitmapData::decodedPixels() + PIXELS - 1);
+
+    const Ref<VzGraphic> c = VzGraphic::fromAssetKey(id("c"));
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->get_bitmap()->disposed());
+    EXPECT_TRUE(a->get_bitmap()->disposed()) << "the oldest kept made room";
+    EXPECT_FALSE(b->get_bitmap()->disposed()) << "and only as much as was needed";
+    EXPECT_EQ(cache().keptCount(), 1u);
+    EXPECT_EQ(VzGraphic::fromAssetKey(id("b")), b);
+
+    // With nothing kept any more, a picture past the budget is refused as before.
+    platform::BitmapData::setDecodedPixelBudget(platform::BitmapData::decodedPixels() + PIXELS - 1);
+    writePng(id("a"), 0xFF00FF00u);
+    EXPECT_FALSE(VzGraphic::fromAssetKey(id("a"), true));
 }

@@ -5,7 +5,9 @@
 #include "engine/core/VzSave.h"
 #include "engine/graphics/VzGraphic.h"
 #include "engine/system/VzSound.h"
+#include "engine/system/frontEnds/BitmapFrontEnd.h"
 #include "engine/system/frontEnds/SoundFrontEnd.h"
+#include "platform/display/BitmapData.h"
 #include "source/menus/StoryMenuState.h"
 #include "source/rhythm/Conductor.h"
 #include "source/rhythm/Highscore.h"
@@ -423,6 +425,28 @@ TEST_F(PlayStateFlowTest, StoryNextSongKeepsTheWeekGoing) {
     EXPECT_FALSE(PlayState::prevCamFollow);
     EXPECT_EQ(PlayState::campaignScore, 150);
     EXPECT_EQ(harness.play()->curSong, "Next Song");
+}
+
+// Into a song, out to free play and into the song again: the pictures the song let go wait,
+// within the cache's budget, and the next entry takes them back instead of reading them again.
+TEST_F(PlayStateFlowTest, ASwitchIntoASongAndBackKeepsTheCacheWithinItsBudget) {
+    auto& cache = *vudizi::VzG::bitmap;
+    ASSERT_GT(cache.keptBudget, 0u);
+    PlayState& first = enter();
+    toSongStart(first);
+    const Ref<vudizi::graphics::VzGraphic> bar = first.healthBarBG->graphic;
+    ASSERT_TRUE(bar);
+    first.endSong();
+    harness.step();
+    ASSERT_EQ(harness.current(), freeplay.get());
+    EXPECT_GT(cache.keptCount(), 0u);
+    EXPECT_LE(cache.keptBytes(), cache.keptBudget);
+    EXPECT_FALSE(cache.get(bar->key)) << "out of the cache while no screen uses it";
+
+    PlayState& again = enter();
+    EXPECT_EQ(again.healthBarBG->graphic, bar) << "the health bar's picture taken back, not read again";
+    EXPECT_FALSE(bar->get_bitmap()->disposed());
+    EXPECT_LE(cache.keptBytes(), cache.keptBudget);
 }
 
 TEST_F(PlayStateFlowTest, StoryNextSongCanOpenWithItsVideo) {
