@@ -43,6 +43,14 @@ protected:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
     }
+    // Pictures a, b and c, as a fresh library serves them.
+    static std::string id(const char* name) { return std::string("assets/images/") + name + ".png"; }
+    void writeBluePictures() {
+        for (const char* name : {"a", "b", "c"}) writePng(id(name), 0xFF0000FFu);
+        Assets::reset();
+        Assets::setRoot(dir.path());
+        Assets::loadLibrary("default");
+    }
     void writePng(const std::string& relative, uint32_t color) {
         const auto bytes = bitmap(16, 16, color)->encodePNG();
         write(relative, std::string(bytes.begin(), bytes.end()));
@@ -170,12 +178,7 @@ TEST_F(VzGraphicAssetsTest, PicturesLetGoAreKeptWithinTheBudgetWhileTheirFilesSt
         Budget(const Budget&) = delete;
         Budget& operator=(const Budget&) = delete;
     } budget(2 * PICTURE);
-    for (const char* name : {"a", "b", "c"})
-        writePng(std::string("assets/images/") + name + ".png", 0xFF0000FFu);
-    Assets::reset();
-    Assets::setRoot(dir.path());
-    Assets::loadLibrary("default");
-    const auto id = [](const char* name) { return std::string("assets/images/") + name + ".png"; };
+    writeBluePictures();
     const auto letGo = [](const Ref<VzGraphic>& graphic) {
         graphic->set_useCount(graphic->get_useCount() + 1);
         graphic->set_useCount(graphic->get_useCount() - 1);
@@ -249,12 +252,7 @@ TEST_F(VzGraphicAssetsTest, KeptPicturesMakeRoomForAPictureDecodedNow) {
         Budgets(const Budgets&) = delete;
         Budgets& operator=(const Budgets&) = delete;
     } budgets;
-    for (const char* name : {"a", "b", "c"})
-        writePng(std::string("assets/images/") + name + ".png", 0xFF0000FFu);
-    Assets::reset();
-    Assets::setRoot(dir.path());
-    Assets::loadLibrary("default");
-    const auto id = [](const char* name) { return std::string("assets/images/") + name + ".png"; };
+    writeBluePictures();
 
     const Ref<VzGraphic> a = VzGraphic::fromAssetKey(id("a"));
     const Ref<VzGraphic> b = VzGraphic::fromAssetKey(id("b"));

@@ -65,9 +65,7 @@ protected:
         vztest::clearVolumeKeys();
     }
     void TearDown() override {
-        if (game::PlayerSettings::player1 && game::PlayerSettings::player1->controls)
-            game::PlayerSettings::player1->controls->destroy();
-        game::PlayerSettings::staticInit();
+        gametest::resetPlayerSettings();
         harness.reset();
         app = nullptr;
     }

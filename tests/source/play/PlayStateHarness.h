@@ -20,8 +20,10 @@
 #include "source/play/CharacterTable.h"
 #include "source/play/PlayState.h"
 #include "source/rhythm/Conductor.h"
+#include "source/rhythm/Controls.h"
 #include "source/rhythm/Highscore.h"
 #include "source/rhythm/PlayStateLinks.h"
+#include "source/rhythm/PlayerSettings.h"
 #include "source/rhythm/Song.h"
 #include "tests/source/play/StageArtFixture.h"
 #include "tests/source/rhythm/AssetFolder.h"
@@ -40,6 +42,14 @@
 #include <vector>
 
 namespace gametest {
+
+// The player's controls let go and the settings' statics at their start: what a test that made
+// the player with PlayerSettings::init leaves behind.
+inline void resetPlayerSettings() {
+    if (game::PlayerSettings::player1 && game::PlayerSettings::player1->controls)
+        game::PlayerSettings::player1->controls->destroy();
+    game::PlayerSettings::staticInit();
+}
 
 // Sets the music's position before every engine step's screen update, after the sound front
 // end has read the channel: the position the screen sees is exactly the one the test asks for.

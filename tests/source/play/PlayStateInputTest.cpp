@@ -111,9 +111,7 @@ protected:
         vztest::clearVolumeKeys();
     }
     void TearDown() override {
-        if (game::PlayerSettings::player1 && game::PlayerSettings::player1->controls)
-            game::PlayerSettings::player1->controls->destroy();
-        game::PlayerSettings::staticInit();
+        gametest::resetPlayerSettings();
         harness.reset();
         app = nullptr;
     }
@@ -424,9 +422,7 @@ protected:
         game::TitleState::setDefaultFades();
     }
     void TearDown() override {
-        if (game::PlayerSettings::player1 && game::PlayerSettings::player1->controls)
-            game::PlayerSettings::player1->controls->destroy();
-        game::PlayerSettings::staticInit();
+        gametest::resetPlayerSettings();
         harness.reset();
         app = nullptr;
         game::ChartingState::staticInit();

@@ -247,11 +247,7 @@ TEST_F(PlayStateStageFrames, ASheetWithoutItsDescriptionLeavesTheSongPlaying) {
 class PlayStateStageFramesWithLanes : public PlayStateStageFrames {
 protected:
     void SetUp() override { game::PlayerSettings::init(); }
-    void TearDown() override {
-        if (game::PlayerSettings::player1 && game::PlayerSettings::player1->controls)
-            game::PlayerSettings::player1->controls->destroy();
-        game::PlayerSettings::staticInit();
-    }
+    void TearDown() override { gametest::resetPlayerSettings(); }
 };
 
 TEST_F(PlayStateStageFramesWithLanes, DiagnosticLinesComeInTheFramesOrder) {
