@@ -75,6 +75,16 @@ std::vector<int32_t> indices(const Json& list) {
 
 class AssetPackTest : public vztest::SpriteTest {
 protected:
+    // The pack's clip opened by the game's player, on the tests' clock from one second.
+    static vudizi::Ref<video::WebmPlayer> openClip(const std::string& base) {
+        const auto file = Assets::getPath(base + ".webm");
+        if (!file) return nullptr;
+        video::WebmPlayer::timer = &fakeTimer;
+        fakeMs = 1000;
+        auto player = vudizi::make<video::WebmPlayer>();
+        player->fuck(vudizi::make<video::WebmIoFile>(file->string()), false);
+        return player;
+    }
     void SetUp() override {
         SpriteTest::SetUp();
         Assets::reset();
@@ -668,13 +678,8 @@ TEST_F(AssetPackTest, EveryVideoPlaysToItsEndThroughThePlayerWithItsSoundAndFram
         EXPECT_TRUE(Assets::exists(base + ".ogg", platform::AssetType::SOUND));
         EXPECT_GE(soundLength(base + ".ogg"), seconds * 1000 - 30);
 
-        const auto file = Assets::getPath(base + ".webm");
-        ASSERT_TRUE(file);
-        video::WebmPlayer::timer = &fakeTimer;
-        fakeMs = 1000;
-        auto player = vudizi::make<video::WebmPlayer>();
-        player->fuck(vudizi::make<video::WebmIoFile>(file->string()), false);
-        ASSERT_TRUE(player->bitmapData);
+        const vudizi::Ref<video::WebmPlayer> player = openClip(base);
+        ASSERT_TRUE(player && player->bitmapData);
         EXPECT_EQ(player->bitmapData->width(), clip.contains("size") ? clip["size"][0].get<int>() : 320);
         EXPECT_EQ(player->bitmapData->height(), clip.contains("size") ? clip["size"][1].get<int>() : 180);
         EXPECT_NEAR(player->frameRate, fps, 0.01);
@@ -731,13 +736,8 @@ TEST_F(AssetPackTest, EveryCutSceneFrameIsCloseToItsDrawing) {
         SCOPED_TRACE(base);
         const packgen::VideoMaker::Spec spec = packgen::PackGenerator::videoSpec(clip, images);
         const int frames = packgen::VideoMaker::frameCount(spec);
-        const auto file = Assets::getPath(base + ".webm");
-        ASSERT_TRUE(file);
-        video::WebmPlayer::timer = &fakeTimer;
-        fakeMs = 1000;
-        auto player = vudizi::make<video::WebmPlayer>();
-        player->fuck(vudizi::make<video::WebmIoFile>(file->string()), false);
-        ASSERT_TRUE(player->bitmapData);
+        const vudizi::Ref<video::WebmPlayer> player = openClip(base);
+        ASSERT_TRUE(player && player->bitmapData);
         int compared = 0;
         // A frame is looked at once shown; the last one as the clip completes, before the player
         // lets its picture go.
