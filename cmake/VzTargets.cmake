@@ -23,8 +23,8 @@ else()
 endif()
 # Large batches: every batch parses the project's headers again and makes its own copy of every
 # inline function and template it uses, which the sanitizers then instrument. A clean CI build
-# took a fifth more CPU time with batches of 16 and a twelfth more with 32; two cores stay busy
-# either way.
+# took a fifth more CPU time with batches of 16 and 6 % more with 32; two cores stay busy either
+# way (the fuzz targets fill the end of the build).
 set(VZ_UNITY_BATCH 64 CACHE STRING "Sources per unity batch")
 if(VZ_UNITY)
     set(CMAKE_UNITY_BUILD ON)
