@@ -82,9 +82,8 @@ if(VZ_FUZZ)
     endif()
 endif()
 
-# The standard headers most sources include (and SDL's, which the input and window headers of the
-# platform layer bring into most of the engine's sources), precompiled once per target instead of
-# parsed once per unity batch. Only third-party and standard headers: a source still has to include
+# The standard headers most sources include (and SDL's, which the sources of every layer over the
+# platform call), precompiled instead of parsed once per unity batch. Only third-party and standard headers: a source still has to include
 # the project's headers it uses, and the header check compiles every header without them.
 set(VZ_STD_PCH <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdlib> <cstring> <filesystem>
     <functional> <limits> <map> <memory> <optional> <span> <string> <string_view> <unordered_map>
