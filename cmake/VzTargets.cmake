@@ -21,7 +21,11 @@ if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
 else()
     option(VZ_UNITY "Compile the sources of each target in batches (unity build)" ON)
 endif()
-set(VZ_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+# Large batches: every batch parses the project's headers again and makes its own copy of every
+# inline function and template it uses, which the sanitizers then instrument. A clean CI build
+# took a fifth more CPU time with batches of 16 and 6 % more with 32; two cores stay busy either
+# way (the fuzz targets fill the end of the build).
+set(VZ_UNITY_BATCH 64 CACHE STRING "Sources per unity batch")
 if(VZ_UNITY)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VZ_UNITY_BATCH})
@@ -78,14 +82,39 @@ if(VZ_FUZZ)
     endif()
 endif()
 
-# The standard headers most sources include (and SDL's, which the input and window headers of the
-# platform layer bring into most of the engine's sources), precompiled once per target instead of
-# parsed once per unity batch. Only third-party and standard headers: a source still has to include
+# The standard headers most sources include (and SDL's, which the sources of every layer over the
+# platform call), precompiled instead of parsed once per unity batch. Only third-party and standard headers: a source still has to include
 # the project's headers it uses, and the header check compiles every header without them.
 set(VZ_STD_PCH <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdlib> <cstring> <filesystem>
     <functional> <limits> <map> <memory> <optional> <span> <string> <string_view> <unordered_map>
     <utility> <vector>)
 set(VZ_PLATFORM_PCH ${VZ_STD_PCH} <SDL.h>)
+
+# vz_platform_pch(target): the target reads the precompiled VZ_PLATFORM_PCH that every library over
+# the platform layer (and every fuzz target) shares. Made once per target of its own, one for the
+# optimised libraries and one for VZ_UNOPTIMISED's (the compilers refuse a precompiled header made
+# at another optimisation level), instead of once per library: it was a second or more of every
+# library's compile, and with g++ as much as checking a whole library of one or two batches. A
+# small target makes it so that no library waits for another library's sources.
+function(vz_platform_pch target)
+    set(owner vz_platform_pch)
+    if(target IN_LIST VZ_UNOPTIMISED)
+        set(owner vz_platform_pch_unoptimised)
+    endif()
+    if(NOT TARGET ${owner})
+        set(source "${CMAKE_BINARY_DIR}/${owner}.cxx")
+        if(NOT EXISTS "${source}")
+            file(WRITE "${source}" "// The precompiled header's owner compiles nothing of its own.\n")
+        endif()
+        add_library(${owner} OBJECT "${source}")
+        target_link_libraries(${owner} PRIVATE vz_options PkgConfig::SDL2)
+        if(owner STREQUAL "vz_platform_pch_unoptimised")
+            target_compile_options(${owner} PRIVATE -O0)
+        endif()
+        target_precompile_headers(${owner} PRIVATE ${VZ_PLATFORM_PCH})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
 
 # vz_header_set(target headers...): the target's headers as its public header set, each of them
 # compiled alone by the header check (cmake/VzHeaderCheck.cmake, target vz_header_check).
@@ -124,7 +153,7 @@ function(vz_layer_library name)
         add_library(${name} STATIC ${sources})
         target_link_libraries(${name} PUBLIC vz_options ${ARG_LIBS})
         # Every layer library stands on the platform layer and its SDL.
-        target_precompile_headers(${name} PRIVATE ${VZ_PLATFORM_PCH})
+        vz_platform_pch(${name})
     else()
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE vz_options ${ARG_LIBS})

@@ -2,10 +2,16 @@
 
 #include "platform/display/GameInput.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 namespace platform {
+
+// The header keeps SDL's headers out and names the joystick instance ids by their type.
+static_assert(std::is_same_v<SDL_JoystickID, std::int32_t>);
 
 GameInputFeed::~GameInputFeed() { stop(); }
 
@@ -76,7 +82,7 @@ void GameInputFeed::added(int32_t deviceIndex) {
     GameInput::addDevice(device);
 }
 
-void GameInputFeed::removed(SDL_JoystickID instance) {
+void GameInputFeed::removed(JoystickId instance) {
     const auto found = _open.find(instance);
     if (found == _open.end()) return;
     Entry entry = std::move(found->second);
@@ -85,7 +91,7 @@ void GameInputFeed::removed(SDL_JoystickID instance) {
     SDL_GameControllerClose(entry.controller);
 }
 
-GameInputDevice* GameInputFeed::deviceOf(SDL_JoystickID instance) const {
+GameInputDevice* GameInputFeed::deviceOf(JoystickId instance) const {
     const auto found = _open.find(instance);
     return found == _open.end() ? nullptr : found->second.device.get();
 }

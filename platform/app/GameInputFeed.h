@@ -3,9 +3,13 @@
 #include "kit/Ref.h"
 #include "platform/display/GameInputDevice.h"
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <unordered_map>
+
+// SDL's types as SDL declares them: the readers of this header (the application, and all that
+// include it) need not parse SDL's headers.
+union SDL_Event;
+typedef struct _SDL_GameController SDL_GameController;
 
 namespace platform {
 
@@ -29,17 +33,20 @@ public:
     [[nodiscard]] static double axisValue(int16_t raw);
 
 private:
+    // SDL_JoystickID (the source checks that they are the same type).
+    using JoystickId = std::int32_t;
+
     struct Entry {
         SDL_GameController* controller = nullptr;
         vudizi::Ref<GameInputDevice> device;
     };
 
     void added(int32_t deviceIndex);
-    void removed(SDL_JoystickID instance);
-    [[nodiscard]] GameInputDevice* deviceOf(SDL_JoystickID instance) const;
+    void removed(JoystickId instance);
+    [[nodiscard]] GameInputDevice* deviceOf(JoystickId instance) const;
 
     bool _started = false;
-    std::unordered_map<SDL_JoystickID, Entry> _open;
+    std::unordered_map<JoystickId, Entry> _open;
 };
 
 } // namespace platform

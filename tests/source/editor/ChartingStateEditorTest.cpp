@@ -833,21 +833,21 @@ TEST_F(ChartingStateEditorTest, TabCyclesTheFirstThreeTabsAndControlZTakesBackAn
 }
 
 // Where a rectangle of the tab panel's widgets lies, in the screen's pixels.
-struct Box {
+struct PanelBox {
     double left, top, right, bottom;
-    [[nodiscard]] bool inside(const Box& outer) const {
+    [[nodiscard]] bool inside(const PanelBox& outer) const {
         return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
     }
 };
-Box boxOf(const vudizi::VzSprite& sprite) {
+PanelBox boxOf(const vudizi::VzSprite& sprite) {
     return {sprite.x, sprite.y, sprite.x + sprite.get_width(), sprite.y + sprite.get_height()};
 }
-std::string describe(const Box& b) {
+std::string describe(const PanelBox& b) {
     return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") to (" + std::to_string(b.right) +
            ", " + std::to_string(b.bottom) + ")";
 }
 // The ink of a text: its lines at the text field's start, within the gutter the field leaves.
-Box inkOf(vudizi::text::VzText& text) {
+PanelBox inkOf(vudizi::text::VzText& text) {
     text.drawFrame(true);
     platform::TextField& field = *text.textField;
     const double width = field.get_textWidth(), height = field.get_textHeight();
@@ -870,9 +870,9 @@ TEST_F(ChartingStateEditorTest, EveryWidgetLiesInsideThePanelAndEveryLabelInside
         if (!font.empty()) platform::Font::registerFont(platform::Font::fromFile(font));
         // The widest number each stepper can show.
         ChartingState& e = open(editorChart(112.5));
-        const Box panel = boxOf(*e.UI_box->getBack());
+        const PanelBox panel = boxOf(*e.UI_box->getBack());
         std::vector<std::string> outside;
-        const auto check = [&](const Box& inner, const Box& outer, const std::string& what) {
+        const auto check = [&](const PanelBox& inner, const PanelBox& outer, const std::string& what) {
             if (!inner.inside(outer))
                 outside.push_back(what + " " + describe(inner) + " not in " + describe(outer));
         };

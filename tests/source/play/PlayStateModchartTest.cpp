@@ -20,7 +20,7 @@ using vudizi::VzG;
 
 namespace {
 
-constexpr const char* CHART = R"({"song": "Tune", "bpm": 120, "needsVoices": true, "speed": 1,
+constexpr const char* TUNE_CHART = R"({"song": "Tune", "bpm": 120, "needsVoices": true, "speed": 1,
     "player1": "bf", "player2": "dad",
     "notes": [{"lengthInSteps": 16, "sectionNotes": [], "mustHitSection": true}]})";
 
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(PlayStateModchartTest, HooksFollowTheSongAndTheScriptOwnsTheCameraAnglesAndTheHud) {
-    PlayState& play = harness.enter(PlayStateHarness::chart(CHART));
+    PlayState& play = harness.enter(PlayStateHarness::chart(TUNE_CHART));
     ASSERT_TRUE(play.executeModchart);
     ASSERT_TRUE(PlayState::luaModchart);
     ASSERT_NE(ModchartState::lua, nullptr);
@@ -116,7 +116,7 @@ TEST_F(PlayStateModchartTest, HooksFollowTheSongAndTheScriptOwnsTheCameraAnglesA
 TEST_F(PlayStateModchartTest, AFailedLoadLeavesForTheMenuAndLaterCallsDoNothing) {
     harness.assets.write("assets/data/tune/modchart.lua", "setActorX(10, 'dad')");
     harness.assets.library("default");
-    PlayState& play = harness.enter(PlayStateHarness::chart(CHART));
+    PlayState& play = harness.enter(PlayStateHarness::chart(TUNE_CHART));
     ASSERT_TRUE(play.executeModchart);
     EXPECT_EQ(ModchartState::lua, nullptr);
     EXPECT_NE(dynamic_cast<game::MainMenuState*>(harness.requested()), nullptr);
