@@ -6,6 +6,7 @@
 #include "kit/Trace.h"
 #include "platform/app/KeyMapping.h"
 #include "platform/display/AsyncLoader.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/FileReference.h"
 #include "platform/display/Lib.h"
 #include "platform/display/MouseEvent.h"
@@ -16,6 +17,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <string>
 
 namespace platform {
@@ -131,6 +133,10 @@ void Application::frame() {
     FileReference::deliverFinished();
     Event enterFrame(Event::ENTER_FRAME);
     _stage->broadcastEvent(enterFrame);
+    if (_stage->takeFrameHeld()) {
+        prepareDecodedTextures();
+        return;
+    }
     if (!_window->hasGLContext()) return;
     _window->makeCurrent();
     const int32_t w = _window->drawableWidth(), h = _window->drawableHeight();
@@ -145,6 +151,22 @@ void Application::frame() {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     _window->swapBuffers();
+}
+
+void Application::prepareDecodedTextures() {
+    if (!_renderer || !_window->hasGLContext()) {
+        while (BitmapData::takeDecoded()) {
+        }
+        return;
+    }
+    // One picture at least, more while the frame is short: the largest take tens of milliseconds
+    // each to hand to GL, and the held frames go on pumping events.
+    const auto start = std::chrono::steady_clock::now();
+    _window->makeCurrent();
+    while (BitmapData* bitmap = BitmapData::takeDecoded()) {
+        _renderer->prepareTexture(*bitmap);
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(4)) break;
+    }
 }
 
 void Application::handleEvent(const SDL_Event& event) {

@@ -6,6 +6,7 @@
 
 namespace platform {
 
+class BitmapData;
 class Stage;
 
 // Draws the display list into the window's GL context once per frame. The application calls
@@ -14,6 +15,9 @@ class StageRenderer : public vudizi::RefCounted {
 public:
     ~StageRenderer() override = default;
     virtual void render(Stage& stage, int32_t drawableWidth, int32_t drawableHeight) = 0;
+    // Uploads the bitmap's texture ahead of its first draw (the context current), so that the
+    // frame that first shows it does not.
+    virtual void prepareTexture(BitmapData& bitmap) = 0;
 };
 
 } // namespace platform

@@ -410,9 +410,13 @@ GLBackend::Program& GLBackend::programFor(const Shader& shader, bool colorTransf
     return *program;
 }
 
-void GLBackend::bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap) {
+void GLBackend::prepareTexture(BitmapData& bitmap) {
+    glActiveTexture(GL_TEXTURE0);
+    (void)uploadTexture(bitmap);
+}
+
+BitmapData::Texture& GLBackend::uploadTexture(BitmapData& bitmap) {
     BitmapData::Texture& t = bitmap.texture();
-    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     if (t.id == 0) {
         glGenTextures(1, &t.id);
         t.version = 0;
@@ -434,6 +438,12 @@ void GLBackend::bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, 
         }
         t.version = bitmap.version();
     }
+    return t;
+}
+
+void GLBackend::bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    BitmapData::Texture& t = uploadTexture(bitmap);
     if (t.filter != int(filter)) {
         const GLint f = filter == TextureFilter::LINEAR ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
