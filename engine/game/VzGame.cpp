@@ -258,6 +258,9 @@ void VzGame::switchState() {
 
     if (VzG::bitmap) VzG::bitmap->clearCache();
 
+    // The new state is held for its own pictures only; the others' textures are made when drawn.
+    platform::BitmapData::forgetAwaitingTexture();
+
     _state = _requestedState;
 
     if (_gameJustStarted) VzG::signals->preGameStart->dispatch0();

@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -159,13 +160,17 @@ void Application::prepareDecodedTextures() {
         }
         return;
     }
-    // One picture at least, more while the frame is short: the largest take tens of milliseconds
-    // each to hand to GL, and the held frames go on pumping events.
+    // Strips of about a million pixels while the frame is short: the largest pictures take
+    // hundreds of milliseconds to hand to GL whole, and the held frames go on pumping events.
+    constexpr auto kFrameWork = std::chrono::milliseconds(6);
+    constexpr int kStripPixels = 1 << 20;
     const auto start = std::chrono::steady_clock::now();
     _window->makeCurrent();
-    while (BitmapData* bitmap = BitmapData::takeDecoded()) {
-        _renderer->prepareTexture(*bitmap);
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(4)) break;
+    while (BitmapData* bitmap = BitmapData::nextDecoded()) {
+        const int rows = std::max(1, kStripPixels / std::max(1, bitmap->width()));
+        while (!_renderer->prepareTexture(*bitmap, rows))
+            if (std::chrono::steady_clock::now() - start > kFrameWork) return;
+        if (std::chrono::steady_clock::now() - start > kFrameWork) return;
     }
 }
 

@@ -204,14 +204,24 @@ std::vector<uint8_t> BitmapData::encodePNG() const {
 
 std::size_t BitmapData::awaitingTexture() { return gAwaitingTexture.size(); }
 
-BitmapData* BitmapData::takeDecoded() {
+BitmapData* BitmapData::nextDecoded() {
     const auto found = std::find_if(gAwaitingTexture.begin(), gAwaitingTexture.end(),
                                     [](const BitmapData* b) { return !b->decoding(); });
     if (found == gAwaitingTexture.end()) return nullptr;
     BitmapData* bitmap = *found;
-    bitmap->leaveAwaiting();
     bitmap->settle();
     return bitmap;
+}
+
+BitmapData* BitmapData::takeDecoded() {
+    BitmapData* bitmap = nextDecoded();
+    if (bitmap) bitmap->leaveAwaiting();
+    return bitmap;
+}
+
+void BitmapData::forgetAwaitingTexture() {
+    for (BitmapData* bitmap : gAwaitingTexture) bitmap->_awaitingTexture = false;
+    gAwaitingTexture.clear();
 }
 
 void BitmapData::finishDecode() {

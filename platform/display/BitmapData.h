@@ -38,6 +38,8 @@ public:
         int height = 0;
         int filter = -1; // sampling state last set on it, -1 before any
         int wrap = -1;
+        // Rows uploaded so far of a texture made ahead over several frames (version 0 till done).
+        int preparedRows = 0;
     };
     // Called with a texture name when its bitmap is disposed or destroyed; the renderer sets it.
     using TextureReleaser = void (*)(uint32_t texture);
@@ -112,9 +114,15 @@ public:
     // The pictures whose pixels decode on a worker and that no renderer has taken yet: the
     // renderer may upload their textures ahead of their first draw.
     [[nodiscard]] static std::size_t awaitingTexture();
-    // One of those whose decoding has ended (its pixels now in place), taken off that list; null
-    // when none has. For the thread that started the workers, like the list.
+    // One of those whose decoding has ended (its pixels now in place), or null when none has; it
+    // stays on the list until its texture() is asked for. For the thread that started the
+    // workers, like the list.
+    [[nodiscard]] static BitmapData* nextDecoded();
+    // The same, taken off the list.
     [[nodiscard]] static BitmapData* takeDecoded();
+    // Empties that list: the pictures on it get their textures when first drawn, as any other
+    // (for a new screen, whose own pictures are the ones worth making ahead).
+    static void forgetAwaitingTexture();
     // Whether the pixels are still being decoded on a worker.
     [[nodiscard]] bool decoding() const { return _pending && !_pending->done(); }
 
@@ -190,6 +198,8 @@ public:
         if (_awaitingTexture) leaveAwaiting();
         return _texture;
     }
+    // The texture as a renderer making it ahead sees it, the bitmap left on the awaiting list.
+    [[nodiscard]] Texture& textureInProgress() { return _texture; }
 
 private:
     // Waits for a decoding picture's pixels; a bitmap is only ever made through make<>, never a

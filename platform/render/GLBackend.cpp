@@ -410,9 +410,40 @@ GLBackend::Program& GLBackend::programFor(const Shader& shader, bool colorTransf
     return *program;
 }
 
-void GLBackend::prepareTexture(BitmapData& bitmap) {
+bool GLBackend::prepareTexture(BitmapData& bitmap, int rows) {
+    BitmapData::Texture& t = bitmap.textureInProgress();
+    const int width = bitmap.width(), height = bitmap.height();
+    if (t.version == bitmap.version() || width == 0 || height == 0) {
+        (void)bitmap.texture();
+        return true;
+    }
     glActiveTexture(GL_TEXTURE0);
-    (void)uploadTexture(bitmap);
+    if (t.id == 0) {
+        glGenTextures(1, &t.id);
+        t.filter = t.wrap = -1;
+        t.preparedRows = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    if (t.preparedRows == 0 || t.width != width || t.height != height) {
+        // Version 0 until the last row is in: a draw before then uploads the whole picture.
+        t.version = 0;
+        t.preparedRows = 0;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
+        t.width = width;
+        t.height = height;
+    }
+    const int count = std::clamp(rows, 1, height - t.preparedRows);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.preparedRows, width, count, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    bitmap.data().data() + std::size_t(t.preparedRows) * std::size_t(width));
+    t.preparedRows += count;
+    if (t.preparedRows < height) return false;
+    ++GLStats::textureUploads;
+    t.preparedRows = 0;
+    t.version = bitmap.version();
+    (void)bitmap.texture();
+    return true;
 }
 
 BitmapData::Texture& GLBackend::uploadTexture(BitmapData& bitmap) {

@@ -36,8 +36,9 @@ public:
     void clear(const float (&premultiplied)[4]);
     // One upload of the list's vertices and indices, then its commands in order.
     void replay(const DrawList& list);
-    // The bitmap's texture made current with its pixels, as its first draw would.
-    void prepareTexture(BitmapData& bitmap);
+    // Up to `rows` more rows of the bitmap's texture made from its pixels, as its first draw
+    // would upload them all; true once it is complete.
+    bool prepareTexture(BitmapData& bitmap, int rows);
 
     // The current framebuffer's pixels (bottom-up in GL) as a top-down bitmap.
     [[nodiscard]] vudizi::Ref<BitmapData> readPixels(int x, int y, int width, int height) const;

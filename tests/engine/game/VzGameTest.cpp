@@ -392,6 +392,16 @@ TEST(VzGameTest, AStateWhosePicturesDecodeIsHeldUntilTheirTexturesAreMade) {
     EXPECT_DOUBLE_EQ(next->elapsedSum, VzG::fixedTimestep ? h.game->_stepSeconds : 0.007);
     h.frame(9);
     EXPECT_EQ(next->draws, 2);
+
+    // A picture still waiting for its texture (never drawn) does not hold the next state.
+    const Ref<platform::BitmapData> undrawn =
+        platform::BitmapData::fromPNG(make<platform::BitmapData>(4, 4, true, 0)->encodePNG());
+    ASSERT_EQ(platform::BitmapData::awaitingTexture(), 1u);
+    VzG::switchState(vztest::namedState("after"));
+    h.frame(9);
+    EXPECT_FALSE(h.stage->takeFrameHeld());
+    EXPECT_EQ(h.state().updates, 1);
+    EXPECT_EQ(platform::BitmapData::awaitingTexture(), 0u);
 }
 
 TEST(VzGameTest, AHoldForPicturesEndsAtItsCap) {

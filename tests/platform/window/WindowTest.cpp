@@ -46,12 +46,18 @@ public:
     void render(Stage&, int32_t w, int32_t h) override {
         _log.push_back("render " + std::to_string(w) + "x" + std::to_string(h));
     }
-    void prepareTexture(platform::BitmapData& bitmap) override {
-        _log.push_back("texture " + std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height()));
+    // Two calls a picture, as a picture of two strips takes.
+    bool prepareTexture(platform::BitmapData& bitmap, int rows) override {
+        _log.push_back("texture " + std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height()) +
+                       " rows " + std::to_string(rows));
+        if (++_strips % 2) return false;
+        (void)bitmap.texture();
+        return true;
     }
 
 private:
     std::vector<std::string>& _log;
+    int _strips = 0;
 };
 
 // Mesa unloads its driver when a test's display closes; the driver's own allocations then show
@@ -181,8 +187,8 @@ TEST_F(WindowTest, AHeldFrameIsNotDrawnAndMakesTheTexturesOfDecodedPictures) {
     app->frame();
     app->frame();
     platform::DecodeWorkers::stop();
-    EXPECT_EQ(log, (std::vector<std::string>{"enterFrame", "enterFrame", "texture 8x4", "enterFrame",
-                                             "render 1280x720"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"enterFrame", "enterFrame", "texture 8x4 rows 131072",
+                                             "texture 8x4 rows 131072", "enterFrame", "render 1280x720"}));
     EXPECT_EQ(platform::BitmapData::awaitingTexture(), 0u);
 }
 
