@@ -236,7 +236,9 @@ TEST_F(DecodeWorkersTest, EveryPixelAccessWaitsForThePicture) {
         const std::vector<uint32_t> words = wordsOf(*picture);
         ASSERT_EQ(words.size(), expected.size()) << c.name;
         EXPECT_TRUE(std::equal(words.begin() + 1, words.end(), expected.begin() + 1)) << c.name;
-        if (c.readOnly) EXPECT_EQ(words, expected) << c.name;
+        if (c.readOnly) {
+            EXPECT_EQ(words, expected) << c.name;
+        }
     }
 }
 
