@@ -227,6 +227,9 @@ int StateReport::describe(char* out, std::size_t size) const {
 
 void StateReport::onEnterFrame(platform::Event&) {
     if (!_file) return;
+    // A screen held while its pictures decode is not on the window yet: the window still shows
+    // the one before, which is gone.
+    if (vudizi::VzG::game && vudizi::VzG::game->_holding) return;
     ++_frame;
     const int n = describe(_line, sizeof _line);
     if (n <= 0) return;

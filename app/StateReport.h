@@ -14,7 +14,8 @@ class Stage;
 
 // A report of what the game shows, for the end-to-end test and the start-up benchmark that drive
 // the program from outside: with THRUMMET_STATE_REPORT naming a file, one line is appended to it
-// whenever the screen changes, every frame of a song and otherwise every 12 frames. It only
+// whenever the screen changes, every frame of a song and otherwise every 12 frames (none while a
+// new screen is held for its pictures: the window does not show it yet). It only
 // reads state; nothing the game does depends on it.
 class StateReport : public vudizi::RefCounted {
 public:

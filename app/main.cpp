@@ -10,6 +10,7 @@
 #include "platform/app/ApplicationConfig.h"
 #include "platform/app/MessageBox.h"
 #include "platform/display/Assets.h"
+#include "platform/display/DecodeWorkers.h"
 #include "platform/display/SoundSystem.h"
 #include "platform/render/GLRenderer.h"
 #include "source/menus/DiscordClient.h"
@@ -102,9 +103,19 @@ struct SoundDeviceCloser {
     ~SoundDeviceCloser() { platform::SoundSystem::shutdown(); }
 };
 
+// Decodes the pictures a screen reads on threads of their own while the game goes on (the
+// window shows the screen before when they are all done); joined when the run ends.
+struct PictureDecoders {
+    PictureDecoders() { platform::DecodeWorkers::start(platform::DecodeWorkers::defaultThreads()); }
+    PictureDecoders(const PictureDecoders&) = delete;
+    PictureDecoders& operator=(const PictureDecoders&) = delete;
+    ~PictureDecoders() { platform::DecodeWorkers::stop(); }
+};
+
 int run(int argc, char** argv) {
     // First, so that it closes the device after everything else of the run is gone.
     const SoundDeviceCloser soundDevice;
+    const PictureDecoders pictureDecoders;
     platform::ApplicationConfig config = applicationConfig();
     const std::span<const char* const> args(const_cast<const char* const*>(argv),
                                             static_cast<std::size_t>(argc));

@@ -3,9 +3,10 @@
 // paced at its 120 frames a second and driven by SDL key events. Every song of the pack is
 // entered from free play, by Restart Song from the pause menu and by a retry after a game over;
 // the story week from its opening cut-scene and each later song from the one before it. For each
-// switch: the time from the key (or the end of the song or cut-scene) to the first frame of play,
-// from the new play screen's creation to that frame, the longest frame from the key until half a
-// second into the song, and where the time went: pictures decoded and textures uploaded, sounds
+// switch: the time from the key (or the end of the song or cut-scene) to the first frame of play
+// (the first one drawn: a screen whose pictures decode is held until they are done), from the
+// start of the frame that created the new play screen to that frame, the longest frame from the key until
+// half a second into the song, and where the time went: pictures decoded and textures uploaded, sounds
 // decoded, atlases, the chart and the script read, all counted as the game's own reads happen.
 //
 // One pass a process (the program has one window); run it a few times for a spread:
@@ -23,6 +24,7 @@
 #include "platform/app/ApplicationConfig.h"
 #include "platform/display/AssetLibrary.h"
 #include "platform/display/Assets.h"
+#include "platform/display/DecodeWorkers.h"
 #include "platform/display/SoundSystem.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/GLStats.h"
@@ -139,6 +141,8 @@ public:
         config.window.vsync = false;
         config.window.frameRate = 120;
         game::ProgramStatics::reset();
+        // As the program does.
+        platform::DecodeWorkers::start(platform::DecodeWorkers::defaultThreads());
         app = vudizi::make<platform::Application>(config);
         if (!app->get_window()->hasGLContext()) throw std::runtime_error("no GL context");
         app->setRenderer(vudizi::make<platform::GLRenderer>());
@@ -158,6 +162,7 @@ public:
         app = nullptr;
         game::ProgramStatics::reset();
         platform::SoundSystem::shutdown();
+        platform::DecodeWorkers::stop();
     }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -237,9 +242,12 @@ public:
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         for (;;) {
             auto* now = dynamic_cast<PlayState*>(switchedTo);
-            if (!arrivedAt && now && now == state() && now != before) {
+            // A screen whose pictures still decode is held (neither updated nor drawn): its first
+            // frame of play is the first one drawn.
+            const bool held = VzG::game && VzG::game->_holding;
+            if (!arrivedAt && now && now == state() && now != before && !held) {
                 arrivedAt = now;
-                // The frame that made the screen ended when the state report would write its line.
+                // The frame that drew the screen ended when the state report would write its line.
                 out.keyToPlayMs = std::chrono::duration<double, std::milli>(frameEnd - key).count();
                 out.createToPlayMs =
                     std::chrono::duration<double, std::milli>(frameEnd - switchFrameStart).count();

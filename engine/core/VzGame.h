@@ -46,6 +46,12 @@ public:
     double _stepSeconds = 0;
     double _maxAccumulation = 0;
     bool _lostFocus = false;
+    // Once a new state's create() leaves pictures decoding on the picture workers, the game holds
+    // that state's first update and draw (the window keeps its last picture) until their textures
+    // are made, or for decodeHoldCap milliseconds at most; then the draw waits for what is left.
+    int32_t decodeHoldCap = 3000;
+    bool _holding = false;
+    int32_t _holdStart = 0;
     std::vector<Ref<platform::BitmapFilter>> _filters;
     Ref<platform::Sprite> _inputContainer;
     const ClassInfo* _customSoundTray = nullptr;
@@ -70,6 +76,10 @@ public:
     void updateElapsed();
     void updateInput();
     void switchState();
+    // True, with the frame held, when the state just created waits for pictures decoding.
+    bool holdForDecodes();
+    // Whether a hold goes on this frame; false once it has ended.
+    bool stillHolding();
     void resetGame();
     void gameStart();
     void draw();

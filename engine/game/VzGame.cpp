@@ -16,6 +16,7 @@
 #include "engine/system/scaleModes/BaseScaleMode.h"
 #include "engine/system/ui/VzSoundTray.h"
 #include "platform/display/Assets.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Lib.h"
 #include "platform/display/Stage.h"
 
@@ -109,6 +110,8 @@ void VzGame::onEnterFrame(Event&) {
 
     if (_lostFocus && VzG::autoPause) return;
 
+    if (_holding && stillHolding()) return;
+
     if (VzG::vcr && VzG::vcr->paused) {
         if (VzG::vcr->stepRequested)
             VzG::vcr->stepRequested = false;
@@ -121,12 +124,34 @@ void VzGame::onEnterFrame(Event&) {
         while (_accumulator >= _stepMS) {
             step();
             _accumulator -= _stepMS;
+            if (_holding) break;
         }
     } else {
         step();
     }
 
+    if (_holding) return;
     draw();
+}
+
+bool VzGame::holdForDecodes() {
+    if (platform::BitmapData::awaitingTexture() == 0) return false;
+    _holding = true;
+    _holdStart = ticks;
+    if (platform::Stage* stage = get_stage()) stage->holdFrame();
+    return true;
+}
+
+bool VzGame::stillHolding() {
+    if (platform::BitmapData::awaitingTexture() > 0 && ticks - _holdStart < decodeHoldCap) {
+        if (platform::Stage* stage = get_stage()) stage->holdFrame();
+        return true;
+    }
+    _holding = false;
+    // The held state's first step runs in this frame, over this frame's time alone: the held
+    // frames' time is not one long step.
+    _accumulator = _stepMS;
+    return false;
 }
 
 void VzGame::onFocus(Event&) {
@@ -179,7 +204,10 @@ void VzGame::step() {
 void VzGame::update() {
     if (!_state || !_state->active || !_state->exists) return;
 
-    if (_requestedState != _state) switchState();
+    if (_requestedState != _state) {
+        switchState();
+        if (holdForDecodes()) return;
+    }
 
     updateElapsed();
 
@@ -229,6 +257,9 @@ void VzGame::switchState() {
     if (_state) _state->destroy();
 
     if (VzG::bitmap) VzG::bitmap->clearCache();
+
+    // The new state is held for its own pictures only; the others' textures are made when drawn.
+    platform::BitmapData::forgetAwaitingTexture();
 
     _state = _requestedState;
 

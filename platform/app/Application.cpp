@@ -6,6 +6,7 @@
 #include "kit/Trace.h"
 #include "platform/app/KeyMapping.h"
 #include "platform/display/AsyncLoader.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/FileReference.h"
 #include "platform/display/Lib.h"
 #include "platform/display/MouseEvent.h"
@@ -16,6 +17,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace platform {
@@ -131,6 +134,10 @@ void Application::frame() {
     FileReference::deliverFinished();
     Event enterFrame(Event::ENTER_FRAME);
     _stage->broadcastEvent(enterFrame);
+    if (_stage->takeFrameHeld()) {
+        prepareDecodedTextures();
+        return;
+    }
     if (!_window->hasGLContext()) return;
     _window->makeCurrent();
     const int32_t w = _window->drawableWidth(), h = _window->drawableHeight();
@@ -145,6 +152,26 @@ void Application::frame() {
         glClear(GL_COLOR_BUFFER_BIT);
     }
     _window->swapBuffers();
+}
+
+void Application::prepareDecodedTextures() {
+    if (!_renderer || !_window->hasGLContext()) {
+        while (BitmapData::takeDecoded()) {
+        }
+        return;
+    }
+    // Strips of about a million pixels while the frame is short: the largest pictures take
+    // hundreds of milliseconds to hand to GL whole, and the held frames go on pumping events.
+    constexpr auto kFrameWork = std::chrono::milliseconds(6);
+    constexpr int kStripPixels = 1 << 20;
+    const auto start = std::chrono::steady_clock::now();
+    _window->makeCurrent();
+    while (BitmapData* bitmap = BitmapData::nextDecoded()) {
+        const int rows = std::max(1, kStripPixels / std::max(1, bitmap->width()));
+        while (!_renderer->prepareTexture(*bitmap, rows))
+            if (std::chrono::steady_clock::now() - start > kFrameWork) return;
+        if (std::chrono::steady_clock::now() - start > kFrameWork) return;
+    }
 }
 
 void Application::handleEvent(const SDL_Event& event) {

@@ -66,6 +66,8 @@ private:
     void handleFinger(const SDL_TouchFingerEvent& e);
     void syncStageSize(bool dispatch);
     void setActive(bool active);
+    // A held frame's work: the textures of pictures whose decoding ended since, handed to GL.
+    void prepareDecodedTextures();
 
     static Application* _current;
     ApplicationConfig _config;

@@ -6,6 +6,7 @@
 
 namespace platform {
 
+class BitmapData;
 class Stage;
 
 // Draws the display list into the window's GL context once per frame. The application calls
@@ -14,6 +15,11 @@ class StageRenderer : public vudizi::RefCounted {
 public:
     ~StageRenderer() override = default;
     virtual void render(Stage& stage, int32_t drawableWidth, int32_t drawableHeight) = 0;
+    // Uploads up to `rows` more rows of the bitmap's texture ahead of its first draw (the context
+    // current), so that the frame that first shows it does not; a large picture takes several
+    // calls, each short. True once the texture is complete (and the bitmap off the list of
+    // BitmapData::awaitingTexture()).
+    virtual bool prepareTexture(BitmapData& bitmap, int rows) = 0;
 };
 
 } // namespace platform

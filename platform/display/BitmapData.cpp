@@ -1,6 +1,7 @@
 #include "platform/display/BitmapData.h"
 
 #include "kit/Error.h"
+#include "kit/Trace.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapContent.h"
 #include "platform/display/BitmapDataChannel.h"
@@ -13,6 +14,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -34,6 +36,8 @@ std::atomic<uint64_t> gDecodedPixels{0};
 std::atomic<uint64_t> gDecodedBudget{BitmapData::DECODED_PIXEL_BUDGET};
 BitmapData::DecodedRelief gRelief = nullptr;
 std::thread::id gReliefThread;
+// The pictures decoding on workers that no renderer has taken, on the workers' starting thread.
+std::vector<BitmapData*> gAwaitingTexture;
 
 // Lets the holder of kept pictures free one, on its own thread only.
 bool relieveDecoded() { return gRelief && std::this_thread::get_id() == gReliefThread && gRelief(); }
@@ -82,6 +86,8 @@ int truncInt(double v) {
 } // namespace
 
 BitmapData::~BitmapData() {
+    dropDecode();
+    leaveAwaiting();
     releaseTexture();
     releaseDecoded();
 }
@@ -144,6 +150,19 @@ void BitmapData::releaseDecoded() {
 }
 
 vudizi::Ref<BitmapData> BitmapData::fromPNG(std::span<const uint8_t> bytes, std::string_view what) {
+    if (DecodeWorkers::runningHere()) {
+        const auto [width, height] = PngCodec::check(bytes, what, gMaxSize);
+        const uint64_t reserved = reserveDecoded(bytes, what);
+        auto bmp = vudizi::make<BitmapData>();
+        bmp->_decodedPixels = reserved;
+        bmp->_width = width;
+        bmp->_height = height;
+        bmp->_transparent = true;
+        bmp->_pending = DecodeWorkers::submit({bytes.begin(), bytes.end()}, std::string(what), gMaxSize);
+        gAwaitingTexture.push_back(bmp.get());
+        bmp->_awaitingTexture = true;
+        return bmp;
+    }
     uint64_t reserved = 0;
     PngCodec::Image image = decodeCounted(bytes, what, reserved);
     auto bmp = vudizi::make<BitmapData>();
@@ -158,6 +177,7 @@ vudizi::Ref<BitmapData> BitmapData::fromPNG(std::span<const uint8_t> bytes, std:
 void BitmapData::loadPNG(std::span<const uint8_t> bytes, std::string_view what) {
     uint64_t reserved = 0;
     PngCodec::Image image = decodeCounted(bytes, what, reserved);
+    dropDecode();
     releaseDecoded();
     _decodedPixels = reserved;
     _width = image.width;
@@ -177,7 +197,60 @@ vudizi::Ref<BitmapData> BitmapData::fromFile(const std::filesystem::path& path) 
     return fromPNG(file.bytes, path.string());
 }
 
-std::vector<uint8_t> BitmapData::encodePNG() const { return PngCodec::encode(_pixels, _width, _height); }
+std::vector<uint8_t> BitmapData::encodePNG() const {
+    settle();
+    return PngCodec::encode(_pixels, _width, _height);
+}
+
+std::size_t BitmapData::awaitingTexture() { return gAwaitingTexture.size(); }
+
+BitmapData* BitmapData::nextDecoded() {
+    const auto found = std::find_if(gAwaitingTexture.begin(), gAwaitingTexture.end(),
+                                    [](const BitmapData* b) { return !b->decoding(); });
+    if (found == gAwaitingTexture.end()) return nullptr;
+    BitmapData* bitmap = *found;
+    bitmap->settle();
+    return bitmap;
+}
+
+BitmapData* BitmapData::takeDecoded() {
+    BitmapData* bitmap = nextDecoded();
+    if (bitmap) bitmap->leaveAwaiting();
+    return bitmap;
+}
+
+void BitmapData::forgetAwaitingTexture() {
+    for (BitmapData* bitmap : gAwaitingTexture) bitmap->_awaitingTexture = false;
+    gAwaitingTexture.clear();
+}
+
+void BitmapData::finishDecode() {
+    DecodeWorkers::wait(*_pending);
+    const std::shared_ptr<DecodeWorkers::Job> job = std::move(_pending);
+    PngCodec::Image& image = job->image();
+    if (job->failure().empty() && image.width == _width && image.height == _height) {
+        _pixels = std::move(image.pixels);
+        return;
+    }
+    // The file passed the checks made when it was asked for and failed later, in its compressed
+    // data: the screen goes on with an empty picture where this one would be.
+    vudizi::trace((job->failure().empty() ? "Cannot decode PNG \"" + job->what() + "\": its size changed"
+                                          : job->failure()) +
+                  "; it shows as transparent pixels");
+    _pixels.assign(std::size_t(_width) * _height, 0);
+}
+
+void BitmapData::dropDecode() {
+    if (!_pending) return;
+    DecodeWorkers::drop(*_pending);
+    _pending.reset();
+}
+
+void BitmapData::leaveAwaiting() {
+    if (!_awaitingTexture) return;
+    _awaitingTexture = false;
+    std::erase(gAwaitingTexture, this);
+}
 
 void BitmapData::savePNG(const std::filesystem::path& path) const {
     const std::vector<uint8_t> bytes = encodePNG();
@@ -199,6 +272,7 @@ uint32_t BitmapData::getPixel32(int x, int y) const {
 
 void BitmapData::setPixel(int x, int y, uint32_t rgb) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    settle();
     uint32_t& p = _pixels[std::size_t(y) * _width + x];
     p = storeStraight((p & 0xFF000000u) | (rgb & 0xFFFFFF));
     markDirty();
@@ -206,6 +280,7 @@ void BitmapData::setPixel(int x, int y, uint32_t rgb) {
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    settle();
     _pixels[std::size_t(y) * _width + x] = storeStraight(argb);
     markDirty();
 }
@@ -215,6 +290,7 @@ void BitmapData::fillRect(const Rectangle& r, uint32_t argb) {
     const int x1 = std::min(_width, truncInt(r.x + r.width)),
               y1 = std::min(_height, truncInt(r.y + r.height));
     if (x1 <= x0 || y1 <= y0) return;
+    settle();
     const uint32_t v = storeStraight(argb);
     for (int y = y0; y < y1; ++y) std::fill_n(&_pixels[std::size_t(y) * _width + x0], x1 - x0, v);
     markDirty();
@@ -249,6 +325,9 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
                             bool mergeAlpha) {
     const auto span = clipCopy(source, sourceRect, destPoint);
     if (!span) return;
+    settle();
+    source.settle();
+    if (alphaBitmapData) alphaBitmapData->settle();
     const auto [sx, sy, dx, dy, w, h] = *span;
     // A copy within one bitmap may overlap: read from a snapshot.
     PixelBuffer snapshot;
@@ -300,6 +379,8 @@ void BitmapData::copyChannel(const BitmapData& source, const Rectangle& sourceRe
     if (from < 0 || to < 0 || (to == 24 && !_transparent)) return;
     const auto span = clipCopy(source, sourceRect, destPoint);
     if (!span) return;
+    settle();
+    source.settle();
     const auto [sx, sy, dx, dy, w, h] = *span;
     PixelBuffer snapshot;
     const uint32_t* src = source._pixels.data();
@@ -324,6 +405,7 @@ void BitmapData::colorTransform(const Rectangle& r, const ColorTransform& t) {
     const int x1 = std::min(_width, truncInt(r.x + r.width)),
               y1 = std::min(_height, truncInt(r.y + r.height));
     if (x1 <= x0 || y1 <= y0) return;
+    settle();
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             uint32_t& p = _pixels[std::size_t(y) * _width + x];
@@ -344,6 +426,7 @@ std::vector<uint8_t> BitmapData::getPixels(const Rectangle& r) const {
               y1 = std::min(_height, truncInt(r.y + r.height));
     std::vector<uint8_t> out;
     if (x1 <= x0 || y1 <= y0) return out;
+    settle();
     out.reserve(std::size_t(x1 - x0) * (y1 - y0) * 4);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
@@ -357,6 +440,8 @@ std::vector<uint8_t> BitmapData::getPixels(const Rectangle& r) const {
 void BitmapData::draw(const BitmapData& source, const std::optional<Matrix>& matrix,
                       const std::optional<ColorTransform>& colorTransform, std::optional<BlendMode> blendMode,
                       const std::optional<Rectangle>& clipRect, bool smoothing) {
+    settle();
+    source.settle();
     if (_pixels.empty() || source._pixels.empty()) return;
     // Drawing a bitmap into itself reads the pixels as they were before the call.
     vudizi::Ref<BitmapData> copy;
@@ -373,6 +458,7 @@ void BitmapData::draw(const BitmapData& source, const std::optional<Matrix>& mat
 void BitmapData::draw(const Graphics& graphics, const std::optional<Matrix>& matrix,
                       const std::optional<ColorTransform>& colorTransform, std::optional<BlendMode> blendMode,
                       const std::optional<Rectangle>& clipRect, bool smoothing) {
+    settle();
     if (_pixels.empty()) return;
     Rasterizer raster(*this, clipRect, blendMode.value_or(BlendMode::NORMAL), colorTransform);
     graphics.rasterize(raster, matrix.value_or(Matrix()), smoothing);
@@ -450,6 +536,7 @@ void drawTree(BitmapData& target, const DisplayObject& object, const Matrix& wor
 void BitmapData::draw(const DisplayObject& source, const std::optional<Matrix>& matrix,
                       const std::optional<ColorTransform>& colorTransform, std::optional<BlendMode> blendMode,
                       const std::optional<Rectangle>& clipRect, bool smoothing) {
+    settle();
     if (_pixels.empty()) return;
     drawTree(*this, source, matrix.value_or(Matrix()), colorTransform.value_or(ColorTransform()),
              blendMode.value_or(BlendMode::NORMAL), clipRect, {}, smoothing);
@@ -457,6 +544,7 @@ void BitmapData::draw(const DisplayObject& source, const std::optional<Matrix>& 
 }
 
 vudizi::Ref<BitmapData> BitmapData::clone() const {
+    settle();
     auto copy = vudizi::make<BitmapData>();
     copy->_width = _width;
     copy->_height = _height;
@@ -467,6 +555,8 @@ vudizi::Ref<BitmapData> BitmapData::clone() const {
 }
 
 void BitmapData::dispose() {
+    dropDecode();
+    leaveAwaiting();
     releaseTexture();
     releaseDecoded();
     _pixels = {};

@@ -3,6 +3,7 @@
 #include "kit/Ref.h"
 #include "platform/display/BlendMode.h"
 #include "platform/display/ColorTransform.h"
+#include "platform/display/DecodeWorkers.h"
 #include "platform/display/Matrix.h"
 #include "platform/display/PixelBuffer.h"
 #include "platform/display/Point.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +26,8 @@ class Graphics;
 // A CPU pixel buffer of premultiplied ARGB words, row by row from the top, with a GPU texture
 // that the renderer uploads lazily: again only after the pixels changed (and not while locked).
 // A disposed bitmap is an empty 0 by 0 object on which every operation does nothing.
+// While DecodeWorkers run, a picture read from a PNG file may still be decoding: it has its size
+// at once, and everything that reads or writes its pixels waits for that one picture first.
 class BitmapData : public vudizi::RefCounted {
 public:
     // What the renderer keeps of the uploaded copy.
@@ -34,6 +38,8 @@ public:
         int height = 0;
         int filter = -1; // sampling state last set on it, -1 before any
         int wrap = -1;
+        // Rows uploaded so far of a texture made ahead over several frames (version 0 till done).
+        int preparedRows = 0;
     };
     // Called with a texture name when its bitmap is disposed or destroyed; the renderer sets it.
     using TextureReleaser = void (*)(uint32_t texture);
@@ -105,6 +111,21 @@ public:
     using DecodedRelief = bool (*)();
     static void setDecodedRelief(DecodedRelief relief);
 
+    // The pictures whose pixels decode on a worker and that no renderer has taken yet: the
+    // renderer may upload their textures ahead of their first draw.
+    [[nodiscard]] static std::size_t awaitingTexture();
+    // One of those whose decoding has ended (its pixels now in place), or null when none has; it
+    // stays on the list until its texture() is asked for. For the thread that started the
+    // workers, like the list.
+    [[nodiscard]] static BitmapData* nextDecoded();
+    // The same, taken off the list.
+    [[nodiscard]] static BitmapData* takeDecoded();
+    // Empties that list: the pictures on it get their textures when first drawn, as any other
+    // (for a new screen, whose own pictures are the ones worth making ahead).
+    static void forgetAwaitingTexture();
+    // Whether the pixels are still being decoded on a worker.
+    [[nodiscard]] bool decoding() const { return _pending && !_pending->done(); }
+
     [[nodiscard]] int width() const { return _width; }
     [[nodiscard]] int height() const { return _height; }
     [[nodiscard]] Rectangle rect() const { return {0, 0, double(_width), double(_height)}; }
@@ -159,14 +180,38 @@ public:
     [[nodiscard]] bool locked() const { return _locks > 0; }
 
     // Raw premultiplied pixels for the renderer and the rasteriser; writers call markDirty().
-    [[nodiscard]] std::span<uint32_t> data() { return _pixels; }
-    [[nodiscard]] std::span<const uint32_t> data() const { return _pixels; }
-    [[nodiscard]] uint32_t at(int x, int y) const { return _pixels[std::size_t(y) * _width + x]; }
+    [[nodiscard]] std::span<uint32_t> data() {
+        settle();
+        return _pixels;
+    }
+    [[nodiscard]] std::span<const uint32_t> data() const {
+        settle();
+        return _pixels;
+    }
+    [[nodiscard]] uint32_t at(int x, int y) const {
+        settle();
+        return _pixels[std::size_t(y) * _width + x];
+    }
     void markDirty() { ++_version; }
     [[nodiscard]] uint64_t version() const { return _version; }
-    [[nodiscard]] Texture& texture() { return _texture; }
+    [[nodiscard]] Texture& texture() {
+        if (_awaitingTexture) leaveAwaiting();
+        return _texture;
+    }
+    // The texture as a renderer making it ahead sees it, the bitmap left on the awaiting list.
+    [[nodiscard]] Texture& textureInProgress() { return _texture; }
 
 private:
+    // Waits for a decoding picture's pixels; a bitmap is only ever made through make<>, never a
+    // const object, so the const readers may put them in place.
+    void settle() const {
+        if (_pending) [[unlikely]]
+            const_cast<BitmapData*>(this)->finishDecode();
+    }
+    void finishDecode();
+    // Gives up a decoding that nothing will read.
+    void dropDecode();
+    void leaveAwaiting();
     void releaseTexture();
     void releaseDecoded();
     // Clips a source rectangle and destination point to both bitmaps; false when nothing is left.
@@ -188,6 +233,9 @@ private:
     Texture _texture;
     // What this bitmap holds of the decoded images' budget.
     uint64_t _decodedPixels = 0;
+    // The worker's decoding of the pixels, until they are in place.
+    std::shared_ptr<DecodeWorkers::Job> _pending;
+    bool _awaitingTexture = false;
 };
 
 } // namespace platform

@@ -59,6 +59,12 @@ void PixelBuffer::assign(std::size_t count, uint32_t value) {
     fillWords(_words.get(), count, value);
 }
 
+void PixelBuffer::allocate(std::size_t count) {
+    if (count == _size) return;
+    _words = uninitialisedWords(count);
+    _size = count;
+}
+
 void PixelBuffer::resize(std::size_t count) {
     if (count == _size) return;
     auto words = uninitialisedWords(count);

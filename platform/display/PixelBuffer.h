@@ -25,6 +25,9 @@ public:
     void assign(std::size_t count, uint32_t value);
     // `count` words: those kept keep their value, new ones are 0.
     void resize(std::size_t count);
+    // `count` words of no particular value, for a writer that sets every one (a decoder): the
+    // old words are gone, and the new ones are never written twice.
+    void allocate(std::size_t count);
 
     [[nodiscard]] uint32_t* data() noexcept { return _words.get(); }
     [[nodiscard]] const uint32_t* data() const noexcept { return _words.get(); }

@@ -4,7 +4,9 @@
 #include "platform/display/Pixel.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <string>
@@ -89,11 +91,15 @@ bool readRgba(ReadState& state, int maxSide, png_uint_32& width, png_uint_32& he
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (depth == 16) png_set_strip_16(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    // Only a picture without alpha needs the filler: libpng's transform runs over every row.
+    if (png_get_channels(png, info) < 4 && !png_get_valid(png, info, PNG_INFO_tRNS) &&
+        colorType != PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unsupported pixel layout");
-    pixels.resize(std::size_t(width) * height);
+    // libpng writes every row before anything reads them.
+    pixels.allocate(std::size_t(width) * height);
     rows.resize(height);
     auto* bytes = reinterpret_cast<png_bytep>(pixels.data());
     for (png_uint_32 y = 0; y < height; ++y) rows[y] = bytes + std::size_t(y) * width * 4;
@@ -115,14 +121,79 @@ PngCodec::Image PngCodec::decode(std::span<const uint8_t> bytes, std::string_vie
     if (width == 0 || height == 0) fail(what, "the image is empty");
     image.width = int(width);
     image.height = int(height);
-    // Each word holds the bytes R, G, B, A in memory order; turn it into a premultiplied ARGB word.
-    uint32_t* const words = image.pixels.data();
-    for (std::size_t i = 0, n = image.pixels.size(); i < n; ++i) {
-        uint8_t p[4];
-        std::memcpy(p, &words[i], 4);
-        words[i] = pixel::premultiply(pixel::pack(p[3], p[0], p[1], p[2]));
-    }
+    premultiplyRgba(image.pixels);
     return image;
+}
+
+void PngCodec::premultiplyRgba(std::span<uint32_t> words) {
+    // The bytes R, G, B, A in memory order are, read as a word here, A B G R from the top.
+    static_assert(std::endian::native == std::endian::little);
+    // mul255 by 255 and by 0 gives what premultiply's shortcuts give, so no pixel needs a branch.
+    for (uint32_t& w : words) {
+        const uint32_t a = w >> 24;
+        w = a << 24 | pixel::mul255(w & 0xFF, a) << 16 | pixel::mul255((w >> 8) & 0xFF, a) << 8 |
+            pixel::mul255((w >> 16) & 0xFF, a);
+    }
+}
+
+std::pair<int, int> PngCodec::check(std::span<const uint8_t> bytes, std::string_view what, int maxSide) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) fail(what, "not a PNG file");
+    const auto word = [&](std::size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+               uint32_t(bytes[at + 3]);
+    };
+    const auto is = [&](std::size_t at, const char* type) { return std::memcmp(&bytes[at], type, 4) == 0; };
+    uint32_t width = 0, height = 0;
+    int depth = 0, colorType = -1;
+    bool palette = false, data = false, dataEnded = false;
+    for (std::size_t pos = 8;;) {
+        if (bytes.size() - pos < 12) fail(what, "the file is truncated");
+        const uint32_t length = word(pos);
+        if (length > 0x7FFFFFFFu) fail(what, "a chunk's length is invalid");
+        if (length > bytes.size() - pos - 12) fail(what, "the file is truncated");
+        const std::size_t type = pos + 4, body = pos + 8;
+        // A critical chunk (its type's first letter in capitals) is one the decoder cannot skip;
+        // it refuses those whose checksum is wrong and passes over the others.
+        const bool critical = (bytes[type] & 0x20) == 0;
+        if (critical &&
+            uLong(word(body + length)) != crc32(crc32(0, nullptr, 0), &bytes[type], uInt(length + 4)))
+            fail(what, "a chunk's checksum does not match its data");
+        if (pos == 8 && !is(type, "IHDR")) fail(what, "the file does not start with its header");
+        if (is(type, "IHDR")) {
+            if (pos != 8 || length != 13) fail(what, "the header is damaged");
+            width = word(body);
+            height = word(body + 4);
+            depth = bytes[body + 8];
+            colorType = bytes[body + 9];
+            const bool depthFits =
+                (colorType == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) ||
+                (colorType == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8)) ||
+                ((colorType == 2 || colorType == 4 || colorType == 6) && (depth == 8 || depth == 16));
+            if (!depthFits || bytes[body + 10] != 0 || bytes[body + 11] != 0 || bytes[body + 12] > 1)
+                fail(what, "the header is damaged");
+        } else if (is(type, "PLTE")) {
+            palette = true;
+        } else if (is(type, "IDAT")) {
+            if (dataEnded) fail(what, "the image data is split");
+            data = true;
+        } else if (is(type, "IEND")) {
+            break;
+        } else if (critical) {
+            fail(what, "it holds a chunk the decoder does not know");
+        }
+        if (data && !is(type, "IDAT")) dataEnded = true;
+        pos = body + length + 4;
+    }
+    if (width == 0 || height == 0) fail(what, "the image is empty");
+    if (width > uint32_t(maxSide) || height > uint32_t(maxSide) || std::size_t(width) * height > MAX_PIXELS)
+        fail(what, "the image is too large");
+    if (!data) fail(what, "the file holds no image data");
+    if (colorType == 3 && !palette) fail(what, "the palette is missing");
+    const std::size_t channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+    const std::size_t rowBytes = (std::size_t(width) * channels * std::size_t(depth) + 7) / 8;
+    if ((rowBytes + 1) * std::size_t(height) / kMaxInflation > bytes.size())
+        fail(what, "the file is too short for the size it claims");
+    return {int(width), int(height)};
 }
 
 std::pair<uint32_t, uint32_t> PngCodec::claimedSize(std::span<const uint8_t> bytes) {

@@ -7,6 +7,7 @@
 #include "platform/display/StageScaleMode.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -58,6 +59,12 @@ public:
     [[nodiscard]] InteractiveObject* pointerTargetAt(double stageX, double stageY);
     // Called by containers when a subtree leaves the stage.
     void subtreeLeftStage(const DisplayObject* root);
+    // Asked during a frame's "enterFrame": that frame is neither drawn nor shown, and the window
+    // keeps the last picture it showed (a screen not ready to be seen). The application takes
+    // the request at the frame's end.
+    void holdFrame() { _frameHeld = true; }
+    [[nodiscard]] bool frameHeld() const { return _frameHeld; }
+    [[nodiscard]] bool takeFrameHeld() { return std::exchange(_frameHeld, false); }
 
 private:
     StageHost* _host = nullptr;
@@ -73,6 +80,7 @@ private:
     double _mouseX = 0;
     double _mouseY = 0;
     std::vector<vudizi::Ref<DisplayObject>> _broadcastTargets;
+    bool _frameHeld = false;
 };
 
 } // namespace platform

@@ -410,9 +410,44 @@ GLBackend::Program& GLBackend::programFor(const Shader& shader, bool colorTransf
     return *program;
 }
 
-void GLBackend::bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap) {
+bool GLBackend::prepareTexture(BitmapData& bitmap, int rows) {
+    BitmapData::Texture& t = bitmap.textureInProgress();
+    const int width = bitmap.width(), height = bitmap.height();
+    if (t.version == bitmap.version() || width == 0 || height == 0) {
+        (void)bitmap.texture();
+        return true;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (t.id == 0) {
+        glGenTextures(1, &t.id);
+        t.filter = t.wrap = -1;
+        t.preparedRows = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    if (t.preparedRows == 0 || t.width != width || t.height != height) {
+        // Version 0 until the last row is in: a draw before then uploads the whole picture.
+        t.version = 0;
+        t.preparedRows = 0;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     nullptr);
+        t.width = width;
+        t.height = height;
+    }
+    const int count = std::clamp(rows, 1, height - t.preparedRows);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.preparedRows, width, count, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    bitmap.data().data() + std::size_t(t.preparedRows) * std::size_t(width));
+    t.preparedRows += count;
+    if (t.preparedRows < height) return false;
+    ++GLStats::textureUploads;
+    t.preparedRows = 0;
+    t.version = bitmap.version();
+    (void)bitmap.texture();
+    return true;
+}
+
+BitmapData::Texture& GLBackend::uploadTexture(BitmapData& bitmap) {
     BitmapData::Texture& t = bitmap.texture();
-    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     if (t.id == 0) {
         glGenTextures(1, &t.id);
         t.version = 0;
@@ -434,6 +469,12 @@ void GLBackend::bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, 
         }
         t.version = bitmap.version();
     }
+    return t;
+}
+
+void GLBackend::bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    BitmapData::Texture& t = uploadTexture(bitmap);
     if (t.filter != int(filter)) {
         const GLint f = filter == TextureFilter::LINEAR ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);

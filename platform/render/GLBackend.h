@@ -36,6 +36,9 @@ public:
     void clear(const float (&premultiplied)[4]);
     // One upload of the list's vertices and indices, then its commands in order.
     void replay(const DrawList& list);
+    // Up to `rows` more rows of the bitmap's texture made from its pixels, as its first draw
+    // would upload them all; true once it is complete.
+    bool prepareTexture(BitmapData& bitmap, int rows);
 
     // The current framebuffer's pixels (bottom-up in GL) as a top-down bitmap.
     [[nodiscard]] vudizi::Ref<BitmapData> readPixels(int x, int y, int width, int height) const;
@@ -69,6 +72,8 @@ private:
     void useProgram(Program& program, const Matrix& world, const ColorTransform& color,
                     const BitmapData* texture);
     void bindTexture(BitmapData& bitmap, int unit, TextureFilter filter, TextureWrap wrap);
+    // Bound to the active unit, uploaded when its pixels changed.
+    BitmapData::Texture& uploadTexture(BitmapData& bitmap);
     void applyBlend(BlendMode blend);
     void ensureQuadIndices(std::size_t quads);
 

@@ -45,6 +45,9 @@ public:
     // Draws root (with its own placement) into a width by height viewport; clears first to
     // clearColor (ARGB) when given.
     void render(const DisplayObject& root, int width, int height, std::optional<uint32_t> clearColor);
+    bool prepareTexture(BitmapData& bitmap, int rows) override {
+        return _backend.prepareTexture(bitmap, rows);
+    }
 
     // The current framebuffer's pixels (bottom-up in GL) as a top-down bitmap.
     [[nodiscard]] vudizi::Ref<BitmapData> readPixels(int x, int y, int width, int height) const;

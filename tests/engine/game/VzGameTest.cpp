@@ -13,10 +13,14 @@
 #include "engine/tweens/VzTween.h"
 #include "engine/tweens/VzTweenManager.h"
 #include "kit/Delegate.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/DecodeWorkers.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace vudizi;
 using vztest::GameHarness;
@@ -45,6 +49,38 @@ void recordSignals() {
     s.preStateCreate->add(Delegate<void(const Ref<VzState>&)>::lambda(
         [](const Ref<VzState>&) { journal().push_back("preStateCreate"); }));
 }
+
+// The picture workers on and paused for one test, so that a picture stays decoding until the test
+// lets it go.
+struct PausedPictureDecoders {
+    PausedPictureDecoders() {
+        platform::DecodeWorkers::start(2);
+        platform::DecodeWorkers::setPaused(true);
+    }
+    ~PausedPictureDecoders() {
+        platform::DecodeWorkers::setPaused(false);
+        platform::DecodeWorkers::stop();
+        while (platform::BitmapData::takeDecoded()) {
+        }
+    }
+    PausedPictureDecoders(const PausedPictureDecoders&) = delete;
+    PausedPictureDecoders& operator=(const PausedPictureDecoders&) = delete;
+};
+
+// A screen that reads a picture from a file as it is created.
+class PictureState : public vztest::LoggingState {
+public:
+    Ref<platform::BitmapData> picture;
+    void create() override {
+        LoggingState::create();
+        picture =
+            platform::BitmapData::fromPNG(make<platform::BitmapData>(8, 8, true, 0xFF336699)->encodePNG());
+    }
+    void destroy() override {
+        picture = nullptr;
+        LoggingState::destroy();
+    }
+};
 
 } // namespace
 
@@ -313,4 +349,77 @@ TEST(VzGameTest, TimersRunInGameTimeAndDieWithTheirState) {
     for (int i = 0; i < 130; ++i) h.frame(9);
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(timer->active);
+}
+
+TEST(VzGameTest, AStateWhosePicturesDecodeIsHeldUntilTheirTexturesAreMade) {
+    const PausedPictureDecoders decoders;
+    GameHarness h;
+    h.frame(0);
+    // Nothing decoding: the new state steps in the frame that creates it, as ever.
+    VzG::switchState(vztest::namedState("plain"));
+    h.frame(9);
+    EXPECT_EQ(h.state().updates, 1);
+    EXPECT_FALSE(h.stage->takeFrameHeld());
+
+    auto next = make<PictureState>();
+    next->name = "pictures";
+    VzG::switchState(next);
+    h.frame(9);
+    EXPECT_EQ(h.state().name, "pictures");
+    ASSERT_TRUE(next->picture->decoding());
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(h.stage->takeFrameHeld()) << frame;
+        EXPECT_EQ(next->updates, 0) << frame;
+        EXPECT_EQ(next->draws, 0) << frame;
+        h.frame(9);
+    }
+    platform::DecodeWorkers::setPaused(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (next->picture->decoding() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_FALSE(next->picture->decoding());
+    // Decoded, but its texture not made yet: still held.
+    h.frame(9);
+    EXPECT_TRUE(h.stage->takeFrameHeld());
+    EXPECT_EQ(next->updates, 0);
+    // The application hands it to the renderer on a held frame.
+    ASSERT_EQ(platform::BitmapData::takeDecoded(), next->picture.get());
+    h.frame(7);
+    EXPECT_FALSE(h.stage->takeFrameHeld());
+    EXPECT_EQ(next->updates, 1);
+    EXPECT_EQ(next->draws, 1);
+    // One step of this frame's time, not of the hold's.
+    EXPECT_DOUBLE_EQ(next->elapsedSum, VzG::fixedTimestep ? h.game->_stepSeconds : 0.007);
+    h.frame(9);
+    EXPECT_EQ(next->draws, 2);
+
+    // A picture still waiting for its texture (never drawn) does not hold the next state.
+    const Ref<platform::BitmapData> undrawn =
+        platform::BitmapData::fromPNG(make<platform::BitmapData>(4, 4, true, 0)->encodePNG());
+    ASSERT_EQ(platform::BitmapData::awaitingTexture(), 1u);
+    VzG::switchState(vztest::namedState("after"));
+    h.frame(9);
+    EXPECT_FALSE(h.stage->takeFrameHeld());
+    EXPECT_EQ(h.state().updates, 1);
+    EXPECT_EQ(platform::BitmapData::awaitingTexture(), 0u);
+}
+
+TEST(VzGameTest, AHoldForPicturesEndsAtItsCap) {
+    const PausedPictureDecoders decoders;
+    GameHarness h;
+    h.frame(0);
+    auto next = make<PictureState>();
+    next->name = "pictures";
+    VzG::switchState(next);
+    h.frame(9);
+    EXPECT_TRUE(h.stage->takeFrameHeld());
+    h.frame(h.game->decodeHoldCap - 10);
+    EXPECT_TRUE(h.stage->takeFrameHeld());
+    EXPECT_EQ(next->updates, 0);
+    h.frame(20);
+    EXPECT_FALSE(h.stage->takeFrameHeld());
+    EXPECT_EQ(next->updates, 1);
+    EXPECT_EQ(next->draws, 1);
+    // What reads the picture from now on waits for it.
+    EXPECT_EQ(next->picture->getPixel32(0, 0), 0xFF336699u);
 }

@@ -326,6 +326,24 @@ TEST(BitmapDataPng, RoundTripsStraightColours) {
         for (int x = 0; x < 3; ++x) EXPECT_EQ(back->getPixel32(x, y), b->getPixel32(x, y)) << x << "," << y;
 }
 
+// The decoder's row loop gives what the pixel rule gives, for every channel value at every alpha.
+TEST(BitmapDataPng, PremultiplyingDecodedRowsMatchesThePixelRule) {
+    std::vector<uint32_t> words;
+    std::vector<uint32_t> expected;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t v = 0; v < 256; ++v) {
+            const uint32_t r = v, g = 255 - v, b = v ^ 0x5A;
+            // The bytes R, G, B, A in memory order, as the decoder leaves them.
+            const uint8_t bytes[4] = {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)};
+            uint32_t word = 0;
+            std::memcpy(&word, bytes, 4);
+            words.push_back(word);
+            expected.push_back(platform::pixel::premultiply(platform::pixel::pack(a, r, g, b)));
+        }
+    platform::PngCodec::premultiplyRgba(words);
+    EXPECT_EQ(words, expected);
+}
+
 TEST(BitmapDataPng, BadFilesGiveClearErrors) {
     const std::vector<uint8_t> good = pngOf(bitmap(4, 4, 0xFF336699));
     std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace platform;
 using vudizi::make;
@@ -503,4 +504,33 @@ TEST_F(GLRendererTest, OpaqueSquareRectanglesClearInsteadOfBlending) {
     pixels = frame(*root);
     EXPECT_EQ(GLStats::drawCalls, 2u);
     EXPECT_EQ(pixels->getPixel32(8, 8), 0xFF336699u);
+}
+
+// A texture made ahead in strips draws as one uploaded whole, with no upload of its own at the
+// draw; one drawn before its last strip is uploaded whole then.
+TEST_F(GLRendererTest, TexturesMadeAheadInStripsDrawAsUploadedWhole) {
+    const auto picture = [] {
+        auto b = make<BitmapData>(40, 30, true, 0u);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                b->setPixel32(x, y, 0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8));
+        return b;
+    };
+    const Ref<BitmapData> whole = picture(), strips = picture(), unfinished = picture();
+    const auto drawn = [&](const Ref<BitmapData>& b) {
+        auto root = make<Sprite>();
+        root->addChild(make<Bitmap>(b));
+        return frame(*root)->getPixels({0, 0, 40, 30});
+    };
+    const std::vector<uint8_t> expected = drawn(whole);
+    GLStats::reset();
+    int calls = 0;
+    while (!renderer->prepareTexture(*strips, 7)) ++calls;
+    EXPECT_EQ(calls, 4) << "30 rows in strips of 7";
+    EXPECT_EQ(GLStats::textureUploads, 1u);
+    EXPECT_EQ(drawn(strips), expected);
+    EXPECT_EQ(GLStats::textureUploads, 1u) << "the draw found it made";
+    EXPECT_FALSE(renderer->prepareTexture(*unfinished, 7));
+    EXPECT_EQ(drawn(unfinished), expected);
+    EXPECT_EQ(GLStats::textureUploads, 2u);
 }

@@ -1,5 +1,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/StageRenderer.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/DecodeWorkers.h"
 #include "platform/display/Lib.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TraceCapture.h"
@@ -8,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using platform::Application;
@@ -42,9 +46,18 @@ public:
     void render(Stage&, int32_t w, int32_t h) override {
         _log.push_back("render " + std::to_string(w) + "x" + std::to_string(h));
     }
+    // Two calls a picture, as a picture of two strips takes.
+    bool prepareTexture(platform::BitmapData& bitmap, int rows) override {
+        _log.push_back("texture " + std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height()) +
+                       " rows " + std::to_string(rows));
+        if (++_strips % 2) return false;
+        (void)bitmap.texture();
+        return true;
+    }
 
 private:
     std::vector<std::string>& _log;
+    int _strips = 0;
 };
 
 // Mesa unloads its driver when a test's display closes; the driver's own allocations then show
@@ -151,6 +164,32 @@ TEST_F(WindowTest, EventOrderAtStartAndInEveryFrame) {
     std::erase_if(log, [](const std::string& l) { return l == "activate" || l == "deactivate"; });
     EXPECT_EQ(log, (std::vector<std::string>{"addedToStage", "enterFrame", "render 1280x720", "enterFrame",
                                              "render 1280x720", "enterFrame", "render 1280x720"}));
+}
+
+// A frame the stage holds is neither rendered nor swapped; what it does is hand the pictures
+// that finished decoding to the renderer, which makes their textures before their first draw.
+TEST_F(WindowTest, AHeldFrameIsNotDrawnAndMakesTheTexturesOfDecodedPictures) {
+    app = make<Application>(gameConfig());
+    app->setRenderer(make<RecordingRenderer>(log));
+    platform::DecodeWorkers::start(2);
+    platform::DecodeWorkers::setPaused(true);
+    const auto picture =
+        platform::BitmapData::fromPNG(make<platform::BitmapData>(8, 4, true, 0xFF102030)->encodePNG());
+    int frames = 0;
+    app->get_stage()->addEventListener(Event::ENTER_FRAME, EventListener::lambda([&](Event&) {
+                                           log.push_back("enterFrame");
+                                           if (++frames < 3) app->get_stage()->holdFrame();
+                                       }));
+    app->frame();
+    platform::DecodeWorkers::setPaused(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (picture->decoding() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    app->frame();
+    app->frame();
+    platform::DecodeWorkers::stop();
+    EXPECT_EQ(log, (std::vector<std::string>{"enterFrame", "enterFrame", "texture 8x4 rows 131072",
+                                             "texture 8x4 rows 131072", "enterFrame", "render 1280x720"}));
+    EXPECT_EQ(platform::BitmapData::awaitingTexture(), 0u);
 }
 
 TEST_F(WindowTest, LosingAndRegainingFocusDeactivatesAndActivates) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/display/PngCodec.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// Threads that decode PNG pictures while the game goes on, for BitmapData::fromPNG. Off until
+// the program starts them: without them every picture decodes where it is asked for. A job
+// owns its bytes and its result, so nothing a worker touches is shared with the game but the
+// job itself; whoever waits for a job that no worker has taken yet decodes it on its own thread,
+// so waiting never queues behind other pictures.
+class DecodeWorkers {
+public:
+    class Job {
+    public:
+        Job(std::vector<uint8_t> bytes, std::string what, int maxSide)
+            : _bytes(std::move(bytes)), _what(std::move(what)), _maxSide(maxSide) {}
+        // True once the pixels or the failure are there; one atomic load.
+        [[nodiscard]] bool done() const { return _state.load(std::memory_order_acquire) == DONE; }
+        // Valid once done(): the decoded image, or the reason it could not be decoded.
+        [[nodiscard]] PngCodec::Image& image() { return _image; }
+        [[nodiscard]] const std::string& failure() const { return _failure; }
+        [[nodiscard]] const std::string& what() const { return _what; }
+
+    private:
+        friend class DecodeWorkers;
+        enum State : int { QUEUED, RUNNING, DONE, DROPPED };
+        // Takes the job for the calling thread; false when another thread took it first.
+        bool claim() {
+            int queued = QUEUED;
+            return _state.compare_exchange_strong(queued, RUNNING, std::memory_order_acq_rel);
+        }
+        void run();
+
+        std::vector<uint8_t> _bytes;
+        std::string _what;
+        int _maxSide;
+        PngCodec::Image _image;
+        std::string _failure;
+        std::atomic<int> _state{QUEUED};
+    };
+
+    // The threads the program starts: the hardware's less one for the game, 1 to 8.
+    [[nodiscard]] static int defaultThreads();
+    // Starts `threads` workers (1 to 8); a pool already running is kept as it is.
+    static void start(int threads);
+    // Joins the workers once each has finished the job it runs; jobs still queued are decoded by
+    // whoever waits for them. Also done at exit.
+    static void stop();
+    [[nodiscard]] static bool running();
+    // Running, and asked on the thread that started them: the one whose pictures they decode.
+    [[nodiscard]] static bool runningHere();
+    // While paused, the workers take no new job (a test's way to see a picture still decoding);
+    // waiting for a job still decodes it.
+    static void setPaused(bool paused);
+    // Queues a decode; none may be submitted while the pool is stopped.
+    [[nodiscard]] static std::shared_ptr<Job> submit(std::vector<uint8_t> bytes, std::string what,
+                                                     int maxSide);
+    // Returns once the job is done, decoding it here when no worker has taken it.
+    static void wait(Job& job);
+    // Gives the job up: one no worker has taken is never decoded; one being decoded is waited
+    // for, so that its pixels are gone when this returns.
+    static void drop(Job& job);
+};
+
+} // namespace platform
