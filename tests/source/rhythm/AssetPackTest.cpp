@@ -225,19 +225,24 @@ struct InkBox {
     [[nodiscard]] bool empty() const { return right <= left || bottom <= top; }
 };
 
+// The walks read every pixel of the pack's sheets: the scans below step a plain pointer along each
+// row, as the test programs are built unoptimised and a span's accessor cost a call per pixel.
 InkBox inkOf(const platform::BitmapData& sheet, const vudizi::math::VzRect& r) {
-    InkBox box{static_cast<int>(r.width), static_cast<int>(r.height), 0, 0};
-    const auto words = sheet.data();
+    const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
+    InkBox box{w, h, 0, 0};
     const auto stride = static_cast<std::size_t>(sheet.width());
-    for (int y = 0; y < static_cast<int>(r.height); ++y)
-        for (int x = 0; x < static_cast<int>(r.width); ++x)
-            if ((words[static_cast<std::size_t>(r.y + y) * stride + static_cast<std::size_t>(r.x + x)] >>
-                 24) > 128) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
+    const uint32_t* const first =
+        sheet.data().data() + static_cast<std::size_t>(r.y) * stride + static_cast<std::size_t>(r.x);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* const row = first + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) > 128) {
+                if (x < box.left) box.left = x;
+                if (y < box.top) box.top = y;
+                if (x + 1 > box.right) box.right = x + 1;
+                if (y + 1 > box.bottom) box.bottom = y + 1;
             }
+    }
     return box;
 }
 
@@ -326,23 +331,21 @@ TEST_F(AssetPackTest, EveryCharacterFrameIsAsLargeAsItsStagePositionExpects) {
 // Where a frame's border rows and columns hold opaque pixels: the drawing runs into the frame's
 // edge there and is cut off by it.
 std::string cutEdges(const platform::BitmapData& sheet, const vudizi::math::VzRect& r) {
-    const auto words = sheet.data();
     const auto stride = static_cast<std::size_t>(sheet.width());
-    const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+    const uint32_t* const first =
+        sheet.data().data() + static_cast<std::size_t>(r.y) * stride + static_cast<std::size_t>(r.x);
     const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
-    const auto opaque = [&](int x, int y) {
-        return (words[static_cast<std::size_t>(y0 + y) * stride + static_cast<std::size_t>(x0 + x)] >> 24) >
-               128;
-    };
     std::string cut;
     const auto row = [&](int y) {
+        const uint32_t* const words = first + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < w; ++x)
-            if (opaque(x, y)) return true;
+            if ((words[x] >> 24) > 128) return true;
         return false;
     };
     const auto column = [&](int x) {
-        for (int y = 0; y < h; ++y)
-            if (opaque(x, y)) return true;
+        const uint32_t* words = first + x;
+        for (int y = 0; y < h; ++y, words += stride)
+            if ((*words >> 24) > 128) return true;
         return false;
     };
     if (row(0)) cut += " top";
@@ -497,8 +500,10 @@ TEST_F(AssetPackTest, NoPlayScreenPictureCarriesALabel) {
         const auto bitmap = Assets::getBitmapData(id, false);
         ASSERT_TRUE(bitmap) << id;
         const auto words = bitmap->data();
-        const auto black = std::count(words.begin(), words.end(), 0xFF000000u);
-        EXPECT_EQ(black, 0) << id << ": label-black pixels";
+        std::size_t black = 0;
+        for (const uint32_t *word = words.data(), *end = word + words.size(); word != end; ++word)
+            black += *word == 0xFF000000u;
+        EXPECT_EQ(black, 0u) << id << ": label-black pixels";
     }
 }
 
