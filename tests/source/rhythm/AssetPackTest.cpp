@@ -1,4 +1,5 @@
 #include "engine/core/VzRect.h"
+#include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzAnimationController.h"
@@ -115,6 +116,11 @@ protected:
         auto sprite = vudizi::make<VzSprite>();
         sprite->set_frames(frames);
         return sprite;
+    }
+
+    // The picture an atlas sprite's frames cut up, as the game decoded it for the sprite.
+    static Ref<platform::BitmapData> sheetOf(const VzSprite& sprite) {
+        return sprite.graphic ? sprite.graphic->get_bitmap() : nullptr;
     }
 
     static std::size_t framesOf(const Ref<VzSprite>& sprite, const std::string& anim) {
@@ -271,7 +277,8 @@ TEST_F(AssetPackTest, EveryCharacterFrameIsAsLargeAsItsStagePositionExpects) {
         const double px = player ? 770 : girlfriend ? 400 : 100, py = player ? 450 : girlfriend ? 130 : 100;
         const auto sprite = atlasSprite(key, lib, packer);
         ASSERT_TRUE(sprite);
-        const auto sheet = Assets::getBitmapData(assetId(lib, "images/" + key + ".png"), false);
+        // The sheet the sprite draws, decoded once for its frames and its pixels alike.
+        const auto sheet = sheetOf(*sprite);
         ASSERT_TRUE(sheet);
         std::vector<Json> anims;
         for (const Json& a : ch.at("anims")) anims.push_back(a);
@@ -384,7 +391,7 @@ TEST_F(AssetPackTest, EveryPersonsFrameHoldsItsWholeDrawing) {
         SCOPED_TRACE(sheet.key);
         const auto sprite = atlasSprite(sheet.key, sheet.lib, sheet.packer);
         ASSERT_TRUE(sprite);
-        const auto bitmap = Assets::getBitmapData(assetId(sheet.lib, "images/" + sheet.key + ".png"), false);
+        const auto bitmap = sheetOf(*sprite);
         ASSERT_TRUE(bitmap);
         std::set<std::tuple<double, double, double, double>> checked;
         for (const auto& frame : sprite->frames->frames) {
