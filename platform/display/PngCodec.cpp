@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <string>
@@ -116,11 +117,25 @@ PngCodec::Image PngCodec::decode(std::span<const uint8_t> bytes, std::string_vie
     image.width = int(width);
     image.height = int(height);
     // Each word holds the bytes R, G, B, A in memory order; turn it into a premultiplied ARGB word.
+    // Every pixel of every picture passes here: where the machine keeps the first byte lowest, the
+    // word is read as it stands, and every channel is multiplied whatever the alpha (mul255 is
+    // exact, so an opaque pixel keeps its colour and a clear one becomes 0), without a copy
+    // through bytes or a branch per pixel, which leaves the compiler a loop it can vectorise.
     uint32_t* const words = image.pixels.data();
-    for (std::size_t i = 0, n = image.pixels.size(); i < n; ++i) {
-        uint8_t p[4];
-        std::memcpy(p, &words[i], 4);
-        words[i] = pixel::premultiply(pixel::pack(p[3], p[0], p[1], p[2]));
+    const std::size_t n = image.pixels.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint32_t abgr = words[i];
+            const uint32_t a = abgr >> 24;
+            words[i] = pixel::pack(a, pixel::mul255(abgr & 0xFFu, a), pixel::mul255(abgr >> 8 & 0xFFu, a),
+                                   pixel::mul255(abgr >> 16 & 0xFFu, a));
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            uint8_t p[4];
+            std::memcpy(p, &words[i], 4);
+            words[i] = pixel::premultiply(pixel::pack(p[3], p[0], p[1], p[2]));
+        }
     }
     return image;
 }
