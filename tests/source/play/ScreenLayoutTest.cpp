@@ -272,14 +272,18 @@ TEST_F(ScreenLayoutTest, ThePlayScreensIconsLeaveTheScoreLineClear) {
 // HUD's cameras through the GL renderer on the offscreen driver in 256-pixel tiles, and kept in
 // the build folder for a person to look at.
 TEST_F(ScreenLayoutTest, ThreeStagesMidSongReachTheScreen) {
+    // The song is reached by steps of a 32nd of a second, with the music held to the song's
+    // clock: left to the sound device, which plays in real time, the steps spun through six
+    // seconds of each song as fast as they ran.
+    constexpr double kSongStep = 1.0 / 32;
+    harness.clock->position = [](double songPosition) { return songPosition + kSongStep * 1000; };
     for (const char* folder : {"opening-act", "ashveil-revelry", "tutorial"}) {
         SCOPED_TRACE(folder);
         // The bot plays the player's notes, so the song goes on.
         harness.setSave("botplay", Dynamic(true));
         game::PlayState& play = harness.enter(packChart(folder));
         // Into the song until notes scroll on both sides.
-        ASSERT_TRUE(harness.stepUntilWithin([&] { return game::Conductor::songPosition > 6000; },
-                                            std::chrono::seconds(90)));
+        ASSERT_TRUE(harness.stepUntil([&] { return game::Conductor::songPosition > 6000; }, 2000, kSongStep));
         ASSERT_TRUE(play.dad && play.boyfriend);
         play.dad->playAnim("singLEFT", true);
         play.boyfriend->playAnim("singUP", true);
