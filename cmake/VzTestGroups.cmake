@@ -4,7 +4,8 @@
 # keeps the entry's name pointing at the file and gtest's output naming the failing test.
 #
 # Expects VZ_EXE, VZ_OUT (the generated test file), VZ_LABEL, VZ_TIMEOUT, VZ_COST (ctest starts
-# the costlier entries first), VZ_WORKDIR, VZ_LIST_TIMEOUT.
+# the costlier entries first), VZ_COSTS (entry=seconds of the entries that take longer),
+# VZ_INCLUDE_FILE (the file that sets these), VZ_WORKDIR, VZ_LIST_TIMEOUT.
 
 cmake_policy(VERSION 3.25)
 
@@ -17,7 +18,8 @@ function(vz_register_test_groups)
     endif()
 
     if(NOT EXISTS "${VZ_OUT}" OR "${VZ_EXE}" IS_NEWER_THAN "${VZ_OUT}"
-            OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${VZ_OUT}")
+            OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${VZ_OUT}"
+            OR "${VZ_INCLUDE_FILE}" IS_NEWER_THAN "${VZ_OUT}")
         set(listing "${VZ_OUT}.json")
         file(REMOVE "${listing}")
         execute_process(COMMAND "${VZ_EXE}" --gtest_list_tests "--gtest_output=json:${listing}"
@@ -80,10 +82,16 @@ function(vz_register_test_groups)
             list(JOIN patterns ":" filter)
             string(REGEX REPLACE "^(.*/)?tests/" "" name "${file}")
             string(REGEX REPLACE "\\.[^./]*$" "" name "${name}")
+            set(cost ${VZ_COST})
+            foreach(entry IN LISTS VZ_COSTS)
+                if(entry MATCHES "^(.*)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL name)
+                    set(cost ${CMAKE_MATCH_2})
+                endif()
+            endforeach()
             string(APPEND script
                 "add_test([==[${name}]==] [==[${VZ_EXE}]==] [==[--gtest_filter=${filter}]==])\n"
                 "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${VZ_LABEL}]==]"
-                " TIMEOUT ${VZ_TIMEOUT} COST ${VZ_COST} WORKING_DIRECTORY [==[${VZ_WORKDIR}]==])\n")
+                " TIMEOUT ${VZ_TIMEOUT} COST ${cost} WORKING_DIRECTORY [==[${VZ_WORKDIR}]==])\n")
         endforeach()
         file(WRITE "${VZ_OUT}" "${script}")
     endif()

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -46,11 +47,16 @@ void place(const fs::path& path, Kind kind, std::string_view bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/vzfuzz-save-XXXXXX";
-    check(mkdtemp(pattern) != nullptr);
+    // A flush syncs the save, its backup and their folder to the disk, three waits on the disk
+    // per input that the run spent most of its time in: the slot's files live in memory where
+    // the system keeps a memory file system, which syncs at once.
+    std::error_code ec;
+    const bool inMemory = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0;
+    std::string pattern = inMemory ? "/dev/shm/vzfuzz-save-XXXXXX" : "/tmp/vzfuzz-save-XXXXXX";
+    check(mkdtemp(pattern.data()) != nullptr);
     dataFolder() = pattern;
     std::atexit([] { fs::remove_all(dataFolder()); });
-    setenv("XDG_DATA_HOME", pattern, 1);
+    setenv("XDG_DATA_HOME", pattern.c_str(), 1);
     SharedObject::setCompany("");
     return 0;
 }

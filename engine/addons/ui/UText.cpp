@@ -54,18 +54,23 @@ std::string uPrintRaw(const pugi::xml_node& node) {
     return out.str();
 }
 
-// Runs `visit` for every number a list text spells, stopping at the limit.
-template <class Visit> void uIntList(std::string_view text, Visit visit) {
+// Runs `visit` for every single number a list text spells and `visitRange` for every range
+// (first and last included), refusing the text when the numbers would pass the limit. A range is
+// counted whole before it is visited, so that a short text spelling a long list is refused before
+// any of it is built, and a range within the limit is built in one piece, not a number at a time.
+template <class Visit, class VisitRange>
+void uIntList(std::string_view text, Visit visit, VisitRange visitRange) {
     std::size_t count = 0;
-    const auto add = [&](const std::optional<int32_t>& value) {
-        if (++count > uIntListLimit)
+    const auto claim = [&](std::size_t numbers) {
+        if (numbers > uIntListLimit - count)
             throw Error("U.intStr_to_arr(): the list spells more than " + std::to_string(uIntListLimit) +
                         " numbers");
-        visit(value);
+        count += numbers;
     };
     for (const std::string_view part : uTextSplit(text, ",")) {
         if (part.find('-') == std::string_view::npos) {
-            add(num::parseInt(part));
+            claim(1);
+            visit(num::parseInt(part));
             continue;
         }
         const std::vector<std::string_view> ends = uTextSplit(part, "-");
@@ -73,7 +78,8 @@ template <class Visit> void uIntList(std::string_view text, Visit visit) {
         const int32_t start = num::parseInt(ends[0]).value_or(0);
         const int32_t end = num::parseInt(ends[1]).value_or(0);
         if (start < 0 || start > end) continue;
-        for (int64_t value = start; value <= end; ++value) add(static_cast<int32_t>(value));
+        claim(static_cast<std::size_t>(int64_t(end) - start + 1));
+        visitRange(start, end);
     }
 }
 
@@ -174,15 +180,28 @@ int32_t U::interpolate(int32_t color1, int32_t color2, double amount) {
 
 std::vector<int32_t> U::intStr_to_arr(std::string_view text) {
     std::vector<int32_t> values;
-    uIntList(text, [&](const std::optional<int32_t>& value) { values.push_back(value.value_or(0)); });
+    uIntList(
+        text, [&](const std::optional<int32_t>& value) { values.push_back(value.value_or(0)); },
+        [&](int32_t first, int32_t last) {
+            const std::size_t at = values.size();
+            values.resize(at + static_cast<std::size_t>(int64_t(last) - first + 1));
+            int32_t* out = values.data() + at;
+            for (int64_t value = first; value <= last; ++value) *out++ = static_cast<int32_t>(value);
+        });
     return values;
 }
 
 std::vector<std::string> U::intStr_to_arrStr(std::string_view text) {
     std::vector<std::string> values;
-    uIntList(text, [&](const std::optional<int32_t>& value) {
-        values.push_back(value ? num::toText(*value) : std::string("null"));
-    });
+    uIntList(
+        text,
+        [&](const std::optional<int32_t>& value) {
+            values.push_back(value ? num::toText(*value) : std::string("null"));
+        },
+        [&](int32_t first, int32_t last) {
+            for (int64_t value = first; value <= last; ++value)
+                values.push_back(num::toText(static_cast<int32_t>(value)));
+        });
     return values;
 }
 

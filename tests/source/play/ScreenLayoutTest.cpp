@@ -74,12 +74,23 @@ std::array<int, 4> inkOfFrame(vudizi::VzSprite& sprite) {
     const auto& rect = sprite.frame->get_frame();
     const auto& bitmap = sprite.graphic->get_bitmap();
     const int w = static_cast<int>(rect->width), h = static_cast<int>(rect->height);
+    const int x0 = static_cast<int>(rect->x), y0 = static_cast<int>(rect->y);
     std::array<int, 4> ink{w, h, 0, 0};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if ((bitmap->getPixel32(static_cast<int>(rect->x) + x, static_cast<int>(rect->y) + y) >> 24) > 64)
-                ink = {std::min(ink[0], x), std::min(ink[1], y), std::max(ink[2], x + 1),
-                       std::max(ink[3], y + 1)};
+    // A plain pointer along each row: the test is built unoptimised, where a pixel getter per pixel
+    // was most of the cast's test. The stored words keep their alpha as it is; pixels outside the
+    // picture have none.
+    const uint32_t* const words = bitmap->data().data();
+    const int bw = bitmap->width(), bh = bitmap->height();
+    for (int y = std::max(0, -y0); y < h && y0 + y < bh; ++y) {
+        const uint32_t* const row = words + static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(bw);
+        for (int x = std::max(0, -x0); x < w && x0 + x < bw; ++x)
+            if ((row[x0 + x] >> 24) > 64) {
+                if (x < ink[0]) ink[0] = x;
+                if (y < ink[1]) ink[1] = y;
+                if (x + 1 > ink[2]) ink[2] = x + 1;
+                if (y + 1 > ink[3]) ink[3] = y + 1;
+            }
+    }
     return ink;
 }
 
@@ -261,14 +272,18 @@ TEST_F(ScreenLayoutTest, ThePlayScreensIconsLeaveTheScoreLineClear) {
 // HUD's cameras through the GL renderer on the offscreen driver in 256-pixel tiles, and kept in
 // the build folder for a person to look at.
 TEST_F(ScreenLayoutTest, ThreeStagesMidSongReachTheScreen) {
+    // The song is reached by steps of a 32nd of a second, with the music held to the song's
+    // clock: left to the sound device, which plays in real time, the steps spun through six
+    // seconds of each song as fast as they ran.
+    constexpr double kSongStep = 1.0 / 32;
+    harness.clock->position = [](double songPosition) { return songPosition + kSongStep * 1000; };
     for (const char* folder : {"opening-act", "ashveil-revelry", "tutorial"}) {
         SCOPED_TRACE(folder);
         // The bot plays the player's notes, so the song goes on.
         harness.setSave("botplay", Dynamic(true));
         game::PlayState& play = harness.enter(packChart(folder));
         // Into the song until notes scroll on both sides.
-        ASSERT_TRUE(harness.stepUntilWithin([&] { return game::Conductor::songPosition > 6000; },
-                                            std::chrono::seconds(90)));
+        ASSERT_TRUE(harness.stepUntil([&] { return game::Conductor::songPosition > 6000; }, 2000, kSongStep));
         ASSERT_TRUE(play.dad && play.boyfriend);
         play.dad->playAnim("singLEFT", true);
         play.boyfriend->playAnim("singUP", true);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -150,6 +151,11 @@ struct Gap {
 
 Gap gapBetween(const platform::BitmapData& a, const platform::BitmapData& b) {
     Gap gap;
+    // Pictures whose stored words agree agree in every pixel: the common case, all scenery, is told
+    // at once, without a pixel getter per pixel in this unoptimised test.
+    if (a.data().size() == b.data().size() &&
+        std::memcmp(a.data().data(), b.data().data(), a.data().size_bytes()) == 0)
+        return gap;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             if (a.getPixel32(x, y) != b.getPixel32(x, y)) {

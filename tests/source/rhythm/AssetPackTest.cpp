@@ -1,4 +1,5 @@
 #include "engine/core/VzRect.h"
+#include "engine/graphics/VzGraphic.h"
 #include "engine/graphics/frames/VzAtlasFrames.h"
 #include "engine/sprites/animation/VzAnimation.h"
 #include "engine/sprites/animation/VzAnimationController.h"
@@ -117,6 +118,11 @@ protected:
         return sprite;
     }
 
+    // The picture an atlas sprite's frames cut up, as the game decoded it for the sprite.
+    static Ref<platform::BitmapData> sheetOf(const VzSprite& sprite) {
+        return sprite.graphic ? sprite.graphic->get_bitmap() : nullptr;
+    }
+
     static std::size_t framesOf(const Ref<VzSprite>& sprite, const std::string& anim) {
         const auto a = sprite->animation->getByName(anim);
         return a ? a->frames->size() : 0;
@@ -225,19 +231,24 @@ struct InkBox {
     [[nodiscard]] bool empty() const { return right <= left || bottom <= top; }
 };
 
+// The walks read every pixel of the pack's sheets: the scans below step a plain pointer along each
+// row, as the test programs are built unoptimised and a span's accessor cost a call per pixel.
 InkBox inkOf(const platform::BitmapData& sheet, const vudizi::math::VzRect& r) {
-    InkBox box{static_cast<int>(r.width), static_cast<int>(r.height), 0, 0};
-    const auto words = sheet.data();
+    const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
+    InkBox box{w, h, 0, 0};
     const auto stride = static_cast<std::size_t>(sheet.width());
-    for (int y = 0; y < static_cast<int>(r.height); ++y)
-        for (int x = 0; x < static_cast<int>(r.width); ++x)
-            if ((words[static_cast<std::size_t>(r.y + y) * stride + static_cast<std::size_t>(r.x + x)] >>
-                 24) > 128) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
+    const uint32_t* const first =
+        sheet.data().data() + static_cast<std::size_t>(r.y) * stride + static_cast<std::size_t>(r.x);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* const row = first + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) > 128) {
+                if (x < box.left) box.left = x;
+                if (y < box.top) box.top = y;
+                if (x + 1 > box.right) box.right = x + 1;
+                if (y + 1 > box.bottom) box.bottom = y + 1;
             }
+    }
     return box;
 }
 
@@ -266,7 +277,8 @@ TEST_F(AssetPackTest, EveryCharacterFrameIsAsLargeAsItsStagePositionExpects) {
         const double px = player ? 770 : girlfriend ? 400 : 100, py = player ? 450 : girlfriend ? 130 : 100;
         const auto sprite = atlasSprite(key, lib, packer);
         ASSERT_TRUE(sprite);
-        const auto sheet = Assets::getBitmapData(assetId(lib, "images/" + key + ".png"), false);
+        // The sheet the sprite draws, decoded once for its frames and its pixels alike.
+        const auto sheet = sheetOf(*sprite);
         ASSERT_TRUE(sheet);
         std::vector<Json> anims;
         for (const Json& a : ch.at("anims")) anims.push_back(a);
@@ -326,23 +338,21 @@ TEST_F(AssetPackTest, EveryCharacterFrameIsAsLargeAsItsStagePositionExpects) {
 // Where a frame's border rows and columns hold opaque pixels: the drawing runs into the frame's
 // edge there and is cut off by it.
 std::string cutEdges(const platform::BitmapData& sheet, const vudizi::math::VzRect& r) {
-    const auto words = sheet.data();
     const auto stride = static_cast<std::size_t>(sheet.width());
-    const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+    const uint32_t* const first =
+        sheet.data().data() + static_cast<std::size_t>(r.y) * stride + static_cast<std::size_t>(r.x);
     const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
-    const auto opaque = [&](int x, int y) {
-        return (words[static_cast<std::size_t>(y0 + y) * stride + static_cast<std::size_t>(x0 + x)] >> 24) >
-               128;
-    };
     std::string cut;
     const auto row = [&](int y) {
+        const uint32_t* const words = first + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < w; ++x)
-            if (opaque(x, y)) return true;
+            if ((words[x] >> 24) > 128) return true;
         return false;
     };
     const auto column = [&](int x) {
-        for (int y = 0; y < h; ++y)
-            if (opaque(x, y)) return true;
+        const uint32_t* words = first + x;
+        for (int y = 0; y < h; ++y, words += stride)
+            if ((*words >> 24) > 128) return true;
         return false;
     };
     if (row(0)) cut += " top";
@@ -381,7 +391,7 @@ TEST_F(AssetPackTest, EveryPersonsFrameHoldsItsWholeDrawing) {
         SCOPED_TRACE(sheet.key);
         const auto sprite = atlasSprite(sheet.key, sheet.lib, sheet.packer);
         ASSERT_TRUE(sprite);
-        const auto bitmap = Assets::getBitmapData(assetId(sheet.lib, "images/" + sheet.key + ".png"), false);
+        const auto bitmap = sheetOf(*sprite);
         ASSERT_TRUE(bitmap);
         std::set<std::tuple<double, double, double, double>> checked;
         for (const auto& frame : sprite->frames->frames) {
@@ -497,8 +507,10 @@ TEST_F(AssetPackTest, NoPlayScreenPictureCarriesALabel) {
         const auto bitmap = Assets::getBitmapData(id, false);
         ASSERT_TRUE(bitmap) << id;
         const auto words = bitmap->data();
-        const auto black = std::count(words.begin(), words.end(), 0xFF000000u);
-        EXPECT_EQ(black, 0) << id << ": label-black pixels";
+        std::size_t black = 0;
+        for (const uint32_t *word = words.data(), *end = word + words.size(); word != end; ++word)
+            black += *word == 0xFF000000u;
+        EXPECT_EQ(black, 0u) << id << ": label-black pixels";
     }
 }
 

@@ -572,6 +572,14 @@ TEST(UText, HexColoursAndNumberLists) {
         EXPECT_EQ(U::intStr_to_arr(c.text), c.values) << c.text;
     EXPECT_EQ(U::intStr_to_arrStr("2,x,4-5"), (std::vector<std::string>{"2", "null", "4", "5"}));
     EXPECT_THROW((void)U::intStr_to_arr("0-2000000000"), vudizi::Error) << "a list too long to build";
+    // The limit is 2^20 numbers, a range counted whole with the numbers before it.
+    const std::vector<int32_t> longest = U::intStr_to_arr("7,1-1048575");
+    ASSERT_EQ(longest.size(), 1u << 20);
+    EXPECT_EQ(longest[1], 1);
+    EXPECT_EQ(longest.back(), 1048575);
+    EXPECT_THROW((void)U::intStr_to_arr("7,0-1048575"), vudizi::Error) << "one number past the limit";
+    EXPECT_THROW((void)U::intStr_to_arr("1-1048575,7,8"), vudizi::Error) << "a single number past the limit";
+    EXPECT_THROW((void)U::intStr_to_arrStr("0-1048576"), vudizi::Error);
 }
 
 TEST(UXml, PrettyPrintingCopyingAndDetaching) {
