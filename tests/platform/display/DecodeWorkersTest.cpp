@@ -40,7 +40,7 @@ Ref<BitmapData> pattern(int w, int h, int seed = 0) {
     return b;
 }
 
-std::vector<uint8_t> pngOf(const Ref<BitmapData>& b) { return b->encodePNG(); }
+std::vector<uint8_t> encodedPng(const Ref<BitmapData>& b) { return b->encodePNG(); }
 
 void writeChunk(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -155,7 +155,7 @@ TEST_F(DecodeWorkersTest, EveryKindOfFileDecodesToTheSamePixelsAsWithoutWorkers)
         {"rgba", encodeAs(PNG_COLOR_TYPE_RGB_ALPHA, 8, w, h, rgba)},
         {"rgba 16-bit", encodeAs(PNG_COLOR_TYPE_RGB_ALPHA, 16, w, h, rgba)},
         {"palette with alpha", encodeAs(PNG_COLOR_TYPE_PALETTE, 8, w, h, indexed, palette, {255, 128, 0})},
-        {"generated pattern", pngOf(pattern(33, 17))},
+        {"generated pattern", encodedPng(pattern(33, 17))},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.bytes.empty()) << c.name;
@@ -183,7 +183,7 @@ TEST_F(DecodeWorkersTest, EveryKindOfFileDecodesToTheSamePixelsAsWithoutWorkers)
 // picture is still waiting when the access comes, and the access decodes it.
 TEST_F(DecodeWorkersTest, EveryPixelAccessWaitsForThePicture) {
     const Ref<BitmapData> source = pattern(12, 9);
-    const std::vector<uint8_t> bytes = pngOf(source);
+    const std::vector<uint8_t> bytes = encodedPng(source);
     const std::vector<uint32_t> expected = wordsOf(*source);
     using Access = std::function<void(BitmapData&)>;
     struct Case {
@@ -243,7 +243,7 @@ TEST_F(DecodeWorkersTest, EveryPixelAccessWaitsForThePicture) {
 }
 
 TEST_F(DecodeWorkersTest, ThePicturesBudgetIsTakenWhenAskedAndGivenBackWhateverTheEnd) {
-    const std::vector<uint8_t> bytes = pngOf(pattern(40, 25));
+    const std::vector<uint8_t> bytes = encodedPng(pattern(40, 25));
     DecodeWorkers::setPaused(true);
     Ref<BitmapData> disposed = BitmapData::fromPNG(bytes);
     EXPECT_EQ(BitmapData::decodedPixels(), baseline + 1000);
@@ -276,7 +276,7 @@ TEST_F(DecodeWorkersTest, ThePicturesBudgetIsTakenWhenAskedAndGivenBackWhateverT
 }
 
 TEST_F(DecodeWorkersTest, DecodedPicturesAreHandedOverForTheirTexturesOnce) {
-    const std::vector<uint8_t> bytes = pngOf(pattern(6, 6));
+    const std::vector<uint8_t> bytes = encodedPng(pattern(6, 6));
     DecodeWorkers::setPaused(true);
     const Ref<BitmapData> first = BitmapData::fromPNG(bytes);
     const Ref<BitmapData> second = BitmapData::fromPNG(bytes);
@@ -301,7 +301,7 @@ TEST_F(DecodeWorkersTest, DecodedPicturesAreHandedOverForTheirTexturesOnce) {
 // A fault the checks made when the picture is asked for cannot see (in the compressed data,
 // with its chunk's checksum right) ends as a transparent picture of its size, traced.
 TEST_F(DecodeWorkersTest, ADamagedFileFoundLateEndsTransparentWithATrace) {
-    std::vector<uint8_t> bytes = pngOf(pattern(30, 20));
+    std::vector<uint8_t> bytes = encodedPng(pattern(30, 20));
     const std::size_t data = findChunk(bytes, "IDAT");
     ASSERT_NE(data, std::string::npos);
     const uint32_t length = uint32_t(bytes[data + 2]) << 8 | bytes[data + 3];
@@ -323,7 +323,7 @@ TEST_F(DecodeWorkersTest, ADamagedFileFoundLateEndsTransparentWithATrace) {
 // The faults a stranger's file commonly has are refused when the picture is asked for, as
 // without the workers, and nothing of them is queued.
 TEST_F(DecodeWorkersTest, BadFilesAreRefusedWhenAsked) {
-    const std::vector<uint8_t> good = pngOf(pattern(4, 4));
+    const std::vector<uint8_t> good = encodedPng(pattern(4, 4));
     std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() / 2));
     std::vector<uint8_t> corrupt = good;
     for (std::size_t i = 40; i < corrupt.size() - 12; ++i) corrupt[i] ^= 0x5A;
@@ -371,7 +371,7 @@ TEST_F(DecodeWorkersTest, ManyPicturesDecodeAtOnceEachToItsOwnPixels) {
     std::vector<std::vector<uint32_t>> expected;
     for (int i = 0; i < 24; ++i) {
         const Ref<BitmapData> source = pattern(20 + i * 3, 10 + i, i);
-        files.push_back(pngOf(source));
+        files.push_back(encodedPng(source));
         expected.push_back(wordsOf(*source));
     }
     std::vector<Ref<BitmapData>> pictures;
@@ -389,7 +389,7 @@ TEST_F(DecodeWorkersTest, ManyPicturesDecodeAtOnceEachToItsOwnPixels) {
 
 TEST(DecodeWorkers, WithoutWorkersPicturesDecodeWhereAsked) {
     ASSERT_FALSE(DecodeWorkers::running());
-    const Ref<BitmapData> picture = BitmapData::fromPNG(pngOf(pattern(5, 5)));
+    const Ref<BitmapData> picture = BitmapData::fromPNG(encodedPng(pattern(5, 5)));
     EXPECT_FALSE(picture->decoding());
     EXPECT_EQ(BitmapData::awaitingTexture(), 0u);
     EXPECT_EQ(DecodeWorkers::defaultThreads(),
@@ -397,7 +397,7 @@ TEST(DecodeWorkers, WithoutWorkersPicturesDecodeWhereAsked) {
     // A loader thread's pictures decode there, workers or not.
     DecodeWorkers::start(2);
     Ref<BitmapData> loaded;
-    std::thread([&] { loaded = BitmapData::fromPNG(pngOf(pattern(5, 5))); }).join();
+    std::thread([&] { loaded = BitmapData::fromPNG(encodedPng(pattern(5, 5))); }).join();
     EXPECT_FALSE(loaded->decoding());
     EXPECT_EQ(BitmapData::awaitingTexture(), 0u);
     DecodeWorkers::stop();
