@@ -63,7 +63,6 @@ public:
     // keeps the last picture it showed (a screen not ready to be seen). The application takes
     // the request at the frame's end.
     void holdFrame() { _frameHeld = true; }
-    [[nodiscard]] bool frameHeld() const { return _frameHeld; }
     [[nodiscard]] bool takeFrameHeld() { return std::exchange(_frameHeld, false); }
 
 private:
