@@ -182,9 +182,9 @@ public:
         const double ms = msSince(start);
         longestFrameMs = std::max(longestFrameMs, ms);
         // Every frame over the goal, with the screens it went from and to.
-        if (ms > 250)
+        if (const vudizi::VzState* now = state(); ms > 250)
             std::fprintf(stderr, "  a frame of %.0f ms: %s -> %s, song started: %d\n", ms, wasName,
-                         state() ? typeid(*state()).name() : "-", play() ? int(play()->songStarted) : -1);
+                         now ? typeid(*now).name() : "-", play() ? int(play()->songStarted) : -1);
         if (state() != was) {
             switchedTo = state();
             switchFrameStart = start;

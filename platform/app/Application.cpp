@@ -160,17 +160,30 @@ void Application::prepareDecodedTextures() {
         }
         return;
     }
-    // Strips of about a million pixels while the frame is short: the largest pictures take
-    // hundreds of milliseconds to hand to GL whole, and the held frames go on pumping events.
-    constexpr auto kFrameWork = std::chrono::milliseconds(6);
-    constexpr int kStripPixels = 1 << 20;
+    // Strips of about a million pixels: the largest pictures take hundreds of milliseconds to
+    // hand to GL whole, and the held frames go on pumping events between them. A held frame draws
+    // nothing, so it may work past its share of the frame rate.
+    static constexpr auto kFrameWork = std::chrono::milliseconds(12);
+    static constexpr int kStripPixels = 1 << 20;
     const auto start = std::chrono::steady_clock::now();
+    const auto timeIsUp = [&start] { return std::chrono::steady_clock::now() - start > kFrameWork; };
     _window->makeCurrent();
+    const auto stripRows = [](const BitmapData& bitmap) {
+        return std::max(1, kStripPixels / std::max(1, bitmap.width()));
+    };
+    // The storage of the pictures still decoding first, the largest first: the last picture to
+    // be decoded is the largest, and its storage then no longer waits for it.
+    const BitmapData* reserved = nullptr;
+    while (BitmapData* bitmap = BitmapData::nextDecodingWithoutStorage()) {
+        if (bitmap == reserved) break; // a renderer that makes no storage ahead
+        reserved = bitmap;
+        (void)_renderer->prepareTexture(*bitmap, stripRows(*bitmap));
+        if (timeIsUp()) return;
+    }
     while (BitmapData* bitmap = BitmapData::nextDecoded()) {
-        const int rows = std::max(1, kStripPixels / std::max(1, bitmap->width()));
-        while (!_renderer->prepareTexture(*bitmap, rows))
-            if (std::chrono::steady_clock::now() - start > kFrameWork) return;
-        if (std::chrono::steady_clock::now() - start > kFrameWork) return;
+        while (!_renderer->prepareTexture(*bitmap, stripRows(*bitmap)))
+            if (timeIsUp()) return;
+        if (timeIsUp()) return;
     }
 }
 

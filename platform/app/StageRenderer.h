@@ -18,7 +18,8 @@ public:
     // Uploads up to `rows` more rows of the bitmap's texture ahead of its first draw (the context
     // current), so that the frame that first shows it does not; a large picture takes several
     // calls, each short. True once the texture is complete (and the bitmap off the list of
-    // BitmapData::awaitingTexture()).
+    // BitmapData::awaitingTexture()). A picture still decoding gets only its texture's storage,
+    // and false.
     virtual bool prepareTexture(BitmapData& bitmap, int rows) = 0;
 };
 

@@ -213,6 +213,17 @@ BitmapData* BitmapData::nextDecoded() {
     return bitmap;
 }
 
+BitmapData* BitmapData::nextDecodingWithoutStorage() {
+    BitmapData* largest = nullptr;
+    for (BitmapData* b : gAwaitingTexture) {
+        const Texture& t = b->_texture;
+        if (!b->decoding() || (t.id != 0 && t.width == b->_width && t.height == b->_height)) continue;
+        if (!largest || uint64_t(b->_width) * b->_height > uint64_t(largest->_width) * largest->_height)
+            largest = b;
+    }
+    return largest;
+}
+
 BitmapData* BitmapData::takeDecoded() {
     BitmapData* bitmap = nextDecoded();
     if (bitmap) bitmap->leaveAwaiting();

@@ -120,6 +120,9 @@ public:
     [[nodiscard]] static BitmapData* nextDecoded();
     // The same, taken off the list.
     [[nodiscard]] static BitmapData* takeDecoded();
+    // The largest of those still decoding whose texture has no storage of the picture's size
+    // yet, or null: a renderer can make the storage while the pixels decode.
+    [[nodiscard]] static BitmapData* nextDecodingWithoutStorage();
     // Empties that list: the pictures on it get their textures when first drawn, as any other
     // (for a new screen, whose own pictures are the ones worth making ahead).
     static void forgetAwaitingTexture();

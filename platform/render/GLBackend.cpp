@@ -18,6 +18,12 @@ namespace {
 GLBackend* gActive = nullptr;
 std::vector<uint32_t> gDeadTextures;
 
+// A picture's words are B, G, R, A bytes in memory. Asked for as the base format with those
+// bytes, the driver keeps the texture in the same order and copies rows as they are; asked for
+// RGBA8, the software rasteriser swizzled every pixel of every upload, a third of the cost of
+// making a stage's textures.
+constexpr GLint kPictureInternalFormat = GL_RGBA;
+
 constexpr const char* kSolidVertex = R"glsl(attribute vec4 vz_Position;
 uniform mat4 vz_Matrix;
 void main(void) { gl_Position = vz_Matrix * vz_Position; }
@@ -413,7 +419,8 @@ GLBackend::Program& GLBackend::programFor(const Shader& shader, bool colorTransf
 bool GLBackend::prepareTexture(BitmapData& bitmap, int rows) {
     BitmapData::Texture& t = bitmap.textureInProgress();
     const int width = bitmap.width(), height = bitmap.height();
-    if (t.version == bitmap.version() || width == 0 || height == 0) {
+    const bool decoding = bitmap.decoding();
+    if ((!decoding && t.version == bitmap.version()) || width == 0 || height == 0) {
         (void)bitmap.texture();
         return true;
     }
@@ -421,21 +428,24 @@ bool GLBackend::prepareTexture(BitmapData& bitmap, int rows) {
     if (t.id == 0) {
         glGenTextures(1, &t.id);
         t.filter = t.wrap = -1;
-        t.preparedRows = 0;
+        t.width = t.height = 0;
     }
     glBindTexture(GL_TEXTURE_2D, t.id);
-    if (t.preparedRows == 0 || t.width != width || t.height != height) {
-        // Version 0 until the last row is in: a draw before then uploads the whole picture.
-        t.version = 0;
-        t.preparedRows = 0;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+    if (t.width != width || t.height != height) {
+        // Made before the pixels are there when they still decode: the software rasteriser
+        // clears a new texture's storage, as long as copying the rows into it.
+        glTexImage2D(GL_TEXTURE_2D, 0, kPictureInternalFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      nullptr);
         t.width = width;
         t.height = height;
+        t.preparedRows = 0;
     }
+    // Version 0 until the last row is in: a draw before then uploads the whole picture.
+    if (t.preparedRows == 0) t.version = 0;
+    if (decoding) return false;
     const int count = std::clamp(rows, 1, height - t.preparedRows);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.preparedRows, width, count, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.preparedRows, width, count, GL_BGRA, GL_UNSIGNED_BYTE,
                     bitmap.data().data() + std::size_t(t.preparedRows) * std::size_t(width));
     t.preparedRows += count;
     if (t.preparedRows < height) return false;
@@ -459,13 +469,13 @@ BitmapData::Texture& GLBackend::uploadTexture(BitmapData& bitmap) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         const void* data = bitmap.data().empty() ? nullptr : bitmap.data().data();
         if (t.width != bitmap.width() || t.height != bitmap.height() || t.version == 0) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width(), bitmap.height(), 0, GL_BGRA,
-                         GL_UNSIGNED_INT_8_8_8_8_REV, data);
+            glTexImage2D(GL_TEXTURE_2D, 0, kPictureInternalFormat, bitmap.width(), bitmap.height(), 0,
+                         GL_BGRA, GL_UNSIGNED_BYTE, data);
             t.width = bitmap.width();
             t.height = bitmap.height();
         } else if (data) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width(), bitmap.height(), GL_BGRA,
-                            GL_UNSIGNED_INT_8_8_8_8_REV, data);
+                            GL_UNSIGNED_BYTE, data);
         }
         t.version = bitmap.version();
     }

@@ -3,6 +3,7 @@
 #include "kit/Error.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapContent.h"
+#include "platform/display/DecodeWorkers.h"
 #include "platform/display/GraphicsShader.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/ShaderFilter.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -533,4 +536,48 @@ TEST_F(GLRendererTest, TexturesMadeAheadInStripsDrawAsUploadedWhole) {
     EXPECT_FALSE(renderer->prepareTexture(*unfinished, 7));
     EXPECT_EQ(drawn(unfinished), expected);
     EXPECT_EQ(GLStats::textureUploads, 2u);
+}
+
+// A picture still decoding gets only its texture's storage, the largest such picture first;
+// once decoded, its rows fill that storage and it draws as one uploaded whole.
+TEST_F(GLRendererTest, APictureStillDecodingGetsItsStorageAheadOfItsRows) {
+    auto source = make<BitmapData>(40, 30, true, 0u);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            source->setPixel32(x, y, 0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8));
+    const auto drawn = [&](const Ref<BitmapData>& b) {
+        auto root = make<Sprite>();
+        root->addChild(make<Bitmap>(b));
+        return frame(*root)->getPixels({0, 0, 40, 30});
+    };
+    const std::vector<uint8_t> expected = drawn(source);
+    DecodeWorkers::start(1);
+    DecodeWorkers::setPaused(true);
+    const Ref<BitmapData> small =
+        BitmapData::fromPNG(make<BitmapData>(20, 10, true, 0xFF112233u)->encodePNG());
+    const Ref<BitmapData> large = BitmapData::fromPNG(source->encodePNG());
+    ASSERT_TRUE(large->decoding());
+    GLStats::reset();
+    EXPECT_EQ(BitmapData::nextDecodingWithoutStorage(), large.get());
+    EXPECT_FALSE(renderer->prepareTexture(*large, 7));
+    EXPECT_NE(large->textureInProgress().id, 0u);
+    EXPECT_EQ(BitmapData::nextDecodingWithoutStorage(), small.get());
+    EXPECT_FALSE(renderer->prepareTexture(*small, 7));
+    EXPECT_EQ(BitmapData::nextDecodingWithoutStorage(), nullptr);
+    EXPECT_EQ(BitmapData::awaitingTexture(), 2u) << "storage alone leaves them to be made";
+    EXPECT_EQ(GLStats::textureUploads, 0u);
+
+    DecodeWorkers::setPaused(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((large->decoding() || small->decoding()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_FALSE(large->decoding());
+    int calls = 0;
+    while (!renderer->prepareTexture(*large, 7)) ++calls;
+    EXPECT_EQ(calls, 4) << "30 rows in strips of 7, into the storage made ahead";
+    EXPECT_EQ(GLStats::textureUploads, 1u);
+    EXPECT_EQ(drawn(large), expected);
+    EXPECT_EQ(GLStats::textureUploads, 1u) << "the draw found it made";
+    BitmapData::forgetAwaitingTexture();
+    DecodeWorkers::stop();
 }

@@ -46,10 +46,15 @@ public:
     void render(Stage&, int32_t w, int32_t h) override {
         _log.push_back("render " + std::to_string(w) + "x" + std::to_string(h));
     }
-    // Two calls a picture, as a picture of two strips takes.
+    // A picture still decoding is only noted (this renderer makes no storage ahead); two calls a
+    // decoded picture, as a picture of two strips takes.
     bool prepareTexture(platform::BitmapData& bitmap, int rows) override {
-        _log.push_back("texture " + std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height()) +
-                       " rows " + std::to_string(rows));
+        const std::string size = std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height());
+        if (bitmap.decoding()) {
+            _log.push_back("storage " + size);
+            return false;
+        }
+        _log.push_back("texture " + size + " rows " + std::to_string(rows));
         if (++_strips % 2) return false;
         (void)bitmap.texture();
         return true;
@@ -187,8 +192,9 @@ TEST_F(WindowTest, AHeldFrameIsNotDrawnAndMakesTheTexturesOfDecodedPictures) {
     app->frame();
     app->frame();
     platform::DecodeWorkers::stop();
-    EXPECT_EQ(log, (std::vector<std::string>{"enterFrame", "enterFrame", "texture 8x4 rows 131072",
-                                             "texture 8x4 rows 131072", "enterFrame", "render 1280x720"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"enterFrame", "storage 8x4", "enterFrame", "texture 8x4 rows 131072",
+                                        "texture 8x4 rows 131072", "enterFrame", "render 1280x720"}));
     EXPECT_EQ(platform::BitmapData::awaitingTexture(), 0u);
 }
 
