@@ -126,6 +126,7 @@ void Application::processEvents() {
 }
 
 void Application::frame() {
+    const auto frameStart = std::chrono::steady_clock::now();
     // Sound events (loads done, channels that ended), the asynchronous loads and the save
     // dialogs that finished belong to the update half of the frame, before the stage hears
     // "enterFrame".
@@ -135,7 +136,7 @@ void Application::frame() {
     Event enterFrame(Event::ENTER_FRAME);
     _stage->broadcastEvent(enterFrame);
     if (_stage->takeFrameHeld()) {
-        prepareDecodedTextures();
+        prepareDecodedTextures(frameStart);
         return;
     }
     if (!_window->hasGLContext()) return;
@@ -154,7 +155,7 @@ void Application::frame() {
     _window->swapBuffers();
 }
 
-void Application::prepareDecodedTextures() {
+void Application::prepareDecodedTextures(std::chrono::steady_clock::time_point frameStart) {
     if (!_renderer || !_window->hasGLContext()) {
         while (BitmapData::takeDecoded()) {
         }
@@ -162,11 +163,12 @@ void Application::prepareDecodedTextures() {
     }
     // Strips of about a million pixels: the largest pictures take hundreds of milliseconds to
     // hand to GL whole, and the held frames go on pumping events between them. A held frame draws
-    // nothing, so it may work past its share of the frame rate.
+    // nothing, so it may work past its share of the frame rate; the time counts from the frame's
+    // start, so that the frame that created the screen, long already, starts nothing more.
     static constexpr auto kFrameWork = std::chrono::milliseconds(12);
     static constexpr int kStripPixels = 1 << 20;
-    const auto start = std::chrono::steady_clock::now();
-    const auto timeIsUp = [&start] { return std::chrono::steady_clock::now() - start > kFrameWork; };
+    const auto timeIsUp = [frameStart] { return std::chrono::steady_clock::now() - frameStart > kFrameWork; };
+    if (timeIsUp()) return;
     _window->makeCurrent();
     const auto stripRows = [](const BitmapData& bitmap) {
         return std::max(1, kStripPixels / std::max(1, bitmap.width()));

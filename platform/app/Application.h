@@ -10,6 +10,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/StageHost.h"
 
+#include <chrono>
 #include <cstdint>
 #include <unordered_map>
 
@@ -66,8 +67,9 @@ private:
     void handleFinger(const SDL_TouchFingerEvent& e);
     void syncStageSize(bool dispatch);
     void setActive(bool active);
-    // A held frame's work: the textures of pictures whose decoding ended since, handed to GL.
-    void prepareDecodedTextures();
+    // A held frame's work, while the frame begun at frameStart is short: the storage of the
+    // textures of pictures still decoding, then the textures of those decoded, handed to GL.
+    void prepareDecodedTextures(std::chrono::steady_clock::time_point frameStart);
 
     static Application* _current;
     ApplicationConfig _config;
