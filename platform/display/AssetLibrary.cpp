@@ -208,7 +208,7 @@ vudizi::Ref<Sound> AssetLibrary::decodeSound(const std::optional<std::vector<uin
                                              std::string_view id) {
     if (!bytes) return nullptr;
     try {
-        return Sound::fromBytes(*bytes);
+        return Sound::fromBytes(*bytes, id);
     } catch (const vudizi::Error& e) {
         vudizi::trace(std::string(e.what()) + ": " + std::string(id));
         return nullptr;

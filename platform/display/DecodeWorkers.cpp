@@ -54,10 +54,14 @@ std::thread::id gOwner;
 
 void DecodeWorkers::Job::run() {
     try {
-        _image = PngCodec::decode(_bytes, _what, _maxSide);
+        if (_sound)
+            _samples = VorbisCodec::decode(_bytes, _stream);
+        else
+            _image = PngCodec::decode(_bytes, _what, _maxSide);
     } catch (const std::exception& e) {
         _failure = e.what();
         _image = {};
+        _samples = {};
     }
     _bytes = {};
     {
@@ -114,16 +118,29 @@ void DecodeWorkers::setPaused(bool paused) {
     pool().wake.notify_all();
 }
 
-std::shared_ptr<DecodeWorkers::Job> DecodeWorkers::submit(std::vector<uint8_t> bytes, std::string what,
-                                                          int maxSide) {
-    if (!running()) throw vudizi::Error("The picture decoders are not running");
-    auto job = std::make_shared<Job>(std::move(bytes), std::move(what), maxSide);
+namespace {
+
+std::shared_ptr<DecodeWorkers::Job> queued(std::shared_ptr<DecodeWorkers::Job> job) {
     {
         const std::lock_guard lock(pool().mutex);
         pool().queue.push_back(job);
     }
     pool().wake.notify_one();
     return job;
+}
+
+} // namespace
+
+std::shared_ptr<DecodeWorkers::Job> DecodeWorkers::submitSound(std::vector<uint8_t> bytes, std::string what,
+                                                               const VorbisCodec::Stream& stream) {
+    if (!running()) throw vudizi::Error("The decoders are not running");
+    return queued(std::make_shared<Job>(std::move(bytes), std::move(what), stream));
+}
+
+std::shared_ptr<DecodeWorkers::Job> DecodeWorkers::submit(std::vector<uint8_t> bytes, std::string what,
+                                                          int maxSide) {
+    if (!running()) throw vudizi::Error("The picture decoders are not running");
+    return queued(std::make_shared<Job>(std::move(bytes), std::move(what), maxSide));
 }
 
 void DecodeWorkers::wait(Job& job) {
@@ -145,6 +162,7 @@ void DecodeWorkers::drop(Job& job) {
     if (job._state.load(std::memory_order_acquire) == Job::DROPPED) return;
     wait(job);
     job._image = {};
+    job._samples = {};
 }
 
 } // namespace platform

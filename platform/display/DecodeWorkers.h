@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/PngCodec.h"
+#include "platform/display/VorbisCodec.h"
 
 #include <atomic>
 #include <cstdint>
@@ -10,7 +11,8 @@
 
 namespace platform {
 
-// Threads that decode PNG pictures while the game goes on, for BitmapData::fromPNG. Off until
+// Threads that decode PNG pictures and Ogg Vorbis sounds while the game goes on, for
+// BitmapData::fromPNG and Sound::fromBytes. Off until
 // the program starts them: without them every picture decodes where it is asked for. A job
 // owns its bytes and its result, so nothing a worker touches is shared with the game but the
 // job itself; whoever waits for a job that no worker has taken yet decodes it on its own thread,
@@ -19,12 +21,17 @@ class DecodeWorkers {
 public:
     class Job {
     public:
+        // A picture's decoding.
         Job(std::vector<uint8_t> bytes, std::string what, int maxSide)
             : _bytes(std::move(bytes)), _what(std::move(what)), _maxSide(maxSide) {}
+        // A sound's, of the stream its check found.
+        Job(std::vector<uint8_t> bytes, std::string what, const VorbisCodec::Stream& stream)
+            : _bytes(std::move(bytes)), _what(std::move(what)), _stream(stream), _sound(true) {}
         // True once the pixels or the failure are there; one atomic load.
         [[nodiscard]] bool done() const { return _state.load(std::memory_order_acquire) == DONE; }
         // Valid once done(): the decoded image, or the reason it could not be decoded.
         [[nodiscard]] PngCodec::Image& image() { return _image; }
+        [[nodiscard]] std::vector<int16_t>& samples() { return _samples; }
         [[nodiscard]] const std::string& failure() const { return _failure; }
         [[nodiscard]] const std::string& what() const { return _what; }
 
@@ -40,8 +47,11 @@ public:
 
         std::vector<uint8_t> _bytes;
         std::string _what;
-        int _maxSide;
+        int _maxSide = 0;
+        VorbisCodec::Stream _stream;
+        bool _sound = false;
         PngCodec::Image _image;
+        std::vector<int16_t> _samples;
         std::string _failure;
         std::atomic<int> _state{QUEUED};
     };
@@ -62,6 +72,8 @@ public:
     // Queues a decode; none may be submitted while the pool is stopped.
     [[nodiscard]] static std::shared_ptr<Job> submit(std::vector<uint8_t> bytes, std::string what,
                                                      int maxSide);
+    [[nodiscard]] static std::shared_ptr<Job> submitSound(std::vector<uint8_t> bytes, std::string what,
+                                                          const VorbisCodec::Stream& stream);
     // Returns once the job is done, decoding it here when no worker has taken it.
     static void wait(Job& job);
     // Gives the job up: one no worker has taken is never decoded; one being decoded is waited

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "kit/Ref.h"
+#include "platform/display/DecodeWorkers.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/SoundTransform.h"
+#include "platform/display/VorbisCodec.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,14 +22,19 @@ class SoundChannel;
 class Sound : public EventDispatcher {
 public:
     // Decoded PCM is capped so that a hostile file cannot exhaust memory.
-    static constexpr std::size_t MAX_PCM_BYTES = std::size_t{256} << 20;
+    static constexpr std::size_t MAX_PCM_BYTES = VorbisCodec::MAX_PCM_BYTES;
 
     Sound() = default;
     ~Sound() override;
 
     // Decodes Ogg Vorbis. Throws vudizi::Error with a clear message when the bytes are not a
     // complete Ogg Vorbis stream (not Ogg, cut short, corrupt, more than two channels, too long).
-    [[nodiscard]] static vudizi::Ref<Sound> fromBytes(std::span<const std::uint8_t> bytes);
+    // While the picture workers run (DecodeWorkers), asked on their thread, the stream is checked
+    // here and its samples decoded on a worker: whatever needs them first (play, the samples,
+    // the frames) waits; audio found undecodable only then plays as silence of the length the
+    // stream claimed, with a trace naming `what`.
+    [[nodiscard]] static vudizi::Ref<Sound> fromBytes(std::span<const std::uint8_t> bytes,
+                                                      std::string_view what = {});
     [[nodiscard]] static vudizi::Ref<Sound> fromFile(const std::filesystem::path& path);
     // Interleaved 16-bit samples made by the program itself (one or two channels).
     [[nodiscard]] static vudizi::Ref<Sound> fromSamples(std::vector<std::int16_t> samples, int channels,
@@ -44,7 +52,7 @@ public:
     };
     [[nodiscard]] const ID3Info& get_id3() const { return _id3; }
 
-    // Milliseconds; 0 once closed.
+    // Milliseconds, known without the samples; 0 once closed.
     [[nodiscard]] double get_length() const;
     // Starts a channel at startTime (ms) that plays loops + 1 times. Returns null when the sound
     // is closed or the device has no free source.
@@ -55,8 +63,16 @@ public:
 
     [[nodiscard]] int channels() const { return _channels; }
     [[nodiscard]] int sampleRate() const { return _rate; }
-    [[nodiscard]] std::size_t frames() const { return _frames; }
-    [[nodiscard]] std::span<const std::int16_t> samples() const { return _pcm; }
+    [[nodiscard]] std::size_t frames() const {
+        settle();
+        return _frames;
+    }
+    [[nodiscard]] std::span<const std::int16_t> samples() const {
+        settle();
+        return _pcm;
+    }
+    // Whether the samples are still being decoded on a worker.
+    [[nodiscard]] bool decoding() const { return _pending && !_pending->done(); }
 
 protected:
     // Fills this sound with interleaved 16-bit samples, for sound classes that carry their own
@@ -68,6 +84,16 @@ private:
     friend class SoundSystem;
 
     void decode(std::span<const std::uint8_t> bytes);
+    void takeStream(const VorbisCodec::Stream& stream);
+    // Waits for samples decoding on a worker; a sound is only ever made through make<>, never a
+    // const object, so the const readers may put them in place.
+    void settle() const {
+        if (_pending) [[unlikely]]
+            const_cast<Sound*>(this)->finishDecode();
+    }
+    void finishDecode();
+    // Gives up a decoding that nothing will read.
+    void dropDecode();
     // The device buffer, uploaded on first need; 0 without a device.
     unsigned buffer();
     void dropBuffer();
@@ -79,6 +105,8 @@ private:
     std::size_t _frames = 0;
     unsigned _buffer = 0;
     std::vector<SoundChannel*> _channelsPlaying;
+    // The worker's decoding of the samples, until they are in place.
+    std::shared_ptr<DecodeWorkers::Job> _pending;
 };
 
 } // namespace platform

@@ -4,7 +4,9 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Pixel.h"
 #include "platform/display/PngCodec.h"
+#include "platform/display/Sound.h"
 #include "tests/support/ErrorMessage.h"
+#include "tests/support/OggTone.h"
 #include "tests/support/TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 using platform::BitmapData;
 using platform::DecodeWorkers;
 using platform::PngCodec;
+using platform::Sound;
 using vudizi::Ref;
 using vztest::errorOf;
 
@@ -109,6 +112,19 @@ bool eventually(const std::function<bool()>& done) {
         std::this_thread::yield();
     }
     return true;
+}
+
+// The Ogg pages of a file, each as its bytes.
+std::vector<std::vector<uint8_t>> oggPages(const std::vector<uint8_t>& file) {
+    std::vector<std::vector<uint8_t>> pages;
+    for (std::size_t at = 0; at + 27 <= file.size();) {
+        const std::size_t segments = file[at + 26];
+        std::size_t size = 27 + segments;
+        for (std::size_t i = 0; i < segments; ++i) size += file[at + 27 + i];
+        pages.emplace_back(file.begin() + long(at), file.begin() + long(at + size));
+        at += size;
+    }
+    return pages;
 }
 
 // The workers on for one test (paused when asked), stopped after it with the budget as it was.
@@ -402,4 +418,67 @@ TEST(DecodeWorkers, WithoutWorkersPicturesDecodeWhereAsked) {
     EXPECT_EQ(BitmapData::awaitingTexture(), 0u);
     DecodeWorkers::stop();
     EXPECT_FALSE(DecodeWorkers::running());
+}
+
+// A sound asked for while the workers run comes back at once with its format, length and names;
+// whatever needs its samples waits for them, the same samples as decoded where asked.
+TEST_F(DecodeWorkersTest, SoundsComeBackAtOnceAndDecodeToTheSameSamples) {
+    const std::vector<uint8_t> file =
+        vztest::OggTone{.seconds = 0.5, .channels = 2, .title = "Tone", .artist = "Tests"}.encode();
+    DecodeWorkers::setPaused(true);
+    const Ref<Sound> sound = Sound::fromBytes(file, "sounds/tone.ogg");
+    EXPECT_TRUE(sound->decoding());
+    EXPECT_EQ(sound->channels(), 2);
+    EXPECT_EQ(sound->sampleRate(), 44100);
+    EXPECT_DOUBLE_EQ(sound->get_length(), 500.0);
+    EXPECT_EQ(sound->get_id3().songName, "Tone");
+    EXPECT_EQ(sound->get_id3().artist, "Tests");
+    EXPECT_TRUE(sound->decoding()) << "none of these waits";
+    DecodeWorkers::stop();
+    const Ref<Sound> direct = Sound::fromBytes(file);
+    EXPECT_FALSE(direct->decoding());
+    EXPECT_EQ(sound->frames(), 22050u) << "waited for: decoded here, as no worker took it";
+    EXPECT_FALSE(sound->decoding());
+    EXPECT_TRUE(std::ranges::equal(sound->samples(), direct->samples()));
+
+    DecodeWorkers::start(2);
+    const Ref<Sound> decoded = Sound::fromBytes(file);
+    ASSERT_TRUE(eventually([&] { return !decoded->decoding(); }));
+    EXPECT_TRUE(std::ranges::equal(decoded->samples(), direct->samples()));
+    // A sound let go while it decodes, and one closed, leave nothing behind.
+    DecodeWorkers::setPaused(true);
+    (void)Sound::fromBytes(file);
+    const Ref<Sound> closed = Sound::fromBytes(file);
+    closed->close();
+    EXPECT_FALSE(closed->decoding());
+    EXPECT_EQ(closed->get_length(), 0.0);
+}
+
+// Bad sounds are refused when asked, as without workers; audio the check cannot see (a page
+// missing from the middle, every page whole) plays as silence of the claimed length, traced.
+TEST_F(DecodeWorkersTest, SoundsRefusedWhenAskedOrSilentWhenFoundDamagedLater) {
+    const std::vector<uint8_t> good = vztest::OggTone{.seconds = 8.0}.encode();
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + long(good.size() / 2));
+    EXPECT_EQ(errorOf([&] { (void)Sound::fromBytes(cut, "sounds/cut.ogg"); }), "Sound data is truncated");
+    EXPECT_EQ(
+        errorOf([&] { (void)Sound::fromBytes(vztest::OggTone{.seconds = 0.1, .channels = 3}.encode()); }),
+        "Sound has 3 channels; only mono and stereo play");
+
+    const std::vector<std::vector<uint8_t>> pages = oggPages(good);
+    ASSERT_GE(pages.size(), 5u) << "two of headers, audio, the last";
+    std::vector<uint8_t> holed;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (i != pages.size() - 2) holed.insert(holed.end(), pages[i].begin(), pages[i].end());
+    DecodeWorkers::stop();
+    EXPECT_EQ(errorOf([&] { (void)Sound::fromBytes(holed); }), "Sound data is corrupt (undecodable audio)")
+        << "without workers the same file is refused";
+    DecodeWorkers::start(2);
+    vztest::TraceCapture trace;
+    const Ref<Sound> late = Sound::fromBytes(holed, "sounds/holed.ogg");
+    EXPECT_DOUBLE_EQ(late->get_length(), 8000.0);
+    EXPECT_EQ(late->frames(), 8u * 44100u);
+    EXPECT_TRUE(std::ranges::all_of(late->samples(), [](int16_t v) { return v == 0; }));
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{
+                  "Sound data is corrupt (undecodable audio): sounds/holed.ogg; it plays as silence"}));
 }
