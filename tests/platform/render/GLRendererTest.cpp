@@ -39,6 +39,20 @@ protected:
         renderer->render(root, kSize, kSize, clear);
         return renderer->readPixels(0, 0, kSize, kSize);
     }
+    // A 40 by 30 picture whose every pixel differs, for the textures made ahead.
+    static Ref<BitmapData> gradient() {
+        auto b = make<BitmapData>(40, 30, true, 0u);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                b->setPixel32(x, y, 0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8));
+        return b;
+    }
+    // The bytes of a 40 by 30 picture drawn alone at the origin.
+    std::vector<uint8_t> drawnAlone(const Ref<BitmapData>& b) {
+        auto root = make<Sprite>();
+        root->addChild(make<Bitmap>(b));
+        return frame(*root)->getPixels({0, 0, 40, 30});
+    }
     // A texture of 4 by 4 cells, each a distinct opaque colour.
     static Ref<BitmapData> cells() {
         auto b = make<BitmapData>(4, 4, true, 0u);
@@ -512,45 +526,25 @@ TEST_F(GLRendererTest, OpaqueSquareRectanglesClearInsteadOfBlending) {
 // A texture made ahead in strips draws as one uploaded whole, with no upload of its own at the
 // draw; one drawn before its last strip is uploaded whole then.
 TEST_F(GLRendererTest, TexturesMadeAheadInStripsDrawAsUploadedWhole) {
-    const auto picture = [] {
-        auto b = make<BitmapData>(40, 30, true, 0u);
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x)
-                b->setPixel32(x, y, 0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8));
-        return b;
-    };
-    const Ref<BitmapData> whole = picture(), strips = picture(), unfinished = picture();
-    const auto drawn = [&](const Ref<BitmapData>& b) {
-        auto root = make<Sprite>();
-        root->addChild(make<Bitmap>(b));
-        return frame(*root)->getPixels({0, 0, 40, 30});
-    };
-    const std::vector<uint8_t> expected = drawn(whole);
+    const Ref<BitmapData> whole = gradient(), strips = gradient(), unfinished = gradient();
+    const std::vector<uint8_t> expected = drawnAlone(whole);
     GLStats::reset();
     int calls = 0;
     while (!renderer->prepareTexture(*strips, 7)) ++calls;
     EXPECT_EQ(calls, 4) << "30 rows in strips of 7";
     EXPECT_EQ(GLStats::textureUploads, 1u);
-    EXPECT_EQ(drawn(strips), expected);
+    EXPECT_EQ(drawnAlone(strips), expected);
     EXPECT_EQ(GLStats::textureUploads, 1u) << "the draw found it made";
     EXPECT_FALSE(renderer->prepareTexture(*unfinished, 7));
-    EXPECT_EQ(drawn(unfinished), expected);
+    EXPECT_EQ(drawnAlone(unfinished), expected);
     EXPECT_EQ(GLStats::textureUploads, 2u);
 }
 
 // A picture still decoding gets only its texture's storage, the largest such picture first;
 // once decoded, its rows fill that storage and it draws as one uploaded whole.
 TEST_F(GLRendererTest, APictureStillDecodingGetsItsStorageAheadOfItsRows) {
-    auto source = make<BitmapData>(40, 30, true, 0u);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            source->setPixel32(x, y, 0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8));
-    const auto drawn = [&](const Ref<BitmapData>& b) {
-        auto root = make<Sprite>();
-        root->addChild(make<Bitmap>(b));
-        return frame(*root)->getPixels({0, 0, 40, 30});
-    };
-    const std::vector<uint8_t> expected = drawn(source);
+    const Ref<BitmapData> source = gradient();
+    const std::vector<uint8_t> expected = drawnAlone(source);
     DecodeWorkers::start(1);
     DecodeWorkers::setPaused(true);
     const Ref<BitmapData> small =
@@ -576,7 +570,7 @@ TEST_F(GLRendererTest, APictureStillDecodingGetsItsStorageAheadOfItsRows) {
     while (!renderer->prepareTexture(*large, 7)) ++calls;
     EXPECT_EQ(calls, 4) << "30 rows in strips of 7, into the storage made ahead";
     EXPECT_EQ(GLStats::textureUploads, 1u);
-    EXPECT_EQ(drawn(large), expected);
+    EXPECT_EQ(drawnAlone(large), expected);
     EXPECT_EQ(GLStats::textureUploads, 1u) << "the draw found it made";
     BitmapData::forgetAwaitingTexture();
     DecodeWorkers::stop();
