@@ -47,6 +47,18 @@ protected:
                 b->setPixel32(x, y, 0xFF000000u | uint32_t(x * 6) << 16 | uint32_t(y * 8));
         return b;
     }
+    // A gradient's texture made in strips of 7 rows (four calls short of done), counted as one
+    // upload, and drawn with no upload of its own.
+    void expectMadeInStripsAndDrawnAsUploaded(const Ref<BitmapData>& b,
+                                              const std::vector<uint8_t>& expected) {
+        const uint64_t before = GLStats::textureUploads;
+        int calls = 0;
+        while (!renderer->prepareTexture(*b, 7)) ++calls;
+        EXPECT_EQ(calls, 4) << "30 rows in strips of 7";
+        EXPECT_EQ(GLStats::textureUploads, before + 1);
+        EXPECT_EQ(drawnAlone(b), expected);
+        EXPECT_EQ(GLStats::textureUploads, before + 1) << "the draw found it made";
+    }
     // The bytes of a 40 by 30 picture drawn alone at the origin.
     std::vector<uint8_t> drawnAlone(const Ref<BitmapData>& b) {
         auto root = make<Sprite>();
@@ -529,12 +541,7 @@ TEST_F(GLRendererTest, TexturesMadeAheadInStripsDrawAsUploadedWhole) {
     const Ref<BitmapData> whole = gradient(), strips = gradient(), unfinished = gradient();
     const std::vector<uint8_t> expected = drawnAlone(whole);
     GLStats::reset();
-    int calls = 0;
-    while (!renderer->prepareTexture(*strips, 7)) ++calls;
-    EXPECT_EQ(calls, 4) << "30 rows in strips of 7";
-    EXPECT_EQ(GLStats::textureUploads, 1u);
-    EXPECT_EQ(drawnAlone(strips), expected);
-    EXPECT_EQ(GLStats::textureUploads, 1u) << "the draw found it made";
+    expectMadeInStripsAndDrawnAsUploaded(strips, expected);
     EXPECT_FALSE(renderer->prepareTexture(*unfinished, 7));
     EXPECT_EQ(drawnAlone(unfinished), expected);
     EXPECT_EQ(GLStats::textureUploads, 2u);
@@ -566,12 +573,7 @@ TEST_F(GLRendererTest, APictureStillDecodingGetsItsStorageAheadOfItsRows) {
     while ((large->decoding() || small->decoding()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     ASSERT_FALSE(large->decoding());
-    int calls = 0;
-    while (!renderer->prepareTexture(*large, 7)) ++calls;
-    EXPECT_EQ(calls, 4) << "30 rows in strips of 7, into the storage made ahead";
-    EXPECT_EQ(GLStats::textureUploads, 1u);
-    EXPECT_EQ(drawnAlone(large), expected);
-    EXPECT_EQ(GLStats::textureUploads, 1u) << "the draw found it made";
+    expectMadeInStripsAndDrawnAsUploaded(large, expected);
     BitmapData::forgetAwaitingTexture();
     DecodeWorkers::stop();
 }
