@@ -103,8 +103,8 @@ struct SoundDeviceCloser {
     ~SoundDeviceCloser() { platform::SoundSystem::shutdown(); }
 };
 
-// Decodes the pictures a screen reads on threads of their own while the game goes on (the
-// window shows the screen before when they are all done); joined when the run ends.
+// Decodes the pictures and sounds a screen reads on threads of their own while the game goes on
+// (the window shows the screen before until its pictures are done); joined when the run ends.
 struct PictureDecoders {
     PictureDecoders() { platform::DecodeWorkers::start(platform::DecodeWorkers::defaultThreads()); }
     PictureDecoders(const PictureDecoders&) = delete;

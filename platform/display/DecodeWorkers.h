@@ -12,11 +12,11 @@
 namespace platform {
 
 // Threads that decode PNG pictures and Ogg Vorbis sounds while the game goes on, for
-// BitmapData::fromPNG and Sound::fromBytes. Off until
-// the program starts them: without them every picture decodes where it is asked for. A job
-// owns its bytes and its result, so nothing a worker touches is shared with the game but the
-// job itself; whoever waits for a job that no worker has taken yet decodes it on its own thread,
-// so waiting never queues behind other pictures.
+// BitmapData::fromPNG and Sound::fromBytes. Off until the program starts them: without them
+// every picture and sound decodes where it is asked for. A job owns its bytes and its result, so
+// nothing a worker touches is shared with the game but the job itself; whoever waits for a job
+// that no worker has taken yet decodes it on its own thread, so waiting never queues behind
+// other jobs.
 class DecodeWorkers {
 public:
     class Job {
@@ -64,7 +64,8 @@ public:
     // whoever waits for them. Also done at exit.
     static void stop();
     [[nodiscard]] static bool running();
-    // Running, and asked on the thread that started them: the one whose pictures they decode.
+    // Running, and asked on the thread that started them: the one whose pictures and sounds they
+    // decode.
     [[nodiscard]] static bool runningHere();
     // While paused, the workers take no new job (a test's way to see a picture still decoding);
     // waiting for a job still decodes it.
