@@ -264,6 +264,8 @@ public:
         loads.uploads = platform::GLStats::textureUploads - uploadsBefore;
         out.loads = loads;
         if (!arrivedAt) throw std::runtime_error(song + " " + way + ": never reached the song");
+        // A switch the game chose the song of (the cut-scene's) is named once there.
+        if (out.song.empty()) out.song = PlayState::songTitle();
         std::fprintf(stderr, "%s, %s: %.0f ms to play, %.0f ms from creation, longest frame %.0f ms\n",
                      out.song.c_str(), out.way.c_str(), out.keyToPlayMs, out.createToPlayMs,
                      out.longestFrameMs);
@@ -370,7 +372,6 @@ std::vector<Switch> storyWeek(Game& game) {
                 "the end of the cut-scene", [&] { return switchAsked(); }, 120);
         },
         true);
-    first.song = PlayState::songTitle();
     out.push_back(first);
     waitForTheSong(game);
     // Each later song from the end of the one before, read through its closing dialogue: the clock
