@@ -86,7 +86,7 @@ int truncInt(double v) {
 } // namespace
 
 BitmapData::~BitmapData() {
-    dropDecode();
+    DecodeWorkers::drop(_pending);
     leaveAwaiting();
     releaseTexture();
     releaseDecoded();
@@ -177,7 +177,7 @@ vudizi::Ref<BitmapData> BitmapData::fromPNG(std::span<const uint8_t> bytes, std:
 void BitmapData::loadPNG(std::span<const uint8_t> bytes, std::string_view what) {
     uint64_t reserved = 0;
     PngCodec::Image image = decodeCounted(bytes, what, reserved);
-    dropDecode();
+    DecodeWorkers::drop(_pending);
     releaseDecoded();
     _decodedPixels = reserved;
     _width = image.width;
@@ -236,8 +236,7 @@ void BitmapData::forgetAwaitingTexture() {
 }
 
 void BitmapData::finishDecode() {
-    DecodeWorkers::wait(*_pending);
-    const std::shared_ptr<DecodeWorkers::Job> job = std::move(_pending);
+    const std::shared_ptr<DecodeWorkers::Job> job = DecodeWorkers::take(_pending);
     PngCodec::Image& image = job->image();
     if (job->failure().empty() && image.width == _width && image.height == _height) {
         _pixels = std::move(image.pixels);
@@ -249,12 +248,6 @@ void BitmapData::finishDecode() {
                                           : job->failure()) +
                   "; it shows as transparent pixels");
     _pixels.assign(std::size_t(_width) * _height, 0);
-}
-
-void BitmapData::dropDecode() {
-    if (!_pending) return;
-    DecodeWorkers::drop(*_pending);
-    _pending.reset();
 }
 
 void BitmapData::leaveAwaiting() {
@@ -566,7 +559,7 @@ vudizi::Ref<BitmapData> BitmapData::clone() const {
 }
 
 void BitmapData::dispose() {
-    dropDecode();
+    DecodeWorkers::drop(_pending);
     leaveAwaiting();
     releaseTexture();
     releaseDecoded();

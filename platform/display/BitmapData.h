@@ -212,8 +212,6 @@ private:
             const_cast<BitmapData*>(this)->finishDecode();
     }
     void finishDecode();
-    // Gives up a decoding that nothing will read.
-    void dropDecode();
     void leaveAwaiting();
     void releaseTexture();
     void releaseDecoded();

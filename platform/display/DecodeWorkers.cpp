@@ -121,6 +121,7 @@ void DecodeWorkers::setPaused(bool paused) {
 namespace {
 
 std::shared_ptr<DecodeWorkers::Job> queued(std::shared_ptr<DecodeWorkers::Job> job) {
+    if (!DecodeWorkers::running()) throw vudizi::Error("The decoders are not running");
     {
         const std::lock_guard lock(pool().mutex);
         pool().queue.push_back(job);
@@ -133,13 +134,11 @@ std::shared_ptr<DecodeWorkers::Job> queued(std::shared_ptr<DecodeWorkers::Job> j
 
 std::shared_ptr<DecodeWorkers::Job> DecodeWorkers::submitSound(std::vector<uint8_t> bytes, std::string what,
                                                                const VorbisCodec::Stream& stream) {
-    if (!running()) throw vudizi::Error("The decoders are not running");
     return queued(std::make_shared<Job>(std::move(bytes), std::move(what), stream));
 }
 
 std::shared_ptr<DecodeWorkers::Job> DecodeWorkers::submit(std::vector<uint8_t> bytes, std::string what,
                                                           int maxSide) {
-    if (!running()) throw vudizi::Error("The picture decoders are not running");
     return queued(std::make_shared<Job>(std::move(bytes), std::move(what), maxSide));
 }
 
@@ -153,16 +152,23 @@ void DecodeWorkers::wait(Job& job) {
     pool().finished.wait(lock, [&job] { return job.done(); });
 }
 
-void DecodeWorkers::drop(Job& job) {
+std::shared_ptr<DecodeWorkers::Job> DecodeWorkers::take(std::shared_ptr<Job>& pending) {
+    wait(*pending);
+    return std::move(pending);
+}
+
+void DecodeWorkers::drop(std::shared_ptr<Job>& pending) {
+    const std::shared_ptr<Job> job = std::move(pending);
+    if (!job) return;
     int queued = Job::QUEUED;
-    if (job._state.compare_exchange_strong(queued, Job::DROPPED, std::memory_order_acq_rel)) {
-        job._bytes = {};
+    if (job->_state.compare_exchange_strong(queued, Job::DROPPED, std::memory_order_acq_rel)) {
+        job->_bytes = {};
         return;
     }
-    if (job._state.load(std::memory_order_acquire) == Job::DROPPED) return;
-    wait(job);
-    job._image = {};
-    job._samples = {};
+    if (job->_state.load(std::memory_order_acquire) == Job::DROPPED) return;
+    wait(*job);
+    job->_image = {};
+    job->_samples = {};
 }
 
 } // namespace platform

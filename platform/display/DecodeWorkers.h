@@ -75,11 +75,16 @@ public:
                                                      int maxSide);
     [[nodiscard]] static std::shared_ptr<Job> submitSound(std::vector<uint8_t> bytes, std::string what,
                                                           const VorbisCodec::Stream& stream);
-    // Returns once the job is done, decoding it here when no worker has taken it.
+    // The pending job handed over once done, decoded here when no worker has taken it; `pending`
+    // is left empty.
+    [[nodiscard]] static std::shared_ptr<Job> take(std::shared_ptr<Job>& pending);
+    // Gives the pending job up, if there is one, and leaves `pending` empty: one no worker has
+    // taken is never decoded; one being decoded is waited for, so that its result is gone when
+    // this returns.
+    static void drop(std::shared_ptr<Job>& pending);
+
+private:
     static void wait(Job& job);
-    // Gives the job up: one no worker has taken is never decoded; one being decoded is waited
-    // for, so that its pixels are gone when this returns.
-    static void drop(Job& job);
 };
 
 } // namespace platform

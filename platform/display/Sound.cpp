@@ -22,7 +22,7 @@ using vudizi::Ref;
 Sound::~Sound() {
     for (SoundChannel* c : std::vector<SoundChannel*>(_channelsPlaying)) c->stop();
     dropBuffer();
-    dropDecode();
+    DecodeWorkers::drop(_pending);
 }
 
 Ref<Sound> Sound::fromBytes(std::span<const std::uint8_t> bytes, std::string_view what) {
@@ -45,7 +45,7 @@ void Sound::load(std::string_view url) {
     if (path.starts_with("file://")) path.erase(0, 7);
     for (SoundChannel* c : std::vector<SoundChannel*>(_channelsPlaying)) c->stop();
     dropBuffer();
-    dropDecode();
+    DecodeWorkers::drop(_pending);
     const Ref<Sound> self(this);
     try {
         const Ref<Sound> loaded = fromFile(path);
@@ -82,7 +82,7 @@ void Sound::assignSamples(std::vector<std::int16_t> samples, int channels, int r
     if (samples.size() * sizeof(std::int16_t) > MAX_PCM_BYTES) throw Error("Sound is too long to decode");
     samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels));
     dropBuffer();
-    dropDecode();
+    DecodeWorkers::drop(_pending);
     _pcm = std::move(samples);
     _channels = channels;
     _rate = rate;
@@ -117,8 +117,7 @@ void Sound::takeStream(const VorbisCodec::Stream& stream) {
 }
 
 void Sound::finishDecode() {
-    DecodeWorkers::wait(*_pending);
-    const std::shared_ptr<DecodeWorkers::Job> job = std::move(_pending);
+    const std::shared_ptr<DecodeWorkers::Job> job = DecodeWorkers::take(_pending);
     if (job->failure().empty()) {
         _pcm = std::move(job->samples());
         _frames = _pcm.size() / static_cast<std::size_t>(_channels);
@@ -128,12 +127,6 @@ void Sound::finishDecode() {
     // the game goes on with silence of the length it claimed.
     vudizi::trace(job->failure() + (job->what().empty() ? "" : ": " + job->what()) + "; it plays as silence");
     _pcm.assign(_frames * static_cast<std::size_t>(_channels), 0);
-}
-
-void Sound::dropDecode() {
-    if (!_pending) return;
-    DecodeWorkers::drop(*_pending);
-    _pending.reset();
 }
 
 double Sound::get_length() const {
@@ -152,7 +145,7 @@ Ref<SoundChannel> Sound::play(double startTime, int loops, const Ref<SoundTransf
 void Sound::close() {
     for (SoundChannel* c : std::vector<SoundChannel*>(_channelsPlaying)) c->stop();
     dropBuffer();
-    dropDecode();
+    DecodeWorkers::drop(_pending);
     _pcm.clear();
     _pcm.shrink_to_fit();
     _frames = 0;

@@ -92,8 +92,6 @@ private:
             const_cast<Sound*>(this)->finishDecode();
     }
     void finishDecode();
-    // Gives up a decoding that nothing will read.
-    void dropDecode();
     // The device buffer, uploaded on first need; 0 without a device.
     unsigned buffer();
     void dropBuffer();

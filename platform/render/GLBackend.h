@@ -37,7 +37,8 @@ public:
     // One upload of the list's vertices and indices, then its commands in order.
     void replay(const DrawList& list);
     // Up to `rows` more rows of the bitmap's texture made from its pixels, as its first draw
-    // would upload them all; true once it is complete.
+    // would upload them all; true once it is complete. A picture still decoding gets only its
+    // texture's storage, and false.
     bool prepareTexture(BitmapData& bitmap, int rows);
 
     // The current framebuffer's pixels (bottom-up in GL) as a top-down bitmap.
